@@ -1,0 +1,207 @@
+// Last error, root folder and wide-string helpers.
+#include "platform/base.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace {
+thread_local DWORD t_lastError = 0;
+std::mutex g_rootLock;
+std::string g_rootOverride;
+}  // namespace
+
+DWORD GetLastError() { return t_lastError; }
+void SetLastError(DWORD code) { t_lastError = code; }
+
+std::string VxGetRoot() {
+  {
+    std::lock_guard<std::mutex> lock(g_rootLock);
+    if (!g_rootOverride.empty()) return g_rootOverride;
+  }
+  if (const char* env = std::getenv("VOXT_ROOT"); env && *env) return env;
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : "/tmp") + "/.local/share/voxt";
+}
+
+void VxSetRoot(const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_rootLock);
+  g_rootOverride = path;
+  while (g_rootOverride.size() > 1 && g_rootOverride.back() == '/') g_rootOverride.pop_back();
+}
+
+std::u16string VxUtf8ToWide(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    char32_t cp = 0xFFFD;
+    size_t len = 1;
+    if (c < 0x80) {
+      cp = c;
+    } else if ((c & 0xE0) == 0xC0) {
+      len = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+      len = 3;
+    } else if ((c & 0xF8) == 0xF0) {
+      len = 4;
+    }
+    if (len > 1) {
+      if (i + len > s.size()) {
+        cp = 0xFFFD;
+        len = 1;
+      } else {
+        cp = c & (0x7F >> len);
+        bool ok = true;
+        for (size_t k = 1; k < len; ++k) {
+          unsigned char cc = static_cast<unsigned char>(s[i + k]);
+          if ((cc & 0xC0) != 0x80) { ok = false; break; }
+          cp = (cp << 6) | (cc & 0x3F);
+        }
+        static const char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+          cp = 0xFFFD;
+          len = 1;
+        }
+      }
+    }
+    i += len;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return out;
+}
+
+std::string VxWideToUtf8(std::u16string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    char32_t cp = s[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+size_t VxWideLen(const WCHAR* s) {
+  if (!s) return 0;
+  size_t n = 0;
+  while (s[n]) ++n;
+  return n;
+}
+
+bool VxWideCopy(WCHAR* dst, size_t cap, std::u16string_view src) {
+  if (!dst || cap == 0) return false;
+  size_t n = src.size() < cap ? src.size() : cap - 1;
+  if (n) std::memcpy(dst, src.data(), n * sizeof(WCHAR));
+  dst[n] = 0;
+  return n == src.size();
+}
+
+// Simple case mapping of the scripts names are written in (Latin, Greek, Cyrillic,
+// full-width Latin), independent of the process's C locale.
+WCHAR VxWideLower(WCHAR c) {
+  if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<WCHAR>(c + 32) : c;
+  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
+      (c >= 0x410 && c <= 0x42F))
+    return static_cast<WCHAR>(c + 0x20);
+  if (c >= 0x400 && c <= 0x40F) return static_cast<WCHAR>(c + 0x50);
+  if (c >= 0xFF21 && c <= 0xFF3A) return static_cast<WCHAR>(c + 0x20);
+  if (c == 0x178) return 0xFF;
+  if ((c >= 0x100 && c <= 0x137 && c != 0x130) || (c >= 0x14A && c <= 0x177))
+    return static_cast<WCHAR>(c | 1);
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+    return (c & 1) ? static_cast<WCHAR>(c + 1) : c;
+  return c;
+}
+
+WCHAR VxWideUpper(WCHAR c) {
+  if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<WCHAR>(c - 32) : c;
+  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) ||
+      (c >= 0x430 && c <= 0x44F))
+    return static_cast<WCHAR>(c - 0x20);
+  if (c >= 0x450 && c <= 0x45F) return static_cast<WCHAR>(c - 0x50);
+  if (c >= 0xFF41 && c <= 0xFF5A) return static_cast<WCHAR>(c - 0x20);
+  if (c == 0xFF) return 0x178;
+  if ((c >= 0x100 && c <= 0x137 && c != 0x131) || (c >= 0x14A && c <= 0x177))
+    return static_cast<WCHAR>(c & ~1);
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+    return (c & 1) ? c : static_cast<WCHAR>(c - 1);
+  return c;
+}
+
+std::u16string VxWideToUpper(std::u16string_view s) {
+  std::u16string out(s);
+  for (auto& c : out) c = VxWideUpper(c);
+  return out;
+}
+
+std::u16string VxWideToLower(std::u16string_view s) {
+  std::u16string out(s);
+  for (auto& c : out) c = VxWideLower(c);
+  return out;
+}
+
+int VxWideCompareI(std::u16string_view a, std::u16string_view b) {
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    WCHAR x = VxWideLower(a[i]);
+    WCHAR y = VxWideLower(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+int lstrlenW(LPCWSTR s) { return static_cast<int>(VxWideLen(s)); }
+int lstrlenA(LPCSTR s) { return s ? static_cast<int>(std::strlen(s)) : 0; }
+
+LPWSTR lstrcpynW(LPWSTR dst, LPCWSTR src, int max) {
+  if (!dst || max <= 0) return dst;
+  VxWideCopy(dst, static_cast<size_t>(max), VxView(src));
+  return dst;
+}
+
+int lstrcmpW(LPCWSTR a, LPCWSTR b) {
+  std::u16string_view x = VxView(a), y = VxView(b);
+  int r = x.compare(y);
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+int lstrcmpiW(LPCWSTR a, LPCWSTR b) { return VxWideCompareI(VxView(a), VxView(b)); }
+
+int lstrcmpiA(LPCSTR a, LPCSTR b) {
+  const unsigned char* x = reinterpret_cast<const unsigned char*>(a ? a : "");
+  const unsigned char* y = reinterpret_cast<const unsigned char*>(b ? b : "");
+  for (;; ++x, ++y) {
+    int cx = (*x >= 'A' && *x <= 'Z') ? *x + 32 : *x;
+    int cy = (*y >= 'A' && *y <= 'Z') ? *y + 32 : *y;
+    if (cx != cy) return cx < cy ? -1 : 1;
+    if (!cx) return 0;
+  }
+}

@@ -1,0 +1,84 @@
+// voxt: the user's command for the VOXT printer driver.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "command.h"
+#include "platform/base.h"
+
+namespace voxt {
+namespace {
+
+struct CommandEntry {
+  int order;
+  RegisterFn fn;
+};
+struct DemoEntry {
+  int order;
+  const char* title;
+  DemoFn fn;
+};
+
+// Function-local statics: registrars of other files may run before main's file
+// is initialised.
+std::vector<CommandEntry>& Commands() {
+  static std::vector<CommandEntry> list;
+  return list;
+}
+std::vector<DemoEntry>& Demos() {
+  static std::vector<DemoEntry> list;
+  return list;
+}
+
+}  // namespace
+
+CommandRegistrar::CommandRegistrar(int order, RegisterFn fn) { Commands().push_back({order, fn}); }
+DemoRegistrar::DemoRegistrar(int order, const char* title, DemoFn fn) { Demos().push_back({order, title, fn}); }
+
+void RunDemo() {
+  auto list = Demos();
+  std::stable_sort(list.begin(), list.end(), [](const DemoEntry& a, const DemoEntry& b) { return a.order < b.order; });
+  std::printf("VOXT driver demo (root %s)\n", VxGetRoot().c_str());
+  for (const auto& d : list) {
+    std::printf("\n== %s\n", d.title);
+    d.fn();
+  }
+  std::printf("\ndemo finished\n");
+}
+
+}  // namespace voxt
+
+int main(int argc, char** argv) {
+  CLI::App app{"voxt: the VOXT printer driver's command"};
+  app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("voxt ") + VOXT_VERSION);
+  std::string root;
+  app.add_option("--root", root, "Root folder of files and stores (default $VOXT_ROOT or ~/.local/share/voxt)");
+  app.parse_complete_callback([&] {
+    if (!root.empty()) VxSetRoot(root);
+  });
+
+  auto* demo = app.add_subcommand("demo", "Show the driver at work on the built-in demo printer");
+  demo->callback([] { voxt::RunDemo(); });
+
+  auto list = voxt::Commands();
+  std::stable_sort(list.begin(), list.end(),
+                   [](const voxt::CommandEntry& a, const voxt::CommandEntry& b) { return a.order < b.order; });
+  for (const auto& c : list) c.fn(app);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  } catch (const voxt::CommandError& e) {
+    std::fprintf(stderr, "voxt: %s\n", e.message.c_str());
+    return e.code ? e.code : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "voxt: %s\n", e.what());
+    return 1;
+  } catch (...) {
+    std::fprintf(stderr, "voxt: unexpected failure\n");
+    return 1;
+  }
+  return 0;
+}
