@@ -6,6 +6,8 @@
 
 #define CP_ACP 0
 #define CP_OEMCP 1
+#define CP_MACCP 2
+#define CP_THREAD_ACP 3
 #define CP_UTF8 65001
 #define MB_PRECOMPOSED 0x00000001
 #define MB_ERR_INVALID_CHARS 0x00000008
@@ -26,6 +28,8 @@
 #define BALTIC_CHARSET 186
 #define RUSSIAN_CHARSET 204
 #define THAI_CHARSET 222
+#define VIETNAMESE_CHARSET 163
+#define JOHAB_CHARSET 130
 #define EASTEUROPE_CHARSET 238
 
 typedef struct tagFONTSIGNATURE {
@@ -40,9 +44,17 @@ typedef struct tagCHARSETINFO {
 } CHARSETINFO, *LPCHARSETINFO;
 
 extern "C" {
+// The process's ANSI code page: the platform setting "codepage" (default 1252).
 VXAPI UINT GetACP();
+// The OEM code page that goes with it (437 for 1252 with US English, 850 otherwise,
+// the same page for the double-byte ones).
 VXAPI UINT GetOEMCP();
-// Two-call protocol: cchWideChar / cbMultiByte 0 returns the size needed.
+// Two-call protocol: cchWideChar / cbMultiByte 0 returns the size needed; a count of
+// -1 means a terminated input and the result then counts the terminator; a buffer
+// too small returns 0 with ERROR_INSUFFICIENT_BUFFER. Invalid input bytes become
+// U+FFFD (or fail with ERROR_NO_UNICODE_TRANSLATION under MB_ERR_INVALID_CHARS);
+// characters the code page cannot hold become defaultChar or '?', without best-fit
+// substitutes, and set *usedDefaultChar.
 VXAPI int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int cbSrc, LPWSTR dst, int cchDst);
 VXAPI int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int cchSrc, LPSTR dst, int cbDst,
                               LPCSTR defaultChar, LPBOOL usedDefaultChar);
@@ -52,5 +64,6 @@ VXAPI BOOL TranslateCharsetInfo(DWORD* src, LPCHARSETINFO cs, DWORD flags);
 }
 
 // Switches this process's ANSI code page (1252, 932, ...); false for a code page
-// iconv does not know.
+// iconv does not know. It sets the "codepage" setting for this process (not persisted),
+// so the two always agree.
 VXAPI bool VxSetAnsiCodePage(UINT codePage);

@@ -8,18 +8,36 @@
 
 #include "platform/types.h"
 
+
 #define DONT_RESOLVE_DLL_REFERENCES 0x00000001
 #define LOAD_LIBRARY_AS_DATAFILE 0x00000002
 #define LOAD_WITH_ALTERED_SEARCH_PATH 0x00000008
 #define LOAD_LIBRARY_AS_IMAGE_RESOURCE 0x00000020
 #define LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE 0x00000040
 
+// Module handles are numbers of our own table, never addresses. Loading the same file
+// again returns the same handle with one more reference; FreeLibrary unloads at zero.
+// A name with a path ("C:\...\X.dll") is mapped into the root; a bare name is
+// looked up in the search folders, then the mapped "C:\Windows\System32". The file
+// name matches without regard to case; "X.dll" (or "X") is looked for as "X.so"
+// first, then as named. Failures: ERROR_MOD_NOT_FOUND (no such file, or it cannot be
+// loaded), ERROR_BAD_EXE_FORMAT (not a shared object).
 extern "C" {
 VXAPI HMODULE LoadLibraryW(LPCWSTR name);
+VXAPI HMODULE LoadLibraryA(LPCSTR name);
+// LOAD_LIBRARY_AS_DATAFILE (_EXCLUSIVE) and LOAD_LIBRARY_AS_IMAGE_RESOURCE read the
+// file into memory as a data bundle: it is never mapped as code, GetProcAddress on it
+// fails, VxModuleData gives its bytes. Such modules are not found by GetModuleHandleW.
 VXAPI HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags);
+// By name only: a value below 0x10000 (an ordinal) fails with ERROR_PROC_NOT_FOUND.
 VXAPI FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 VXAPI BOOL FreeLibrary(HMODULE module);
+// Null: the main program. Otherwise a loaded code module by file name or path; no
+// reference is added.
 VXAPI HMODULE GetModuleHandleW(LPCWSTR name);
+// The Windows-form path for a file under the root, the host path otherwise. A buffer
+// too small receives the truncated, terminated path; the result is then `size` with
+// ERROR_INSUFFICIENT_BUFFER. Otherwise the length without the terminator.
 VXAPI DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
 }
 

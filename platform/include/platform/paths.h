@@ -4,9 +4,18 @@
 //   C:\Windows\System32\x.ini  -> $ROOT/c/Windows/System32/x.ini
 //   \\server\share\p           -> $ROOT/unc/server/share/p
 // Backslashes and slashes both separate; a component that already exists is
-// matched without regard to case; "." and ".." are resolved lexically and a path
-// that would climb above its drive or share is refused. No mapped path leaves the
-// root.
+// matched without regard to case (the existing spelling wins, a missing one keeps
+// the requested spelling); "." and ".." are resolved lexically and a path that
+// would climb above its drive or share is refused. No mapped path leaves the
+// root: a symbolic link under the root that leads out of it is refused too.
+//
+// Refused with ERROR_INVALID_NAME: empty, relative or drive-relative paths ("x",
+// "\x", "C:x"), device paths ("\\?\", "\\.\"), a ':' after the drive (stream
+// suffix), NUL, control characters and the characters < > " | * ?.
+// Refused with ERROR_FILENAME_EXCED_RANGE: MAX_PATH (260) characters or more,
+// the terminator counted as the system does.
+// Refused with ERROR_ACCESS_DENIED: ".." above the drive or share, or a link out
+// of the root.
 #pragma once
 
 #include <string>
@@ -14,10 +23,15 @@
 
 #include "platform/types.h"
 
-// Maps a Windows-form path (absolute: drive letter or UNC) to a host path under
-// the root. Returns false with ERROR_PATH_NOT_FOUND / ERROR_INVALID_NAME /
-// ERROR_ACCESS_DENIED (an attempt to leave the root) and leaves *out empty.
+// Maps a Windows-form path to a host path under the root. Returns false with the
+// last error set (see above) and leaves *out empty.
 VXAPI bool VxMapPath(std::u16string_view winPath, std::string* out);
+// The same for a narrow path in the ANSI code page.
+VXAPI bool VxMapPathA(const char* winPath, std::string* out);
 // The reverse: a host path under the root back to its Windows form ("C:\..."),
 // false when the host path is not under the root.
 VXAPI bool VxUnmapPath(const std::string& hostPath, std::u16string* out);
+// Makes sure the system drive's standing folders exist under the root
+// (C:\, C:\Windows, C:\Windows\System32, C:\Windows\Temp), as they do on a
+// running system. Cheap after the first call for a given root.
+VXAPI void VxEnsureSystemFolders();

@@ -200,6 +200,77 @@ typedef const GUID& REFKNOWNFOLDERID;
 #define HRESULT_FROM_WIN32(x) \
   ((HRESULT)(x) <= 0 ? ((HRESULT)(x)) : ((HRESULT)(((x) & 0x0000FFFF) | (7 << 16) | 0x80000000)))
 
+// Further result codes.
+#define ERROR_ALLOTTED_SPACE_EXCEEDED 1344L
+#define ERROR_BAD_ARGUMENTS 160L
+#define ERROR_BAD_EXE_FORMAT 193L
+#define ERROR_BUFFER_OVERFLOW 111L
+#define ERROR_FILE_INVALID 1006L
+#define ERROR_GENERIC_NOT_MAPPED 1360L
+#define ERROR_INVALID_FLAGS 1004L
+#define ERROR_INVALID_LEVEL 124L
+#define ERROR_MAPPED_ALIGNMENT 1132L
+#define ERROR_NEGATIVE_SEEK 131L
+#define ERROR_NOT_LOCKED 158L
+#define ERROR_NOT_SAME_DEVICE 17L
+#define ERROR_PRINTER_DRIVER_ALREADY_INSTALLED 1795L
+#define ERROR_REVISION_MISMATCH 1306L
+#define ERROR_UNKNOWN_REVISION 1305L
+
+// Access rights shared by files, registry keys, printers and tokens.
+#define DELETE 0x00010000
+#define GENERIC_ALL 0x10000000
+#define GENERIC_EXECUTE 0x20000000
+#define GENERIC_READ 0x80000000u
+#define GENERIC_WRITE 0x40000000
+#define MAXIMUM_ALLOWED 0x02000000
+#define READ_CONTROL 0x00020000
+#define STANDARD_RIGHTS_ALL 0x001F0000
+#define STANDARD_RIGHTS_EXECUTE READ_CONTROL
+#define STANDARD_RIGHTS_READ READ_CONTROL
+#define STANDARD_RIGHTS_REQUIRED 0x000F0000
+#define STANDARD_RIGHTS_WRITE READ_CONTROL
+#define SYNCHRONIZE 0x00100000
+#define WRITE_DAC 0x00040000
+#define WRITE_OWNER 0x00080000
+
+// Dialog and message-box results.
+#define IDOK 1
+#define IDCANCEL 2
+
+typedef union _LARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    LONG HighPart;
+  };
+  struct {
+    DWORD LowPart;
+    LONG HighPart;
+  } u;
+  LONGLONG QuadPart;
+} LARGE_INTEGER, *PLARGE_INTEGER;
+
+// Window handles are opaque to everything but the window model.
+typedef struct HWND__* HWND;
+
+typedef struct tagSIZEL {
+  LONG cx;
+  LONG cy;
+} SIZEL, *PSIZEL;
+
+typedef struct _RECTL {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+} RECTL, *PRECTL;
+
+typedef struct _POINTL {
+  LONG x;
+  LONG y;
+} POINTL, *PPOINTL;
+
 static_assert(sizeof(WCHAR) == 2);
 static_assert(sizeof(DWORD) == 4 && sizeof(LONG) == 4 && sizeof(WORD) == 2 && sizeof(BOOL) == 4);
+static_assert(sizeof(LARGE_INTEGER) == 8 && sizeof(RECTL) == 16);
 static_assert(sizeof(FILETIME) == 8 && sizeof(SYSTEMTIME) == 16 && sizeof(GUID) == 16);

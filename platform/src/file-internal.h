@@ -1,0 +1,57 @@
+// Private pieces shared by the file functions (files.cpp, find.cpp, mapping.cpp,
+// dirs.cpp, profile.cpp).
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <string>
+
+#include "handles.h"
+#include "platform/files.h"
+
+// An open file. The share entry lives as long as the object, so a handle closed
+// while another thread still uses it keeps its sharing claim until the use ends.
+struct VxFile : VxObject {
+  VxFile() : VxObject(VxKind::File) {}
+  ~VxFile() override;
+  int fd = -1;
+  std::string host;
+  bool canRead = false;
+  bool canWrite = false;
+  bool canWriteAttributes = false;
+  bool canDelete = false;
+  bool deleteOnClose = false;
+  bool shared = false;  // registered in the share table
+  DWORD share = 0;
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
+
+// Maps a wide path argument; null is ERROR_INVALID_PARAMETER. Creates the system
+// drive's standing folders first, as they always exist on a running system.
+bool VxMapArg(LPCWSTR name, std::string* host);
+// The Win32 error for errno after an operation on host (ENOENT becomes
+// ERROR_PATH_NOT_FOUND when the parent folder is missing).
+DWORD VxErrorFromErrno(int err, const std::string& host);
+// Whether the folder holding host exists.
+bool VxParentExists(const std::string& host);
+DWORD VxAttributesOf(const struct stat& st);
+bool VxIsReadOnly(const struct stat& st);
+FILETIME VxFileTimeOf(const struct timespec& ts);
+
+// Sharing between handles of this process: false with ERROR_SHARING_VIOLATION
+// when an open of (dev, ino) with these rights conflicts with a live handle.
+bool VxShareAdmit(VxFile* f, bool wantRead, bool wantWrite, bool wantDelete, DWORD share);
+// False with ERROR_SHARING_VIOLATION when a live handle of (dev, ino) does not
+// allow deletion (delete, rename, replace).
+bool VxShareAllowsDelete(dev_t dev, ino_t ino);
+// Whether a live handle refuses readers (the source of a copy).
+bool VxShareAllowsRead(dev_t dev, ino_t ino);
+
+// Writes bytes to a new temporary file in dir and returns its path (empty with
+// the last error set on failure). Used by copies and ini rewrites.
+std::string VxTempSibling(const std::string& target, int* fd);
+// Copies the whole of one host file to another through a temporary file renamed
+// into place; times and mode follow. replace false refuses an existing target.
+bool VxCopyHostFile(const std::string& from, const std::string& to, bool replace);

@@ -1,0 +1,229 @@
+// VxMapPath: the one place Windows-form paths become host paths under the root.
+//
+// Invariants: the result is the root, "/c" or "/unc", then components that are
+// neither empty, "." nor ".."; and the deepest existing entry of the result
+// resolves (realpath) inside the real root. Everything else is refused.
+#include "platform/paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "platform/base.h"
+#include "platform/codepage.h"
+
+namespace {
+
+bool IsSep(char16_t c) { return c == u'\\' || c == u'/'; }
+
+bool Fail(DWORD err, std::string* out) {
+  out->clear();
+  SetLastError(err);
+  return false;
+}
+
+// Characters no Windows file name may hold (wildcards included: patterns are
+// split off by the find functions before mapping).
+bool BadChar(char16_t c) {
+  return c < 0x20 || c == u'<' || c == u'>' || c == u'"' || c == u'|' || c == u'*' || c == u'?' || c == u':';
+}
+
+// The existing entry of dir whose name equals want without regard to case: the
+// exact spelling first, else the smallest matching name so the choice is stable.
+// Empty when there is none (or dir cannot be read).
+std::string MatchEntry(const std::string& dir, const std::string& want) {
+  struct stat st;
+  if (lstat((dir + "/" + want).c_str(), &st) == 0) return want;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return {};
+  std::u16string wantW = VxUtf8ToWide(want);
+  std::string best;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (VxWideCompareI(VxUtf8ToWide(name), wantW) == 0 && (best.empty() || name < best)) best = name;
+  }
+  closedir(d);
+  return best;
+}
+
+std::string RealPath(const std::string& p) {
+  char buf[PATH_MAX];
+  return realpath(p.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+bool Under(const std::string& path, const std::string& base) {
+  return path == base || (path.size() > base.size() && path.compare(0, base.size(), base) == 0 &&
+                          (base == "/" || path[base.size()] == '/'));
+}
+
+}  // namespace
+
+bool VxMapPath(std::u16string_view p, std::string* out) {
+  if (!out) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  out->clear();
+  if (p.empty()) return Fail(ERROR_INVALID_NAME, out);
+  if (p.size() >= MAX_PATH) return Fail(ERROR_FILENAME_EXCED_RANGE, out);
+
+  // The head: a drive letter or \\server\share; anything else is relative or a device.
+  std::string host;
+  std::vector<std::u16string> parts;  // components after the head, lexically resolved
+  size_t pos = 0;
+  size_t headParts = 0;  // leading entries of parts that ".." may not remove
+  if (p.size() >= 2 && p[1] == u':' && ((p[0] >= u'A' && p[0] <= u'Z') || (p[0] >= u'a' && p[0] <= u'z'))) {
+    if (p.size() < 3 || !IsSep(p[2])) return Fail(ERROR_INVALID_NAME, out);
+    host = "/" + std::string(1, static_cast<char>(VxWideLower(p[0])));
+    pos = 3;
+  } else if (p.size() >= 2 && IsSep(p[0]) && IsSep(p[1])) {
+    if (p.size() >= 3 && (p[2] == u'?' || p[2] == u'.') && (p.size() == 3 || IsSep(p[3])))
+      return Fail(ERROR_INVALID_NAME, out);
+    host = "/unc";
+    pos = 2;
+    headParts = 2;
+  } else {
+    return Fail(ERROR_INVALID_NAME, out);
+  }
+
+  while (pos <= p.size()) {
+    size_t end = pos;
+    while (end < p.size() && !IsSep(p[end])) ++end;
+    std::u16string_view part = p.substr(pos, end - pos);
+    pos = end + 1;
+    for (char16_t c : part) {
+      if (BadChar(c)) return Fail(ERROR_INVALID_NAME, out);
+    }
+    if (parts.size() < headParts) {
+      // Server and share: real names, never empty, "." or "..".
+      if (part.empty() || part == u"." || part == u"..") return Fail(ERROR_INVALID_NAME, out);
+      parts.emplace_back(part);
+      continue;
+    }
+    if (part.empty() || part == u".") continue;
+    if (part == u"..") {
+      if (parts.size() <= headParts) return Fail(ERROR_ACCESS_DENIED, out);
+      parts.pop_back();
+      continue;
+    }
+    parts.emplace_back(part);
+  }
+  if (parts.size() < headParts) return Fail(ERROR_INVALID_NAME, out);
+
+  // Match existing components without regard to case; once one is missing the
+  // rest keep the requested spelling.
+  std::string root = VxGetRoot();
+  std::string mapped = root + host;
+  std::string deepest;  // deepest existing entry
+  struct stat st;
+  if (lstat(mapped.c_str(), &st) == 0) deepest = mapped;
+  else if (lstat(root.c_str(), &st) == 0) deepest = root;
+  bool exists = !deepest.empty() && deepest == mapped;
+  for (const auto& part : parts) {
+    std::string want = VxWideToUtf8(part);
+    std::string name = exists ? MatchEntry(mapped, want) : std::string();
+    if (name.empty()) {
+      exists = false;
+      name = want;
+    }
+    mapped += "/" + name;
+    if (exists) deepest = mapped;
+  }
+
+  // A link under the root may not lead out of it (nor dangle: creating through a
+  // dangling link would write wherever it points).
+  if (!deepest.empty()) {
+    std::string realRoot = RealPath(root);
+    std::string real = RealPath(deepest);
+    if (realRoot.empty() || real.empty() || !Under(real, realRoot)) return Fail(ERROR_ACCESS_DENIED, out);
+  }
+  *out = std::move(mapped);
+  return true;
+}
+
+bool VxMapPathA(const char* winPath, std::string* out) {
+  if (!out) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  out->clear();
+  if (!winPath || !*winPath) {
+    SetLastError(ERROR_INVALID_NAME);
+    return false;
+  }
+  int n = MultiByteToWideChar(CP_ACP, 0, winPath, -1, nullptr, 0);
+  if (n <= 0) {
+    SetLastError(ERROR_INVALID_NAME);
+    return false;
+  }
+  std::u16string w(static_cast<size_t>(n), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, winPath, -1, w.data(), n);
+  w.resize(static_cast<size_t>(n - 1));
+  return VxMapPath(w, out);
+}
+
+bool VxUnmapPath(const std::string& hostPath, std::u16string* out) {
+  if (!out) return false;
+  out->clear();
+  std::string root = VxGetRoot();
+  if (hostPath.size() <= root.size() + 1 || hostPath.compare(0, root.size(), root) != 0 || hostPath[root.size()] != '/')
+    return false;
+  // Lexical resolution of the remainder; ".." may not leave its head.
+  std::vector<std::string> parts;
+  size_t pos = root.size() + 1;
+  while (pos <= hostPath.size()) {
+    size_t end = hostPath.find('/', pos);
+    if (end == std::string::npos) end = hostPath.size();
+    std::string part = hostPath.substr(pos, end - pos);
+    pos = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (parts.size() <= 1) return false;
+      parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  if (parts.empty()) return false;
+  std::u16string w;
+  size_t first = 1;
+  if (parts[0].size() == 1 && parts[0][0] >= 'a' && parts[0][0] <= 'z') {
+    w = std::u16string(1, static_cast<char16_t>(parts[0][0] - 'a' + 'A')) + u":\\";
+  } else if (parts[0] == "unc" && parts.size() >= 3) {
+    w = u"\\\\" + VxUtf8ToWide(parts[1]) + u"\\" + VxUtf8ToWide(parts[2]);
+    first = 3;
+    if (parts.size() > 3) w += u"\\";
+  } else {
+    return false;
+  }
+  for (size_t i = first; i < parts.size(); ++i) {
+    if (i > first) w += u"\\";
+    w += VxUtf8ToWide(parts[i]);
+  }
+  *out = std::move(w);
+  return true;
+}
+
+void VxEnsureSystemFolders() {
+  static std::mutex lock;
+  static std::string done;
+  std::lock_guard<std::mutex> guard(lock);
+  std::string root = VxGetRoot();
+  struct stat st;
+  if (done == root && stat((root + "/c").c_str(), &st) == 0) return;
+  DWORD saved = GetLastError();
+  for (size_t i = 1; i <= root.size(); ++i) {
+    if (i == root.size() || root[i] == '/') mkdir(root.substr(0, i).c_str(), 0755);
+  }
+  for (const char16_t* dir : {u"C:\\", u"C:\\Windows", u"C:\\Windows\\System32", u"C:\\Windows\\Temp"}) {
+    std::string host;
+    if (VxMapPath(dir, &host)) mkdir(host.c_str(), 0755);
+  }
+  done = root;
+  SetLastError(saved);
+}

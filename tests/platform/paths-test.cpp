@@ -1,0 +1,123 @@
+// Mapping of Windows-form paths into the root.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/base.h"
+#include "platform/paths.h"
+#include "support/test-root.h"
+
+namespace {
+
+using voxt::test::RootTest;
+
+class PathsTest : public RootTest {};
+
+struct MapCase {
+  const char16_t* win;
+  const char* host;  // relative to the root; null when refused
+  DWORD error;
+};
+
+TEST_F(PathsTest, MapsDrivesAndSharesAndRefusesTheRest) {
+  const MapCase cases[] = {
+      {u"C:\\Windows\\System32\\x.ini", "c/Windows/System32/x.ini", 0},
+      {u"d:/Data/a.txt", "d/Data/a.txt", 0},
+      {u"C:\\", "c", 0},
+      {u"C:\\a\\\\b\\.\\c\\..\\d\\", "c/a/b/d", 0},
+      {u"\\\\server\\share\\p\\q.txt", "unc/server/share/p/q.txt", 0},
+      {u"//server/share", "unc/server/share", 0},
+      {u"\\\\server\\share\\a\\..\\b", "unc/server/share/b", 0},
+      // Climbing above the drive or the share.
+      {u"C:\\..\\x", nullptr, ERROR_ACCESS_DENIED},
+      {u"C:\\a\\..\\..\\..\\etc\\passwd", nullptr, ERROR_ACCESS_DENIED},
+      {u"\\\\server\\share\\..\\other", nullptr, ERROR_ACCESS_DENIED},
+      {u"\\\\server\\..\\x", nullptr, ERROR_INVALID_NAME},
+      // Relative, device, stream and malformed names.
+      {u"", nullptr, ERROR_INVALID_NAME},
+      {u"x.ini", nullptr, ERROR_INVALID_NAME},
+      {u"\\Windows\\x.ini", nullptr, ERROR_INVALID_NAME},
+      {u"/etc/passwd", nullptr, ERROR_INVALID_NAME},
+      {u"C:x.ini", nullptr, ERROR_INVALID_NAME},
+      {u"\\\\?\\C:\\x", nullptr, ERROR_INVALID_NAME},
+      {u"\\\\.\\PhysicalDrive0", nullptr, ERROR_INVALID_NAME},
+      {u"\\\\server", nullptr, ERROR_INVALID_NAME},
+      {u"C:\\a.txt:stream", nullptr, ERROR_INVALID_NAME},
+      {u"C:\\a\\b*.txt", nullptr, ERROR_INVALID_NAME},
+      {u"1:\\a", nullptr, ERROR_INVALID_NAME},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(VxWideToUtf8(c.win));
+    std::string host = "unchanged";
+    SetLastError(0);
+    bool ok = VxMapPath(c.win, &host);
+    if (c.host) {
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(host, root.file(c.host));
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(GetLastError(), c.error);
+      EXPECT_TRUE(host.empty());
+    }
+  }
+}
+
+TEST_F(PathsTest, RefusesNulAndOverlongPaths) {
+  std::string host;
+  std::u16string withNul = u"C:\\a";
+  withNul.push_back(0);
+  withNul += u"b";
+  EXPECT_FALSE(VxMapPath(withNul, &host));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
+
+  std::u16string longest = u"C:\\" + std::u16string(MAX_PATH - 4, u'a');  // 259 characters
+  EXPECT_TRUE(VxMapPath(longest, &host));
+  EXPECT_FALSE(VxMapPath(longest + u"a", &host));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE));
+}
+
+TEST_F(PathsTest, ExistingComponentsKeepTheirSpelling) {
+  ASSERT_EQ(mkdir(root.file("c").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(root.file("c/windows").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(root.file("c/windows/System32").c_str(), 0755), 0);
+  std::string host;
+  ASSERT_TRUE(VxMapPath(u"C:\\WINDOWS\\system32\\New\\Name.INI", &host));
+  EXPECT_EQ(host, root.file("c/windows/System32/New/Name.INI"));
+  // An exact spelling wins over another that differs only in case.
+  ASSERT_EQ(mkdir(root.file("c/Windows").c_str(), 0755), 0);
+  ASSERT_TRUE(VxMapPath(u"C:\\Windows", &host));
+  EXPECT_EQ(host, root.file("c/Windows"));
+  // Back to the Windows form.
+  std::u16string win;
+  ASSERT_TRUE(VxUnmapPath(root.file("c/windows/System32/x.ini"), &win));
+  EXPECT_EQ(win, u"C:\\windows\\System32\\x.ini");
+  ASSERT_TRUE(VxUnmapPath(root.file("unc/srv/sh/a"), &win));
+  EXPECT_EQ(win, u"\\\\srv\\sh\\a");
+  EXPECT_FALSE(VxUnmapPath("/etc/passwd", &win));
+  EXPECT_FALSE(VxUnmapPath(root.file("c/../../x"), &win));
+}
+
+TEST_F(PathsTest, LinksMayNotLeadOutOfTheRoot) {
+  ASSERT_EQ(mkdir(root.file("c").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(root.file("c/inside").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("/etc", root.file("c/out").c_str()), 0);
+  ASSERT_EQ(symlink("/nonexistent-voxt/file", root.file("c/dangling").c_str()), 0);
+  ASSERT_EQ(symlink(root.file("c/inside").c_str(), root.file("c/in").c_str()), 0);
+  std::string host;
+  for (const char16_t* p : {u"C:\\out", u"C:\\OUT\\passwd", u"C:\\out\\new\\file", u"C:\\dangling"}) {
+    SCOPED_TRACE(VxWideToUtf8(p));
+    EXPECT_FALSE(VxMapPath(p, &host));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  }
+  EXPECT_TRUE(VxMapPath(u"C:\\in\\x.txt", &host));
+  EXPECT_EQ(host, root.file("c/in/x.txt"));
+}
+
+TEST_F(PathsTest, NarrowPathsUseTheAnsiCodePage) {
+  std::string host;
+  ASSERT_TRUE(VxMapPathA("C:\\Caf\xE9\\x.ini", &host));  // 1252: e acute
+  EXPECT_EQ(host, root.file("c/Caf\xC3\xA9/x.ini"));
+  EXPECT_FALSE(VxMapPathA("..\\x", &host));
+}
+
+}  // namespace

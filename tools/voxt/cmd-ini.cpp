@@ -1,0 +1,171 @@
+// `voxt ini`: reads and writes ini files through the profile functions, with a
+// Windows-form path mapped into the root, as the driver itself does.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "platform/base.h"
+#include "platform/profile.h"
+
+namespace voxt {
+namespace {
+
+struct IniArgs {
+  std::string path, section, key, value, fallback;
+  bool hasDefault = false;
+};
+IniArgs g_args;
+
+// Maps the path or fails with one line saying why.
+std::string HostOf(const std::u16string& path) {
+  std::string host;
+  if (VxProfilePath(path.c_str(), &host)) return host;
+  switch (GetLastError()) {
+    case ERROR_ACCESS_DENIED: Fail("\"" + g_args.path + "\" leads out of the root folder");
+    case ERROR_FILENAME_EXCED_RANGE: Fail("\"" + g_args.path + "\" is too long");
+    default: Fail("\"" + g_args.path + "\" is not a Windows path (C:\\... or \\\\server\\share\\...)");
+  }
+}
+
+// A profile read into a growing buffer, as a caller of the two-call-less
+// profile functions must: a full buffer means there may be more.
+std::u16string Read(const std::u16string& path, const char16_t* section, const char16_t* key,
+                    const char16_t* def = nullptr) {
+  bool list = !section || !key;
+  for (DWORD size = 256;; size *= 2) {
+    std::vector<WCHAR> buf(size);
+    DWORD n = GetPrivateProfileStringW(section, key, def, buf.data(), size, path.c_str());
+    if (n < size - (list ? 2 : 1) || size >= (1u << 24)) return std::u16string(buf.data(), n);
+  }
+}
+
+std::vector<std::u16string> Split(const std::u16string& list) {
+  std::vector<std::u16string> out;
+  for (size_t pos = 0; pos < list.size();) {
+    size_t end = list.find(u'\0', pos);
+    if (end == std::u16string::npos) end = list.size();
+    out.push_back(list.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return out;
+}
+
+bool Contains(const std::vector<std::u16string>& names, const std::u16string& name) {
+  for (const auto& n : names) {
+    if (VxWideCompareI(n, name) == 0) return true;
+  }
+  return false;
+}
+
+void RequireSection(const std::u16string& path, const std::u16string& section) {
+  if (!Contains(Split(Read(path, nullptr, nullptr)), section))
+    Fail("no section [" + g_args.section + "] in " + g_args.path);
+}
+
+void RequireKey(const std::u16string& path, const std::u16string& section, const std::u16string& key) {
+  RequireSection(path, section);
+  if (!Contains(Split(Read(path, section.c_str(), nullptr)), key))
+    Fail("no key \"" + g_args.key + "\" in [" + g_args.section + "] of " + g_args.path);
+}
+
+void WriteFailed() {
+  switch (GetLastError()) {
+    case ERROR_INVALID_PARAMETER:
+      Fail("refused: a section name cannot hold ']', a key cannot hold '=' or start with '[' or ';', "
+           "and no text may hold a line break");
+    case ERROR_PATH_NOT_FOUND: Fail("the folder of " + g_args.path + " does not exist");
+    case ERROR_ACCESS_DENIED: Fail(g_args.path + " cannot be written (read-only or not a file)");
+    default: Fail("cannot write " + g_args.path + " (error " + std::to_string(GetLastError()) + ")");
+  }
+}
+
+void Get() {
+  std::u16string path = VxUtf8ToWide(g_args.path), section = VxUtf8ToWide(g_args.section),
+                 key = VxUtf8ToWide(g_args.key);
+  HostOf(path);
+  if (!g_args.hasDefault) RequireKey(path, section, key);
+  std::u16string def = VxUtf8ToWide(g_args.fallback);
+  std::printf("%s\n", VxWideToUtf8(Read(path, section.c_str(), key.c_str(), def.c_str())).c_str());
+}
+
+void Set() {
+  std::u16string path = VxUtf8ToWide(g_args.path), section = VxUtf8ToWide(g_args.section),
+                 key = VxUtf8ToWide(g_args.key), value = VxUtf8ToWide(g_args.value);
+  HostOf(path);
+  if (!WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), path.c_str())) WriteFailed();
+}
+
+void Delete() {
+  std::u16string path = VxUtf8ToWide(g_args.path), section = VxUtf8ToWide(g_args.section),
+                 key = VxUtf8ToWide(g_args.key);
+  HostOf(path);
+  if (g_args.key.empty()) {
+    RequireSection(path, section);
+    if (!WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, path.c_str())) WriteFailed();
+  } else {
+    RequireKey(path, section, key);
+    if (!WritePrivateProfileStringW(section.c_str(), key.c_str(), nullptr, path.c_str())) WriteFailed();
+  }
+}
+
+void List() {
+  std::u16string path = VxUtf8ToWide(g_args.path), section = VxUtf8ToWide(g_args.section);
+  HostOf(path);
+  if (!g_args.section.empty()) RequireSection(path, section);
+  std::u16string list = g_args.section.empty() ? Read(path, nullptr, nullptr) : Read(path, section.c_str(), nullptr);
+  for (const auto& name : Split(list)) std::printf("%s\n", VxWideToUtf8(name).c_str());
+}
+
+void Register(CLI::App& app) {
+  auto* ini = app.add_subcommand("ini", "Read and write ini files (PATH in Windows form, mapped into the root)");
+  ini->require_subcommand(1);
+
+  auto* get = ini->add_subcommand("get", "Print the value of a key");
+  get->add_option("PATH", g_args.path, "The ini file, e.g. C:\\Windows\\VOXT.ini")->required();
+  get->add_option("SECTION", g_args.section)->required();
+  get->add_option("KEY", g_args.key)->required();
+  get->add_option("--default", g_args.fallback, "Printed when the key is missing (else an error)")
+      ->each([](const std::string&) { g_args.hasDefault = true; });
+  get->callback(Get);
+
+  auto* set = ini->add_subcommand("set", "Write the value of a key (the file and section are created)");
+  set->add_option("PATH", g_args.path)->required();
+  set->add_option("SECTION", g_args.section)->required();
+  set->add_option("KEY", g_args.key)->required();
+  set->add_option("VALUE", g_args.value)->required();
+  set->callback(Set);
+
+  auto* del = ini->add_subcommand("delete", "Delete a key, or a whole section");
+  del->add_option("PATH", g_args.path)->required();
+  del->add_option("SECTION", g_args.section)->required();
+  del->add_option("KEY", g_args.key);
+  del->callback(Delete);
+
+  auto* list = ini->add_subcommand("list", "List the sections, or the keys of a section");
+  list->add_option("PATH", g_args.path)->required();
+  list->add_option("SECTION", g_args.section);
+  list->callback(List);
+}
+
+// A value written and read back through the profile functions, and where it lives.
+void Demo() {
+  const char16_t* file = u"C:\\Windows\\VOXT.ini";
+  if (!WritePrivateProfileStringW(u"VoxtDemo", u"Greeting", u"hello from the profile functions", file) ||
+      !WritePrivateProfileStringW(u"VoxtDemo", u"Copies", u"0x10", file))
+    Fail("cannot write C:\\Windows\\VOXT.ini (error " + std::to_string(GetLastError()) + ")");
+  WCHAR buf[128];
+  GetPrivateProfileStringW(u"voxtdemo", u"GREETING", u"", buf, 128, file);
+  UINT copies = GetPrivateProfileIntW(u"VoxtDemo", u"Copies", 1, file);
+  std::string host;
+  VxProfilePath(file, &host);
+  std::printf("C:\\Windows\\VOXT.ini [VoxtDemo] Greeting = %s\n", VxWideToUtf8(buf).c_str());
+  std::printf("Copies = 0x10 reads as %u\n", copies);
+  std::printf("on disk: %s\n", host.c_str());
+}
+
+CommandRegistrar reg(30, Register);
+DemoRegistrar demo(30, "ini files", Demo);
+
+}  // namespace
+}  // namespace voxt
