@@ -1,0 +1,269 @@
+// The platform's database: connection per root, transactions, statements, schema.
+#include "store.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/base.h"
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+// Ordered so that a statement never names a table created after it.
+const char* const kSchema[] = {
+    "CREATE TABLE reg_keys(id INTEGER PRIMARY KEY, hive TEXT NOT NULL, fold TEXT NOT NULL,"
+    " path TEXT NOT NULL, parent TEXT, name TEXT NOT NULL, written INTEGER NOT NULL DEFAULT 0,"
+    " UNIQUE(hive, fold))",
+    "CREATE INDEX reg_keys_parent ON reg_keys(hive, parent)",
+    "CREATE TABLE reg_values(id INTEGER PRIMARY KEY,"
+    " key_id INTEGER NOT NULL REFERENCES reg_keys(id) ON DELETE CASCADE,"
+    " fold TEXT NOT NULL, name TEXT NOT NULL, type INTEGER NOT NULL, data BLOB NOT NULL,"
+    " UNIQUE(key_id, fold))",
+    "CREATE TABLE drivers(id INTEGER PRIMARY KEY, name TEXT NOT NULL, fold TEXT NOT NULL,"
+    " environment TEXT NOT NULL, env_fold TEXT NOT NULL, version INTEGER NOT NULL,"
+    " driver_path TEXT NOT NULL, data_file TEXT NOT NULL, config_file TEXT NOT NULL,"
+    " help_file TEXT NOT NULL, dependent_files BLOB, monitor TEXT NOT NULL,"
+    " default_datatype TEXT NOT NULL, UNIQUE(fold, env_fold))",
+    "CREATE TABLE printers(id INTEGER PRIMARY KEY, name TEXT NOT NULL, fold TEXT NOT NULL UNIQUE,"
+    " server TEXT NOT NULL, share TEXT NOT NULL, port TEXT NOT NULL, driver TEXT NOT NULL,"
+    " comment TEXT NOT NULL, location TEXT NOT NULL, sep_file TEXT NOT NULL,"
+    " print_processor TEXT NOT NULL, datatype TEXT NOT NULL, parameters TEXT NOT NULL,"
+    " attributes INTEGER NOT NULL, priority INTEGER NOT NULL, default_priority INTEGER NOT NULL,"
+    " start_time INTEGER NOT NULL, until_time INTEGER NOT NULL, status INTEGER NOT NULL,"
+    " devmode BLOB, users_may_write INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE printer_data(id INTEGER PRIMARY KEY,"
+    " printer_id INTEGER NOT NULL REFERENCES printers(id) ON DELETE CASCADE,"
+    " key_fold TEXT NOT NULL, key TEXT NOT NULL, fold TEXT NOT NULL, name TEXT NOT NULL,"
+    " type INTEGER NOT NULL, data BLOB NOT NULL, UNIQUE(printer_id, key_fold, fold))",
+    "CREATE TABLE forms(id INTEGER PRIMARY KEY, name TEXT NOT NULL, fold TEXT NOT NULL UNIQUE,"
+    " flags INTEGER NOT NULL, cx INTEGER NOT NULL, cy INTEGER NOT NULL, left_edge INTEGER NOT NULL,"
+    " top_edge INTEGER NOT NULL, right_edge INTEGER NOT NULL, bottom_edge INTEGER NOT NULL)",
+};
+
+struct Connection {
+  std::string root;
+  pid_t pid = 0;
+  sqlite3* db = nullptr;
+  int depth = 0;  // transaction nesting
+};
+
+Connection g_conn;
+
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+int UserVersion(sqlite3* db) {
+  VxStmt st(db, "PRAGMA user_version");
+  return st.Row() ? static_cast<int>(st.Int(0)) : -1;
+}
+
+// Creates the tables and seeds the forms once; other processes wait on the
+// immediate transaction and then find the version set.
+bool EnsureSchema(sqlite3* db) {
+  if (UserVersion(db) >= kSchemaVersion) return true;
+  if (!Exec(db, "BEGIN IMMEDIATE")) return false;
+  bool ok = true;
+  if (UserVersion(db) < kSchemaVersion) {
+    for (const char* sql : kSchema) ok = ok && Exec(db, sql);
+    for (size_t i = 0; ok && i < kVxStandardFormCount; ++i) {
+      const VxStandardForm& f = kVxStandardForms[i];
+      VxStmt st(db,
+                "INSERT INTO forms(name, fold, flags, cx, cy, left_edge, top_edge, right_edge, bottom_edge)"
+                " VALUES(?, ?, 1, ?, ?, 0, 0, ?, ?)");
+      st.BindText(f.name).Bind(VxStoreFold(f.name)).Bind(f.cx).Bind(f.cy).Bind(f.cx).Bind(f.cy);
+      ok = st.Run();
+    }
+    // The version is a constant: no outside text reaches this statement.
+    ok = ok && Exec(db, "PRAGMA user_version = 1");
+  }
+  if (ok) ok = Exec(db, "COMMIT");
+  if (!ok) Exec(db, "ROLLBACK");
+  return ok;
+}
+
+sqlite3* Open(const std::string& root) {
+  std::error_code ec;
+  std::filesystem::create_directories(root, ec);
+  std::string path = root + "/platform.db";
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, 10000);
+  bool ok = Exec(db, "PRAGMA journal_mode = WAL") && Exec(db, "PRAGMA foreign_keys = ON") &&
+            Exec(db, "PRAGMA synchronous = NORMAL") && EnsureSchema(db);
+  if (!ok) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return db;
+}
+
+}  // namespace
+
+const VxStandardForm kVxStandardForms[] = {
+    {u"Letter", 215900, 279400},
+    {u"Letter Small", 215900, 279400},
+    {u"Tabloid", 279400, 431800},
+    {u"Ledger", 431800, 279400},
+    {u"Legal", 215900, 355600},
+    {u"Statement", 139700, 215900},
+    {u"Executive", 184150, 266700},
+    {u"A3", 297000, 420000},
+    {u"A4", 210000, 297000},
+    {u"A4 Small", 210000, 297000},
+    {u"A5", 148000, 210000},
+    {u"A6", 105000, 148000},
+    {u"B4 (JIS)", 257000, 364000},
+    {u"B5 (JIS)", 182000, 257000},
+    {u"Folio", 215900, 330200},
+    {u"Quarto", 215000, 275000},
+    {u"10x14", 254000, 355600},
+    {u"11x17", 279400, 431800},
+    {u"Note", 215900, 279400},
+    {u"Envelope #10", 104775, 241300},
+    {u"Envelope DL", 110000, 220000},
+    {u"Envelope C5", 162000, 229000},
+    {u"Envelope C6", 114000, 162000},
+    {u"Envelope B5", 176000, 250000},
+    {u"Envelope Monarch", 98425, 190500},
+    {u"Japanese Postcard", 100000, 148000},
+    {u"12x18", 304800, 457200},
+    {u"SRA3", 320000, 450000},
+};
+const size_t kVxStandardFormCount = sizeof(kVxStandardForms) / sizeof(kVxStandardForms[0]);
+
+std::string VxStoreFold(std::u16string_view name) { return VxWideToUtf8(VxWideToLower(name)); }
+
+std::recursive_mutex& VxStoreMutex() {
+  static std::recursive_mutex m;
+  return m;
+}
+
+sqlite3* VxStoreDb() {
+  std::string root = VxGetRoot();
+  pid_t pid = getpid();
+  if (g_conn.db && g_conn.pid != pid) {
+    // Inherited across fork: the parent's connection is not ours to use or close.
+    g_conn = Connection{};
+  }
+  if (g_conn.db && g_conn.root != root && g_conn.depth == 0) {
+    sqlite3_close_v2(g_conn.db);
+    g_conn = Connection{};
+  }
+  if (!g_conn.db) {
+    sqlite3* db = Open(root);
+    if (!db) {
+      SetLastError(ERROR_CANTOPEN);
+      return nullptr;
+    }
+    g_conn.db = db;
+    g_conn.root = root;
+    g_conn.pid = pid;
+  }
+  return g_conn.db;
+}
+
+VxStoreTx::VxStoreTx() : lock_(VxStoreMutex()) {
+  sqlite3* db = VxStoreDb();
+  if (!db) return;
+  if (g_conn.depth == 0) {
+    if (!Exec(db, "BEGIN IMMEDIATE")) {
+      SetLastError(ERROR_BUSY);
+      return;
+    }
+    outer_ = true;
+  }
+  ++g_conn.depth;
+  db_ = db;
+}
+
+VxStoreTx::~VxStoreTx() {
+  if (!db_) return;
+  if (outer_ && !done_) Exec(db_, "ROLLBACK");
+  --g_conn.depth;
+}
+
+bool VxStoreTx::Commit() {
+  if (!db_ || done_) return false;
+  done_ = true;
+  if (!outer_) return true;
+  if (Exec(db_, "COMMIT")) return true;
+  Exec(db_, "ROLLBACK");
+  SetLastError(ERROR_CANTWRITE);
+  return false;
+}
+
+VxStmt::VxStmt(sqlite3* db, const char* sql) {
+  if (!db || sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st_);
+    st_ = nullptr;
+  }
+}
+
+VxStmt::~VxStmt() { sqlite3_finalize(st_); }
+
+VxStmt& VxStmt::Bind(int64_t v) {
+  if (st_ && sqlite3_bind_int64(st_, next_++, v) != SQLITE_OK) failed_ = true;
+  return *this;
+}
+
+VxStmt& VxStmt::Bind(const std::string& v) {
+  if (st_ && sqlite3_bind_text(st_, next_++, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    failed_ = true;
+  return *this;
+}
+
+VxStmt& VxStmt::BindText(std::u16string_view v) { return Bind(VxWideToUtf8(v)); }
+
+VxStmt& VxStmt::BindBlob(const void* data, size_t size) {
+  // A zero-length blob stays a blob (not null): empty binary values exist.
+  static const BYTE kEmpty = 0;
+  if (st_ && sqlite3_bind_blob(st_, next_++, size ? data : &kEmpty, static_cast<int>(size), SQLITE_TRANSIENT) !=
+                 SQLITE_OK)
+    failed_ = true;
+  return *this;
+}
+
+VxStmt& VxStmt::BindNull() {
+  if (st_ && sqlite3_bind_null(st_, next_++) != SQLITE_OK) failed_ = true;
+  return *this;
+}
+
+bool VxStmt::Row() {
+  if (!st_ || failed_) return false;
+  int rc = sqlite3_step(st_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) failed_ = true;
+  return false;
+}
+
+bool VxStmt::Run() {
+  if (!st_ || failed_) return false;
+  int rc;
+  while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) failed_ = true;
+  return !failed_;
+}
+
+int64_t VxStmt::Int(int col) const { return sqlite3_column_int64(st_, col); }
+
+std::string VxStmt::Text(int col) const {
+  const unsigned char* p = sqlite3_column_text(st_, col);
+  int n = sqlite3_column_bytes(st_, col);
+  return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+std::u16string VxStmt::Wide(int col) const { return VxUtf8ToWide(Text(col)); }
+
+std::vector<BYTE> VxStmt::Blob(int col) const {
+  const BYTE* p = static_cast<const BYTE*>(sqlite3_column_blob(st_, col));
+  int n = sqlite3_column_bytes(st_, col);
+  return p && n > 0 ? std::vector<BYTE>(p, p + n) : std::vector<BYTE>();
+}
+
+bool VxStmt::IsNull(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }

@@ -1,0 +1,297 @@
+// Spooler: the two-call protocol, names without case, rights, concurrent writers.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "platform/registry.h"
+#include "store-fixture.h"
+
+namespace voxt::test {
+namespace {
+
+using Spooler = StoreTest;
+
+DWORD Err(BOOL ok) { return ok ? ERROR_SUCCESS : GetLastError(); }
+
+// One buffer-filling query: call(buffer, size, &needed) gives a result code;
+// read(buffer) tells what the filled buffer says.
+struct Query {
+  const char* name;
+  DWORD tooSmall;
+  std::function<DWORD(LPBYTE, DWORD, DWORD*)> call;
+  std::function<std::u16string(const BYTE*)> read;
+  std::u16string expect;
+};
+
+template <class T>
+T At(const BYTE* b, size_t i = 0) {
+  T v;
+  std::memcpy(&v, b + i * sizeof(T), sizeof(T));
+  return v;
+}
+
+TEST_F(Spooler, EveryQueryFollowsTheTwoCallProtocol) {
+  HANDLE h = Open();
+  ASSERT_NE(h, nullptr);
+  DWORD v = 0x01020304;
+  ASSERT_EQ(SetPrinterDataW(h, u"HelpFileName", REG_SZ, reinterpret_cast<const BYTE*>(u"help.chm"), 18), 0u);
+  ASSERT_EQ(SetPrinterDataW(h, u"BidiFlag", REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), 0u);
+  std::vector<BYTE> dm(sizeof(DEVMODEW) + 8, 0);
+  reinterpret_cast<DEVMODEW*>(dm.data())->dmSize = sizeof(DEVMODEW);
+  reinterpret_cast<DEVMODEW*>(dm.data())->dmDriverExtra = 8;
+  reinterpret_cast<DEVMODEW*>(dm.data())->dmOrientation = DMORIENT_LANDSCAPE;
+  PRINTER_INFO_8W p8{reinterpret_cast<LPDEVMODEW>(dm.data())};
+  ASSERT_TRUE(SetPrinterW(h, 8, reinterpret_cast<LPBYTE>(&p8), 0)) << GetLastError();
+
+  auto printer = [&](DWORD level) {
+    return [=](LPBYTE b, DWORD cb, DWORD* n) { return Err(GetPrinterW(h, level, b, cb, n)); };
+  };
+  auto enumPrinters = [&](DWORD level) {
+    return [=](LPBYTE b, DWORD cb, DWORD* n) {
+      DWORD count = 0;
+      return Err(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, level, b, cb, n, &count));
+    };
+  };
+  auto driver = [&](DWORD level) {
+    return [=](LPBYTE b, DWORD cb, DWORD* n) { return Err(GetPrinterDriverW(h, nullptr, level, b, cb, n)); };
+  };
+  std::vector<Query> queries = {
+      {"GetPrinterW 1", ERROR_INSUFFICIENT_BUFFER, printer(1),
+       [](const BYTE* b) { return std::u16string(At<PRINTER_INFO_1W>(b).pName); }, u"Test Printer"},
+      {"GetPrinterW 2", ERROR_INSUFFICIENT_BUFFER, printer(2),
+       [](const BYTE* b) {
+         auto p = At<PRINTER_INFO_2W>(b);
+         return std::u16string(p.pPrinterName) + u"|" + p.pDriverName + u"|" + p.pPortName + u"|" +
+                (p.Attributes & PRINTER_ATTRIBUTE_ENABLE_BIDI ? u"bidi" : u"") + u"|" +
+                (p.pServerName ? u"server" : u"local") + u"|" + char16_t(u'0' + p.pDevMode->dmOrientation);
+       },
+       u"Test Printer|Test Driver|FILE:|bidi|local|2"},
+      {"GetPrinterW 4", ERROR_INSUFFICIENT_BUFFER, printer(4),
+       [](const BYTE* b) { return std::u16string(At<PRINTER_INFO_4W>(b).pPrinterName); }, u"Test Printer"},
+      {"GetPrinterW 5", ERROR_INSUFFICIENT_BUFFER, printer(5),
+       [](const BYTE* b) { return std::u16string(At<PRINTER_INFO_5W>(b).pPortName); }, u"FILE:"},
+      {"GetPrinterW 8", ERROR_INSUFFICIENT_BUFFER, printer(8),
+       [](const BYTE* b) { return std::u16string(1, char16_t(u'0' + At<PRINTER_INFO_8W>(b).pDevMode->dmDriverExtra)); },
+       u"8"},
+      {"EnumPrintersW 1", ERROR_INSUFFICIENT_BUFFER, enumPrinters(1),
+       [](const BYTE* b) { return std::u16string(At<PRINTER_INFO_1W>(b).pDescription); },
+       u"Test Printer,Test Driver,"},
+      {"EnumPrintersW 2", ERROR_INSUFFICIENT_BUFFER, enumPrinters(2),
+       [](const BYTE* b) { return std::u16string(At<PRINTER_INFO_2W>(b).pDriverName); }, u"Test Driver"},
+      {"EnumPrintersW 4", ERROR_INSUFFICIENT_BUFFER, enumPrinters(4),
+       [](const BYTE* b) { return std::u16string(At<PRINTER_INFO_4W>(b).pPrinterName); }, u"Test Printer"},
+      {"EnumPrintersW 5", ERROR_INSUFFICIENT_BUFFER, enumPrinters(5),
+       [](const BYTE* b) { return std::u16string(At<PRINTER_INFO_5W>(b).pPrinterName); }, u"Test Printer"},
+      {"GetPrinterDriverW 2", ERROR_INSUFFICIENT_BUFFER, driver(2),
+       [](const BYTE* b) {
+         auto d = At<DRIVER_INFO_2W>(b);
+         return std::u16string(d.pDriverPath) + u"|" + d.pConfigFile + u"|" + d.pDataFile;
+       },
+       u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\QD41E100.dll|"
+       u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\QD41E130.dll|"},
+      {"GetPrinterDriverW 3", ERROR_INSUFFICIENT_BUFFER, driver(3),
+       [](const BYTE* b) {
+         auto d = At<DRIVER_INFO_3W>(b);
+         return std::u16string(d.pName) + u"|" + d.pEnvironment + u"|" + d.pHelpFile;
+       },
+       u"Test Driver|Windows x64|C:\\Windows\\System32\\spool\\drivers\\x64\\3\\help.chm"},
+      {"GetPrinterDriverDirectoryW", ERROR_INSUFFICIENT_BUFFER,
+       [](LPBYTE b, DWORD cb, DWORD* n) { return Err(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, b, cb, n)); },
+       [](const BYTE* b) { return std::u16string(reinterpret_cast<const char16_t*>(b)); },
+       u"C:\\Windows\\System32\\spool\\drivers\\x64"},
+      {"EnumFormsW", ERROR_INSUFFICIENT_BUFFER,
+       [&](LPBYTE b, DWORD cb, DWORD* n) {
+         DWORD count = 0;
+         return Err(EnumFormsW(h, 1, b, cb, n, &count));
+       },
+       [](const BYTE* b) { return std::u16string(At<FORM_INFO_1W>(b).pName); }, u"Letter"},
+      {"GetFormW", ERROR_INSUFFICIENT_BUFFER,
+       [&](LPBYTE b, DWORD cb, DWORD* n) { return Err(GetFormW(h, u"a4", 1, b, cb, n)); },
+       [](const BYTE* b) {
+         auto f = At<FORM_INFO_1W>(b);
+         return std::u16string(f.pName) + (f.Size.cx == 210000 && f.Size.cy == 297000 ? u" ok" : u" bad");
+       },
+       u"A4 ok"},
+      {"GetPrinterDataW", ERROR_MORE_DATA,
+       [&](LPBYTE b, DWORD cb, DWORD* n) { return GetPrinterDataW(h, u"HelpFileName", nullptr, b, cb, n); },
+       [](const BYTE* b) { return std::u16string(reinterpret_cast<const char16_t*>(b)); }, u"help.chm"},
+      {"EnumPrinterDataExW", ERROR_MORE_DATA,
+       [&](LPBYTE b, DWORD cb, DWORD* n) {
+         DWORD count = 0;
+         return EnumPrinterDataExW(h, u"PrinterDriverData", b, cb, n, &count);
+       },
+       [](const BYTE* b) {
+         auto e = At<PRINTER_ENUM_VALUESW>(b, 1);
+         return std::u16string(e.pValueName) + (e.cbData == 4 && At<DWORD>(e.pData) == 0x01020304 ? u" ok" : u"");
+       },
+       u"BidiFlag ok"},
+  };
+  for (const auto& q : queries) {
+    SCOPED_TRACE(q.name);
+    DWORD need = 0;
+    EXPECT_EQ(q.call(nullptr, 0, &need), q.tooSmall);
+    ASSERT_GT(need, 0u);
+    std::vector<BYTE> small(need - 1);
+    DWORD need2 = 0;
+    EXPECT_EQ(q.call(small.data(), need - 1, &need2), q.tooSmall);
+    EXPECT_EQ(need2, need);
+    for (DWORD extra : {0u, 100u}) {
+      std::vector<BYTE> buf(need + extra, 0xCC);
+      DWORD got = 0;
+      ASSERT_EQ(q.call(buf.data(), need + extra, &got), ERROR_SUCCESS);
+      EXPECT_EQ(q.read(buf.data()), q.expect);
+      // Everything lies inside the size announced.
+      for (size_t i = need; i < buf.size(); ++i) ASSERT_EQ(buf[i], 0xCC) << "written past the size at " << i;
+    }
+  }
+  ClosePrinter(h);
+}
+
+TEST_F(Spooler, NamesCompareWithoutCase) {
+  HANDLE h = Open(0, u"TEST printer");
+  ASSERT_NE(h, nullptr);
+  DWORD one = 1, two = 2, type = 0, out = 0, need = 0;
+  ASSERT_EQ(SetPrinterDataW(h, u"LockDefaultData", REG_DWORD, reinterpret_cast<BYTE*>(&one), 4), 0u);
+  ASSERT_EQ(SetPrinterDataW(h, u"LOCKDEFAULTDATA", REG_DWORD, reinterpret_cast<BYTE*>(&two), 4), 0u);
+  ASSERT_EQ(GetPrinterDataW(h, u"lockdefaultdata", &type, reinterpret_cast<BYTE*>(&out), 4, &need), 0u);
+  EXPECT_EQ(out, 2u);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+  // One value, keeping the spelling it was first given.
+  WCHAR name[64];
+  DWORD cbName = 0, cbData = 0;
+  ASSERT_EQ(EnumPrinterDataW(h, 0, name, sizeof name, &cbName, &type, reinterpret_cast<BYTE*>(&out), 4, &cbData), 0u);
+  EXPECT_EQ(std::u16string(name), u"LockDefaultData");
+  EXPECT_EQ(EnumPrinterDataW(h, 1, name, sizeof name, &cbName, &type, reinterpret_cast<BYTE*>(&out), 4, &cbData),
+            static_cast<DWORD>(ERROR_NO_MORE_ITEMS));
+  EXPECT_EQ(DeletePrinterDataW(h, u"LOCKdefaultDATA"), 0u);
+  EXPECT_EQ(GetPrinterDataW(h, u"LockDefaultData", &type, nullptr, 0, &need), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  ClosePrinter(h);
+
+  HANDLE none = nullptr;
+  EXPECT_FALSE(OpenPrinterW(u"No Such Printer", &none, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+}
+
+TEST_F(Spooler, RefusedWritesChangeNothing) {
+  DWORD before = 7, after = 9, out = 0, need = 0;
+  {
+    HANDLE admin = Open(PRINTER_ALL_ACCESS);
+    ASSERT_NE(admin, nullptr);
+    ASSERT_EQ(SetPrinterDataW(admin, u"Permission", REG_DWORD, reinterpret_cast<BYTE*>(&before), 4), 0u);
+    ClosePrinter(admin);
+  }
+  auto unchanged = [&] {
+    HANDLE r = Open();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(GetPrinterDataW(r, u"Permission", nullptr, reinterpret_cast<BYTE*>(&out), 4, &need), 0u);
+    EXPECT_EQ(out, before);
+    ClosePrinter(r);
+  };
+
+  // An administrator's handle opened only for use cannot write.
+  HANDLE useOnly = Open(PRINTER_ACCESS_USE);
+  ASSERT_NE(useOnly, nullptr);
+  EXPECT_EQ(SetPrinterDataW(useOnly, u"Permission", REG_DWORD, reinterpret_cast<BYTE*>(&after), 4),
+            static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  unchanged();
+
+  // A handle that could write loses the right with its identity.
+  HANDLE adminHandle = Open(PRINTER_ALL_ACCESS);
+  ASSERT_NE(adminHandle, nullptr);
+  VxSettingSet("admin", "0", false);
+  EXPECT_EQ(SetPrinterDataW(adminHandle, u"Permission", REG_DWORD, reinterpret_cast<BYTE*>(&after), 4),
+            static_cast<DWORD>(ERROR_ACCESS_DENIED));
+
+  // A user: no administer handle, and no write through a plain one.
+  EXPECT_EQ(Open(PRINTER_ALL_ACCESS), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  HANDLE user = Open();
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(SetPrinterDataW(user, u"Permission", REG_DWORD, reinterpret_cast<BYTE*>(&after), 4),
+            static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(SetPrinterDataExW(user, u"Other", u"New", REG_DWORD, reinterpret_cast<BYTE*>(&after), 4),
+            static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(DeletePrinterDataW(user, u"Permission"), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  PRINTER_INFO_8W p8{nullptr};
+  EXPECT_FALSE(SetPrinterW(user, 8, reinterpret_cast<LPBYTE>(&p8), 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(VxPrinterSetUsersMayWrite(u"Test Printer", TRUE));
+  unchanged();
+  EXPECT_EQ(GetPrinterDataExW(user, u"Other", u"New", nullptr, nullptr, 0, &need),
+            static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  ClosePrinter(user);
+
+  // A printer that lets users write.
+  VxSettingSet("admin", "1", false);
+  ASSERT_TRUE(VxPrinterSetUsersMayWrite(u"test printer", TRUE));
+  VxSettingSet("admin", "0", false);
+  user = Open();
+  EXPECT_EQ(SetPrinterDataW(user, u"Permission", REG_DWORD, reinterpret_cast<BYTE*>(&after), 4), 0u);
+  ClosePrinter(user);
+  ClosePrinter(useOnly);
+  ClosePrinter(adminHandle);
+}
+
+TEST_F(Spooler, TwoProcessesWritingAtOnceLoseNothing) {
+  constexpr int kPerProcess = 200;
+  HANDLE h = Open();  // the database exists before the children start
+  ASSERT_NE(h, nullptr);
+  std::vector<pid_t> children;
+  for (int c = 0; c < 2; ++c) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      HANDLE mine = Open();
+      int failures = mine ? 0 : 1;
+      for (int i = 0; i < kPerProcess && mine; ++i) {
+        std::u16string name = VxUtf8ToWide("p" + std::to_string(c) + "-" + std::to_string(i));
+        DWORD v = static_cast<DWORD>(c * 1000 + i);
+        if (SetPrinterDataW(mine, name.c_str(), REG_DWORD, reinterpret_cast<BYTE*>(&v), 4) != 0) ++failures;
+      }
+      _exit(failures == 0 ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (int c = 0; c < 2; ++c) {
+    for (int i = 0; i < kPerProcess; ++i) {
+      std::u16string name = VxUtf8ToWide("P" + std::to_string(c) + "-" + std::to_string(i));
+      DWORD v = 0, need = 0;
+      ASSERT_EQ(GetPrinterDataW(h, name.c_str(), nullptr, reinterpret_cast<BYTE*>(&v), 4, &need), 0u);
+      EXPECT_EQ(v, static_cast<DWORD>(c * 1000 + i));
+    }
+  }
+  ClosePrinter(h);
+}
+
+TEST_F(Spooler, SetPrinterKeepsAttributesAndDeleteRemovesData) {
+  HANDLE h = Open(PRINTER_ALL_ACCESS);
+  ASSERT_NE(h, nullptr);
+  std::vector<BYTE> buf(4096);
+  DWORD need = 0;
+  ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), static_cast<DWORD>(buf.size()), &need));
+  auto p2 = At<PRINTER_INFO_2W>(buf.data());
+  p2.Attributes &= ~static_cast<DWORD>(PRINTER_ATTRIBUTE_ENABLE_BIDI);
+  ASSERT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&p2), 0)) << GetLastError();
+  ASSERT_TRUE(GetPrinterW(h, 4, buf.data(), static_cast<DWORD>(buf.size()), &need));
+  EXPECT_EQ(At<PRINTER_INFO_4W>(buf.data()).Attributes, static_cast<DWORD>(PRINTER_ATTRIBUTE_LOCAL));
+
+  DWORD v = 1;
+  ASSERT_EQ(SetPrinterDataW(h, u"Kept", REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), 0u);
+  ASSERT_TRUE(DeletePrinter(h));
+  ClosePrinter(h);
+  AddPrinter(u"Test Printer", u"Test Driver");
+  h = Open();
+  EXPECT_EQ(GetPrinterDataW(h, u"Kept", nullptr, nullptr, 0, &need), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  ClosePrinter(h);
+}
+
+}  // namespace
+}  // namespace voxt::test

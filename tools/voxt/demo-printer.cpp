@@ -1,0 +1,232 @@
+// Setting up the demo printer from the build's output folder.
+#include "demo-printer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "command.h"
+#include "platform/base.h"
+#include "platform/paths.h"
+#include "platform/spooler.h"
+#include "platform/sysinfo.h"
+
+namespace voxt {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The driver's libraries and the companion stand-ins, as setup looks for them
+// beside the voxt program.
+const char* const kDriverFiles[] = {"QD41E100.so", "QD41E130.so", "QD41E140.so"};
+const char* const kCompanionFiles[] = {"QD00C150.so"};
+
+std::string OutputFolder() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) Fail("cannot find the voxt program's folder");
+  return exe.parent_path().string();
+}
+
+bool SameContents(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (!fs::exists(b, ec) || fs::file_size(a, ec) != fs::file_size(b, ec)) return false;
+  std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+  return std::equal(std::istreambuf_iterator<char>(x), std::istreambuf_iterator<char>(),
+                    std::istreambuf_iterator<char>(y), std::istreambuf_iterator<char>());
+}
+
+std::string Utf8(std::u16string_view s) { return VxWideToUtf8(s); }
+
+[[noreturn]] void FailWith(const std::string& what) {
+  DWORD e = GetLastError();
+  if (e == ERROR_ACCESS_DENIED) Fail(what + ": access denied (setup needs an administrator: voxt platform set admin 1)");
+  Fail(what + " (error " + std::to_string(e) + ")");
+}
+
+// Whether the printer exists and is bound to the demo driver with its files.
+bool Complete() {
+  HANDLE h = nullptr;
+  std::u16string name = kDemoPrinter;
+  if (!OpenPrinterW(name.c_str(), &h, nullptr)) return false;
+  DWORD need = 0;
+  std::vector<BYTE> buf(4096);
+  bool ok = GetPrinterDriverW(h, nullptr, 3, buf.data(), static_cast<DWORD>(buf.size()), &need);
+  ClosePrinter(h);
+  if (!ok) return false;
+  DRIVER_INFO_3W d;
+  std::memcpy(&d, buf.data(), sizeof d);
+  std::u16string dir = VxPrinterDriverFilesDirectory(nullptr);
+  return VxWideCompareI(d.pName, kDemoDriver) == 0 &&
+         VxWideCompareI(VxView(d.pDriverPath), dir + u"\\QD41E100.dll") == 0 &&
+         VxWideCompareI(VxView(d.pConfigFile), dir + u"\\QD41E130.dll") == 0;
+}
+
+void Remove() {
+  HANDLE h = nullptr;
+  std::u16string name = kDemoPrinter;
+  PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (OpenPrinterW(name.c_str(), &h, &def)) {
+    bool ok = DeletePrinter(h);
+    ClosePrinter(h);
+    if (!ok) FailWith("cannot remove the printer \"VOXT Demo\"");
+  } else if (GetLastError() != ERROR_INVALID_PRINTER_NAME) {
+    FailWith("cannot open the printer \"VOXT Demo\"");
+  }
+  if (!DeletePrinterDriverW(nullptr, nullptr, kDemoDriver) && GetLastError() != ERROR_UNKNOWN_PRINTER_DRIVER)
+    FailWith("cannot remove the driver \"VOXT Demo Driver\"");
+}
+
+void AddDriverAndPrinter() {
+  std::u16string drv = kDemoDriver, env = u"Windows x64", path = u"QD41E100.dll", data = u"", config = u"QD41E130.dll",
+                 help = u"", deps;
+  DRIVER_INFO_3W d{};
+  d.cVersion = 3;
+  d.pName = drv.data();
+  d.pEnvironment = env.data();
+  d.pDriverPath = path.data();
+  d.pDataFile = data.data();
+  d.pConfigFile = config.data();
+  d.pHelpFile = help.data();
+  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d))) FailWith("cannot record the driver");
+
+  HANDLE h = nullptr;
+  std::u16string name = kDemoPrinter;
+  if (OpenPrinterW(name.c_str(), &h, nullptr)) {
+    ClosePrinter(h);
+    return;
+  }
+  std::u16string port = u"FILE:";
+  PRINTER_INFO_2W p{};
+  p.pPrinterName = name.data();
+  p.pDriverName = drv.data();
+  p.pPortName = port.data();
+  p.Attributes = PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_ENABLE_BIDI;
+  h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+  if (!h) FailWith("cannot add the printer \"VOXT Demo\"");
+  ClosePrinter(h);
+}
+
+// Asks the configuration library, once it is built, for the printer's default
+// device mode, as installing a printer does.
+void StoreDefaultDevmode() {
+  HANDLE h = nullptr;
+  std::u16string name = kDemoPrinter;
+  PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(name.c_str(), &h, &def)) return;
+  DWORD need = 0;
+  GetPrinterW(h, 8, nullptr, 0, &need);
+  std::vector<BYTE> info(need ? need : 1);
+  PRINTER_INFO_8W p8{};
+  if (GetPrinterW(h, 8, info.data(), need, &need)) std::memcpy(&p8, info.data(), sizeof p8);
+  if (!p8.pDevMode) {
+    LONG size = DocumentPropertiesW(nullptr, h, name.data(), nullptr, nullptr, 0);
+    if (size >= static_cast<LONG>(sizeof(DEVMODEW)) && size < 0x20000) {
+      std::vector<BYTE> dm(static_cast<size_t>(size));
+      if (DocumentPropertiesW(nullptr, h, name.data(), reinterpret_cast<DEVMODEW*>(dm.data()), nullptr,
+                              DM_OUT_BUFFER) == IDOK) {
+        PRINTER_INFO_8W set{reinterpret_cast<DEVMODEW*>(dm.data())};
+        SetPrinterW(h, 8, reinterpret_cast<LPBYTE>(&set), 0);
+      }
+    }
+  }
+  ClosePrinter(h);
+}
+
+std::string Attributes(DWORD a) {
+  static const struct {
+    DWORD bit;
+    const char* name;
+  } kNames[] = {{PRINTER_ATTRIBUTE_QUEUED, "QUEUED"},        {PRINTER_ATTRIBUTE_DIRECT, "DIRECT"},
+                {PRINTER_ATTRIBUTE_DEFAULT, "DEFAULT"},      {PRINTER_ATTRIBUTE_SHARED, "SHARED"},
+                {PRINTER_ATTRIBUTE_NETWORK, "NETWORK"},      {PRINTER_ATTRIBUTE_HIDDEN, "HIDDEN"},
+                {PRINTER_ATTRIBUTE_LOCAL, "LOCAL"},          {PRINTER_ATTRIBUTE_ENABLE_DEVQ, "ENABLE_DEVQ"},
+                {PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS, "KEEPPRINTEDJOBS"},
+                {PRINTER_ATTRIBUTE_DO_COMPLETE_FIRST, "DO_COMPLETE_FIRST"},
+                {PRINTER_ATTRIBUTE_WORK_OFFLINE, "WORK_OFFLINE"}, {PRINTER_ATTRIBUTE_ENABLE_BIDI, "ENABLE_BIDI"},
+                {PRINTER_ATTRIBUTE_RAW_ONLY, "RAW_ONLY"},    {PRINTER_ATTRIBUTE_PUBLISHED, "PUBLISHED"}};
+  std::string out;
+  for (const auto& n : kNames) {
+    if (!(a & n.bit)) continue;
+    if (!out.empty()) out += '|';
+    out += n.name;
+    a &= ~n.bit;
+  }
+  if (a) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%x", a);
+    out += (out.empty() ? "" : "|") + std::string(hex);
+  }
+  return out.empty() ? "0" : out;
+}
+
+}  // namespace
+
+bool DemoPrinterExists() { return Complete(); }
+
+std::string PrinterLine(const std::u16string& name) {
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(name.c_str(), &h, nullptr)) return Utf8(name) + "  (cannot open)";
+  DWORD need = 0;
+  GetPrinterW(h, 2, nullptr, 0, &need);
+  std::vector<BYTE> buf(need ? need : 1);
+  std::string line;
+  if (GetPrinterW(h, 2, buf.data(), need, &need)) {
+    PRINTER_INFO_2W p;
+    std::memcpy(&p, buf.data(), sizeof p);
+    BOOL users = FALSE;
+    VxPrinterGetUsersMayWrite(p.pPrinterName, &users);
+    line = Utf8(VxView(p.pPrinterName)) + "  driver \"" + Utf8(VxView(p.pDriverName)) + "\"  port " +
+           Utf8(VxView(p.pPortName)) + "  attributes " + Attributes(p.Attributes) +
+           (p.pDevMode ? "  devmode " + std::to_string(p.pDevMode->dmSize + p.pDevMode->dmDriverExtra) + " bytes"
+                       : "  no devmode") +
+           (users ? "  users may write" : "");
+  } else {
+    line = Utf8(name) + "  (cannot read)";
+  }
+  ClosePrinter(h);
+  return line;
+}
+
+SetupReport SetupDemoPrinter(bool force) {
+  SetupReport r;
+  std::u16string winDir = VxPrinterDriverFilesDirectory(nullptr);
+  if (!VxMapPath(winDir, &r.driverDir)) Fail("cannot map the driver folder " + Utf8(winDir));
+  std::error_code ec;
+  fs::create_directories(r.driverDir, ec);
+  if (ec) Fail("cannot create " + r.driverDir + ": " + ec.message());
+
+  std::string from = OutputFolder();
+  std::vector<const char*> files(std::begin(kDriverFiles), std::end(kDriverFiles));
+  files.insert(files.end(), std::begin(kCompanionFiles), std::end(kCompanionFiles));
+  for (const char* f : files) {
+    fs::path src = fs::path(from) / f, dst = fs::path(r.driverDir) / f;
+    if (!fs::exists(src, ec)) {
+      r.missing.push_back(f);
+      continue;
+    }
+    if (!force && SameContents(src, dst)) continue;
+    // Copy beside, then rename: a process loading the library never sees half a file.
+    fs::path tmp = dst;
+    tmp += ".new";
+    fs::copy_file(src, tmp, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(tmp, dst, ec);
+    if (ec) Fail("cannot copy " + src.string() + " to " + r.driverDir + ": " + ec.message());
+    r.copied.push_back(f);
+  }
+  if (force || !Complete()) {
+    if (force) Remove();
+    AddDriverAndPrinter();
+    r.changed = true;
+  }
+  StoreDefaultDevmode();
+  r.changed = r.changed || !r.copied.empty();
+  return r;
+}
+
+}  // namespace voxt
