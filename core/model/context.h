@@ -1,0 +1,222 @@
+// DriverContext: everything the settings core knows about one printer for one
+// caller (a property sheet, a capabilities query, a query handle, a print job).
+//
+// Invariants:
+// - `items.rows` and `itemInfos` have `items.count` entries, in the order of the
+//   item template.
+// - `devmode`, `defaultDevmode` and `lockDefaultDevmode` are whole DriverDevmode
+//   blocks owned by the context, or null. A context without a DEVMODE (bare
+//   modes, or before its default DEVMODE exists) reads every item as 0 and
+//   ignores writes; the template's all-zero block is never a context's DEVMODE.
+// - `dialogs.rows` and `constants` either point at the static tables (shared,
+//   never freed) or at copies the context owns.
+// - Every block of a created context comes from SysAllocZero and goes back with
+//   SysFree (core/model/sys-services.h).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/spooler.h"
+#include "tables/devmode-layout.h"
+#include "tables/driver-constants.h"
+#include "tables/name-tables.h"
+
+struct ItemRecord;
+struct ItemInfo;
+struct FeatureModuleTable;
+
+// The context's run-time item table (made from the item template).
+struct ItemTable {
+  int16_t count;
+  ItemRecord* rows;
+};
+
+// Heap buffers named by 32-bit item values (the font lists of items 10005,
+// 10007 and 10009). Ids start at 1 and are never reused, so a freed id reads as
+// null instead of reaching another buffer.
+struct ItemBufferSlot {
+  uint32_t id;
+  void* data;
+  uint32_t size;
+};
+struct ItemBufferTable {
+  ItemBufferSlot* slots;
+  uint32_t count;
+  uint32_t capacity;
+  uint32_t nextId;
+};
+
+// Who a context is for; part of the cache key.
+enum ContextKind : uint32_t {
+  kKindUi = 0x80000000u,
+  kKindUiRequest = 0x2000000u,       // its cache lookup also compares the caller mode
+  kKindUiCapabilities = 0x1000000u,  // the only kind kept in cache table 1
+  kKindExc = 0x100000u,
+  kKindVoxtDrv = 0x200000u,
+  kKindGraphics = 0x20000000u,
+  kKindGraphicsAsked = 0x10000u,  // what the graphics callers pass
+  kKindInstalling = 0x40000u,     // added while the install switch is on
+};
+
+// Creation flags: bits 0-7 the mode (0-3 full, others bare), then switches.
+inline constexpr uint32_t kCtxModeMask = 0xFF;
+inline constexpr uint32_t kCtxNoMutex = 0x100;
+inline constexpr uint32_t kCtxNoAdminCheck = 0x200;
+inline constexpr uint32_t kCtxLoadStored = 0x400;
+inline constexpr bool CtxModeIsFull(uint32_t mode) { return mode <= 3; }
+
+// An undo level below the three kept in the work area itself.
+struct UndoLevel {
+  DriverDevmode* dm;
+  uint32_t savedChange;
+};
+
+// The context's scratch and state record. Fields used only by one library are
+// kept here too so every library shares one layout.
+struct WorkArea {
+  uint32_t dirty;        // 1 once any item was written since the last save
+  uint32_t changeFlags;  // low 16 bits a change code, upper bits notify bits
+  uint32_t savedChangeFlags[3];
+  uint16_t* optionIds;  // per-item option numbers; never allocated in this build
+
+  WCHAR settingsIniPath[260];
+  DriverDevmode* undo[3];  // the DEVMODE undo stack, newest first (savedChangeFlags go with it)
+  UndoLevel* undoMore;     // deeper levels, the deepest first
+  uint32_t undoMoreCount;
+  uint32_t undoMoreCapacity;
+  uint32_t undoDepth;  // levels pushed and not popped (at least 1 once pushed)
+  uint32_t requestFlags;   // the property-sheet caller's flags (cache key of kind 0x2000000)
+  int16_t ruleStackTop;
+  int32_t* ruleStack;
+  uint32_t customSizeDialog;
+  uint16_t creationMode;
+  WCHAR languageSection[32];
+  WCHAR driverName[32];
+  WCHAR modelAlias[33];
+  WCHAR scratch[1025];      // resource strings, help-file names
+  WCHAR printerName[261];   // the main settings section and a cache key
+  WCHAR savedSection[263];
+  uint32_t fontSubstCount;
+  uint32_t fontSubstBuffer;  // ItemBufferHandle of the font page's substitution list
+  uint32_t lastFileStatus;
+  WCHAR modelListPath[261];
+  WCHAR driverDir[261];
+  uint32_t mergeFlags;
+  void* gdiObjects[2];       // user interface: deleted by its destroy step
+  WCHAR helpLanguageCode[3];  // user interface: from the help file
+  void* apiSession;           // query-interface handle block, or null
+  void* chapterTable;
+  uint32_t chapterCount;
+  uint32_t useMutex;    // 0 when created with kCtxNoMutex
+  uint32_t checkAdmin;  // 0 when created with kCtxNoAdminCheck
+  uint32_t kind;        // ContextKind as stored
+  FeatureModuleTable* modules;
+  uint32_t modelFeatureMask;
+  uint32_t remote;  // 0 not yet known, 1 remote, 2 local
+  uint32_t attributesCached;
+  uint32_t attributes;
+  int16_t signedEditItem;
+};
+
+// Model-side data the context owns once a model is attached (later work).
+struct CompiledModel;
+
+struct DriverContext {
+  HANDLE printer;
+  HANDLE printer2;   // the handle used to find the driver's data file
+  int32_t dialogId;  // the dialog being shown
+  ItemTable items;
+  ItemInfo* itemInfos;
+  TableHeader<DialogRecord> dialogs;
+  const TableHeader<SymbolEntry>* symbols;
+  const TableHeader<OptionNameEntry>* optionNames1;
+  const TableHeader<OptionNameEntry>* optionNames2;
+  const TableHeader<MessageEntry>* messages;
+  const DriverConstants* constants;
+  DriverDevmode* devmode;
+  DriverDevmode* defaultDevmode;
+  DriverDevmode* lockDefaultDevmode;
+  CompiledModel* model;  // null until a model is attached; owned by the model list
+  WorkArea* work;        // null only in a bare, half-built context
+  ItemBufferTable buffers;
+  HMODULE languageLibrary;  // loaded on first use
+  HMODULE secondLibrary;    // loaded by the user interface
+};
+
+// Makes `ctx` a context over the static tables: the item table built from the
+// template, the template's name tables and constants; no DEVMODE, no model.
+// `work` becomes a zeroed WorkArea owned by the context. Returns 1, or 0 when
+// memory ran out (ctx is then left empty and may be passed to CtxFreeItems).
+int CtxInitItems(DriverContext* ctx);
+// Frees what CtxInitItems and the item-buffer table allocated (not the DEVMODE
+// copies, which their creators own). Safe on an empty or half-built context.
+void CtxFreeItems(DriverContext* ctx);
+
+// The static template every context is copied from: no printer, the static
+// tables, an all-zero DEVMODE and work area. Read-only.
+const DriverContext* CtxGetTemplate();
+
+// Builds a context for a printer, or takes a released one from the cache.
+// `reserved` is not read; `callerMode` only matters to the cache lookup of kind
+// 0x2000000; `printerInfo` is level-2 information the caller already holds (or
+// null). Null when memory runs out or a full mode finds no model.
+DriverContext* CtxCreateEx(HANDLE printer, HANDLE driverPrinter, void* reserved, uint32_t flags, uint32_t kind,
+                           uint32_t callerMode, const PRINTER_INFO_2W* printerInfo);
+// CtxCreateEx with flags 0, caller mode 0 and no printer information.
+DriverContext* CtxCreate(HANDLE printer, HANDLE driverPrinter, void* reserved, uint32_t kind);
+
+// Release types of CtxDestroy.
+inline constexpr uint32_t kCtxReleaseToCache2 = 0;
+inline constexpr uint32_t kCtxReleaseToCache1 = 4;
+inline constexpr uint32_t kCtxFreeNow = 5;
+// Type 5 (and unknown types) free now; 4 and 0 offer the context to cache
+// table 1 or 2, freeing whatever the cache hands back.
+void CtxDestroy(DriverContext* ctx, uint32_t type);
+// CtxDestroy(ctx, 0).
+void CtxRelease(DriverContext* ctx);
+// Frees every part of a context and the context (no cache). Tolerates missing
+// parts and null.
+void CtxFree(DriverContext* ctx, uint32_t type);
+
+// Copies the DEVMODE into the default copy, giving the copy its own font-list
+// buffers. 1 done, 0 without a DEVMODE or default copy.
+int CtxSaveDefaultDevmode(DriverContext* ctx);
+// Frees the default copy's three font-list buffers. 1 done, 0 without a work
+// area or default copy.
+int CtxFreeDefaultFontData(DriverContext* ctx);
+
+// The supported-model list of the constants.
+const SupportedModel* ModelFindByDriverName(const DriverContext* ctx, const WCHAR* name);
+int ModelHasFeature(const DriverContext* ctx, uint32_t mask);
+int16_t CtxGetSupportedModelCount(const DriverContext* ctx);
+const SupportedModel* CtxGetSupportedModel(const DriverContext* ctx, int n);
+
+// A copy of the item records (the ItemInfo blocks stay shared); null when the
+// header cannot be allocated, a copy without rows when the rows cannot.
+ItemTable* ItemSaveTable(const DriverContext* ctx);
+// Writes a saved copy back over the context's rows and frees the copy.
+void ItemRestoreTable(DriverContext* ctx, ItemTable* copy);
+
+// Section names: the language section (recomputed), the printer section, the
+// interface language's two-letter code. Point into the work area or the
+// language table; null without a work area.
+const WCHAR* IniGetLanguageSection(DriverContext* ctx);
+const WCHAR* SetFileGetLanguageSection(DriverContext* ctx);
+const WCHAR* IniGetPrinterSection(DriverContext* ctx);
+const WCHAR* CmmGetLanguageCode(DriverContext* ctx);
+
+// The context's DEVMODE (null when it has none).
+DriverDevmode* CtxGetDevmode(const DriverContext* ctx);
+// The start of the private part: the DEVMODE plus its own dmSize. Null without a
+// DEVMODE.
+BYTE* CtxGetDriverExtra(const DriverContext* ctx);
+BYTE* CtxGetPrivatePart(const DriverContext* ctx);
+// The device and work areas: the DEVMODE plus the offset at byte 363 / 365.
+// Null without a DEVMODE.
+BYTE* CtxGetArea2(const DriverContext* ctx);
+BYTE* CtxGetArea3(const DriverContext* ctx);
+
+// The change word (see WorkArea::changeFlags). Bits 0 reset it; a code in the
+// low 16 bits replaces the previous code; returns the new word.
+uint32_t CtxRaiseChangeFlags(DriverContext* ctx, uint32_t bits);
+uint32_t CtxGetChangeFlags(const DriverContext* ctx);

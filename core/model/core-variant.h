@@ -1,0 +1,47 @@
+// What each library puts in place of a shared step of context creation and
+// destruction, and the process-wide install switch.
+//
+// The core is linked into the query, user-interface and graphics libraries. A
+// few steps differ per library: the language step (16), the default DEVMODE
+// (20), the stored settings (21), a first-use step after 21 in mode 0 (user
+// interface only) and an extra destroy step (user interface only). Each library
+// installs its table when it loads; until then the shared defaults apply (query
+// flavour). The flavour also decides what the core does itself: the graphics
+// library shares the static dialog table and keeps its resource libraries.
+#pragma once
+
+#include <cstdint>
+
+#include "core/model/context.h"
+
+enum CoreFlavour : uint32_t {
+  kFlavourQuery = 0,
+  kFlavourUserInterface = 1,
+  kFlavourGraphics = 2,
+};
+
+struct CoreVariant {
+  CoreFlavour flavour;
+  // Step 16: the language section (shared) or the help language code (UI).
+  void (*languageStep)(DriverContext* ctx);
+  // Step 20: a whole new DriverDevmode, or null (the context then has none).
+  DriverDevmode* (*createDefaultDevmode)(DriverContext* ctx, uint32_t mode);
+  // Step 21: loads the stored settings; the answer is not consulted.
+  int (*loadStoredSettings)(DriverContext* ctx);
+  // After step 21 in mode 0; null where the library has none.
+  void (*firstUse)(DriverContext* ctx);
+  // Called first when a context is freed; null where the library has none.
+  void (*destroyExtra)(DriverContext* ctx);
+};
+
+// The shared steps under a flavour's name (a library overrides what differs).
+CoreVariant CoreVariantDefaults(CoreFlavour flavour);
+// Installs a library's table; null goes back to the query defaults. Called when a
+// library loads, before any context exists.
+void CoreSetVariant(const CoreVariant* variant);
+const CoreVariant& CoreGetVariant();
+
+// The install switch: 1 while the user interface handles a printer-installation
+// event. Contexts created meanwhile get kind bit 0x40000.
+void CoreSetInstallSwitch(int on);
+int CoreGetInstallSwitch();

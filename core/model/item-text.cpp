@@ -1,0 +1,110 @@
+// Text items.
+//
+// Fields sit at any byte offset and hold little-endian UTF-16 or ANSI bytes, so
+// they are read and written a byte pair at a time, never through a WCHAR*.
+#include "core/model/item-text.h"
+
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "platform/base.h"
+#include "platform/codepage.h"
+
+namespace {
+
+const WCHAR kWrong[] = u"wrong";
+
+// ANSI bytes -> wide text (system code page).
+std::u16string AnsiToWide(const char* s, size_t n) {
+  if (n == 0) return {};
+  int need = MultiByteToWideChar(CP_ACP, 0, s, static_cast<int>(n), nullptr, 0);
+  if (need <= 0) return {};
+  std::u16string out(static_cast<size_t>(need), u'\0');
+  int got = MultiByteToWideChar(CP_ACP, 0, s, static_cast<int>(n), out.data(), need);
+  out.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return out;
+}
+
+// Wide text -> ANSI bytes (system code page).
+std::string WideToAnsi(const WCHAR* s) {
+  size_t n = VxWideLen(s);
+  if (n == 0) return {};
+  int need = WideCharToMultiByte(CP_ACP, 0, s, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+  if (need <= 0) return {};
+  std::string out(static_cast<size_t>(need), '\0');
+  int got = WideCharToMultiByte(CP_ACP, 0, s, static_cast<int>(n), out.data(), need, nullptr, nullptr);
+  out.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return out;
+}
+
+// Bytes of `s` that fit in `limit` without splitting a double-byte character.
+size_t AnsiFit(const std::string& s, size_t limit) {
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t step = (IsDBCSLeadByte(static_cast<BYTE>(s[i])) && i + 1 < s.size()) ? 2 : 1;
+    if (i + step > limit) break;
+    i += step;
+  }
+  return i;
+}
+
+}  // namespace
+
+// ItemTextCapacity: the buffer size the plain read assumes.
+size_t ItemTextCapacity(const ItemRecord* record) {
+  if (!record) return 0;
+  uint32_t type = ItemGetType(record);
+  if (ItemTypeIsNarrowText(type)) return ItemGetSize(record);
+  if (ItemTypeIsWideText(type)) return ItemGetSize(record) / 2;
+  return std::size(kWrong);
+}
+
+// ItemReadText: the plain form, with the buffer size the field implies.
+BYTE* ItemReadText(DriverContext* ctx, const ItemRecord* record, WCHAR* buffer) {
+  return ItemReadText(ctx, record, buffer, ItemTextCapacity(record));
+}
+
+// ItemReadText: the text of the field, bounded by the field and the buffer.
+BYTE* ItemReadText(DriverContext* ctx, const ItemRecord* record, WCHAR* buffer, size_t capacity) {
+  if (!ctx || !record || !buffer) return nullptr;
+  BYTE* p = ItemGetFieldPtr(ctx, record);
+  if (!p) return nullptr;
+  if (capacity == 0) return p;
+  uint32_t type = ItemGetType(record);
+  uint32_t size = ItemGetSize(record);
+  if (ItemTypeIsNarrowText(type)) {
+    size_t n = strnlen(reinterpret_cast<const char*>(p), size);
+    VxWideCopy(buffer, capacity, AnsiToWide(reinterpret_cast<const char*>(p), n));
+  } else if (ItemTypeIsWideText(type)) {
+    size_t chars = size / 2, n = 0;
+    while (n < chars && n + 1 < capacity) {
+      WCHAR c = static_cast<WCHAR>(DmRead16(p, 2 * n));
+      if (c == 0) break;
+      buffer[n++] = c;
+    }
+    buffer[n] = 0;
+  } else {
+    VxWideCopy(buffer, capacity, kWrong);
+  }
+  return p;
+}
+
+// ItemWriteText: clear and mark, then store the text cut to the field.
+BYTE* ItemWriteText(DriverContext* ctx, ItemRecord* record, const WCHAR* text) {
+  if (!ctx || !record || !text) return nullptr;
+  BYTE* p = ItemGetFieldPtr(ctx, record);
+  if (!p) return nullptr;
+  ItemWriteValue(ctx, record, 0);
+  uint32_t type = ItemGetType(record);
+  uint32_t size = ItemGetSize(record);
+  if (size == 0) return p;
+  if (ItemTypeIsNarrowText(type)) {
+    std::string narrow = WideToAnsi(text);
+    std::memcpy(p, narrow.data(), AnsiFit(narrow, size - 1));
+  } else if (ItemTypeIsWideText(type)) {
+    size_t chars = size / 2;
+    for (size_t i = 0; i + 1 < chars && text[i]; ++i) DmWrite16(p, 2 * i, text[i]);
+  }
+  return p;
+}

@@ -1,0 +1,100 @@
+// A fresh root with one printer "P1" (driver "DrvA", bidirectional), an
+// injected clock, and the core's process-wide state reset around each test.
+// Full contexts get a stand-in model and a header-correct default DEVMODE.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/model/context.h"
+#include "core/model/core-variant.h"
+#include "core/model/item.h"
+#include "core/model/sys-services.h"
+#include "platform/base.h"
+#include "platform/spooler.h"
+#include "platform/sysinfo.h"
+#include "platform/time.h"
+#include "support/test-root.h"
+#include "reset.h"
+
+namespace voxt::test {
+
+inline CompiledModel* StandInModel(DriverContext*) {
+  static int model;
+  return reinterpret_cast<CompiledModel*>(&model);
+}
+
+inline DriverDevmode* HeaderOnlyDevmode(DriverContext*, uint32_t) {
+  auto* dm = static_cast<DriverDevmode*>(SysAllocZero(sizeof(DriverDevmode)));
+  if (dm) DmSetAreaOffsets(dm->bytes);
+  return dm;
+}
+
+class ContextTest : public RootTest {
+ protected:
+  void SetUp() override {
+    VxSettingsReset();
+    VxSettingSet("admin", "1", false);
+    AddDriver(u"DrvA");
+    AddPrinter(u"P1", u"DrvA");
+    printer = Open(u"P1");
+    ASSERT_NE(printer, nullptr);
+    VxSetTickCount(100000);
+    CoreResetForTests();
+    CoreVariant v = CoreVariantDefaults(kFlavourQuery);
+    v.createDefaultDevmode = HeaderOnlyDevmode;
+    CoreSetVariant(&v);
+    CtxSetModelAttachForTests(StandInModel);
+  }
+  void TearDown() override {
+    CtxResetCacheForTests();
+    CtxSetModelAttachForTests(nullptr);
+    CtxSetModuleTemplateForTests(nullptr, -1);
+    CoreResetForTests();
+    SysResetVersionCachesForTests();
+    SysResetSettingsMutexForTests();
+    VxClearTickCount();
+    if (printer) ClosePrinter(printer);
+    VxSettingsReset();
+  }
+
+  static void AddDriver(const std::u16string& name, const std::u16string& help = u"QD41Egm.chm") {
+    std::u16string n = name, env = u"Windows x64", drv = u"QD41E100.dll", data = u"", cfg = u"QD41E130.dll",
+                   h = help;
+    DRIVER_INFO_3W d{};
+    d.cVersion = 3;
+    d.pName = n.data();
+    d.pEnvironment = env.data();
+    d.pDriverPath = drv.data();
+    d.pDataFile = data.data();
+    d.pConfigFile = cfg.data();
+    d.pHelpFile = h.data();
+    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d))) << GetLastError();
+  }
+  static void AddPrinter(const std::u16string& name, const std::u16string& driver) {
+    std::u16string n = name, drv = driver, port = u"FILE:";
+    PRINTER_INFO_2W p{};
+    p.pPrinterName = n.data();
+    p.pDriverName = drv.data();
+    p.pPortName = port.data();
+    p.Attributes = PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_ENABLE_BIDI;
+    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+    ASSERT_NE(h, nullptr) << GetLastError();
+    ClosePrinter(h);
+  }
+  // A handle with every right (printer data may be written through it).
+  static HANDLE Open(const char16_t* name) {
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    return OpenPrinterW(name, &h, &def) ? h : nullptr;
+  }
+
+  DriverContext* Create(uint32_t flags = 0, uint32_t kind = kKindVoxtDrv, HANDLE h = nullptr) {
+    return CtxCreateEx(h ? h : printer, h ? h : printer, nullptr, flags, kind, 0, nullptr);
+  }
+
+  HANDLE printer = nullptr;
+};
+
+}  // namespace voxt::test

@@ -1,0 +1,103 @@
+// `voxt context PRINTER`: opens a driver context for a printer and shows what it
+// holds: kind, printer and driver names, driver folder, language, and whether
+// it came from the context cache.
+#include <cstdio>
+#include <string>
+
+#include "command.h"
+#include "core/model/cache.h"
+#include "core/model/context.h"
+#include "core/model/language.h"
+#include "core/model/pending-steps.h"
+#include "core/model/sys-services.h"
+#include "demo-printer.h"
+#include "platform/base.h"
+#include "platform/spooler.h"
+
+namespace voxt {
+namespace {
+
+std::string U8(const WCHAR* s) { return s ? VxWideToUtf8(s) : std::string(); }
+
+HANDLE OpenOrFail(const std::u16string& name) {
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(name.c_str(), &h, nullptr)) {
+    if (GetLastError() == ERROR_INVALID_PRINTER_NAME)
+      Fail("no printer named \"" + VxWideToUtf8(name) + "\" (voxt printers lists them)");
+    Fail("cannot open the printer \"" + VxWideToUtf8(name) + "\" (error " + std::to_string(GetLastError()) + ")");
+  }
+  return h;
+}
+
+// A full context when the compiled model is there, else a bare one. (A plain
+// request may also take back a released bare context from the cache: the cache
+// key has no mode.)
+DriverContext* Open(HANDLE h, bool* full) {
+  DriverContext* ctx = CtxCreate(h, h, nullptr, kKindVoxtDrv);
+  if (!ctx) ctx = CtxCreateEx(h, h, nullptr, 4, kKindVoxtDrv, 0, nullptr);
+  *full = ctx && ctx->model && ctx->devmode;
+  return ctx;
+}
+
+void Print(DriverContext* ctx, bool full, bool fromCache) {
+  const WorkArea* w = ctx->work;
+  int16_t index = full ? static_cast<int16_t>(ResLanguageIndexOfCode(ResGetLanguageCode(ctx)))
+                       : ResGetHelpLanguageIndex(ctx);
+  const WCHAR* code = full ? ResGetLanguageCode(ctx) : ResGetHelpLanguageCode(ctx);
+  std::printf("kind        0x%x (query interface)\n", w->kind);
+  std::printf("printer     %s%s\n", U8(w->printerName).c_str(), CtxIsRemotePrinter(ctx) ? " (remote)" : "");
+  std::printf("driver      %s\n", U8(w->driverName).c_str());
+  std::printf("driver dir  %s\n", U8(PathGetDriverDir(ctx)).c_str());
+  std::printf("language    %d %s%s\n", index, U8(code).c_str(), full ? "" : " (from the help file)");
+  std::printf("settings    %s\n",
+              full ? "full context (model and default DEVMODE)" : "bare context: the compiled model is not available yet");
+  std::printf("from cache  %s\n", fromCache ? "yes" : "no (new context)");
+}
+
+void ShowContext(const std::string& printer) {
+  std::u16string name = VxUtf8ToWide(printer);
+  HANDLE h = OpenOrFail(name);
+  bool full = false;
+  DriverContext* ctx = Open(h, &full);
+  if (!ctx) {
+    ClosePrinter(h);
+    Fail("cannot create a context for \"" + printer + "\"");
+  }
+  Print(ctx, full, false);
+  CtxDestroy(ctx, kCtxFreeNow);
+  ClosePrinter(h);
+}
+
+void Register(CLI::App& app) {
+  static std::string printer;
+  auto* c = app.add_subcommand("context", "Open a driver context for a printer and show it");
+  c->add_option("PRINTER", printer, "Printer name")->required();
+  c->callback([] { ShowContext(printer); });
+}
+
+// Opens a context on the demo printer, releases it and opens again: a second
+// open within 500 ms takes the released context back from the cache (full
+// contexts only; a bare one is never reused).
+void Demo() {
+  HANDLE h = OpenOrFail(kDemoPrinter);
+  bool full = false;
+  DriverContext* first = Open(h, &full);
+  if (!first) {
+    ClosePrinter(h);
+    Fail("cannot create a context for \"VOXT Demo\"");
+  }
+  Print(first, full, false);
+  CtxRelease(first);
+  DriverContext* again = Open(h, &full);
+  bool reused = again == first;
+  std::printf("opened again: %s\n", reused ? "the released context, from the cache" : "a new context");
+  CtxDestroy(again, kCtxFreeNow);
+  CtxPurgeCache(1);
+  ClosePrinter(h);
+}
+
+CommandRegistrar reg(50, Register);
+DemoRegistrar demo(50, "driver context", Demo);
+
+}  // namespace
+}  // namespace voxt
