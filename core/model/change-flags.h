@@ -15,3 +15,6 @@ inline constexpr uint32_t kChangeClearSavedAbove = 0x0FFFFFFF;
 // Clears the mask's bits in the change word, and in the three saved words when
 // the mask is above 0x0FFFFFFF.
 void CtxClearChangeFlags(DriverContext* ctx, uint32_t mask);
+void CtxSetLastFileStatus(DriverContext* ctx, uint32_t status);
+uint32_t CtxGetLastFileStatus(const DriverContext* ctx);
+int16_t CtxGetSignedEditItem(const DriverContext* ctx);

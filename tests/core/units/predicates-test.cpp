@@ -36,6 +36,17 @@ TEST_F(ChangeWord, ClearReachesSavedWordsOnlyAboveMask) {
   for (uint32_t w : ctx.work->savedChangeFlags) EXPECT_EQ(w, 0x00010001u);
 }
 
+TEST_F(ChangeWord, FileStatusAndSignedEditItem) {
+  CtxSetLastFileStatus(&ctx, 7);
+  EXPECT_EQ(CtxGetLastFileStatus(&ctx), 7u);
+  ctx.work->signedEditItem = 89;
+  EXPECT_EQ(CtxGetSignedEditItem(&ctx), 89);
+  DriverContext bare{};
+  CtxSetLastFileStatus(&bare, 3);
+  EXPECT_EQ(CtxGetLastFileStatus(&bare), 0u);
+  EXPECT_EQ(CtxGetSignedEditItem(nullptr), 0);
+}
+
 TEST(ChangeWordBare, ContextWithoutWorkArea) {
   DriverContext bare{};
   EXPECT_EQ(CtxRaiseChangeFlags(&bare, 5), 0u);
