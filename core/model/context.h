@@ -116,6 +116,9 @@ struct WorkArea {
   uint32_t attributesCached;
   uint32_t attributes;
   int16_t signedEditItem;
+  uint16_t defaultPaper;        // 1 Letter or 9 A4, from the user's region
+  uint16_t defaultDisplayUnit;  // 1 inch, 0 metric
+  uint16_t regionCode;          // 1, 2, 5 or 0
 };
 
 // Model-side data the context owns once a model is attached (later work).

@@ -3,12 +3,7 @@
 // does the small part the context already needs.
 #include "core/model/pending-steps.h"
 
-#include <cstring>
-
 #include "core/model/context-modules.h"
-#include "core/model/sys-services.h"
-#include "platform/base.h"
-#include "platform/files.h"
 #include "platform/module.h"
 
 // Replaced when the compiled model lands: no model yet.
@@ -45,51 +40,6 @@ int StoreLoadOnCreate(DriverContext*) { return 0; }
 // context's buffer table, which destroy frees whole.
 void StoreFreeFontData(DriverContext*) {}
 
-// Replaced when the settings-ini paths land: the language section stays empty.
-void IniSetLanguageSectionFromHelp(DriverContext*) {}
-
-// Replaced when the settings-ini paths land: the name cached from the printer
-// information, without the built-in fallback.
-const WCHAR* SysGetDriverName(DriverContext* ctx) { return ctx && ctx->work ? ctx->work->driverName : nullptr; }
-
-// Replaced when the settings-ini paths land: the folder of the driver file,
-// else the system folder's default driver folder.
-WCHAR* PathGetDriverDirForPrinter(HANDLE printer, WCHAR* buffer, void*) {
-  if (!buffer) return nullptr;
-  buffer[0] = 0;
-  auto* info = static_cast<DRIVER_INFO_3W*>(SysGetDriverInfo(printer, 3));
-  std::u16string dir;
-  if (info && info->pDriverPath) {
-    std::u16string_view path(info->pDriverPath);
-    size_t slash = path.rfind(u'\\');
-    if (slash != std::u16string_view::npos) dir = std::u16string(path.substr(0, slash + 1));
-  }
-  SysFree(info);
-  if (dir.empty()) {
-    WCHAR sys[MAX_PATH] = {};
-    UINT n = GetSystemDirectoryW(sys, MAX_PATH);
-    if (n > 0 && n < MAX_PATH) dir = std::u16string(sys) + u"\\spool\\drivers\\w32x86\\2\\";
-  }
-  if (dir.size() >= MAX_PATH) dir.clear();  // a cut path would name another folder
-  VxWideCopy(buffer, MAX_PATH, dir);
-  return buffer;
-}
-
-// Replaced when the settings-ini paths land.
-const WCHAR* PathGetDriverDir(DriverContext* ctx) {
-  if (!ctx || !ctx->work) return nullptr;
-  WCHAR dir[MAX_PATH];
-  PathGetDriverDirForPrinter(ctx->printer, dir, nullptr);
-  VxWideCopy(ctx->work->driverDir, std::size(ctx->work->driverDir), dir);
-  return ctx->work->driverDir;
-}
-
-// Replaced when the settings-ini paths land: no per-user folder yet.
-int PathGetUserDirDefault(WCHAR* buffer, uint32_t capacity) {
-  if (buffer && capacity) buffer[0] = 0;
-  return 0;
-}
-
 // Replaced when the resource strings land; frees whatever was loaded.
 void ResFreeLanguageDlls(DriverContext* ctx) {
   if (!ctx) return;
@@ -100,6 +50,14 @@ void ResFreeLanguageDlls(DriverContext* ctx) {
 
 // Replaced when the user lists land: no preset snapshots yet.
 void PresetSnapshot(DriverContext*, void*, uint32_t) {}
+
+// Replaced when the user lists land: no preset list to add to yet.
+int PresetAppendEntry(DriverContext*, const WCHAR*, const WCHAR*, const WCHAR*) { return 0; }
+
+// Replaced when the settings-file import and export land: nothing is read or
+// written yet.
+int SetFileImport(HANDLE, const WCHAR*, uint32_t, DriverContext*) { return 0; }
+int SetFileExport(HANDLE, const WCHAR*, uint32_t, DriverContext*) { return 0; }
 
 namespace {
 // Ten modules, none with a handler or a state yet.

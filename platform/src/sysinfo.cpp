@@ -606,6 +606,7 @@ struct FolderRow {
 
 const FolderRow kFolders[] = {
     {&FOLDERID_LocalAppData, u"\\AppData\\Local", nullptr},
+    {&FOLDERID_LocalAppDataLow, u"\\AppData\\LocalLow", nullptr},
     {&FOLDERID_RoamingAppData, u"\\AppData\\Roaming", nullptr},
     {&FOLDERID_Documents, u"\\Documents", nullptr},
     {&FOLDERID_Profile, u"", nullptr},

@@ -1,21 +1,89 @@
 // `voxt ini`: reads and writes ini files through the profile functions, with a
-// Windows-form path mapped into the root, as the driver itself does.
+// Windows-form path mapped into the root, as the driver itself does. With
+// --printer the file is that printer's settings ini, read and written through
+// the driver's ini wrappers (brackets in section names become commas, every
+// write is flushed).
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "command.h"
+#include "core/model/context.h"
+#include "core/settings/ini.h"
+#include "core/settings/paths.h"
 #include "platform/base.h"
+#include "platform/files.h"
 #include "platform/profile.h"
+#include "platform/spooler.h"
 
 namespace voxt {
 namespace {
 
 struct IniArgs {
-  std::string path, section, key, value, fallback;
+  std::string path, section, key, value, fallback, printer;
   bool hasDefault = false;
 };
 IniArgs g_args;
+
+// The positionals of one subcommand, in order, and how many it needs.
+struct Positionals {
+  std::vector<CLI::Option*> options;
+  size_t required;
+};
+
+// The printer's settings ini in Windows form, from a context of its own.
+std::string SettingsIniOf(const std::string& printer) {
+  std::u16string name = VxUtf8ToWide(printer);
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(name.c_str(), &h, nullptr)) {
+    if (GetLastError() == ERROR_INVALID_PRINTER_NAME)
+      Fail("no printer named \"" + printer + "\" (voxt printers lists them)");
+    Fail("cannot open the printer \"" + printer + "\" (error " + std::to_string(GetLastError()) + ")");
+  }
+  DriverContext* ctx = CtxCreateEx(h, h, nullptr, 4, kKindVoxtDrv, 0, nullptr);
+  std::u16string path;
+  if (ctx) {
+    const WCHAR* p = IniGetSettingsPath(ctx);
+    if (p) path = p;
+    CtxDestroy(ctx, kCtxFreeNow);
+  }
+  ClosePrinter(h);
+  if (!ctx) Fail("cannot create a context for \"" + printer + "\"");
+  if (path.empty()) Fail("no settings folder could be found for \"" + printer + "\"");
+  return VxWideToUtf8(path);
+}
+
+// Fills g_args from the positionals given. With --printer there is no PATH:
+// the first positional is the section, and the path is the printer's settings
+// ini (its section name cleaned as the driver does).
+void Resolve(const Positionals& p) {
+  std::vector<std::string*> fields = {&g_args.path, &g_args.section, &g_args.key, &g_args.value};
+  std::vector<std::string> given;
+  for (size_t i = 0; i < p.options.size(); ++i)
+    if (p.options[i]->count()) given.push_back(*fields[i]);
+  if (!g_args.printer.empty()) {
+    if (given.size() >= p.options.size()) Fail("with --printer, leave out PATH (it is the printer's settings ini)");
+    given.insert(given.begin(), SettingsIniOf(g_args.printer));
+  }
+  if (given.size() < p.required) throw CLI::RequiredError(p.options[given.size()]->get_name());
+  for (size_t i = 0; i < fields.size(); ++i) *fields[i] = i < given.size() ? given[i] : std::string();
+  if (!g_args.printer.empty() && !g_args.section.empty()) {
+    std::u16string section = VxUtf8ToWide(g_args.section);
+    std::vector<WCHAR> clean(section.size() + 1);
+    if (!IniCleanSectionName(section.c_str(), clean.data(), static_cast<uint32_t>(clean.size())))
+      Fail("a section name has at most 260 characters");
+    g_args.section = VxWideToUtf8(clean.data());
+  }
+}
+
+// Writes through the wrapper for a printer's settings ini (its folder is made
+// when missing, as the installer would), else through the profile function.
+BOOL Write(const std::u16string& path, const char16_t* section, const char16_t* key, const char16_t* value) {
+  if (g_args.printer.empty()) return WritePrivateProfileStringW(section, key, value, path.c_str());
+  size_t slash = path.rfind(u'\\');
+  if (slash != std::u16string::npos) CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
+  return IniWriteString(section, key, value, path.c_str()) ? TRUE : FALSE;
+}
 
 // Maps the path or fails with one line saying why.
 std::string HostOf(const std::u16string& path) {
@@ -93,7 +161,7 @@ void Set() {
   std::u16string path = VxUtf8ToWide(g_args.path), section = VxUtf8ToWide(g_args.section),
                  key = VxUtf8ToWide(g_args.key), value = VxUtf8ToWide(g_args.value);
   HostOf(path);
-  if (!WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), path.c_str())) WriteFailed();
+  if (!Write(path, section.c_str(), key.c_str(), value.c_str())) WriteFailed();
 }
 
 void Delete() {
@@ -102,10 +170,10 @@ void Delete() {
   HostOf(path);
   if (g_args.key.empty()) {
     RequireSection(path, section);
-    if (!WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, path.c_str())) WriteFailed();
+    if (!Write(path, section.c_str(), nullptr, nullptr)) WriteFailed();
   } else {
     RequireKey(path, section, key);
-    if (!WritePrivateProfileStringW(section.c_str(), key.c_str(), nullptr, path.c_str())) WriteFailed();
+    if (!Write(path, section.c_str(), key.c_str(), nullptr)) WriteFailed();
   }
 }
 
@@ -120,32 +188,48 @@ void List() {
 void Register(CLI::App& app) {
   auto* ini = app.add_subcommand("ini", "Read and write ini files (PATH in Windows form, mapped into the root)");
   ini->require_subcommand(1);
+  static Positionals getArgs, setArgs, delArgs, listArgs;
+  const char* printerHelp = "Use this printer's settings ini instead of PATH";
 
   auto* get = ini->add_subcommand("get", "Print the value of a key");
-  get->add_option("PATH", g_args.path, "The ini file, e.g. C:\\Windows\\VOXT.ini")->required();
-  get->add_option("SECTION", g_args.section)->required();
-  get->add_option("KEY", g_args.key)->required();
+  getArgs = {{get->add_option("PATH", g_args.path, "The ini file, e.g. C:\\Windows\\VOXT.ini"),
+              get->add_option("SECTION", g_args.section), get->add_option("KEY", g_args.key)},
+             3};
+  get->add_option("--printer", g_args.printer, printerHelp);
   get->add_option("--default", g_args.fallback, "Printed when the key is missing (else an error)")
       ->each([](const std::string&) { g_args.hasDefault = true; });
-  get->callback(Get);
+  get->callback([] {
+    Resolve(getArgs);
+    Get();
+  });
 
   auto* set = ini->add_subcommand("set", "Write the value of a key (the file and section are created)");
-  set->add_option("PATH", g_args.path)->required();
-  set->add_option("SECTION", g_args.section)->required();
-  set->add_option("KEY", g_args.key)->required();
-  set->add_option("VALUE", g_args.value)->required();
-  set->callback(Set);
+  setArgs = {{set->add_option("PATH", g_args.path), set->add_option("SECTION", g_args.section),
+              set->add_option("KEY", g_args.key), set->add_option("VALUE", g_args.value)},
+             4};
+  set->add_option("--printer", g_args.printer, printerHelp);
+  set->callback([] {
+    Resolve(setArgs);
+    Set();
+  });
 
   auto* del = ini->add_subcommand("delete", "Delete a key, or a whole section");
-  del->add_option("PATH", g_args.path)->required();
-  del->add_option("SECTION", g_args.section)->required();
-  del->add_option("KEY", g_args.key);
-  del->callback(Delete);
+  delArgs = {{del->add_option("PATH", g_args.path), del->add_option("SECTION", g_args.section),
+              del->add_option("KEY", g_args.key)},
+             2};
+  del->add_option("--printer", g_args.printer, printerHelp);
+  del->callback([] {
+    Resolve(delArgs);
+    Delete();
+  });
 
   auto* list = ini->add_subcommand("list", "List the sections, or the keys of a section");
-  list->add_option("PATH", g_args.path)->required();
-  list->add_option("SECTION", g_args.section);
-  list->callback(List);
+  listArgs = {{list->add_option("PATH", g_args.path), list->add_option("SECTION", g_args.section)}, 1};
+  list->add_option("--printer", g_args.printer, printerHelp);
+  list->callback([] {
+    Resolve(listArgs);
+    List();
+  });
 }
 
 // A value written and read back through the profile functions, and where it lives.
