@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 // beside the voxt program.
 const char* const kDriverFiles[] = {"QD41E100.so", "QD41E130.so", "QD41E140.so"};
 const char* const kCompanionFiles[] = {"QD00C150.so"};
+// The sample model, copied beside the voxt program by the build.
+const char* const kDataFiles[] = {kDemoDataFile};
 
 std::string OutputFolder() {
   std::error_code ec;
@@ -64,7 +66,8 @@ bool Complete() {
   std::u16string dir = VxPrinterDriverFilesDirectory(nullptr);
   return VxWideCompareI(d.pName, kDemoDriver) == 0 &&
          VxWideCompareI(VxView(d.pDriverPath), dir + u"\\QD41E100.dll") == 0 &&
-         VxWideCompareI(VxView(d.pConfigFile), dir + u"\\QD41E130.dll") == 0;
+         VxWideCompareI(VxView(d.pConfigFile), dir + u"\\QD41E130.dll") == 0 &&
+         VxWideCompareI(VxView(d.pDataFile), dir + u"\\" + VxUtf8ToWide(kDemoDataFile)) == 0;
 }
 
 void Remove() {
@@ -83,8 +86,8 @@ void Remove() {
 }
 
 void AddDriverAndPrinter() {
-  std::u16string drv = kDemoDriver, env = u"Windows x64", path = u"QD41E100.dll", data = u"", config = u"QD41E130.dll",
-                 help = u"", deps;
+  std::u16string drv = kDemoDriver, env = u"Windows x64", path = u"QD41E100.dll", data = VxUtf8ToWide(kDemoDataFile),
+                 config = u"QD41E130.dll", help = u"", deps;
   DRIVER_INFO_3W d{};
   d.cVersion = 3;
   d.pName = drv.data();
@@ -204,6 +207,7 @@ SetupReport SetupDemoPrinter(bool force) {
   std::string from = OutputFolder();
   std::vector<const char*> files(std::begin(kDriverFiles), std::end(kDriverFiles));
   files.insert(files.end(), std::begin(kCompanionFiles), std::end(kCompanionFiles));
+  files.insert(files.end(), std::begin(kDataFiles), std::end(kDataFiles));
   for (const char* f : files) {
     fs::path src = fs::path(from) / f, dst = fs::path(r.driverDir) / f;
     if (!fs::exists(src, ec)) {

@@ -1,0 +1,242 @@
+// The data file: its path, the parse, the dispatcher and the FileVersion peek.
+#include "core/model/datafile.h"
+
+#include <cstring>
+
+#include "core/model/model-statements.h"
+#include "core/model/sys-services.h"
+#include "platform/base.h"
+#include "platform/spooler.h"
+
+// ModelGetDataFilePath: the first call only asks for the size.
+WCHAR* ModelGetDataFilePath(HANDLE printer) {
+  DWORD need = 0;
+  if (GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &need) || GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
+      need < sizeof(DRIVER_INFO_2W))
+    return nullptr;
+  auto* info = static_cast<BYTE*>(SysAllocZero(need));
+  if (!info) return nullptr;
+  WCHAR* path = nullptr;
+  if (GetPrinterDriverW(printer, nullptr, 2, info, need, &need)) {
+    DRIVER_INFO_2W d;
+    std::memcpy(&d, info, sizeof d);
+    if (d.pDataFile) {
+      size_t n = VxWideLen(d.pDataFile);
+      path = static_cast<WCHAR*>(SysAllocZero(static_cast<int64_t>(n + 1) * 2));
+      if (path) std::memcpy(path, d.pDataFile, n * 2);
+    }
+  }
+  SysFree(info);
+  return path;
+}
+
+ModelParseContext* ModelParseCtxCreate() {
+  auto* ctx = static_cast<ModelParseContext*>(SysAllocZero(sizeof(ModelParseContext)));
+  if (!ctx) return nullptr;
+  ctx->header = static_cast<ModelHeader*>(SysAllocZero(sizeof(ModelHeader)));
+  if (!ctx->header) {
+    SysFree(ctx);
+    return nullptr;
+  }
+  return ctx;
+}
+
+namespace {
+
+void FreeRuleLists(RuleListRecord* r) {
+  while (r) {
+    RuleListRecord* next = r->next;
+    ModelFreeChain(r->entries);
+    SysFree(r);
+    r = next;
+  }
+}
+
+// Value data by the kind of the node that holds it.
+void FreeNodeData(void* data, uint16_t kind) {
+  uint16_t k = ModelKindMasked(kind);
+  if (ModelKindIsList(k)) {
+    ModelFreeOptions(static_cast<ModelOption*>(data), kind);
+    return;
+  }
+  if (k == kKindBoolean) {
+    auto* b = static_cast<ModelBoolRecord*>(data);
+    SysFree(b->trueText);
+    SysFree(b->falseText);
+  }
+  SysFree(data);
+}
+
+// Variant and Identity nodes hold pointers of the earlier nodes they copy: a
+// block is freed by the first node that holds it. Pointers are only compared.
+void FreeNodes(ModelNode* head) {
+  for (ModelNode* n = head; n; n = n->next) {
+    bool commandSeen = !n->command, dataSeen = !n->data;
+    for (ModelNode* m = head; m != n && !(commandSeen && dataSeen); m = m->next) {
+      commandSeen = commandSeen || m->command == n->command;
+      dataSeen = dataSeen || m->data == n->data;
+    }
+    if (!commandSeen) {
+      SysFree(n->command->prefix);
+      SysFree(n->command->suffix);
+      SysFree(n->command);
+    }
+    if (!dataSeen) FreeNodeData(n->data, n->kind);
+  }
+  ModelFreeChain(head);
+}
+
+}  // namespace
+
+void ModelParseCtxFree(ModelParseContext* ctx) {
+  if (!ctx) return;
+  for (CommandStringEntry* e = ctx->commandStrings; e;) {
+    CommandStringEntry* next = e->next;
+    SysFree(e->text);
+    SysFree(e);
+    e = next;
+  }
+  for (JudgeEntry* e = ctx->judges; e;) {
+    JudgeEntry* next = e->next;
+    SysFree(e->program);
+    SysFree(e);
+    e = next;
+  }
+  FreeRuleLists(ctx->itemRules);
+  FreeRuleLists(ctx->actions);
+  FreeRuleLists(ctx->transacts);
+  FreeRuleLists(ctx->alertActions);
+  FreeRuleLists(ctx->alerts);
+  ModelFreeChain(ctx->exclusive);
+  if (ModelHeader* h = ctx->header) {
+    FreeNodes(h->nodes);
+    SysFree(h->uiResDllName);
+    SysFree(h->excDepDllName);
+    for (CommandBlock* g : h->groups) ModelFreeCmdBlock(g);
+    ModelFreeFontList(h->deviceFonts, h->deviceFontCount);
+    ModelFreeFontList(h->fontCartridge, h->cartridgeCount);
+    SysFree(h);
+  }
+  SysFree(ctx->openKeyword);
+  SysFree(ctx);
+}
+
+// ModelDispatchStatement: the open block's option and default forms first, then
+// the table (the row that matched last, then every row).
+int ModelDispatchStatement(ModelParseContext* ctx, LexStatement* st) {
+  if (!ctx || !st) return kLexMalformed;
+  const char* kw = st->keyword.text;
+  if (ctx->openKeyword) {
+    if (std::strcmp(kw, ctx->openKeyword) == 0) return ModelParseOption(ctx, st) == 1 ? 0 : kLexMalformed;
+    if (std::strncmp(kw, "Default", 7) == 0 && std::strcmp(kw + 7, ctx->openKeyword) == 0)
+      return ModelParseDefault(ctx, st) == 1 ? 0 : kLexMalformed;
+  }
+  const ModelStatementRow* row = nullptr;
+  if (ctx->lastMatch && std::strcmp(kModelStatementTable[ctx->lastMatch - 1].keyword, kw) == 0) {
+    row = &kModelStatementTable[ctx->lastMatch - 1];
+  } else {
+    for (const ModelStatementRow* r = kModelStatementTable; r->keyword; ++r) {
+      if (std::strcmp(r->keyword, kw) == 0) {
+        row = r;
+        break;
+      }
+    }
+  }
+  if (!row) {
+    ctx->lastMatch = 0;
+    return kLexMalformed;
+  }
+  ctx->lastMatch = static_cast<uint32_t>(row - kModelStatementTable) + 1;
+  return row->handler(ctx, st, kModelStatementTable) == 1 ? 0 : kLexMalformed;
+}
+
+namespace {
+
+void Note(char* dst, size_t size, const char* keyword) {
+  std::strncpy(dst, keyword, size - 1);
+  dst[size - 1] = 0;
+}
+
+// The statement loop over an open reader; the reader is closed here.
+ModelParseContext* ParseReader(LexReader* reader, ModelParseReport* report) {
+  ModelParseReport local{};
+  ModelParseReport& rep = report ? *report : local;
+  rep = ModelParseReport{};
+  LexStatement* st = LexCreate();
+  ModelParseContext* ctx = st ? ModelParseCtxCreate() : nullptr;
+  if (!reader || !ctx) {
+    if (!ctx) rep.noMemory = reader ? 1 : 0;
+    LexCloseFile(reader);
+    ModelParseCtxFree(ctx);
+    LexFree(st);
+    return nullptr;
+  }
+  rep.opened = 1;
+  RuleNamesClear();
+  int rc;
+  do {
+    rc = LexReadStatement(st, reader);
+    if (rc == kLexRead) {
+      ++rep.statements;
+      if (ModelDispatchStatement(ctx, st) != 0 && rep.refused++ == 0) {
+        rep.firstRefusedLine = st->line;
+        Note(rep.firstRefused, sizeof rep.firstRefused, st->keyword.text);
+      }
+    } else if (rc == kLexMalformed && rep.malformed++ == 0) {
+      rep.firstMalformedLine = st->stopLine;
+      Note(rep.firstMalformed, sizeof rep.firstMalformed, st->keyword.text);
+    }
+  } while (rc == kLexRead || rc == kLexMalformed);
+  if (rc == kLexEnd && st->partial) rep.truncatedLine = st->line;
+  RuleNamesFree();
+  LexCloseFile(reader);
+  LexFree(st);
+  if (rc != kLexEnd) {
+    rep.noMemory = 1;
+    ModelParseCtxFree(ctx);
+    return nullptr;
+  }
+  return ctx;
+}
+
+}  // namespace
+
+ModelParseContext* ModelParseDataFileEx(const WCHAR* path, ModelParseReport* report) {
+  return ParseReader(LexOpenFile(path), report);
+}
+
+ModelParseContext* ModelParseDataFile(const WCHAR* path) { return ModelParseDataFileEx(path, nullptr); }
+
+ModelParseContext* ModelParseBuffer(const BYTE* data, uint32_t size, ModelParseReport* report) {
+  // An empty buffer stands for a 0-byte file, which cannot be mapped.
+  return ParseReader(size ? LexOpenMemory(data, size) : nullptr, report);
+}
+
+int ModelPeekFileVersion(const WCHAR* path, WCHAR out[16]) {
+  LexReader* reader = LexOpenFile(path);
+  LexStatement* st = reader ? LexCreate() : nullptr;
+  if (st) {
+    int rc;
+    while ((rc = LexReadStatement(st, reader)) == kLexRead || rc == kLexMalformed) {
+      if (rc == kLexRead && std::strcmp(st->keyword.text, "FileVersion") == 0) {
+        if (out) SysAnsiToWide(out, st->value.text, 15);
+        break;
+      }
+    }
+  }
+  LexFree(st);
+  LexCloseFile(reader);
+  return 1;
+}
+
+ModelNode* ModelParseFindNode(ModelParseContext* ctx, int16_t symbol, int16_t variant) {
+  for (ModelNode* n = ctx && ctx->header ? ctx->header->nodes : nullptr; n; n = n->next)
+    if (n->symbol == symbol && n->variant == variant) return n;
+  return nullptr;
+}
+
+ModelNode* ModelParseFindNodeBySymbol(ModelParseContext* ctx, int16_t symbol) {
+  for (ModelNode* n = ctx && ctx->header ? ctx->header->nodes : nullptr; n; n = n->next)
+    if (n->symbol == symbol) return n;
+  return nullptr;
+}

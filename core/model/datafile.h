@@ -1,0 +1,87 @@
+// The printer model's data file: where the spooler says it is, the parse into a
+// ModelParseContext, the statement dispatcher and the FileVersion peek.
+//
+// A parse is one pass and must not run on two threads at once (the rule-name
+// tables are process-wide); callers hold the settings mutex.
+#pragma once
+
+#include <cstdint>
+
+#include "core/model/lex.h"
+#include "core/model/model-records.h"
+
+// The parse result. The header becomes the compiled model's header; the lists
+// are in statement order.
+struct ModelParseContext {
+  ModelHeader* header;  // 16,280 zeroed bytes
+  char* openKeyword;    // symbol name of the open OpenUI block, null outside
+  int16_t openSymbol;
+  int16_t openVariant;
+  uint32_t lastMatch;  // statement-table row + 1 that matched last; 0 none
+  CommandStringEntry* commandStrings;
+  JudgeEntry* judges;
+  RuleListRecord* itemRules;
+  RuleListRecord* actions;
+  RuleListRecord* transacts;
+  RuleListRecord* alertActions;
+  RuleListRecord* alerts;
+  RuleSet* exclusive;
+};
+
+struct ModelStatementRow;
+// A statement handler: 1 accepted, 0 refused.
+using ModelStatementHandler = int (*)(ModelParseContext* ctx, LexStatement* st, const ModelStatementRow* table);
+struct ModelStatementRow {
+  const char* keyword;
+  ModelStatementHandler handler;
+};
+// The 23 rows, ended by a null row.
+extern const ModelStatementRow kModelStatementTable[24];
+
+// What a parse ran into, for callers that want to say where a file went wrong.
+// The parse result does not depend on whether a report is asked for.
+struct ModelParseReport {
+  uint32_t statements;  // statements read
+  uint32_t malformed;   // statements the reader skipped
+  uint32_t refused;     // statements no handler took
+  uint32_t firstMalformedLine;  // line where the first malformed statement stopped
+  char firstMalformed[64];      // its keyword as far as it was read
+  uint32_t firstRefusedLine;
+  char firstRefused[64];
+  uint32_t truncatedLine;  // line of a statement the end of the file cut off (0 none)
+  int opened;              // 1 when the file could be read
+  int noMemory;            // 1 when a token ran out of memory
+};
+
+// The data-file member of the printer's level-2 driver information, as a new
+// heap string (SysFree), or null.
+WCHAR* ModelGetDataFilePath(HANDLE printer);
+
+ModelParseContext* ModelParseCtxCreate();
+// Frees the lists, the nodes with their data (shared data once), the header's
+// texts, groups and fonts, the header and the context. Null is ignored.
+void ModelParseCtxFree(ModelParseContext* ctx);
+
+// Parses the file; null when it cannot be read (missing, empty, unmappable) or
+// memory ran out.
+ModelParseContext* ModelParseDataFile(const WCHAR* path);
+// The same, filling a report (may be null).
+ModelParseContext* ModelParseDataFileEx(const WCHAR* path, ModelParseReport* report);
+// The same over bytes in memory (tests and the fuzz target).
+ModelParseContext* ModelParseBuffer(const BYTE* data, uint32_t size, ModelParseReport* report);
+
+// 0 handled, 3 not (no handler, or the handler refused).
+int ModelDispatchStatement(ModelParseContext* ctx, LexStatement* st);
+
+// Copies the value of the first FileVersion statement (at most 14 characters)
+// into out; out is left alone when there is none. Always 1.
+int ModelPeekFileVersion(const WCHAR* path, WCHAR out[16]);
+
+// The node of an item for a symbol and variant (first match), or null.
+ModelNode* ModelParseFindNode(ModelParseContext* ctx, int16_t symbol, int16_t variant);
+// The first node with the symbol, or null.
+ModelNode* ModelParseFindNodeBySymbol(ModelParseContext* ctx, int16_t symbol);
+
+// The six process-wide rule-name tables, emptied before and freed after a parse.
+void RuleNamesClear();
+void RuleNamesFree();
