@@ -1,11 +1,8 @@
-// Interim handlers of the rule and command statements (Judge, Item, Action,
-// Transact, AlertAction, Alert, Exclusive, CommandGroup, CommandString) and the
-// rule-name tables. The statements are read and accepted but build nothing yet;
-// the rule compiler and the command groups replace this file.
+// Interim handlers of the rule statements (Judge, Item, Action, Transact,
+// AlertAction, Alert, Exclusive) and the rule-name tables. The statements are
+// read and accepted but build nothing yet; the rule compiler replaces this file.
 #include "core/model/model-statements.h"
 
-int ModelParseCommandGroup(ModelParseContext*, LexStatement*, const ModelStatementRow*) { return 1; }
-int ModelParseCommandString(ModelParseContext*, LexStatement*, const ModelStatementRow*) { return 1; }
 int ModelParseJudge(ModelParseContext*, LexStatement*, const ModelStatementRow*) { return 1; }
 int ModelParseItemRules(ModelParseContext*, LexStatement*, const ModelStatementRow*) { return 1; }
 int ModelParseAction(ModelParseContext*, LexStatement*, const ModelStatementRow*) { return 1; }
