@@ -21,23 +21,19 @@ void ModelFreeChain(void* head) {
   }
 }
 
-namespace {
-
-void FreeEntries(CommandEntry* e) {
+void ModelFreeCmdEntries(CommandEntry* e) {
   while (e) {
     CommandEntry* next = e->next;
-    if (e->kind == 3) ModelFreeCmdBlock(e->nested);
+    if (e->kind == kCmdCommand) ModelFreeCmdBlock(e->nested);
     SysFree(e);
     e = next;
   }
 }
 
-}  // namespace
-
 void ModelFreeCmdBlock(CommandBlock* block) {
   if (!block) return;
-  FreeEntries(block->main);
-  FreeEntries(block->elseList);
+  ModelFreeCmdEntries(block->main);
+  ModelFreeCmdEntries(block->elseList);
   SysFree(block);
 }
 

@@ -245,7 +245,118 @@ struct CommandEntry {
 };
 static_assert(offsetof(CommandEntry, nested) == 16);
 
+// Kinds of a CommandEntry and the bytes each takes in the compiled model. Every
+// entry of a parse is allocated at kCmdEntryAlloc bytes, so a reader that copies
+// an entry at its packed size never reads past the block.
+enum CommandEntryKind : uint64_t {
+  kCmdVoid = 0,  // a Command whose opening brace was missing; packed as nothing
+  kCmdGroupType = 1,
+  kCmdStringType = 2,
+  kCmdCommand = 3,
+  kCmdFontType = 4,
+};
+inline constexpr uint32_t ModelCmdEntrySize(uint64_t kind) {
+  switch (kind) {
+    case kCmdGroupType: return 24;
+    case kCmdStringType: return 32;
+    case kCmdCommand: return 24;
+    case kCmdFontType: return 16;
+    default: return 0;
+  }
+}
+inline constexpr uint32_t kCmdEntryAlloc = 32;
+static_assert(sizeof(CommandEntry) <= kCmdEntryAlloc);
+
+// ---- entries of the rule statements' lists. A reference field holds what the
+// statement wrote: a numbered form such as Judge3 gives its kind bits ORed with
+// the number (0x10003), a name the number it was defined with, NULL 0. Only the
+// low 16 bits, the statement number, count when the model is packed; 0 = none.
+inline constexpr uint32_t RuleRefNumber(uint64_t ref) { return static_cast<uint32_t>(ref & 0xFFFF); }
+
+// A Judge program: {kind, operand} pairs of 16-bit words ended by {3, 10}.
+enum RulePairKind : uint16_t {
+  kRuleItem = 1,      // operand: item number (its current option id at run time)
+  kRuleValue = 2,     // operand: option number or decimal constant
+  kRuleOperator = 3,  // operand: RuleOperator
+  kRuleGroupEnd = 4,  // compiler-internal; never in a finished program
+};
+enum RuleOperator : uint16_t {
+  kRuleOpNone = 0,
+  kRuleOpEqual = 1,
+  kRuleOpNotEqual = 2,
+  kRuleOpAnd = 3,
+  kRuleOpOr = 4,
+  kRuleOpNot = 5,
+  kRuleOpGreater = 6,
+  kRuleOpLess = 7,
+  kRuleOpGreaterEqual = 8,
+  kRuleOpLessEqual = 9,
+  kRuleOpReturn = 10,
+};
+// Values an operator takes off the evaluation stack; it pushes one back (except
+// the return). The checker and the engine both use this, so "!" is unary in
+// both and no program can leave the stack higher or lower than it found it.
+inline constexpr int RuleOperatorPops(uint16_t op) {
+  return op == kRuleOpNot || op == kRuleOpReturn ? 1 : (op >= kRuleOpEqual && op <= kRuleOpLessEqual ? 2 : 0);
+}
+
+// Item entry: the hide, disable and third programs of one option.
+struct OptionRule {
+  OptionRule* next;
+  uint64_t hideJudge;
+  uint64_t disableJudge;
+  uint64_t thirdJudge;
+  uint16_t option;
+  uint8_t zero[6];
+};
+static_assert(sizeof(OptionRule) == 40 && offsetof(OptionRule, option) == 32);
+
+// Action entry: set an item (kind 0) or open a dialog (kind 1).
+struct ActionStep {
+  ActionStep* next;
+  uint16_t target;  // item number, or dialog identifier
+  int16_t targetKind;
+  uint32_t zero1;
+  int32_t value;
+  uint32_t zero2;
+};
+static_assert(sizeof(ActionStep) == 24 && offsetof(ActionStep, target) == 8 && offsetof(ActionStep, targetKind) == 10 &&
+              offsetof(ActionStep, value) == 16);
+
+// Transact entry: when the Judge holds (0 = always), apply the Action.
+struct SetRuleStep {
+  SetRuleStep* next;
+  uint64_t judge;
+  uint64_t action;
+};
+static_assert(sizeof(SetRuleStep) == 24);
+
+struct AlertActionEntry {
+  AlertActionEntry* next;
+  uint64_t symbol;  // 16-bit symbol number; the other bytes stay 0
+  uint64_t transact;
+  int16_t dialog;   // DialogRecord identifier
+  int16_t control;  // ControlRecord identifier
+  uint32_t zero;
+};
+static_assert(sizeof(AlertActionEntry) == 32 && offsetof(AlertActionEntry, dialog) == 24 &&
+              offsetof(AlertActionEntry, control) == 26);
+
+struct AlertEntry {
+  AlertEntry* next;
+  uint64_t judge;
+  uint16_t message;  // MessageEntry key
+  int16_t icon;      // -1 for a word outside the table
+  int16_t buttons;
+  int16_t timing;
+  uint64_t alertAction;
+};
+static_assert(sizeof(AlertEntry) == 32 && offsetof(AlertEntry, message) == 16 && offsetof(AlertEntry, timing) == 22 &&
+              offsetof(AlertEntry, alertAction) == 24);
+
 // Frees a command block with its entries and nested blocks; null is ignored.
 void ModelFreeCmdBlock(CommandBlock* block);
+// Frees a list of command entries with their nested blocks.
+void ModelFreeCmdEntries(CommandEntry* first);
 // Frees a chain of blocks linked through their first pointer field.
 void ModelFreeChain(void* head);

@@ -1,0 +1,241 @@
+// Judge expressions into postfix programs, and the program check.
+#include "core/model/rule-compile.h"
+
+#include <cstring>
+
+#include "core/model/item-find.h"
+#include "core/model/rule-names.h"
+#include "core/model/sys-services.h"
+#include "platform/codepage.h"
+
+namespace {
+
+bool IsSpace(unsigned char c) { return LexIs(c, kLexBlank | kLexEndOfLine); }
+bool IsOperatorByte(unsigned char c) { return c && std::strchr("=!&|<>", c) != nullptr; }
+
+struct OperatorWord {
+  const char* text;
+  uint16_t code;
+};
+const OperatorWord kOperators[] = {
+    {"==", kRuleOpEqual},        {"!=", kRuleOpNotEqual},  {"&&", kRuleOpAnd},    {"||", kRuleOpOr},  {"!", kRuleOpNot},
+    {">=", kRuleOpGreaterEqual}, {"<=", kRuleOpLessEqual}, {">", kRuleOpGreater}, {"<", kRuleOpLess},
+};
+
+// A growable array of pairs; `failed` once memory ran out.
+struct PairBuffer {
+  uint16_t* pairs = nullptr;
+  uint32_t count = 0;     // pairs written
+  uint32_t capacity = 0;  // pairs that fit
+  uint32_t step = 0;      // growth in pairs
+  bool failed = false;
+
+  // Room for n more pairs, growing by `step` until they fit.
+  bool Reserve(uint32_t n) {
+    if (failed) return false;
+    if (count + n <= capacity) return true;
+    uint32_t want = capacity;
+    while (want < count + n) {
+      if (want > 0x3FFFFFFFu - step) return !(failed = true);
+      want += step;
+    }
+    auto* grown = static_cast<uint16_t*>(SysAllocZero(static_cast<int64_t>(want) * 4));
+    if (!grown) return !(failed = true);
+    if (pairs) std::memcpy(grown, pairs, static_cast<size_t>(count) * 4);
+    SysFree(pairs);
+    pairs = grown;
+    capacity = want;
+    return true;
+  }
+  bool Put(uint16_t kind, uint16_t operand) {
+    if (!Reserve(1)) return false;
+    pairs[count * 2] = kind;
+    pairs[count * 2 + 1] = operand;
+    ++count;
+    return true;
+  }
+};
+
+// The pending operators of the open groups, outermost first.
+struct PendingStack {
+  uint16_t* ops = nullptr;
+  uint32_t count = 0;
+  uint32_t capacity = 0;
+  bool Push(uint16_t op) {
+    if (count == capacity) {
+      uint32_t want = capacity ? capacity * 2 : 16;
+      if (want > 0x10000000u) return false;
+      auto* grown = static_cast<uint16_t*>(SysAllocZero(static_cast<int64_t>(want) * 2));
+      if (!grown) return false;
+      if (ops) std::memcpy(grown, ops, static_cast<size_t>(count) * 2);
+      SysFree(ops);
+      ops = grown;
+      capacity = want;
+    }
+    ops[count++] = op;
+    return true;
+  }
+};
+
+uint16_t* Fail(PairBuffer* out, PendingStack* pending, const char* why, const char* word) {
+  RuleSetRefusal(why, word);
+  SysFree(out->pairs);
+  SysFree(pending->ops);
+  return nullptr;
+}
+
+}  // namespace
+
+// RuleScanToken: blanks and line ends before the token are skipped.
+int RuleScanToken(LexToken* value, char (&text)[kRuleTokenSize]) {
+  text[0] = 0;
+  char* p = value->text + value->length;
+  while (*p && IsSpace(static_cast<unsigned char>(*p))) ++p;
+  char* start = p;
+  auto c = static_cast<unsigned char>(*p);
+  int kind;
+  if (!c) {
+    kind = kRuleTokOther;
+  } else if (LexIs(c, kLexKeyword)) {
+    bool digits = true;
+    while (*p && LexIs(static_cast<unsigned char>(*p), kLexKeyword)) {
+      digits = digits && LexIs(static_cast<unsigned char>(*p), kLexDigit);
+      ++p;
+    }
+    kind = digits ? kRuleTokNumber : kRuleTokName;
+  } else if (IsOperatorByte(c)) {
+    while (IsOperatorByte(static_cast<unsigned char>(*p))) ++p;
+    kind = kRuleTokOperator;
+  } else if (c >= 0x80 && p[1] && IsDBCSLeadByteEx(GetACP(), c)) {
+    p += 2;  // a double-byte character is one byte to the rules: its trail may look like a brace
+    kind = kRuleTokOther;
+  } else {
+    ++p;
+    kind = (c == '(' || c == ')' || c == '{' || c == '}') ? kRuleTokBracket : kRuleTokOther;
+  }
+  auto n = static_cast<uint32_t>(p - start);
+  if (n >= kRuleTokenSize) {
+    kind = kRuleTokTooLong;
+  } else {
+    std::memcpy(text, start, n);
+    text[n] = 0;
+  }
+  std::memset(start, ' ', n);
+  value->length = static_cast<uint32_t>(p - value->text);
+  return kind;
+}
+
+uint16_t RuleOperatorCode(const char* text) {
+  for (const OperatorWord& o : kOperators)
+    if (text && std::strcmp(o.text, text) == 0) return o.code;
+  return kRuleOpNone;
+}
+
+const char* RuleOperatorText(uint16_t code) {
+  if (code == kRuleOpReturn) return "return";
+  for (const OperatorWord& o : kOperators)
+    if (o.code == code) return o.text;
+  return "?";
+}
+
+JudgeEntry* ParseFindJudge(ModelParseContext* ctx, int32_t number) {
+  for (JudgeEntry* j = ctx ? ctx->judges : nullptr; j; j = j->next)
+    if (j->number == number) return j;
+  return nullptr;
+}
+
+JudgeEntry* ParseFindJudgeByName(ModelParseContext* ctx, const char* name) {
+  uint16_t number = RuleNamesLookup(name, kRuleNamesJudge);
+  return number ? ParseFindJudge(ctx, number) : nullptr;
+}
+
+// RuleCompile: one pending operator per open group. An operand (a name, a
+// number, a copied Judge or a closed group) writes the pending operator after it.
+uint16_t* RuleCompile(ModelParseContext* ctx, LexToken* value) {
+  PairBuffer out;
+  PendingStack groups;
+  out.step = value && value->capacity >= 4 ? value->capacity / 4 : 256;
+  if (!ctx || !value || !out.Reserve(1)) return Fail(&out, &groups, "out of memory", nullptr);
+  uint16_t pending = kRuleOpNone;
+  auto operand = [&]() {
+    if (pending != kRuleOpNone) out.Put(kRuleOperator, pending);
+    pending = kRuleOpNone;
+  };
+  char tok[kRuleTokenSize];
+  for (;;) {
+    int kind = RuleScanToken(value, tok);
+    if (kind == kRuleTokTooLong) return Fail(&out, &groups, "a word longer than 143 characters", nullptr);
+    if (kind == kRuleTokName) {
+      if (const SymbolEntry* s = ItemFindSymbolByName(tok)) {
+        out.Put(kRuleItem, s->item);
+      } else if (const OptionNameEntry* o = ItemFindOptionByName(tok)) {
+        if (o->option > 0xFFFF) return Fail(&out, &groups, "option number past 16 bits", tok);
+        out.Put(kRuleValue, static_cast<uint16_t>(o->option));
+      } else if (const JudgeEntry* j = ParseFindJudgeByName(ctx, tok)) {
+        uint32_t pairs = j->size > 4 ? static_cast<uint32_t>(j->size) / 4 - 1 : 0;  // without its return
+        if (out.Reserve(pairs)) {
+          std::memcpy(out.pairs + out.count * 2, j->program, static_cast<size_t>(pairs) * 4);
+          out.count += pairs;
+        }
+      } else {
+        return Fail(&out, &groups, "unknown name", tok);
+      }
+      operand();
+    } else if (kind == kRuleTokNumber) {
+      uint32_t v = 0;
+      for (const char* d = tok; *d && v <= 0xFFFF; ++d) v = v * 10 + static_cast<uint32_t>(*d - '0');
+      if (v > 0xFFFF) return Fail(&out, &groups, "number past 16 bits", tok);
+      out.Put(kRuleValue, static_cast<uint16_t>(v));
+      operand();
+    } else if (kind == kRuleTokOperator) {
+      if (pending != kRuleOpNone) out.Put(kRuleOperator, pending);
+      pending = RuleOperatorCode(tok);
+    } else if (kind == kRuleTokBracket && tok[0] == '(') {
+      if (!groups.Push(pending)) return Fail(&out, &groups, "out of memory", nullptr);
+      pending = kRuleOpNone;
+    } else if (kind == kRuleTokBracket && tok[0] == ')') {
+      if (groups.count == 0) return Fail(&out, &groups, "a closing parenthesis without its opening one", nullptr);
+      if (pending != kRuleOpNone) out.Put(kRuleOperator, pending);
+      pending = groups.ops[--groups.count];
+      operand();
+    } else {  // a brace, another byte or the end ends the expression
+      if (groups.count) return Fail(&out, &groups, "a group without its closing parenthesis", nullptr);
+      if (pending != kRuleOpNone)
+        return Fail(&out, &groups, "an operator without its right operand", RuleOperatorText(pending));
+      out.Put(kRuleOperator, kRuleOpReturn);
+      break;
+    }
+    if (out.failed) return Fail(&out, &groups, "out of memory", nullptr);
+  }
+  if (out.failed) return Fail(&out, &groups, "out of memory", nullptr);
+  SysFree(groups.ops);
+  return out.pairs;
+}
+
+int RuleValidateProgramSized(const uint16_t* program, uint32_t bytes) {
+  if (!program) return 0;
+  int depth = 0;
+  for (uint32_t i = 0; i + 4 <= bytes; i += 4) {
+    uint16_t kind = program[i / 2], operand = program[i / 2 + 1];
+    if (kind == kRuleItem || kind == kRuleValue) {
+      if (++depth >= kRuleMaxDepth) return 0;
+    } else if (kind == kRuleOperator) {
+      if (operand == kRuleOpReturn) return depth == 1;
+      int pops = RuleOperatorPops(operand);
+      if (pops == 0 || depth < pops) return 0;
+      depth -= pops - 1;
+    } else {
+      return 0;
+    }
+  }
+  return 0;
+}
+
+int RuleValidateProgram(const uint16_t* program) { return RuleValidateProgramSized(program, 0xFFFFFFFCu); }
+
+int32_t RuleProgramSize(const uint16_t* program) {
+  if (!program) return 0;
+  int32_t i = 0;
+  while (!(program[i * 2] == kRuleOperator && program[i * 2 + 1] == kRuleOpReturn)) ++i;
+  return (i + 1) * 4;
+}

@@ -1,0 +1,112 @@
+// The rule-name tables, reference words and the refusal note.
+#include "core/model/rule-names.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/model/datafile.h"
+#include "core/model/model-statements.h"
+#include "core/model/sys-services.h"
+
+namespace {
+
+struct RuleName {
+  RuleName* next;
+  char* name;
+  uint16_t number;
+};
+
+RuleName* g_tables[kRuleNameTableCount];
+char g_refusal[160];
+
+struct Prefix {
+  const char* word;
+  uint32_t bits;
+};
+// Compared in this order over each prefix's length: AlertAction before Alert.
+const Prefix kPrefixes[] = {
+    {"Judge", kRuleRefJudge},
+    {"Item", kRuleRefItem},
+    {"Action", kRuleRefAction},
+    {"Transact", kRuleRefTransact},
+    {"AlertAction", kRuleRefAlertAction},
+    {"Alert", kRuleRefAlert},
+    {"NULL", 0},
+};
+
+void FreeTables() {
+  for (RuleName*& head : g_tables) {
+    for (RuleName* e = head; e;) {
+      RuleName* next = e->next;
+      SysFree(e->name);
+      SysFree(e);
+      e = next;
+    }
+    head = nullptr;
+  }
+}
+
+}  // namespace
+
+// RuleNamesClear: a parse that ended early may have left entries; drop them.
+void RuleNamesClear() {
+  FreeTables();
+  RuleClearRefusal();
+}
+
+void RuleNamesFree() { FreeTables(); }
+
+int RuleNamesAdd(const char* name, uint16_t number, uint32_t table) {
+  if (!name || table >= kRuleNameTableCount) return 0;
+  auto* e = static_cast<RuleName*>(SysAllocZero(sizeof(RuleName)));
+  if (!e) return 0;
+  e->name = ModelCopyText(name);
+  if (!e->name) {
+    SysFree(e);
+    return 0;
+  }
+  e->number = number;
+  RuleName** p = &g_tables[table];
+  while (*p) p = &(*p)->next;
+  *p = e;
+  return 1;
+}
+
+uint16_t RuleNamesLookup(const char* name, uint32_t table) {
+  if (!name || table >= kRuleNameTableCount) return 0;
+  for (const RuleName* e = g_tables[table]; e; e = e->next)
+    if (std::strcmp(e->name, name) == 0) return e->number;
+  return 0;
+}
+
+const char* RuleNamesFindName(uint16_t number, uint32_t table) {
+  if (table >= kRuleNameTableCount || number == 0) return nullptr;
+  for (const RuleName* e = g_tables[table]; e; e = e->next)
+    if (e->number == number) return e->name;
+  return nullptr;
+}
+
+uint32_t RuleRefKind(const char* word) {
+  if (!word) return 0;
+  for (const Prefix& p : kPrefixes)
+    if (std::strncmp(word, p.word, std::strlen(p.word)) == 0) return p.bits;
+  return kRuleRefName;
+}
+
+uint32_t RuleRefValue(const char* word) {
+  uint32_t kind = RuleRefKind(word);
+  if (!word || kind == kRuleRefName) return kind;
+  return kind | static_cast<uint32_t>(TokParseLooseInt(word));
+}
+
+const char* RuleGetRefusal() { return g_refusal; }
+
+// RuleSetRefusal: "what" and the offending word, cut to the note's size.
+void RuleSetRefusal(const char* what, const char* word) {
+  if (word)
+    std::snprintf(g_refusal, sizeof g_refusal, "%s \"%.100s\"", what ? what : "", word);
+  else
+    std::snprintf(g_refusal, sizeof g_refusal, "%s", what ? what : "");
+}
+
+void RuleClearRefusal() { g_refusal[0] = 0; }

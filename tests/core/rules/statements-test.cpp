@@ -1,0 +1,157 @@
+// The rule statements on snippets: each kind's records, references by name and
+// by number, and the rows that are refused.
+#include "rules-fixture.h"
+
+namespace voxt::test {
+namespace {
+
+// A PickOne node for the preset list (item 37) with its second option as the
+// default, and two Judges to refer to.
+std::string Model(const std::string& rules) {
+  return std::string("*OpenUI *") + kPreset + ": PickOne\n*Default" + kPreset + ": IDS_PRESET_KEY2\n*" + kPreset +
+         " IDS_PRESET_KEY1: \"1\"\n*" + kPreset + " IDS_PRESET_KEY2: \"2\"\n*CloseUI: *" + kPreset + "\n" +
+         "*Judge 1=IsOne: (" + kPreset + " == IDS_PRESET_KEY1)\n*Judge 2=Many: (" + kCopies + " > 1)\n" + rules;
+}
+constexpr uint32_t kFirstRuleLine = 8;
+
+TEST(RuleStatements, EachKindBuildsItsEntries) {
+  ModelParseReport report{};
+  ParsedModel m =
+      ParseText(Model("*Item 3=Opts: { { IDS_PRESET_KEY1 IsOne Judge7 NULL } { IDS_PRESET_KEY2 NULL Many Item1 } }\n"
+                      "*Action 4=Go: { { QPD_IDD_BASIC 1 } { " +
+                      std::string(kPreset) + " Default } { " + kCopies + " 12 } { " + kPreset +
+                      " IDS_PRESET_KEY1 } }\n"
+                      "*Transact 5=Fix: { { NULL Go } { Many Action9 } }\n"
+                      "*AlertAction 6=Back: { { " +
+                      kPreset + " Fix QPD_IDD_PRESET " + kPreset +
+                      " } }\n"
+                      "*Alert 7=Warn: { { IsOne QPD_DuplexOnMessage MB_ICONSTOP MB_YESNO AlertDialog Back }\n"
+                      "  { Judge2 QPD_DuplexOnMessage Nonsense MB_OK AlertAtOnce NULL } }\n"),
+                &report);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(report.refused, 0u) << report.firstRefused << ": " << RuleGetRefusal();
+
+  ASSERT_NE(m->itemRules, nullptr);
+  EXPECT_EQ(m->itemRules->number, 3);
+  auto rules = Chain<OptionRule>(m->itemRules->entries);
+  ASSERT_EQ(rules.size(), 2u);
+  EXPECT_EQ(rules[0]->option, Opt("IDS_PRESET_KEY1"));
+  EXPECT_EQ(rules[0]->hideJudge, 1u);           // by name: the number it was given
+  EXPECT_EQ(rules[0]->disableJudge, 0x10007u);  // by number, ahead of its definition
+  EXPECT_EQ(rules[0]->thirdJudge, 0u);
+  EXPECT_EQ(rules[1]->disableJudge, 2u);
+  EXPECT_EQ(rules[1]->thirdJudge, 0u);  // another kind's number in a Judge field: none
+
+  auto steps = Chain<ActionStep>(m->actions->entries);
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_EQ(steps[0]->targetKind, 1);
+  EXPECT_EQ(steps[0]->target, 1002);
+  EXPECT_EQ(steps[0]->value, 1);
+  EXPECT_EQ(steps[1]->targetKind, 0);
+  EXPECT_EQ(steps[1]->target, kPresetItem);
+  EXPECT_EQ(static_cast<uint64_t>(steps[1]->value), Opt("IDS_PRESET_KEY2"));  // the default so far
+  EXPECT_EQ(steps[2]->target, kCopiesItem);
+  EXPECT_EQ(steps[2]->value, 12);
+  EXPECT_EQ(static_cast<uint64_t>(steps[3]->value), Opt("IDS_PRESET_KEY1"));
+
+  auto sets = Chain<SetRuleStep>(m->transacts->entries);
+  ASSERT_EQ(sets.size(), 2u);
+  EXPECT_EQ(sets[0]->judge, 0u);
+  EXPECT_EQ(sets[0]->action, 4u);
+  EXPECT_EQ(sets[1]->judge, 2u);
+  EXPECT_EQ(sets[1]->action, 0x30009u);
+
+  auto back = Chain<AlertActionEntry>(m->alertActions->entries);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0]->symbol, static_cast<uint64_t>(Sym(kPreset)));
+  EXPECT_EQ(back[0]->transact, 5u);
+  EXPECT_EQ(back[0]->dialog, 1001);
+  EXPECT_EQ(back[0]->control, 2001);
+
+  auto alerts = Chain<AlertEntry>(m->alerts->entries);
+  ASSERT_EQ(alerts.size(), 2u);
+  EXPECT_EQ(alerts[0]->judge, 1u);
+  EXPECT_EQ(alerts[0]->message, 426);
+  EXPECT_EQ(alerts[0]->icon, 16);
+  EXPECT_EQ(alerts[0]->buttons, 4);
+  EXPECT_EQ(alerts[0]->timing, 3);
+  EXPECT_EQ(alerts[0]->alertAction, 6u);
+  EXPECT_EQ(alerts[1]->judge, 0x10002u);
+  EXPECT_EQ(alerts[1]->icon, -1);  // a word outside the table
+  EXPECT_EQ(alerts[1]->timing, 0);
+}
+
+TEST(RuleStatements, ExclusiveRowsOnlyFromTheFirstStatementWithRows) {
+  ModelParseReport report{};
+  ParsedModel m = ParseText(Model("*Exclusive: { }\n"
+                                  "*Exclusive: { { " +
+                                  std::string(kPreset) +
+                                  " IsOne Judge2 Item3 Alert4 Transact5 Transact6 Many }\n"
+                                  "  { " +
+                                  kCopies +
+                                  " NULL NULL NULL NULL NULL NULL NULL } }\n"
+                                  "*Exclusive: { { " +
+                                  kCopies + " IsOne NULL NULL NULL NULL NULL NULL } }\n"),
+                            &report);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(report.refused, 0u) << RuleGetRefusal();
+  auto rows = Chain<RuleSet>(m->exclusive);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]->symbol, static_cast<uint16_t>(Sym(kPreset)));
+  const uint64_t refs[] = {rows[0]->hideJudge,   rows[0]->disableJudge, rows[0]->itemRef,   rows[0]->alertRef,
+                           rows[0]->transactRef, rows[0]->transact2Ref, rows[0]->thirdJudge};
+  const uint64_t expected[] = {1, 0x10002, 0x20003, 0x50004, 0x40005, 0x40006, 2};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(refs[i], expected[i]) << "field " << i + 1;
+  EXPECT_EQ(rows[1]->symbol, static_cast<uint16_t>(Sym(kCopies)));
+  EXPECT_EQ(rows[1]->hideJudge, 0u);  // the third statement added nothing
+}
+
+// Each snippet's one statement is refused, leaves nothing in the lists, and the
+// report names its line.
+TEST(RuleStatements, MalformedRowsAreRefusedWithTheirLine) {
+  const std::string P = kPreset;
+  const std::pair<const char*, std::string> kBad[] = {
+      {"undefined Judge name", "*Transact 1: { { IsUno NULL } }"},
+      {"Judge name in an Action field", "*Transact 1: { { NULL IsOne } }"},
+      {"unknown option", "*Item 1: { { IDS_NO_SUCH NULL NULL NULL } }"},
+      {"unknown target", "*Action 1: { { QPD_NoSuchThing 1 } }"},
+      {"unknown value", "*Action 1: { { " + P + " Sometimes } }"},
+      {"unknown dialog", "*AlertAction 1: { { " + P + " NULL QPD_IDD_NONE " + P + " } }"},
+      {"unknown control", "*AlertAction 1: { { " + P + " NULL QPD_IDD_PRESET QPD_NoControl } }"},
+      {"unknown message", "*Alert 1: { { IsOne QPD_NoMessage MB_OK MB_OK AlertAtOnce NULL } }"},
+      {"unknown symbol of a row", "*Exclusive: { { QPD_Nothing NULL NULL NULL NULL NULL NULL NULL } }"},
+      {"a comma makes a field", "*Transact 1: { { IsOne, NULL } }"},
+      {"too few fields", "*Transact 1: { { IsOne } }"},
+      {"no braces", "*Transact 1: IsOne NULL"},
+      {"field before the braces", "*Transact 1: IsOne { { IsOne NULL } }"},
+      {"number 0", "*Transact 0=Zero: { { IsOne NULL } }"},
+      {"word too long", "*Transact 1: { { " + std::string(150, 'J') + " NULL } }"},
+  };
+  for (const auto& [name, statement] : kBad) {
+    SCOPED_TRACE(name);
+    ModelParseReport report{};
+    ParsedModel m = ParseText(Model(statement + "\n"), &report);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(report.refused, 1u);
+    EXPECT_EQ(report.firstRefusedLine, kFirstRuleLine);
+    EXPECT_EQ(m->itemRules, nullptr);
+    EXPECT_EQ(m->actions, nullptr);
+    EXPECT_EQ(m->transacts, nullptr);
+    EXPECT_EQ(m->alertActions, nullptr);
+    EXPECT_EQ(m->alerts, nullptr);
+    EXPECT_EQ(m->exclusive, nullptr);
+  }
+}
+
+TEST(RuleStatements, ANameStaysWhenItsBodyIsRefused) {
+  ModelParseReport report{};
+  ParsedModel m =
+      ParseText(Model("*Action 3=Later: { { QPD_Nothing 1 } }\n*Transact 1: { { NULL Later } }\n"), &report);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(report.refused, 1u);  // the Action; the Transact still finds its name
+  ASSERT_NE(m->transacts, nullptr);
+  EXPECT_EQ(Chain<SetRuleStep>(m->transacts->entries)[0]->action, 3u);
+}
+
+}  // namespace
+}  // namespace voxt::test

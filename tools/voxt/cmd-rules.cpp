@@ -1,0 +1,440 @@
+// `voxt model rules FILE|--printer PRINTER`: reads a printer model data file and
+// prints its compiled rules (Judge programs in postfix with names, the rule
+// lists, the rule sets) and its command groups as indented trees. A rule or
+// command statement the reader refuses is printed with its line, exit 1.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "core/model/command-groups.h"
+#include "core/model/datafile.h"
+#include "core/model/dialog-find.h"
+#include "core/model/item-find.h"
+#include "core/model/model-records.h"
+#include "core/model/model-statements.h"
+#include "core/model/rule-compile.h"
+#include "core/model/rule-names.h"
+#include "core/model/sys-services.h"
+#include "demo-printer.h"
+#include "platform/base.h"
+#include "platform/spooler.h"
+
+namespace voxt {
+namespace {
+
+const char* const kRuleKeywords[] = {"Judge", "Item",      "Action",       "Transact",     "AlertAction",
+                                     "Alert", "Exclusive", "CommandGroup", "CommandString"};
+
+bool IsRuleKeyword(const char* keyword) {
+  for (const char* k : kRuleKeywords)
+    if (std::strcmp(k, keyword) == 0) return true;
+  return false;
+}
+
+// A narrow text as the file means it: quoted, other bytes as <hh>.
+std::string Shown(const char* s) {
+  if (!s) return "-";
+  std::string out = "\"";
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
+    if (*p >= 0x20 && *p < 0x7F && *p != '"' && *p != '<') {
+      out += static_cast<char>(*p);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "<%02X>", *p);
+      out += hex;
+    }
+  }
+  return out + "\"";
+}
+
+std::string SymbolName(int symbol) {
+  const SymbolEntry* s = ItemFindSymbolByNumber(symbol);
+  return s ? s->name : "symbol " + std::to_string(symbol);
+}
+
+// The symbol name the model uses for the item (its first node), else the first
+// symbol bound to it.
+std::string ItemName(const ModelParseContext* ctx, uint32_t item) {
+  for (const ModelNode* n = ctx->header->nodes; n; n = n->next)
+    if (n->item == item) return SymbolName(n->symbol);
+  for (int i = 0; i < kSymbolTable.count; ++i)
+    if (kSymbolTable.rows[i].item == item && kSymbolTable.rows[i].name) return kSymbolTable.rows[i].name;
+  return "item " + std::to_string(item);
+}
+
+// A number and, when the item names it as an option, that name.
+std::string ValueName(uint32_t item, uint32_t value) {
+  const OptionNameEntry* o = item ? ItemFindOptionName(item, value) : nullptr;
+  return o && o->name ? std::string(o->name) + "=" + std::to_string(value) : std::to_string(value);
+}
+
+// One statement as the file wrote it, and why it was refused.
+struct Refused {
+  uint32_t line;
+  std::string text;
+  std::string why;
+};
+
+struct Parsed {
+  ModelParseContext* ctx = nullptr;
+  std::string what;
+  uint32_t statements = 0;
+  uint32_t malformedLine = 0;
+  std::string malformed;
+  uint32_t truncatedLine = 0;
+  uint32_t otherRefused = 0;
+  std::vector<Refused> refused;
+  std::vector<std::pair<int32_t, std::string>> judgeSources;  // number, expression
+  ~Parsed() {
+    ModelParseCtxFree(ctx);
+    RuleNamesFree();
+  }
+};
+
+std::string StatementText(const LexStatement* st) {
+  std::string s = std::string("*") + st->keyword.text;
+  if (st->word1.text[0]) s += std::string(" ") + st->word1.text;
+  if (st->word2.text[0]) s += std::string(" ") + st->word2.text;
+  s += std::string(": ") + st->value.text;
+  return s;
+}
+
+// The statement loop of the reader, keeping each refused rule statement. The
+// name tables stay filled until `p` goes, so listings can name references.
+void ParseReader(LexReader* reader, Parsed* p) {
+  if (!reader) Fail("cannot read the model data file " + p->what + " (missing, empty or unreadable)");
+  LexStatement* st = LexCreate();
+  p->ctx = st ? ModelParseCtxCreate() : nullptr;
+  if (!p->ctx) {
+    LexFree(st);
+    LexCloseFile(reader);
+    Fail("out of memory while reading " + p->what);
+  }
+  RuleNamesClear();
+  int rc;
+  while ((rc = LexReadStatement(st, reader)) == kLexRead || rc == kLexMalformed) {
+    if (rc == kLexMalformed) {
+      if (!p->malformedLine) {
+        p->malformedLine = st->stopLine;
+        p->malformed = st->keyword.text;
+      }
+      continue;
+    }
+    ++p->statements;
+    std::string text = StatementText(st);
+    if (ModelDispatchStatement(p->ctx, st) == 0) {
+      if (std::strcmp(st->keyword.text, "Judge") == 0)
+        p->judgeSources.emplace_back(TokParseLooseInt(st->word1.text), text.substr(text.find(": ") + 2));
+    } else if (IsRuleKeyword(st->keyword.text)) {
+      p->refused.push_back({st->line, text, RuleGetRefusal()});
+    } else {
+      ++p->otherRefused;
+    }
+  }
+  if (rc == kLexEnd && st->partial) p->truncatedLine = st->line;
+  bool noMemory = rc != kLexEnd;
+  LexFree(st);
+  LexCloseFile(reader);
+  if (noMemory) Fail("out of memory while reading " + p->what);
+}
+
+void ParseFile(const std::string& file, Parsed* p, std::vector<char>* bytes) {
+  p->what = file;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) {
+    std::ifstream in(file, std::ios::binary);
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (bytes->empty() || bytes->size() > 0xFFFFFFFFu) Fail(file + " is empty or too large");
+    ParseReader(LexOpenMemory(reinterpret_cast<const BYTE*>(bytes->data()), static_cast<uint32_t>(bytes->size())), p);
+  } else {
+    std::u16string path = VxUtf8ToWide(file);
+    ParseReader(LexOpenFile(path.c_str()), p);
+  }
+}
+
+void ParsePrinter(const std::string& printer, Parsed* p) {
+  std::u16string name = VxUtf8ToWide(printer);
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(name.c_str(), &h, nullptr)) Fail("no printer named \"" + printer + "\" (voxt printers lists them)");
+  WCHAR* path = ModelGetDataFilePath(h);
+  ClosePrinter(h);
+  if (!path || !path[0]) {
+    SysFree(path);
+    Fail("the driver of \"" + printer + "\" names no data file");
+  }
+  p->what = VxWideToUtf8(path);
+  LexReader* reader = LexOpenFile(path);
+  SysFree(path);
+  ParseReader(reader, p);
+}
+
+// Fails with the first refused rule statement, its line and the reason.
+void CheckParsed(const Parsed& p) {
+  if (p.malformedLine) Fail(p.what + ":" + std::to_string(p.malformedLine) + ": malformed statement *" + p.malformed);
+  if (p.truncatedLine)
+    Fail(p.what + ":" + std::to_string(p.truncatedLine) + ": the file ends inside this statement; it is lost");
+  if (!p.refused.empty()) {
+    const Refused& r = p.refused.front();
+    std::string text;  // one line: runs of blanks and line ends become one blank
+    for (char c : r.text) {
+      bool space = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+      if (!space || (!text.empty() && text.back() != ' ')) text += space ? ' ' : c;
+    }
+    if (text.size() > 200) text = text.substr(0, 200) + "...";
+    std::string more = p.refused.size() > 1 ? " (and " + std::to_string(p.refused.size() - 1) + " more)" : "";
+    Fail(p.what + ":" + std::to_string(r.line) + ": refused " + text + "  <- " +
+         (r.why.empty() ? "not accepted" : r.why) + more);
+  }
+}
+
+// ---- listing
+
+const char* const kKindWord[] = {"Judge", "Item", "Action", "Transact", "AlertAction", "Alert"};
+
+// Whether a statement of the table's kind defined that number.
+bool Defined(const ModelParseContext* ctx, uint32_t table, uint32_t number) {
+  if (table == kRuleNamesJudge)
+    return ParseFindJudge(const_cast<ModelParseContext*>(ctx), static_cast<int32_t>(number));
+  RuleListRecord* const lists[] = {nullptr,        ctx->itemRules,    ctx->actions,
+                                   ctx->transacts, ctx->alertActions, ctx->alerts};
+  for (const RuleListRecord* r = lists[table]; r; r = r->next)
+    if (static_cast<uint32_t>(r->number & 0xFFFF) == number) return true;
+  return false;
+}
+
+std::string Ref(const ModelParseContext* ctx, uint64_t ref, uint32_t table) {
+  uint32_t n = RuleRefNumber(ref);
+  if (n == 0) return "-";
+  std::string s = std::string(kKindWord[table]) + " " + std::to_string(n);
+  if (const char* name = RuleNamesFindName(static_cast<uint16_t>(n), table)) s += " " + std::string(name);
+  if (!Defined(ctx, table, n)) s += " (undefined)";
+  return s;
+}
+
+std::string Postfix(const ModelParseContext* ctx, const uint16_t* program) {
+  std::string s;
+  uint32_t lastItem = 0;
+  for (int i = 0; program; ++i) {
+    uint16_t kind = program[i * 2], operand = program[i * 2 + 1];
+    if (!s.empty()) s += ' ';
+    if (kind == kRuleItem) {
+      s += ItemName(ctx, operand);
+      lastItem = operand;
+    } else if (kind == kRuleValue) {
+      s += ValueName(lastItem, operand);
+    } else {
+      s += RuleOperatorText(operand);
+      if (operand == kRuleOpReturn) break;
+    }
+  }
+  return s;
+}
+
+std::string ListName(uint32_t table, const RuleListRecord* r) {
+  std::string s = std::string(kKindWord[table]) + " " + std::to_string(r->number);
+  if (const char* name = RuleNamesFindName(static_cast<uint16_t>(r->number), table)) s += " " + std::string(name);
+  return s;
+}
+
+void PrintRules(const Parsed& p) {
+  const ModelParseContext* ctx = p.ctx;
+  std::printf("Judges (postfix, left to right):\n");
+  for (const JudgeEntry* j = ctx->judges; j; j = j->next) {
+    std::printf("  %s\n", Ref(ctx, static_cast<uint64_t>(j->number), kRuleNamesJudge).c_str());
+    for (const auto& [number, source] : p.judgeSources)
+      if (number == j->number) {
+        std::printf("    %s\n", source.c_str());
+        break;
+      }
+    std::printf("    -> %s\n", Postfix(ctx, j->program).c_str());
+  }
+  std::printf("Items:\n");
+  for (const RuleListRecord* r = ctx->itemRules; r; r = r->next) {
+    std::printf("  %s\n", ListName(kRuleNamesItem, r).c_str());
+    // Options are named by the item of the rule set that uses the list.
+    uint32_t item = 0;
+    for (const RuleSet* set = ctx->exclusive; set && !item; set = set->next)
+      if (RuleRefNumber(set->itemRef) == static_cast<uint32_t>(r->number & 0xFFFF)) {
+        const SymbolEntry* sym = ItemFindSymbolByNumber(set->symbol);
+        item = sym ? sym->item : 0;
+      }
+    for (auto* e = static_cast<const OptionRule*>(r->entries); e; e = e->next)
+      std::printf("    option %s  hide %s  disable %s  third %s\n", ValueName(item, e->option).c_str(),
+                  Ref(ctx, e->hideJudge, kRuleNamesJudge).c_str(), Ref(ctx, e->disableJudge, kRuleNamesJudge).c_str(),
+                  Ref(ctx, e->thirdJudge, kRuleNamesJudge).c_str());
+  }
+  std::printf("Actions:\n");
+  for (const RuleListRecord* r = ctx->actions; r; r = r->next) {
+    std::printf("  %s\n", ListName(kRuleNamesAction, r).c_str());
+    for (auto* e = static_cast<const ActionStep*>(r->entries); e; e = e->next) {
+      if (e->targetKind == 1) {
+        const DialogRecord* d = CtxFindDialog(CtxGetTemplate(), e->target);
+        std::printf("    open dialog %s (%u)\n", d && d->name ? d->name : "?", e->target);
+      } else {
+        std::printf("    set %s = %s\n", ItemName(ctx, e->target).c_str(),
+                    ValueName(e->target, static_cast<uint32_t>(e->value)).c_str());
+      }
+    }
+  }
+  std::printf("Transacts:\n");
+  for (const RuleListRecord* r = ctx->transacts; r; r = r->next) {
+    std::printf("  %s\n", ListName(kRuleNamesTransact, r).c_str());
+    for (auto* e = static_cast<const SetRuleStep*>(r->entries); e; e = e->next)
+      std::printf("    when %s apply %s\n", e->judge ? Ref(ctx, e->judge, kRuleNamesJudge).c_str() : "always",
+                  Ref(ctx, e->action, kRuleNamesAction).c_str());
+  }
+  std::printf("AlertActions:\n");
+  for (const RuleListRecord* r = ctx->alertActions; r; r = r->next) {
+    std::printf("  %s\n", ListName(kRuleNamesAlertAction, r).c_str());
+    for (auto* e = static_cast<const AlertActionEntry*>(r->entries); e; e = e->next) {
+      const DialogRecord* d = CtxFindDialog(CtxGetTemplate(), e->dialog);
+      std::printf("    %s  then %s  dialog %s  control %d\n", SymbolName(static_cast<int>(e->symbol)).c_str(),
+                  Ref(ctx, e->transact, kRuleNamesTransact).c_str(), d && d->name ? d->name : "?", e->control);
+    }
+  }
+  std::printf("Alerts:\n");
+  for (const RuleListRecord* r = ctx->alerts; r; r = r->next) {
+    std::printf("  %s\n", ListName(kRuleNamesAlert, r).c_str());
+    for (auto* e = static_cast<const AlertEntry*>(r->entries); e; e = e->next) {
+      const MessageEntry* m = ResFindMessage(CtxGetTemplate(), e->message);
+      std::printf("    when %s  message %s (%u)  icon %d  buttons %d  timing %d  then %s\n",
+                  Ref(ctx, e->judge, kRuleNamesJudge).c_str(), m && m->name ? m->name : "?", e->message, e->icon,
+                  e->buttons, e->timing, Ref(ctx, e->alertAction, kRuleNamesAlertAction).c_str());
+    }
+  }
+  std::printf("Rule sets:\n");
+  for (const RuleSet* s = ctx->exclusive; s; s = s->next) {
+    std::printf("  %s\n", SymbolName(s->symbol).c_str());
+    std::printf("    hide %s  disable %s  third %s\n", Ref(ctx, s->hideJudge, kRuleNamesJudge).c_str(),
+                Ref(ctx, s->disableJudge, kRuleNamesJudge).c_str(), Ref(ctx, s->thirdJudge, kRuleNamesJudge).c_str());
+    std::printf("    options %s  alerts %s  sets %s, %s\n", Ref(ctx, s->itemRef, kRuleNamesItem).c_str(),
+                Ref(ctx, s->alertRef, kRuleNamesAlert).c_str(), Ref(ctx, s->transactRef, kRuleNamesTransact).c_str(),
+                Ref(ctx, s->transact2Ref, kRuleNamesTransact).c_str());
+  }
+}
+
+void PrintEntries(const ModelParseContext* ctx, const CommandEntry* e, int indent);
+
+void PrintCondition(const ModelParseContext* ctx, const CommandBlock* b, int indent, const char* word) {
+  std::printf("%*s%s %s\n", indent, "", word,
+              b->condition ? Ref(ctx, b->condition, kRuleNamesJudge).c_str() : "always");
+  PrintEntries(ctx, b->main, indent + 2);
+  if (!b->elseList) return;
+  const CommandEntry* e = b->elseList;
+  if (e->kind == kCmdCommand && !e->next && e->nested) {  // an ElseIf
+    PrintCondition(ctx, e->nested, indent, "else if");
+    return;
+  }
+  std::printf("%*selse\n", indent, "");
+  PrintEntries(ctx, e, indent + 2);
+}
+
+void PrintEntries(const ModelParseContext* ctx, const CommandEntry* e, int indent) {
+  for (; e; e = e->next) {
+    switch (e->kind) {
+      case kCmdGroupType:
+        std::printf("%*ssetting %s", indent, "", SymbolName(e->group.symbol).c_str());
+        if (e->group.number) std::printf(" (variant %d)", e->group.number);
+        std::printf("\n");
+        break;
+      case kCmdStringType: {
+        const CommandStringEntry* s = ModelFindCommandString(ctx, static_cast<int32_t>(e->stringNumber));
+        std::printf("%*sstring %lld %s\n", indent, "", static_cast<long long>(e->stringNumber),
+                    s ? Shown(s->text).c_str() : "(undefined)");
+        break;
+      }
+      case kCmdFontType: std::printf("%*sfont\n", indent, ""); break;
+      case kCmdCommand: PrintCondition(ctx, e->nested, indent, "if"); break;
+      default: std::printf("%*s(command without a block)\n", indent, ""); break;
+    }
+  }
+}
+
+int CountList(const RuleListRecord* r) {
+  int n = 0;
+  for (; r; r = r->next) ++n;
+  return n;
+}
+int CountRuleSets(const ModelParseContext* ctx) {
+  int n = 0;
+  for (const RuleSet* s = ctx->exclusive; s; s = s->next) ++n;
+  return n;
+}
+int CountGroups(const ModelParseContext* ctx) {
+  int n = 0;
+  for (const CommandBlock* g : ctx->header->groups) n += g != nullptr;
+  return n;
+}
+
+void Summary(const Parsed& p) {
+  const ModelParseContext* c = p.ctx;
+  int judges = 0, strings = 0;
+  for (const JudgeEntry* j = c->judges; j; j = j->next) ++judges;
+  for (const CommandStringEntry* s = c->commandStrings; s; s = s->next) ++strings;
+  std::printf(
+      "%d Judges, %d Items, %d Actions, %d Transacts, %d AlertActions, %d Alerts, %d rule sets, "
+      "%d command groups, %d command strings\n",
+      judges, CountList(c->itemRules), CountList(c->actions), CountList(c->transacts), CountList(c->alertActions),
+      CountList(c->alerts), CountRuleSets(c), CountGroups(c), strings);
+}
+
+void Rules(const std::string& file, const std::string& printer) {
+  if (file.empty() == printer.empty()) Fail("model rules needs FILE or --printer PRINTER (one of them)");
+  Parsed p;
+  std::vector<char> bytes;
+  if (printer.empty())
+    ParseFile(file, &p, &bytes);
+  else
+    ParsePrinter(printer, &p);
+  CheckParsed(p);
+  std::printf("file %s\n", p.what.c_str());
+  Summary(p);
+  PrintRules(p);
+  std::printf("Command strings:\n");
+  for (const CommandStringEntry* s = p.ctx->commandStrings; s; s = s->next)
+    std::printf("  %d %s\n", s->number, Shown(s->text).c_str());
+  std::printf("Command groups:\n");
+  for (uint32_t g = 0; g < kGroupCount; ++g) {
+    std::printf("  %s%s\n", ModelCmdGroupName(g), p.ctx->header->groups[g] ? "" : " (none)");
+    if (const CommandBlock* b = p.ctx->header->groups[g]) PrintEntries(p.ctx, b->main, 4);
+  }
+  if (p.otherRefused)
+    std::printf("note: %u other statement(s) had no effect (voxt model dump says which)\n", p.otherRefused);
+}
+
+void Register(CLI::App& app) {
+  CLI::App* model = app.get_subcommand("model");
+  static std::string file, printer;
+  auto* rules = model->add_subcommand("rules", "Print the compiled rules and command groups of a model data file");
+  rules->add_option("FILE", file, "Data file: a host path, or a Windows path inside the root");
+  rules->add_option("--printer", printer, "Read the data file the printer's driver names");
+  rules->callback([] { Rules(file, printer); });
+}
+
+// The demo printer's rules: how many, and one compiled Judge.
+void Demo() {
+  Parsed p;
+  ParsePrinter(VxWideToUtf8(kDemoPrinter), &p);
+  CheckParsed(p);
+  std::printf("%s: ", p.what.c_str());
+  Summary(p);
+  const JudgeEntry* j = p.ctx->judges;
+  while (j && j->next && j->size < 20) j = j->next;  // one with a little to show
+  if (j) {
+    std::printf("%s\n", Ref(p.ctx, static_cast<uint64_t>(j->number), kRuleNamesJudge).c_str());
+    for (const auto& [number, source] : p.judgeSources)
+      if (number == j->number) std::printf("  %s\n", source.c_str());
+    std::printf("  -> %s\n", Postfix(p.ctx, j->program).c_str());
+  }
+}
+
+CommandRegistrar reg(61, Register);
+DemoRegistrar demo(62, "rules and commands", Demo);
+
+}  // namespace
+}  // namespace voxt
