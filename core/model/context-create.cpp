@@ -12,6 +12,7 @@
 #include "core/model/core-variant.h"
 #include "core/model/item-buffer.h"
 #include "core/model/item.h"
+#include "core/model/model-cache.h"
 #include "core/model/pending-steps.h"
 #include "core/model/snapshot.h"
 #include "core/model/sys-services.h"

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "core/model/model-records.h"
 #include "platform/spooler.h"
 #include "tables/devmode-layout.h"
 #include "tables/driver-constants.h"
@@ -121,8 +122,15 @@ struct WorkArea {
   uint16_t regionCode;          // 1, 2, 5 or 0
 };
 
-// Model-side data the context owns once a model is attached (later work).
-struct CompiledModel;
+// The compiled printer model: one heap block, the 16,280-byte header followed
+// by every record it points at (core/model/image.h builds, checks and relocates
+// it). Relocated, it is read only and shared by every context of the process;
+// records after the header may stand at unaligned addresses, so readers copy
+// them out (ImageLoad) rather than dereference them in place.
+struct CompiledModel {
+  ModelHeader header;
+};
+static_assert(sizeof(CompiledModel) == 16280);
 
 struct DriverContext {
   HANDLE printer;

@@ -6,15 +6,6 @@
 #include "core/model/context-modules.h"
 #include "platform/module.h"
 
-// Replaced when the compiled model lands: no model yet.
-CompiledModel* ModelAttach(DriverContext*) { return nullptr; }
-
-// Replaced when the compiled model lands: the rule stack comes with it.
-int RuleAllocStack(DriverContext*) { return -1; }
-
-// Replaced when the compiled model lands.
-void RuleFreeStack(DriverContext*) {}
-
 // Replaced when the default DEVMODE lands: none yet.
 DriverDevmode* DmCreateDefault(DriverContext*, uint32_t) { return nullptr; }
 
@@ -69,3 +60,27 @@ const FeatureModule* ModGetTable(int32_t* count) {
   if (count) *count = kFeatureModuleCount;
   return kModuleRows;
 }
+
+// Replaced when the rule engine lands: nothing is hidden or disabled yet, and
+// the first program holds.
+int32_t RuleIsHidden(const RuleSet*, uint16_t, DriverContext*) { return 0; }
+int32_t RuleIsDisabled(const RuleSet*, uint16_t, DriverContext*) { return 0; }
+int32_t RuleEvalFirstJudge(const RuleSet*, uint16_t, DriverContext*) { return 1; }
+
+// Replaced when the item value checks land: every value of an item is taken.
+int DmCheckItemValue(uint32_t, uint64_t, DriverContext*) { return 1; }
+
+// Replaced when the paper geometry lands; the codes are the model queries' own.
+int DmIsCustomPaperCode(uint16_t code) { return code == 256 || (code >= 384 && code <= 393) || code == 448; }
+int DmIsAutoOutputPaper(uint16_t code) { return code == 1024; }
+
+// Replaced when the free sizes land: the slot table, no records yet.
+int FreeSizeSlotFromPaper(uint16_t code, DriverContext*) {
+  if (code >= 384 && code <= 393) return code - 384;
+  if (code == 256) return 10;
+  if (code == 448) return 11;
+  return 0;
+}
+void FreeSizeCacheCustomSize(DriverContext*, uint16_t, int) {}
+void FreeSizeLoadByIndex(DriverContext*, int) {}
+const FreeSizeRecord* FreeSizeGetRecord(DriverContext*, int) { return nullptr; }

@@ -10,11 +10,6 @@
 
 struct FeatureModule;
 
-// Compiled model: the context's model, or null.
-CompiledModel* ModelAttach(DriverContext* ctx);
-// Rule evaluation stack: 0 allocated, -1 not.
-int RuleAllocStack(DriverContext* ctx);
-void RuleFreeStack(DriverContext* ctx);
 // Default DEVMODE: a whole new DriverDevmode (the caller owns it), or null.
 DriverDevmode* DmCreateDefault(DriverContext* ctx, uint32_t mode);
 // Checks a DEVMODE's private header and layout: 1 valid.
@@ -52,3 +47,35 @@ int SetFileImport(HANDLE printer, const WCHAR* path, uint32_t flags, DriverConte
 int SetFileExport(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
 // The template rows of the feature modules; *count receives their number.
 const FeatureModule* ModGetTable(int32_t* count);
+
+// Called by the model queries:
+// Rule tests of a rule set for an option (0 = the setting itself): hidden,
+// disabled, and the value of the first (hide) program.
+int32_t RuleIsHidden(const RuleSet* rules, uint16_t option, DriverContext* ctx);
+int32_t RuleIsDisabled(const RuleSet* rules, uint16_t option, DriverContext* ctx);
+int32_t RuleEvalFirstJudge(const RuleSet* rules, uint16_t option, DriverContext* ctx);
+// Whether the model offers a value for an item now: 1 yes, 0 no, 2 no such
+// item, 3 not available.
+int DmCheckItemValue(uint32_t item, uint64_t value, DriverContext* ctx);
+// Paper codes: custom or free sizes (256, 384-393, 448); "same as input" (1024).
+int DmIsCustomPaperCode(uint16_t code);
+int DmIsAutoOutputPaper(uint16_t code);
+// The free sizes kept in the work area, one record per slot.
+struct FreeSizeRecord {
+  char label[64];
+  char text[64];
+  char name[64];
+  int32_t width;   // 1/1200 inch
+  int32_t length;  // 1/1200 inch
+  int16_t tray;
+  int16_t orientation;
+};
+inline constexpr int kFreeSizeSlots = 12;
+// The slot of a paper code (384-393 -> 0-9, 256 -> 10, 448 -> 11; others 0).
+int FreeSizeSlotFromPaper(uint16_t code, DriverContext* ctx);
+// Caches the current custom size of a code in its slot's record.
+void FreeSizeCacheCustomSize(DriverContext* ctx, uint16_t code, int slot);
+// Loads free-size entry n into the free-size items 935-939.
+void FreeSizeLoadByIndex(DriverContext* ctx, int n);
+// The record of a slot, or null.
+const FreeSizeRecord* FreeSizeGetRecord(DriverContext* ctx, int slot);
