@@ -1,0 +1,171 @@
+// ModelAttach: the process list, the cache file and its validity rules.
+#include <functional>
+
+#include "compiled-fixture.h"
+
+namespace voxt::test {
+namespace {
+
+
+TEST(ModelCacheName, LastDotOfThePathBecomesBcs) {
+  WCHAR out[kModelCachePathMax];
+  ASSERT_TRUE(ModelGetCacheFileName(out, u"C:\\drivers\\TESTMODL.DAT"));
+  EXPECT_EQ(VxView(out), u"C:\\drivers\\TESTMODL.BCS");
+  ASSERT_TRUE(ModelGetCacheFileName(out, u"C:\\a.b\\FILE"));
+  EXPECT_EQ(VxView(out), u"C:\\a.BCS");
+  ASSERT_TRUE(ModelGetCacheFileName(out, u"C:\\FILE"));
+  EXPECT_EQ(VxView(out), u"C:\\FILE.BCS");
+  std::u16string tooLong(261, u'x');
+  EXPECT_FALSE(ModelGetCacheFileName(out, tooLong.c_str()));
+}
+
+TEST_F(CompiledTest, FirstAttachWritesTheCacheAndANewProcessLoadsIt) {
+  EXPECT_FALSE(CacheExists());
+  DriverContext* a = Create();
+  ASSERT_NE(a, nullptr);
+  ASSERT_TRUE(CacheExists());
+  EXPECT_EQ(ReadAll(Host(cacheFile)).size(), a->model->header.size);
+  ASSERT_NE(a->work->ruleStack, nullptr);
+  EXPECT_EQ(a->work->ruleStackTop, 0);
+  const std::string expected = Answers(a);
+  DriverContext* b = Create(kCtxNoMutex);  // a second context shares the model
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->model, a->model);
+  CtxDestroy(b, kCtxFreeNow);
+  CtxDestroy(a, kCtxFreeNow);
+
+  // A new process: the data file now says almost nothing and has the cache
+  // file's time, so only the cache file can give the whole model.
+  ModelResetCacheForTests();
+  InstallDataFile("*FileVersion: 7.68\n");
+  AgeCache(0);
+  DriverContext* c = Create();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(Answers(c), expected);
+  CtxDestroy(c, kCtxFreeNow);
+}
+
+// Each case damages a good cache file; the next attach must rebuild the model
+// from the data file (same answers) and leave a good cache file behind.
+struct Damage {
+  const char* name;
+  std::function<void(std::string&)> apply;
+  int age;  // cache time relative to the data file, seconds
+};
+
+void Put64(std::string& b, size_t at, uint64_t v) { std::memcpy(&b[at], &v, 8); }
+uint64_t Get64(const std::string& b, size_t at) {
+  uint64_t v;
+  std::memcpy(&v, &b[at], 8);
+  return v;
+}
+
+TEST_F(CompiledTest, DamagedOrStaleCacheFilesAreRebuilt) {
+  DriverContext* a = Create();
+  ASSERT_NE(a, nullptr);
+  const std::string expected = Answers(a);
+  CtxDestroy(a, kCtxFreeNow);
+  const std::string good = ReadAll(Host(cacheFile));
+  const size_t paperSlot = kHdrSlots + 8 * 7;  // item 8
+  const Damage cases[] = {
+      {"stale", [](std::string&) {}, -10},
+      {"wrong version", [](std::string& b) { b[4] = '9'; }, 5},
+      {"truncated", [](std::string& b) { b.resize(b.size() - 100); }, 5},
+      {"only a header", [](std::string& b) { b.resize(kModelHeaderSize); }, 5},
+      {"size field", [](std::string& b) { b[kHdrSize] ^= 8; }, 5},
+      {"node list into the header", [](std::string& b) { Put64(b, kHdrNodes, 48); }, 5},
+      {"node list beyond the end", [](std::string& b) { Put64(b, kHdrNodes, b.size() + 64); }, 5},
+      {"node list one byte off", [](std::string& b) { Put64(b, kHdrNodes, Get64(b, kHdrNodes) + 1); }, 5},
+      {"node points at itself",
+       [](std::string& b) {
+         uint64_t n = Get64(b, kHdrNodes);
+         Put64(b, n, n);
+       },
+       5},
+      {"slot names an option",
+       [](std::string& b) {
+         uint64_t n = Get64(b, paperSlot);
+         Put64(b, paperSlot, Get64(b, n + 24));
+       },
+       5},
+      {"option text out of the block",
+       [&](std::string& b) {
+         uint64_t n = Get64(b, paperSlot), o = Get64(b, n + 24);
+         Put64(b, o + 16, b.size() - 1);
+       },
+       5},
+      {"paper areas share a record",
+       [&](std::string& b) {
+         uint64_t n = Get64(b, paperSlot), o = Get64(b, n + 24), o2 = Get64(b, o);
+         Put64(b, o2 + 32, Get64(b, o + 32));
+       },
+       5},
+      {"font count too large", [](std::string& b) { b[kHdrDeviceFontCount + 2] = 1; }, 5},
+      {"font count negative", [](std::string& b) { b[kHdrDeviceFontCount + 3] = char(0x80); }, 5},
+      {"bit flip in a group pointer", [](std::string& b) { b[kHdrGroups + 1] ^= 0x40; }, 5},
+  };
+  for (const Damage& d : cases) {
+    SCOPED_TRACE(d.name);
+    std::string bytes = good;
+    d.apply(bytes);
+    WriteAll(Host(cacheFile), bytes);
+    AgeCache(d.age);
+    ModelResetCacheForTests();
+    DriverContext* c = Create();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(Answers(c), expected);
+    CtxDestroy(c, kCtxFreeNow);
+    EXPECT_EQ(ReadAll(Host(cacheFile)), good);
+  }
+}
+
+TEST_F(CompiledTest, DataFileOfAnotherVersionIsNeverCached) {
+  DriverContext* a = Create();
+  ASSERT_NE(a, nullptr);
+  CtxDestroy(a, kCtxFreeNow);
+  ASSERT_TRUE(CacheExists());
+  std::string text = ReadAll(std::string(VOXT_FIXTURES) + "/QD41VXD1.DAT");
+  text.replace(text.find("7.68"), 4, "7.69");
+  InstallDataFile(text);
+  AgeCache(5);
+  ModelResetCacheForTests();
+  DriverContext* b = Create();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(VxView(b->model->header.fileVersion), u"7.69");
+  EXPECT_GT(ModelCountOptions(8, b), 0);
+  EXPECT_FALSE(CacheExists());  // the old one deleted, no new one written
+  CtxDestroy(b, kCtxFreeNow);
+  ModelResetCacheForTests();
+  DriverContext* c = Create();
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(CacheExists());
+  CtxDestroy(c, kCtxFreeNow);
+}
+
+TEST_F(CompiledTest, ModelsAreKeyedByTheWholePath) {
+  ModelParseContext* p1 = ModelParseDataFile(dataFile.c_str());
+  ModelParseContext* p2 = ModelParseDataFile(dataFile.c_str());
+  CompiledModel* m1 = ModelRelocate(ImagePack(p1, nullptr));
+  CompiledModel* m2 = ModelRelocate(ImagePack(p2, nullptr));
+  ASSERT_TRUE(m1 && m2);
+  ASSERT_TRUE(ModelCacheAdd(m1, u"C:\\one\\QD41VXD1.DAT"));
+  ASSERT_TRUE(ModelCacheAdd(m2, u"C:\\two\\QD41VXD1.DAT"));
+  EXPECT_EQ(ModelCacheFind(u"C:\\one\\QD41VXD1.DAT"), m1);
+  EXPECT_EQ(ModelCacheFind(u"c:\\TWO\\qd41vxd1.dat"), m2);
+  EXPECT_EQ(ModelCacheFind(u"C:\\three\\QD41VXD1.DAT"), nullptr);
+}
+
+TEST_F(CompiledTest, FullModesFailWithoutADataFileAndBareModesGetNoModel) {
+  InstallDataFile("");
+  EXPECT_EQ(Create(), nullptr);  // an empty data file cannot be parsed
+  DriverContext* bare = Create(4);
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(bare->model, nullptr);
+  EXPECT_EQ(bare->work->ruleStack, nullptr);
+  EXPECT_EQ(ModelGetPrimaryNode(8, bare), nullptr);
+  EXPECT_EQ(ModelCountOptions(8, bare), -1);
+  CtxDestroy(bare, kCtxFreeNow);
+}
+
+}  // namespace
+}  // namespace voxt::test

@@ -1,0 +1,243 @@
+// `voxt model compile FILE|--printer PRINTER`: packs a model data file into its
+// compiled image and writes the ".BCS" cache file beside it.
+// `voxt model query --printer PRINTER NAME`: a node of the printer's model as
+// the settings core sees it (kind, default, options).
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "core/model/context.h"
+#include "core/model/datafile.h"
+#include "core/model/image.h"
+#include "core/model/item-find.h"
+#include "core/model/model-cache.h"
+#include "core/model/model-query.h"
+#include "core/model/sys-services.h"
+#include "demo-printer.h"
+#include "platform/base.h"
+#include "platform/spooler.h"
+
+namespace voxt {
+namespace {
+
+std::string U8(const WCHAR* s) { return s ? VxWideToUtf8(s) : std::string(); }
+
+std::string KindName(uint16_t kind) {
+  std::string s;
+  switch (ModelKindMasked(kind)) {
+    case kKindPickOne: s = "PickOne"; break;
+    case kKindPickMany: s = "PickMany"; break;
+    case kKindBoolean: s = "Boolean"; break;
+    case kKindNumeric: s = "Numeric"; break;
+    case kKindString: s = "String"; break;
+    case kKindPickPage: s = "PickPage"; break;
+    case kKindPickSlot: s = "PickSlot"; break;
+    case kKindFontTbl: s = "FontTbl"; break;
+    default: s = "none"; break;
+  }
+  if (kind & kKindIdentity) s += "|Identity";
+  if (kind & kKindTypeUnknown) s += "|TypeUnknown";
+  return s;
+}
+
+// The option's name: the row of the item first, then any row of the number.
+std::string OptionName(uint32_t item, uint32_t option) {
+  if (const OptionNameEntry* e = ItemFindOptionName(item, option); e && e->name) return e->name;
+  for (const auto* t : {&kOptionNameTable1, &kOptionNameTable2})
+    for (int i = 0; i < t->count; ++i)
+      if (t->rows[i].option == option && t->rows[i].name) return t->rows[i].name;
+  return "option " + std::to_string(option);
+}
+
+std::u16string PrinterDataFile(const std::string& printer) {
+  HANDLE h = nullptr;
+  std::u16string name = VxUtf8ToWide(printer);
+  if (!OpenPrinterW(name.c_str(), &h, nullptr)) Fail("no printer named \"" + printer + "\" (voxt printers lists them)");
+  WCHAR* path = ModelGetDataFilePath(h);
+  ClosePrinter(h);
+  std::u16string out(VxView(path));
+  SysFree(path);
+  if (out.empty()) Fail("the driver of \"" + printer + "\" names no data file");
+  return out;
+}
+
+void PrintSizes(ModelParseContext* p) {
+  std::printf("image %u bytes: header %u, rules %llu, nodes %llu, strings %llu\n", ModelSizeImage(p), kModelHeaderSize,
+              static_cast<unsigned long long>(ModelSizeRules(p)), static_cast<unsigned long long>(ModelSizeNodes(p)),
+              static_cast<unsigned long long>(ModelSizeStrings(p)));
+}
+
+// A host file: parsed from its bytes, the cache file written beside it through
+// a temporary file.
+void CompileHostFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.empty() || bytes.size() > 0xFFFFFFFFu) Fail("cannot read the model data file " + file);
+  ModelParseContext* p =
+      ModelParseBuffer(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<uint32_t>(bytes.size()), nullptr);
+  if (!p) Fail("cannot parse " + file);
+  std::printf("data file %zu bytes\n", bytes.size());
+  PrintSizes(p);
+  uint32_t size = 0;
+  CompiledModel* m = ImagePack(p, &size);
+  if (!m) Fail("out of memory while packing " + file);
+  std::filesystem::path out(file);
+  out.replace_extension(".BCS");
+  std::filesystem::path temp = out;
+  temp += ".tmp";
+  {
+    std::ofstream o(temp, std::ios::binary | std::ios::trunc);
+    o.write(reinterpret_cast<const char*>(m), size);
+    if (!o) {
+      SysFree(m);
+      Fail("cannot write " + temp.string());
+    }
+  }
+  SysFree(m);
+  std::error_code ec;
+  std::filesystem::rename(temp, out, ec);
+  if (ec) Fail("cannot rename " + temp.string() + " to " + out.string() + ": " + ec.message());
+  std::printf("wrote %s (%u bytes)\n", out.string().c_str(), size);
+}
+
+// A data file in the root: the same steps the driver takes, the same cache file.
+void CompileRootFile(const std::u16string& path) {
+  ModelParseReport report{};
+  ModelParseContext* p = ModelParseDataFileEx(path.c_str(), &report);
+  if (!p) Fail("cannot read the model data file " + U8(path.c_str()));
+  std::u16string version(VxView(p->header->fileVersion));
+  PrintSizes(p);
+  uint32_t size = 0;
+  CompiledModel* m = ImagePack(p, &size);
+  if (!m) Fail("out of memory while packing " + U8(path.c_str()));
+  WCHAR cache[kModelCachePathMax];
+  ModelGetCacheFileName(cache, path.c_str());
+  if (!ModelIsExpectedVersion(nullptr, version.c_str())) {
+    SysFree(m);
+    Fail("FileVersion \"" + U8(version.c_str()) + "\" is not \"" + U8(kDriverConstants.dataFileVersion) +
+         "\": such a model is never cached (the driver parses it each time)");
+  }
+  int ok = ModelWriteCacheFile(m, path.c_str());
+  SysFree(m);
+  if (!ok) Fail("cannot write " + U8(cache));
+  std::printf("wrote %s (%u bytes)\n", U8(cache).c_str(), size);
+}
+
+void Compile(const std::string& file, const std::string& printer) {
+  if (file.empty() == printer.empty()) Fail("model compile needs FILE or --printer PRINTER (one of them)");
+  std::error_code ec;
+  if (!file.empty() && std::filesystem::is_regular_file(file, ec)) return CompileHostFile(file);
+  CompileRootFile(printer.empty() ? VxUtf8ToWide(file) : PrinterDataFile(printer));
+}
+
+// A context of the printer (mode 0: the model is attached).
+DriverContext* OpenContext(const std::string& printer, HANDLE* h) {
+  std::u16string name = VxUtf8ToWide(printer);
+  if (!OpenPrinterW(name.c_str(), h, nullptr)) Fail("no printer named \"" + printer + "\" (voxt printers lists them)");
+  DriverContext* ctx = CtxCreateEx(*h, *h, nullptr, 0, kKindVoxtDrv, 0, nullptr);
+  if (!ctx) {
+    ClosePrinter(*h);
+    Fail("the model of \"" + printer + "\" cannot be loaded (see voxt model dump --printer)");
+  }
+  return ctx;
+}
+
+void PrintQuery(DriverContext* ctx, uint16_t item, const std::string& label) {
+  ModelNode* p = ModelGetPrimaryNode(item, ctx);
+  if (!p) Fail("the model has no node for " + label);
+  const ModelNode n = ModelReadNode(p);
+  const uint16_t kind = ModelGetNodeKindRaw(item, ctx);
+  std::printf("%s: item %u, kind %s\n", label.c_str(), item, KindName(kind).c_str());
+  const uint32_t def = ModelGetDefault(item, ctx);
+  const ImageShape shape = ImageDataShape(kind);
+  if (ModelKindIsList(kind)) {
+    std::printf("  default %s, %d options:", (kind & kKindPickOne) ? OptionName(item, def).c_str() : "-",
+                ModelCountOptions(item, ctx));
+    for (auto* o = static_cast<const ModelOption*>(n.data); o; o = ModelReadOption(o, kind).next) {
+      const ModelOption opt = ModelReadOption(o, kind);
+      std::printf(" %s", OptionName(item, static_cast<uint32_t>(opt.number)).c_str());
+      if (shape == kShapePage && (opt.width || opt.length)) std::printf(" (%dx%d)", opt.width, opt.length);
+    }
+    std::printf("\n");
+  } else if (shape == kShapeRange && n.data) {
+    auto r = ImageLoad<ModelRangeRecord>(n.data);
+    std::printf("  default %u, range %d..%d\n", def, r.minimum, r.maximum);
+  } else {
+    std::printf("  default %u\n", def);
+  }
+}
+
+void Query(const std::string& printer, const std::string& name) {
+  if (printer.empty() || name.empty()) Fail("model query needs --printer PRINTER and a NAME");
+  uint16_t item = 0;
+  if (const SymbolEntry* s = ItemFindSymbolByName(name.c_str()))
+    item = static_cast<uint16_t>(s->item);
+  else if (name.find_first_not_of("0123456789") == std::string::npos && name.size() < 6)
+    item = static_cast<uint16_t>(std::stoul(name));
+  if (!item) Fail("\"" + name + "\" is neither a symbol name nor an item number");
+  HANDLE h = nullptr;
+  DriverContext* ctx = OpenContext(printer, &h);
+  try {
+    PrintQuery(ctx, item, name);
+  } catch (...) {
+    CtxDestroy(ctx, kCtxFreeNow);
+    ClosePrinter(h);
+    throw;
+  }
+  CtxDestroy(ctx, kCtxFreeNow);
+  ClosePrinter(h);
+}
+
+void Register(CLI::App& app) {
+  CLI::App* model = app.get_subcommand("model");
+  static std::string file, printer, queryPrinter, name;
+  auto* compile = model->add_subcommand("compile", "Pack a model data file and write its cache file (.BCS)");
+  compile->add_option("FILE", file, "Data file: a host path, or a Windows path inside the root");
+  compile->add_option("--printer", printer, "Compile the data file the printer's driver names");
+  compile->callback([] { Compile(file, printer); });
+  auto* query = model->add_subcommand("query", "Show a node of a printer's model: kind, default, options");
+  query->add_option("NAME", name, "Symbol name (QPD_...) or item number")->required();
+  query->add_option("--printer", queryPrinter, "The printer")->required();
+  query->callback([] { Query(queryPrinter, name); });
+}
+
+// The demo printer's model: built (and cached) by the first attach, read back
+// from the cache file by the next.
+void Demo() {
+  HANDLE h = nullptr;
+  const std::string printer = VxWideToUtf8(kDemoPrinter);
+  const std::u16string data = PrinterDataFile(printer);
+  ModelFreeCache();
+  ModelDeleteCacheFile(data.c_str());
+  using Clock = std::chrono::steady_clock;
+  auto t0 = Clock::now();
+  DriverContext* ctx = OpenContext(printer, &h);
+  auto t1 = Clock::now();
+  WCHAR cache[kModelCachePathMax];
+  ModelGetCacheFileName(cache, data.c_str());
+  std::printf("built %s: %u bytes in %lld us, cache file %s\n", U8(data.c_str()).c_str(), ImageGetSize(ctx->model),
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count()),
+              U8(cache).c_str());
+  CtxDestroy(ctx, kCtxFreeNow);
+  ClosePrinter(h);
+  ModelFreeCache();  // as a new process would start
+  t0 = Clock::now();
+  ctx = OpenContext(printer, &h);
+  t1 = Clock::now();
+  std::printf("attached again from the cache file in %lld us\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count()));
+  PrintQuery(ctx, 8, "QPD_IDC_PRESET_CHOICE_PAPERSIZE");
+  CtxDestroy(ctx, kCtxFreeNow);
+  ClosePrinter(h);
+}
+
+CommandRegistrar reg(61, Register);
+DemoRegistrar demo(65, "compiled model", Demo);
+
+}  // namespace
+}  // namespace voxt
