@@ -9,7 +9,7 @@
 #include "core/model/item-find.h"
 #include "core/model/model-statements.h"
 #include "core/model/rule-compile.h"
-#include "core/model/rule-header-default.h"
+#include "core/model/model-query.h"
 #include "core/model/rule-names.h"
 #include "core/model/sys-services.h"
 
