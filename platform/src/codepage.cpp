@@ -115,6 +115,10 @@ UINT GetOEMCP() {
   }
 }
 
+// The five bytes 1252 leaves unassigned stand for the control characters of the
+// same value both ways, so a narrow file holding them survives a rewrite.
+static bool Is1252Hole(BYTE b) { return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D; }
+
 bool VxSetAnsiCodePage(UINT codePage) {
   // The setting is the one place the code page lives; it validates the value.
   return VxSettingSet("codepage", std::to_string(codePage), false);
@@ -146,6 +150,14 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int cbSrc, LPWST
     if (r != static_cast<size_t>(-1)) break;
     if (errno == E2BIG) {
       out.resize(out.size() * 2 + 8);
+      continue;
+    }
+    if (used == out.size()) out.resize(out.size() * 2 + 8);
+    if (cp == 1252 && Is1252Hole(static_cast<BYTE>(*in))) {
+      out[used++] = static_cast<BYTE>(*in);
+      ++in;
+      --inLeft;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
       continue;
     }
     // An invalid or incomplete sequence: refuse, or stand in U+FFFD for the byte.
@@ -214,9 +226,17 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int cchSrc, LPS
       out.resize(out.size() * 2 + 8);
       continue;
     }
+    if (out.size() - used < fallback.size()) out.resize(out.size() * 2 + 8);
+    const WCHAR* bad = reinterpret_cast<const WCHAR*>(in);
+    if (cp == 1252 && *bad < 0x100 && Is1252Hole(static_cast<BYTE>(*bad))) {
+      out[used++] = static_cast<char>(*bad);
+      in += sizeof(WCHAR);
+      inLeft -= sizeof(WCHAR);
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      continue;
+    }
     // A character the code page cannot hold (or a lone surrogate): the default
     // character stands in for it, a surrogate pair counting as one character.
-    if (out.size() - used < fallback.size()) out.resize(out.size() * 2 + 8);
     std::memcpy(out.data() + used, fallback.data(), fallback.size());
     used += fallback.size();
     if (usedDefaultChar) *usedDefaultChar = TRUE;

@@ -13,6 +13,19 @@ constexpr const char* kPrinterColumns =
     " parameters, attributes, priority, default_priority, start_time, until_time, status, devmode,"
     " users_may_write FROM printers ";
 
+// A device mode read back from the database: callers trust dmSize + dmDriverExtra,
+// so a row whose sizes disagree with its length (another writer, a damaged file)
+// reads as no device mode rather than sending them past its end.
+bool StoredDevmodeOk(const std::vector<BYTE>& dm) {
+  if (dm.empty()) return true;
+  if (dm.size() < offsetof(DEVMODEW, dmFields) + sizeof(DWORD)) return false;
+  WORD size, extra;
+  std::memcpy(&size, dm.data() + offsetof(DEVMODEW, dmSize), 2);
+  std::memcpy(&extra, dm.data() + offsetof(DEVMODEW, dmDriverExtra), 2);
+  return size >= offsetof(DEVMODEW, dmFields) + sizeof(DWORD) && size <= sizeof(DEVMODEW) &&
+         static_cast<size_t>(size) + extra == dm.size();
+}
+
 void ReadRow(const VxStmt& st, PrinterRow* p) {
   p->id = st.Int(0);
   p->name = st.Wide(1);
@@ -33,6 +46,7 @@ void ReadRow(const VxStmt& st, PrinterRow* p) {
   p->untilTime = static_cast<DWORD>(st.Int(16));
   p->status = static_cast<DWORD>(st.Int(17));
   p->devmode = st.IsNull(18) ? std::vector<BYTE>() : st.Blob(18);
+  if (!StoredDevmodeOk(p->devmode)) p->devmode.clear();
   p->usersMayWrite = st.Int(19) != 0;
 }
 

@@ -34,13 +34,18 @@ TEST_F(CodePage, Ansi1252RoundTripWithEuro) {
   EXPECT_EQ(GetACP(), 1252u);
   EXPECT_EQ(ToWide(CP_ACP, "\x80"), u"\u20AC");
   EXPECT_EQ(ToNarrow(CP_ACP, u"\u20AC"), "\x80");
+  // Every byte survives the round trip, the five unassigned ones included (a
+  // rewritten narrow ini file must keep them).
   std::string all;
-  for (int c = 0x20; c <= 0xFF; ++c)
-    if (c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D) all.push_back(static_cast<char>(c));
+  for (int c = 0x20; c <= 0xFF; ++c) all.push_back(static_cast<char>(c));
   std::u16string w = ToWide(1252, all);
   EXPECT_EQ(w.size(), all.size());
-  EXPECT_EQ(w[0xE4 - 0x20 - 5], u'\u00E4');
+  EXPECT_EQ(w[0xE4 - 0x20], u'\u00E4');
+  EXPECT_EQ(w[0x81 - 0x20], u'\u0081');
+  EXPECT_EQ(w[0x9D - 0x20], u'\u009D');
   EXPECT_EQ(ToNarrow(1252, w), all);
+  WCHAR one[2];
+  EXPECT_EQ(MultiByteToWideChar(1252, MB_ERR_INVALID_CHARS, "\x8F", 1, one, 2), 1);
 }
 
 TEST_F(CodePage, UnmappableBecomesDefaultChar) {
