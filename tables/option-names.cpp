@@ -6,6 +6,7 @@
 // this build: names in the families' own style, option numbers shared with the
 // items' option lists (item-options.cpp), and the option of the "_ON" row of a
 // condition bit without a symbol is the bit's item number.
+#include <cstddef>
 #include <iterator>
 
 #include "tables/name-tables.h"
@@ -14,7 +15,7 @@ namespace {
 
 // item, symbol, option, value flag, 0, name, stored value, 0
 // clang-format off
-const OptionNameEntry kOptionNameRows1[] = {
+constexpr OptionNameEntry kOptionNameRows1[] = {
     {  724,   10,     0, 1, 0, "QDMSTAVELLE_OFF", 0, 0},
     {   29,  248,   300, 1, 0, "DMMEDIA_AUTO", 300, 0},
     {10175,   43,    41, 1, 0, "IDS_PAPERSIZE_A4", 9, 0},
@@ -3010,7 +3011,7 @@ const OptionNameEntry kOptionNameRows1[] = {
     {  512, 1658, 14399, 1, 0, "IDS_COPY_PROTECT_COLOR_1", 1, 0},
 };
 
-const OptionNameEntry kOptionNameRows2[] = {
+constexpr OptionNameEntry kOptionNameRows2[] = {
     // -- authored rows --
     {  512, 1658, 14400, 1, 0, "IDS_COPY_PROTECT_COLOR_2", 2, 0},
     {  512, 1658, 14401, 1, 0, "IDS_COPY_PROTECT_COLOR_3", 3, 0},
@@ -5529,6 +5530,16 @@ const OptionNameEntry kOptionNameRows2[] = {
     {    0,    0,  6996, 0, 0, "IDB_PICTURE_6996", 0, 0},
 };
 // clang-format on
+
+// Option numbers are 16-bit wherever they travel (option lists, the model's
+// options, ItemFindOptionName), so no row may need more.
+template <size_t N>
+constexpr bool OptionsFit16(const OptionNameEntry (&rows)[N]) {
+  for (const OptionNameEntry& e : rows)
+    if (e.option > 0xFFFF) return false;
+  return true;
+}
+static_assert(OptionsFit16(kOptionNameRows1) && OptionsFit16(kOptionNameRows2));
 
 }  // namespace
 

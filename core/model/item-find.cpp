@@ -63,10 +63,12 @@ ItemRecord* ItemFindById(const DriverContext* ctx, uint32_t item) {
 }
 
 // ItemFindBySymbol: a record carrying the symbol, else the item the symbol table
-// binds to it.
+// binds to it. Symbol 0 means "none" on a record, so it finds nothing rather
+// than the first item without a symbol.
 ItemRecord* ItemFindBySymbol(const DriverContext* ctx, uint32_t symbol) {
   if (!ctx || !ctx->items.rows) return nullptr;
   uint16_t s = static_cast<uint16_t>(symbol);
+  if (s == 0) return nullptr;
   for (int i = 0; i < ctx->items.count; ++i) {
     if (ctx->items.rows[i].symbol == s) return &ctx->items.rows[i];
   }

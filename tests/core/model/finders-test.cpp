@@ -40,6 +40,9 @@ TEST(Finders, ItemsBySymbolAndName) {
   EXPECT_EQ(ItemFindBySymbol(&t.ctx, 564), t.rec(37));
   EXPECT_EQ(ItemFindBySymbol(&t.ctx, 484), nullptr);  // bound to no item
   EXPECT_EQ(ItemFindBySymbol(&t.ctx, 1951), nullptr);
+  // 0 is "no symbol" on most records: it must not find one of them.
+  EXPECT_EQ(ItemFindBySymbol(&t.ctx, 0), nullptr);
+  EXPECT_EQ(ItemFindBySymbol(&t.ctx, 0x10000), nullptr);
   EXPECT_EQ(std::u16string(ItemGetName(&t.ctx, 8)), u"dmPaperSize");
   EXPECT_EQ(std::u16string(ItemGetName(&t.ctx, 10434)), u"qdmLockDstResolutionBoth");
   EXPECT_EQ(ItemGetName(&t.ctx, 750), nullptr);
@@ -53,6 +56,8 @@ TEST(Finders, OptionNames) {
   EXPECT_EQ(a4->value, 9u);
   EXPECT_EQ(ItemFindOptionName(10175, 13027)->value, 449u);
   EXPECT_EQ(ItemFindOptionName(10176, 41), nullptr);
+  // Item and option are taken as 16-bit, the width of every option number.
+  EXPECT_EQ(ItemFindOptionName(0x10000 + 10175, 0x10000 + 41), a4);
   ASSERT_NE(ItemFindOptionByName("Opt_LCT1"), nullptr);
   EXPECT_EQ(ItemFindOptionByName("Opt_LCT1")->option, 8u);
   EXPECT_EQ(ItemFindOptionByName("DMMEDIA_AUTO")->item, 29);
