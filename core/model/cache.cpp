@@ -115,10 +115,14 @@ DriverContext* CtxCacheStoreSlot(int table, DriverContext* ctx, uint32_t tick) {
 }
 
 // CtxCacheOffer: only types 4 and 0, and never a context whose item 724 bit 0
-// is set.
+// is set. Only a plain request (flags 0) takes a cached context, so only a
+// context made by one is kept: a bare one, or one that skips the mutex or the
+// administrator test, would otherwise reach a caller that asked for neither.
 DriverContext* CtxCacheOffer(DriverContext* ctx, uint32_t type) {
   if (!ctx) return nullptr;
   if (type != kCtxReleaseToCache1 && type != kCtxReleaseToCache2) return ctx;
+  const WorkArea* w = ctx->work;
+  if (!w || w->creationMode != 0 || !w->useMutex || !w->checkAdmin) return ctx;
   if (ItemGetValue(ctx, 724) & 1) return ctx;
   int t = type == kCtxReleaseToCache1 ? 1 : 2;
   uint32_t tick = GetTickCount();

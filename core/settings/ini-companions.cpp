@@ -120,9 +120,15 @@ int SetFileConvertCopy(const WCHAR* target, const WCHAR* source, uint32_t flags,
   if (!buffer) return 0;
   bool ok = CopySection(u"condition", source, target, buffer);
   ok = CopySection(u"disable", source, target, buffer) && ok;
+  // Without a saved level the import would overwrite the caller's settings for
+  // good, so the settings are then not converted at all.
   int pushed = CtxPushDevmodeSnapshot(ctx);
-  SetFileImport(ctx->printer, source, flags | kFlagConvert, ctx);
-  SetFileExport(ctx->printer, target, flags | kFlagConvert, ctx);
+  if (pushed) {
+    SetFileImport(ctx->printer, source, flags | kFlagConvert, ctx);
+    SetFileExport(ctx->printer, target, flags | kFlagConvert, ctx);
+  } else {
+    ok = false;
+  }
   const WCHAR* language = SetFileGetLanguageSection(ctx);
   std::memset(buffer, 0, kConvertBuffer * sizeof(WCHAR));
   if (language && IniReadString(language, u"Readonly", u"", buffer, kConvertBuffer, source) && buffer[0]) {

@@ -29,9 +29,7 @@ HANDLE OpenOrFail(const std::u16string& name) {
   return h;
 }
 
-// A full context when the compiled model is there, else a bare one. (A plain
-// request may also take back a released bare context from the cache: the cache
-// key has no mode.)
+// A full context when the compiled model is there, else a bare one.
 DriverContext* Open(HANDLE h, bool* full) {
   DriverContext* ctx = CtxCreate(h, h, nullptr, kKindVoxtDrv);
   if (!ctx) ctx = CtxCreateEx(h, h, nullptr, 4, kKindVoxtDrv, 0, nullptr);
@@ -89,8 +87,10 @@ void Demo() {
   }
   Print(first, full, false);
   CtxRelease(first);
-  DriverContext* again = Open(h, &full);
-  bool reused = again == first;
+  // Asked of the cache itself: a freed context's address may come back.
+  DriverContext* again = CtxCacheLookup(h, kKindVoxtDrv, 0, 0, nullptr);
+  bool reused = again != nullptr;
+  if (!again) again = Open(h, &full);
   std::printf("opened again: %s\n", reused ? "the released context, from the cache" : "a new context");
   CtxDestroy(again, kCtxFreeNow);
   CtxPurgeCache(1);

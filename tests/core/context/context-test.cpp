@@ -91,6 +91,22 @@ TEST_F(ContextTest, OnlyAPlainRequestTakesACachedContext) {
   CtxDestroy(bare, kCtxFreeNow);
   EXPECT_EQ(Create(0), a);
   CtxDestroy(a, kCtxFreeNow);
+  // A context made with any flag is never handed to a plain request: it would
+  // skip the administrator test or the mutex, or have no DEVMODE.
+  VxSettingSet("admin", "0", false);
+  for (uint32_t flags : {4u, 1u, kCtxNoMutex, kCtxNoAdminCheck}) {
+    SCOPED_TRACE(flags);
+    DriverContext* flagged = Create(flags);
+    ASSERT_NE(flagged, nullptr);
+    CtxRelease(flagged);
+    EXPECT_EQ(CtxPurgeCache(1), 0);
+  }
+  DriverContext* skipsAdmin = Create(kCtxNoAdminCheck);
+  CtxRelease(skipsAdmin);
+  DriverContext* plain = Create(0);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(CtxIsAdministrator(plain), 0);
+  CtxDestroy(plain, kCtxFreeNow);
 }
 
 TEST_F(ContextTest, CapabilityContextsUseTableOne) {
@@ -146,7 +162,7 @@ TEST_F(ContextTest, EvictionTakesTheOldestSlot) {
 
 TEST_F(ContextTest, PurgeAgesAcrossTheTickWrap) {
   VxSetTickCount(0xFFFFFF00u);
-  CtxRelease(Create(4));
+  CtxRelease(Create(0));
   VxSetTickCount(0xFFFFFF00u + 400);  // wrapped, 400 ms later
   EXPECT_EQ(CtxPurgeCache(0), 0);
   VxSetTickCount(0xFFFFFF00u + 501);

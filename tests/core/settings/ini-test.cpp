@@ -5,6 +5,7 @@
 
 #include "core/model/item-find.h"
 #include "core/model/snapshot.h"
+#include "platform/heap.h"
 #include "platform/profile.h"
 #include "settings-fixture.h"
 
@@ -360,6 +361,12 @@ TEST_F(SettingsTest, ConvertCopyCarriesSectionsAndKeepsTheContext) {
   // A target that does not exist yet gets the sections too.
   EXPECT_EQ(SetFileConvertCopy(u"C:\\_voxt\\new.qsr", source.c_str(), 4, ctx), 1);
   EXPECT_EQ(IniReadInt(u"disable", u"DrvB", 0, u"C:\\_voxt\\new.qsr"), 1);
+  // No room to save the settings first: nothing is converted, and it says so.
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(CtxPushDevmodeSnapshot(ctx), 1);
+  VxHeapFailAfter(1);  // the work buffer, then the save fails
+  EXPECT_EQ(SetFileConvertCopy(target.c_str(), source.c_str(), 4, ctx), 0);
+  VxHeapFailAfter(-1);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), ctx->devmode->bytes));
   CtxDestroy(ctx, kCtxFreeNow);
 }
 
