@@ -253,12 +253,17 @@ uint16_t ShareKey(const ModelNode* n) {
 void ModelPackNodes(Writer& w, const ModelParseContext* p, const RuleTables& t, std::vector<uint32_t>* slots,
                     uint32_t* head) {
   std::vector<const ModelNode*> order = PackOrder(p->header->nodes);
-  std::vector<std::pair<uint16_t, uint32_t>> shared;  // key, data offset (0 until stored)
+  struct Share {
+    uint16_t key;
+    uint32_t data;  // 0 until stored
+    ImageShape shape;
+  };
+  std::vector<Share> shared;
   for (const ModelNode* n : order)
     if (n->variant != 0) {
       bool known = false;
-      for (auto& s : shared) known = known || s.first == ShareKey(n);
-      if (!known) shared.push_back({ShareKey(n), 0});
+      for (auto& s : shared) known = known || s.key == ShareKey(n);
+      if (!known) shared.push_back({ShareKey(n), 0, kShapeNone});
     }
   uint32_t next = 0;
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -267,10 +272,13 @@ void ModelPackNodes(Writer& w, const ModelParseContext* p, const RuleTables& t, 
     if (n->variant == 0) {
       data = PackData(w, n);
       for (auto& s : shared)
-        if (s.first == static_cast<uint16_t>(n->symbol)) s.second = data;
+        if (s.key == static_cast<uint16_t>(n->symbol)) s = {s.key, data, ImageDataShape(n->kind)};
     } else {
+      // A variant of an Identity node keys on its variant number, which may
+      // name a node of another shape: such data is not shared, or the image
+      // would fail its own check and the model could never be attached.
       for (auto& s : shared)
-        if (s.first == ShareKey(n)) data = s.second;
+        if (s.key == ShareKey(n) && ImageShapeFits(ImageDataShape(n->kind), s.shape)) data = s.data;
     }
     uint32_t command = 0;
     if (n->command) {
@@ -442,6 +450,13 @@ uint64_t SectionSize(const ModelParseContext* p, Fn fn) {
 }
 
 }  // namespace
+
+// ImageShapeFits: a list view reads only the 24 bytes every option entry has.
+bool ImageShapeFits(ImageShape reader, ImageShape data) {
+  const bool listData = data == kShapeList || data == kShapePage || data == kShapeSlot || data == kShapeFont;
+  if (reader == kShapeNone || reader == kShapeList) return listData;
+  return reader == data;
+}
 
 // ImageDataShape: list kinds by their entry size, then the value records.
 ImageShape ImageDataShape(uint16_t kind) {

@@ -69,6 +69,9 @@ enum ImageShape : uint8_t {
   kShapeString,
 };
 ImageShape ImageDataShape(uint16_t kind);
+// Whether data packed for a node of shape `data` may be read by a node of
+// shape `reader` (the check of a cache file asks the same).
+bool ImageShapeFits(ImageShape reader, ImageShape data);
 
 // ModelBuild: parses the data file, packs it, writes the cache file when
 // `writeCache` is 1 and the model's FileVersion is the expected one, and

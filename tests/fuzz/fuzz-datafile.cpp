@@ -1,10 +1,76 @@
 // Fuzz target: the model data-file reader and its statement handlers, on
 // bytes of any shape, under the single-byte and the double-byte code page.
+// Everything built is walked, then packed: an image of our own making must
+// pass the same checks as a cache file, or the model could never be attached.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/model/datafile.h"
+#include "core/model/image.h"
+#include "core/model/rule-compile.h"
+#include "core/model/sys-services.h"
 #include "platform/codepage.h"
+
+namespace {
+
+size_t Touch(const char* s) { return s ? std::strlen(s) : 0; }
+
+// A rule list's entries own only themselves: read each whole.
+size_t Entries(const void* head, size_t size) {
+  size_t n = 0;
+  for (auto* e = static_cast<const BYTE*>(head); e; e = *reinterpret_cast<BYTE* const*>(e)) n += e[size - 1];
+  return n;
+}
+
+size_t Block(const CommandBlock* b, int depth) {
+  if (!b) return 0;
+  if (depth > 200) __builtin_trap();  // nesting must stay bounded
+  size_t n = b->condition;
+  for (const CommandEntry* list : {b->main, b->elseList})
+    for (const CommandEntry* e = list; e; e = e->next) {
+      if (e->kind > kCmdFontType) __builtin_trap();
+      if (e->kind == kCmdCommand) n += Block(e->nested, depth + 1);
+      if (e->kind == kCmdGroupType) n += e->group.symbol;
+    }
+  return n;
+}
+
+size_t Walk(const ModelParseContext* ctx) {
+  size_t n = 0;
+  for (ModelNode* node = ctx->header->nodes; node; node = node->next) {
+    if (node->command) n += Touch(node->command->prefix) + Touch(node->command->suffix);
+    if (!ModelKindIsList(node->kind)) continue;
+    for (auto* o = static_cast<ModelOption*>(node->data); o; o = o->next) {
+      n += Touch(o->text);
+      uint16_t k = ModelKindMasked(node->kind);
+      if (k == kKindPickSlot)
+        for (int32_t i = 0; i < o->paperCount; ++i) n += o->papers[i];
+      if (k == kKindFontTbl)
+        for (int32_t i = 0; i < o->pairCount; ++i) n += Touch(o->trueTypeNames[i]) + Touch(o->deviceNames[i]);
+      if (k == kKindPickPage)
+        for (ModelPageArea* a = o->areas; a; a = a->next) n += static_cast<size_t>(a->numbers[5]);
+    }
+  }
+  for (int32_t i = 0; i < ctx->header->deviceFontCount; ++i) n += Touch(ctx->header->deviceFonts[i]->name);
+  for (int32_t i = 0; i < ctx->header->cartridgeCount; ++i) n += Touch(ctx->header->fontCartridge[i]->name);
+  // Every stored program passes the checker and is as long as it says.
+  for (const JudgeEntry* j = ctx->judges; j; j = j->next)
+    if (!RuleValidateProgram(j->program) || RuleProgramSize(j->program) != j->size) __builtin_trap();
+  const std::pair<const RuleListRecord*, size_t> lists[] = {
+      {ctx->itemRules, sizeof(OptionRule)},      {ctx->actions, sizeof(ActionStep)}, {ctx->transacts, sizeof(SetRuleStep)},
+      {ctx->alertActions, sizeof(AlertActionEntry)}, {ctx->alerts, sizeof(AlertEntry)},
+  };
+  for (const auto& [records, size] : lists)
+    for (const RuleListRecord* r = records; r; r = r->next) n += Entries(r->entries, size);
+  n += Entries(ctx->exclusive, sizeof(RuleSet));
+  for (const CommandStringEntry* s = ctx->commandStrings; s; s = s->next)
+    if (s->text && s->size > 0) n += static_cast<BYTE>(s->text[s->size - 1]);
+  for (const CommandBlock* g : ctx->header->groups) n += Block(g, 0);
+  return n;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static UINT current = 1252;
@@ -13,22 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0xFFFFFFFFu) return 0;
   ModelParseReport report{};
   ModelParseContext* ctx = ModelParseBuffer(data, static_cast<uint32_t>(size), &report);
-  if (ctx) {
-    // Walk what was built, as the dump does, so dangling or short records show.
-    for (ModelNode* n = ctx->header->nodes; n; n = n->next) {
-      if (!ModelKindIsList(n->kind)) continue;
-      for (auto* o = static_cast<ModelOption*>(n->data); o; o = o->next) {
-        uint16_t k = ModelKindMasked(n->kind);
-        if (k == kKindPickSlot)
-          for (int32_t i = 0; i < o->paperCount; ++i) (void)o->papers[i];
-        if (k == kKindFontTbl)
-          for (int32_t i = 0; i < o->pairCount; ++i) (void)(o->trueTypeNames[i][0] + o->deviceNames[i][0]);
-        if (k == kKindPickPage)
-          for (ModelPageArea* a = o->areas; a; a = a->next) (void)a->numbers[5];
-      }
-    }
-    for (int32_t i = 0; i < ctx->header->deviceFontCount; ++i) (void)ctx->header->deviceFonts[i]->name[0];
+  if (!ctx) return 0;
+  volatile size_t sink = Walk(ctx);
+  (void)sink;
+  uint32_t bytes = 0;
+  CompiledModel* image = ImagePack(ctx, &bytes);  // frees the parse context
+  if (image) {
+    // A model with an empty body is never loaded from a cache file, so the
+    // file check refuses it by its length alone.
+    if ((bytes > kModelHeaderSize && !ImageVerify(image, bytes)) || !ModelRelocate(image)) __builtin_trap();
+    SysFree(image);
   }
-  ModelParseCtxFree(ctx);
   return 0;
 }

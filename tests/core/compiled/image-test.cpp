@@ -123,5 +123,38 @@ TEST_F(CompiledTest, ExclusiveRowsWithoutAnythingToReferAreNotWritten) {
   SysFree(m);
 }
 
+
+// A variant of an Identity node keys its shared data on its variant number;
+// when that number is the symbol of a node of another shape, nothing is shared
+// and the image still passes its own check.
+TEST_F(CompiledTest, VariantOfAnIdentityNodeNeverBorrowsDataOfAnotherShape) {
+  const SymbolEntry* copies = ItemFindSymbolByName("QPD_IDC_PRESET_EDIT_COPIES");
+  ASSERT_NE(copies, nullptr);
+  ModelParseContext* p = ParseText(
+      "*FileVersion: 7.68\n"
+      "*OpenUI *QPD_IDC_PRESET_EDIT_COPIES: Numeric\n*NumericValue: 0 \"3 1 1 999 0 0 1 1\"\n"
+      "*CloseUI: *QPD_IDC_PRESET_EDIT_COPIES\n"
+      "*OpenUI *QPD_IDC_PRESET_CHOICE_PAPERSIZE: PickPage\n*QPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A4: \"A4\"\n"
+      "*CloseUI: *QPD_IDC_PRESET_CHOICE_PAPERSIZE\n"
+      "*OpenUI *QPD_Tray1PaperSize: Identity *QPD_IDC_PRESET_CHOICE_PAPERSIZE\n*CloseUI: *QPD_Tray1PaperSize\n"
+      "*OpenUI *QPD_Tray1PaperSize " + std::to_string(copies->symbol) + ": PickOne\n*CloseUI: *QPD_Tray1PaperSize\n");
+  ASSERT_NE(p, nullptr);
+  uint32_t size = 0;
+  CompiledModel* m = ImagePack(p, &size);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(ImageVerify(m, size), 1);
+  ASSERT_NE(ModelRelocate(m), nullptr);
+  int variants = 0;
+  for (ModelNode* n = m->header.nodes; n; n = ModelReadNode(n).next) {
+    const ModelNode node = ModelReadNode(n);
+    if (node.symbol != static_cast<int16_t>(copies->symbol) && node.variant == static_cast<int16_t>(copies->symbol)) {
+      ++variants;
+      EXPECT_EQ(node.data, nullptr);
+    }
+  }
+  EXPECT_EQ(variants, 1);
+  SysFree(m);
+}
+
 }  // namespace
 }  // namespace voxt::test
