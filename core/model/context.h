@@ -120,6 +120,11 @@ struct WorkArea {
   uint16_t defaultPaper;        // 1 Letter or 9 A4, from the user's region
   uint16_t defaultDisplayUnit;  // 1 inch, 0 metric
   uint16_t regionCode;          // 1, 2, 5 or 0
+  // Cached item reads (core/model/getters.h): one record pointer per read,
+  // null until first used, and the item table they point into. Per context:
+  // never copied into another context's work area.
+  ItemRecord* getterSlots[97];
+  const ItemRecord* getterRows;
 };
 
 // The compiled printer model: one heap block, the 16,280-byte header followed
