@@ -6,12 +6,6 @@
 #include "core/model/context-modules.h"
 #include "platform/module.h"
 
-// Replaced when the default DEVMODE lands: none yet.
-DriverDevmode* DmCreateDefault(DriverContext*, uint32_t) { return nullptr; }
-
-// Replaced when the default DEVMODE lands: no layout is accepted yet.
-int DmValidateLayout(const DriverDevmode*, uint32_t) { return 0; }
-
 // Replaced when the DEVMODE conversions land. By dmSize: 188 -> 0x320,
 // 212 -> 0x400, 220 -> 0x401, else the DEVMODE's own field.
 uint16_t DmGetSpecVersion(const DEVMODEW* dm) {

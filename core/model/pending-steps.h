@@ -7,13 +7,12 @@
 #include <cstdint>
 
 #include "core/model/context.h"
+// DmCreateDefault and the header checks (DmValidateLayout), which the creation
+// steps and the platform services call, live with the default DEVMODE.
+#include "core/settings/devmode.h"
 
 struct FeatureModule;
 
-// Default DEVMODE: a whole new DriverDevmode (the caller owns it), or null.
-DriverDevmode* DmCreateDefault(DriverContext* ctx, uint32_t mode);
-// Checks a DEVMODE's private header and layout: 1 valid.
-int DmValidateLayout(const DriverDevmode* dm, uint32_t flags);
 // The dmSpecVersion of a DEVMODE as the copy routines see it.
 uint16_t DmGetSpecVersion(const DEVMODEW* dm);
 // Stored settings of a new context; the answer is not consulted.

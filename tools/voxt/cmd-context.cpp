@@ -48,7 +48,7 @@ void Print(DriverContext* ctx, bool full, bool fromCache) {
   std::printf("driver dir  %s\n", U8(PathGetDriverDir(ctx)).c_str());
   std::printf("language    %d %s%s\n", index, U8(code).c_str(), full ? "" : " (from the help file)");
   std::printf("settings    %s\n", full               ? "full context (model and default DEVMODE)"
-                                  : ctx->model ? "model attached; the default DEVMODE is not available yet"
+                                  : ctx->model ? "model attached; the default DEVMODE could not be built"
                                                : "bare context (no model)");
   std::printf("from cache  %s\n", fromCache ? "yes" : "no (new context)");
 }

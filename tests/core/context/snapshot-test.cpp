@@ -161,8 +161,11 @@ TEST_F(ContextTest, VariantTableDrivesEachLibrarysSteps) {
   }
 }
 
+DriverDevmode* NoDevmode(DriverContext*, uint32_t) { return nullptr; }
+
 TEST_F(ContextTest, NullDefaultDevmodeLeavesTheContextWithout) {
-  CoreVariant v = CoreVariantDefaults(kFlavourGraphics);  // the shared default answers null for now
+  CoreVariant v = CoreVariantDefaults(kFlavourGraphics);
+  v.createDefaultDevmode = NoDevmode;  // a library whose default DEVMODE could not be made
   CoreSetVariant(&v);
   DriverContext* ctx = Create(0);
   ASSERT_NE(ctx, nullptr);

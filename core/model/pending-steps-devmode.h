@@ -1,0 +1,21 @@
+// Operations of later work that the default DEVMODE already calls. Each does
+// only the small part a new context needs until the work that owns it lands and
+// replaces its definition in pending-steps-devmode.cpp; the declarations stay.
+#pragma once
+
+#include <cstdint>
+
+#include "core/model/context.h"
+
+// Public fields by mode: 1 validate against the model, 2 item defaults and the
+// printer default first, others reset to the build's defaults.
+void DmInitByMode(DriverDevmode* dm, uint32_t mode, DriverContext* ctx);
+// The per-item fallback validators (mode 1 writes every default).
+void DmRunItemFixups(DriverDevmode* dm, DriverContext* ctx, uint32_t mode);
+// Fields derived from the settings (resolution, paper geometry, flags).
+void DmUpdateDerivedFields(DriverDevmode* dm, DriverContext* ctx, uint32_t type);
+// DmRunItemFixups mode 1, DmUpdateDerivedFields type 1, DmSetHeaderTexts.
+void DmFixupAndDerive(DriverDevmode* dm, DriverContext* ctx);
+// The default header/footer font name for the interface language into a
+// buffer of `capacity` characters (terminated).
+void ResGetDefaultFontName(DriverContext* ctx, WCHAR* buffer, uint32_t capacity);

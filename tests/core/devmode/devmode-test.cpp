@@ -1,0 +1,242 @@
+// The default DEVMODE: header bytes, run-time flags, the printer's stored
+// default, the header checks on DEVMODEs from elsewhere, and the library
+// variants of the creation step.
+#include <cstring>
+#include <vector>
+
+#include "../compiled/compiled-fixture.h"
+#include "core/model/devmode-private.h"
+#include "core/model/item-text.h"
+#include "core/settings/devmode.h"
+
+namespace voxt::test {
+namespace {
+
+class DevmodeTest : public CompiledTest {
+ protected:
+  void SetUp() override {
+    CompiledTest::SetUp();
+    // The sample model with a driver type, as this build's driver-type rule asks.
+    InstallDataFile(ReadAll(std::string(VOXT_FIXTURES) + "/QD41VXD1.DAT") +
+                    "\n*OpenUI *QPD_DriverType: Boolean\n*DefaultQPD_DriverType: True\n"
+                    "*QPD_DriverType True: \"\"\n*QPD_DriverType False: \"\"\n*CloseUI: *QPD_DriverType\n");
+    CoreSetVariant(nullptr);  // the shared steps: the real default DEVMODE
+  }
+  void TearDown() override {
+    CtxDestroy(ctx, kCtxFreeNow);
+    CompiledTest::TearDown();
+  }
+  // A full context (mode in the low byte of flags).
+  DriverContext* Open(uint32_t flags = 0) {
+    CtxDestroy(ctx, kCtxFreeNow);
+    ctx = Create(flags);
+    EXPECT_NE(ctx, nullptr);
+    return ctx;
+  }
+  // Area 1 of a fresh default DEVMODE: what the system would store.
+  std::vector<BYTE> Area1() {
+    DriverContext* c = Create(0);
+    std::vector<BYTE> v(c->devmode->bytes, c->devmode->bytes + kDmExternalSize);
+    CtxDestroy(c, kCtxFreeNow);
+    return v;
+  }
+  void StorePrinterDefault(std::vector<BYTE> dm) {
+    PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(dm.data())};
+    ASSERT_TRUE(SetPrinterW(printer, 8, reinterpret_cast<LPBYTE>(&info), 0)) << GetLastError();
+  }
+  const BYTE* Bytes() const { return ctx->devmode->bytes; }
+
+  DriverContext* ctx = nullptr;
+};
+
+std::vector<BYTE> Slice(const BYTE* p, size_t at, size_t n) { return {p + at, p + at + n}; }
+
+TEST_F(DevmodeTest, DefaultHeaderIsByteExact) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_NE(ctx->devmode, nullptr);
+  const BYTE* dm = Bytes();
+  EXPECT_EQ(Slice(dm, 220, 8), (std::vector<BYTE>{'V', 'O', 'X', 'T', 0, 0, 0, 0}));
+  EXPECT_EQ(Slice(dm, 349, 18), (std::vector<BYTE>{0x70, 0x72, 0x69, 0x76, 0xF8, 0x03, 0, 0, 0x4A, 0x01, 0, 0, 0,
+                                                   0, 0xD4, 0x04, 0x64, 0x19}));
+  EXPECT_EQ(dm[368], 115);
+  const char ini[16] = "QD41E170.ini";
+  EXPECT_EQ(std::memcmp(dm + 228, ini, 16), 0);
+  const char ver[16] = "01.00";
+  EXPECT_EQ(std::memcmp(dm + 244, ver, 16), 0);
+  EXPECT_EQ(std::memcmp(dm + 260, ver, 16), 0);
+  for (size_t i = 276; i < 349; ++i) EXPECT_EQ(dm[i], 0) << i;  // Qcom fields empty outside the UI
+  // Public sizes and versions.
+  EXPECT_EQ(DmRead16(dm, 64), 0x401);
+  EXPECT_EQ(DmRead16(dm, 66), 0x400);
+  EXPECT_EQ(DmRead16(dm, 68), 220);
+  EXPECT_EQ(DmRead16(dm, 70), 1016);
+  EXPECT_EQ(CtxGetArea2(ctx), ctx->devmode->bytes + 1236);
+  EXPECT_EQ(CtxGetArea3(ctx), ctx->devmode->bytes + 6500);
+  WCHAR text[8] = {};
+  ItemReadText(ctx, ItemFindById(ctx, 1291), text, 8);
+  EXPECT_EQ(std::u16string(text), u"7.68");
+  // Our own DEVMODE passes every check, whole and as the system sees it.
+  EXPECT_EQ(DmValidateHeader(ctx->devmode) + DmValidateModel(ctx->devmode) + DmValidateLayout(ctx->devmode), 3);
+  EXPECT_EQ(DmValidateHeader(dm, kDmExternalSize), 1);
+  // The default copy matches.
+  EXPECT_EQ(std::memcmp(ctx->devmode, ctx->defaultDevmode, sizeof(DriverDevmode)), 0);
+}
+
+TEST_F(DevmodeTest, RuntimeFlagsDescribeTheSituation) {
+  ASSERT_NE(Open(), nullptr);
+  const BYTE* dm = Bytes();
+  EXPECT_EQ(dm[1219], 1);  // call source
+  EXPECT_EQ(dm[1220], 2);  // NT 5 or later
+  EXPECT_EQ(dm[1221], 1);  // batch install
+  EXPECT_EQ(dm[1226], 0);  // no bidi attribute
+  EXPECT_EQ(dm[1227], 0);  // local
+  EXPECT_EQ(dm[1234], 1);  // administrator
+  ctx->devmode->bytes[1235] = 7;
+  ctx->devmode->bytes[1223] = 1;
+  ItemSetValue(ctx, 36, 1);
+  DmSetPrivateFlagDefaults(ctx);
+  EXPECT_EQ(dm[1235], 7);  // bidi functions are not the defaults' business
+  EXPECT_EQ(dm[1223], 0);
+  EXPECT_EQ(dm[1225], 1);  // follows item 36
+  CtxSetDmOSKindWin98(ctx);
+  CtxSetDmBiDirectOn(ctx);
+  EXPECT_EQ(dm[1220], 3);
+  EXPECT_EQ(dm[1223], 1);
+}
+
+TEST_F(DevmodeTest, CreateDefaultHandsOutANewBlock) {
+  ASSERT_NE(Open(), nullptr);
+  DriverDevmode* own = ctx->devmode;
+  DriverDevmode* fresh = DmCreateDefault(ctx, 0);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, own);
+  EXPECT_EQ(ctx->devmode, own);
+  EXPECT_EQ(DmValidateHeader(fresh), 1);
+  SysFree(fresh);
+  EXPECT_EQ(DmCreateDefault(nullptr, 0), nullptr);
+}
+
+// DEVMODEs from elsewhere, as (bytes, buffer length): Header, Model, Layout.
+TEST_F(DevmodeTest, ForeignDevmodesAreClassified) {
+  const std::vector<BYTE> good = Area1();
+  struct Case {
+    const char* name;
+    void (*edit)(std::vector<BYTE>&);
+    size_t length;  // 0: the vector's size
+    int header, model, layout;
+  };
+  const Case cases[] = {
+      {"this driver", [](std::vector<BYTE>&) {}, 0, 1, 1, 1},
+      {"other driver", [](std::vector<BYTE>& d) { DmWrite32(d.data(), 349, 0x12345678); }, 0, 0, 0, 0},
+      {"other model", [](std::vector<BYTE>& d) { d[368] = 116; }, 0, 0, 0, 0},
+      {"driver type 0", [](std::vector<BYTE>& d) { d[811] = 0; }, 0, 0, 0, 0},
+      {"old version", [](std::vector<BYTE>& d) { DmWrite32(d.data(), 357, 320); }, 0, 0, 1, 1},
+      {"other private size", [](std::vector<BYTE>& d) { DmWrite32(d.data(), 353, 1024); }, 0, 0, 1, 0},
+      {"area offset outside", [](std::vector<BYTE>& d) { DmWrite16(d.data(), 363, 60000); }, 0, 0, 1, 0},
+      {"truncated buffer", [](std::vector<BYTE>&) {}, 800, 0, 0, 0},
+      {"stated sizes beyond buffer", [](std::vector<BYTE>& d) { DmWrite16(d.data(), 70, 5000); }, 0, 0, 0, 0},
+      {"stated sizes short of the header", [](std::vector<BYTE>& d) { DmWrite16(d.data(), 70, 100); }, 0, 0, 0, 0},
+      {"too short for sizes", [](std::vector<BYTE>&) {}, 70, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> d = good;
+    c.edit(d);
+    const size_t n = c.length ? c.length : d.size();
+    EXPECT_EQ(DmValidateHeader(d.data(), n), c.header) << c.name;
+    EXPECT_EQ(DmValidateModel(d.data(), n), c.model) << c.name;
+    EXPECT_EQ(DmValidateLayout(d.data(), n), c.layout) << c.name;
+  }
+  EXPECT_EQ(DmValidateHeader(static_cast<const BYTE*>(nullptr), 1236), 0);
+  EXPECT_EQ(DmValidateModel(static_cast<const DriverDevmode*>(nullptr)), 0);
+}
+
+// The printer's stored default: adopted in mode 0 when ours and current; laid
+// over the defaults in mode 3; never when old or with a wrong area offset.
+TEST_F(DevmodeTest, PrinterDefaultIsTakenOnlyWhenCurrent) {
+  std::vector<BYTE> stored = Area1();
+  DmWrite16(stored.data(), 86, 5);  // dmCopies
+  stored[1219] = 0;                 // a run-time flag of the storing side
+  StorePrinterDefault(stored);
+  ASSERT_NE(Open(0), nullptr);
+  EXPECT_EQ(ItemGetValue(ctx, 12), 5u);
+  EXPECT_EQ(Bytes()[1219], 0);  // adopted as it stands
+  ASSERT_NE(Open(3), nullptr);
+  EXPECT_EQ(ItemGetValue(ctx, 12), 5u);  // defaults, then the overlay
+
+  struct Bad {
+    const char* name;
+    void (*edit)(std::vector<BYTE>&);
+  };
+  const Bad bads[] = {
+      {"old version", [](std::vector<BYTE>& d) { DmWrite32(d.data(), 357, 320); }},
+      {"area offset outside", [](std::vector<BYTE>& d) { DmWrite16(d.data(), 365, 65000); }},
+      {"other model", [](std::vector<BYTE>& d) { d[368] = 116; }},
+  };
+  for (const Bad& b : bads) {
+    std::vector<BYTE> d = stored;
+    b.edit(d);
+    StorePrinterDefault(d);
+    for (uint32_t mode : {0u, 3u}) {
+      ASSERT_NE(Open(mode), nullptr);
+      EXPECT_EQ(ItemGetValue(ctx, 12), 1u) << b.name << " mode " << mode;
+      EXPECT_EQ(Bytes()[1219], 1) << b.name;
+      EXPECT_EQ(DmValidateHeader(ctx->devmode), 1) << b.name;
+      EXPECT_EQ(CtxGetArea3(ctx), ctx->devmode->bytes + 6500) << b.name;
+    }
+  }
+}
+
+TEST_F(DevmodeTest, LockedItemKeepsItsValue) {
+  ASSERT_NE(Open(), nullptr);
+  DmSetItemDefaults(ctx);
+  const uint64_t model = ItemGetValue(ctx, 13);
+  const uint64_t other = model == 3 ? 4 : 3;
+  ItemSetValue(ctx, 13, other);
+  ItemSetValue(ctx, 10419, 1);  // tray lock (the pass reaches item 13 first)
+  DmSetItemDefaults(ctx);
+  EXPECT_EQ(ItemGetValue(ctx, 13), other);
+  ItemSetValue(ctx, 10419, 0);
+  DmSetItemDefaults(ctx);
+  EXPECT_EQ(ItemGetValue(ctx, 13), model);
+}
+
+// Header texts: a 16-character name fills its field without a terminator, and a
+// dmSize that would put the texts outside area 1 is not followed.
+TEST_F(DevmodeTest, HeaderTextsStayInTheirFields) {
+  ASSERT_NE(Open(), nullptr);
+  auto* k = const_cast<DriverConstants*>(ctx->constants);
+  k->settingsIniName = u"ABCDEFGHIJKL.ini";
+  k->cdcVersionText = u"0123456789abcdefXYZ";  // longer than its field
+  DmWrite16(ctx->devmode->bytes, kDmSizeAt, 60000);
+  DmSetHeaderTexts(ctx);
+  const BYTE* dm = Bytes();
+  EXPECT_EQ(std::memcmp(dm + 228, "ABCDEFGHIJKL.ini", 16), 0);
+  EXPECT_EQ(std::memcmp(dm + 244, "0123456789abcdef", 16), 0);
+  EXPECT_EQ(std::memcmp(dm + 260, "01.00\0", 6), 0);
+}
+
+// Each library's flavour: the user interface writes its Qcom marks; a library
+// whose creation step answers null leaves the context without a DEVMODE.
+DriverDevmode* NoDevmode(DriverContext*, uint32_t) { return nullptr; }
+
+TEST_F(DevmodeTest, LibraryVariants) {
+  CoreVariant ui = CoreVariantDefaults(kFlavourUserInterface);
+  CoreSetVariant(&ui);
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(std::memcmp(Bytes() + 276, "QCOMMON", 8), 0);
+  EXPECT_EQ(Bytes()[284], 5);
+
+  CoreVariant gr = CoreVariantDefaults(kFlavourGraphics);
+  CoreSetVariant(&gr);
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_NE(ctx->devmode, nullptr);
+  EXPECT_EQ(Bytes()[276], 0);
+  gr.createDefaultDevmode = NoDevmode;
+  CoreSetVariant(&gr);
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(ctx->devmode, nullptr);
+  EXPECT_EQ(ItemGetValue(ctx, 35), 0u);
+}
+
+}  // namespace
+}  // namespace voxt::test

@@ -1,0 +1,132 @@
+// `voxt devmode PRINTER [--hex]`: the default DEVMODE a context of the printer
+// gets: public fields, the private header, run-time flags and sizes, and with
+// --hex the bytes the system sees.
+#include <cstdio>
+#include <string>
+
+#include "command.h"
+#include "core/model/context.h"
+#include "core/model/item-text.h"
+#include "core/model/item.h"
+#include "core/settings/devmode.h"
+#include "demo-printer.h"
+#include "platform/base.h"
+#include "platform/spooler.h"
+
+namespace voxt {
+namespace {
+
+// A narrow header field, bounded by its width (a full field has no terminator).
+std::string Narrow(const BYTE* p, size_t width) {
+  size_t n = 0;
+  while (n < width && p[n]) ++n;
+  return std::string(reinterpret_cast<const char*>(p), n);
+}
+
+std::string WideItem(DriverContext* ctx, uint32_t item) {
+  WCHAR text[33] = {};
+  ItemReadText(ctx, ItemFindById(ctx, item), text, 33);
+  return VxWideToUtf8(text);
+}
+
+// Opens a full context (mode 0) on the printer; fails with one line.
+DriverContext* OpenFull(const std::u16string& name, HANDLE* h) {
+  *h = nullptr;
+  if (!OpenPrinterW(name.c_str(), h, nullptr))
+    Fail("no printer named \"" + VxWideToUtf8(name) + "\" (voxt printers lists them)");
+  DriverContext* ctx = CtxCreate(*h, *h, nullptr, kKindVoxtDrv);
+  if (!ctx || !ctx->devmode) {
+    if (ctx) CtxDestroy(ctx, kCtxFreeNow);
+    ClosePrinter(*h);
+    Fail("no default DEVMODE for \"" + VxWideToUtf8(name) + "\" (its model could not be attached)");
+  }
+  return ctx;
+}
+
+void PrintPublic(DriverContext* ctx) {
+  const BYTE* dm = ctx->devmode->bytes;
+  std::printf("public part\n");
+  std::printf("  dmDeviceName    \"%s\"\n", WideItem(ctx, 1).c_str());
+  std::printf("  dmSpecVersion   0x%x   dmDriverVersion 0x%x\n", DmRead16(dm, 64), DmRead16(dm, 66));
+  std::printf("  dmSize          %u   dmDriverExtra %u   dmFields 0x%x\n", DmRead16(dm, 68), DmRead16(dm, 70),
+              DmRead32(dm, 72));
+  const struct {
+    const char* name;
+    uint32_t item;
+  } fields[] = {{"dmOrientation", 7}, {"dmPaperSize", 8},    {"dmScale", 11},   {"dmCopies", 12},
+                {"dmDefaultSource", 13}, {"dmPrintQuality", 14}, {"dmColor", 15},  {"dmDuplex", 16},
+                {"dmYResolution", 17}, {"dmTTOption", 18},   {"dmCollate", 19}, {"dmMediaType", 29}};
+  for (const auto& f : fields)
+    std::printf("  %-15s %d\n", f.name, static_cast<int16_t>(ItemGetValue(ctx, f.item)));
+  std::printf("  dmFormName      \"%s\"\n", WideItem(ctx, 20).c_str());
+}
+
+void PrintHeader(const DriverContext* ctx) {
+  const BYTE* dm = ctx->devmode->bytes;
+  std::printf("private header\n");
+  std::printf("  signature       \"%s\"   item 724 %u\n", Narrow(dm + 220, 4).c_str(), DmRead32(dm, 224));
+  std::printf("  ini file        \"%s\"\n", Narrow(dm + 228, 16).c_str());
+  std::printf("  versions        \"%s\" \"%s\"\n", Narrow(dm + 244, 16).c_str(), Narrow(dm + 260, 16).c_str());
+  std::printf("  qcom            \"%s\" %u\n", Narrow(dm + 276, 8).c_str(), dm[284]);
+  std::printf("  tag             0x%08x \"%s\"\n", DmRead32(dm, 349), Narrow(dm + 349, 4).c_str());
+  std::printf("  private size    %u   settings version %u\n", DmRead32(dm, 353), DmRead32(dm, 357));
+  std::printf("  area offsets    %u %u %u\n", DmRead16(dm, 361), DmRead16(dm, 363), DmRead16(dm, 365));
+  std::printf("  machine         %u   driver type %u\n", dm[368], dm[811]);
+  std::printf("  checks          header %d  model %d  layout %d\n", DmValidateHeader(ctx->devmode),
+              DmValidateModel(ctx->devmode), DmValidateLayout(ctx->devmode));
+  std::printf("run-time flags (1218-1235)\n ");
+  for (size_t i = 1218; i <= 1235; ++i) std::printf(" %u", dm[i]);
+  std::printf("\nsizes           public %u  private %u  external %u  device %u  work %u  whole %u\n",
+              DmGetPublicSize(), DmGetPrivateSize(), DmGetExternalSize(), DmGetArea2Size(), DmGetArea3Size(),
+              DmGetInternalSize());
+}
+
+// The bytes the system sees (area 1), 16 to a line.
+void PrintHex(const DriverContext* ctx) {
+  const BYTE* dm = ctx->devmode->bytes;
+  for (uint32_t at = 0; at < DmGetExternalSize(); at += 16) {
+    std::printf("%04x ", at);
+    for (uint32_t i = at; i < at + 16 && i < DmGetExternalSize(); ++i) std::printf(" %02x", dm[i]);
+    std::printf("\n");
+  }
+}
+
+void ShowDevmode(const std::string& printer, bool hex) {
+  HANDLE h = nullptr;
+  DriverContext* ctx = OpenFull(VxUtf8ToWide(printer), &h);
+  PrintPublic(ctx);
+  PrintHeader(ctx);
+  if (hex) PrintHex(ctx);
+  CtxDestroy(ctx, kCtxFreeNow);
+  ClosePrinter(h);
+}
+
+void Register(CLI::App& app) {
+  static std::string printer;
+  static bool hex = false;
+  auto* c = app.add_subcommand("devmode", "Show the default DEVMODE of a printer's driver context");
+  c->add_option("PRINTER", printer, "Printer name")->required();
+  c->add_flag("--hex", hex, "Also dump the DEVMODE the system sees, byte by byte");
+  c->callback([] { ShowDevmode(printer, hex); });
+}
+
+void Demo() {
+  HANDLE h = nullptr;
+  DriverContext* ctx = OpenFull(kDemoPrinter, &h);
+  const BYTE* dm = ctx->devmode->bytes;
+  std::printf("size %u bytes (the system sees %u = %u public + %u private)\n", DmGetInternalSize(),
+              DmGetExternalSize(), DmRead16(dm, 68), DmRead16(dm, 70));
+  std::printf("signature \"%s\", tag \"%s\", settings version %u, machine %u, ini \"%s\"\n",
+              Narrow(dm + 220, 4).c_str(), Narrow(dm + 349, 4).c_str(), DmRead32(dm, 357), dm[368],
+              Narrow(dm + 228, 16).c_str());
+  std::printf("paper %d, copies %d, form \"%s\"\n", static_cast<int16_t>(ItemGetValue(ctx, 8)),
+              static_cast<int16_t>(ItemGetValue(ctx, 12)), WideItem(ctx, 20).c_str());
+  CtxDestroy(ctx, kCtxFreeNow);
+  ClosePrinter(h);
+}
+
+CommandRegistrar reg(70, Register);
+DemoRegistrar demo(70, "default DEVMODE", Demo);
+
+}  // namespace
+}  // namespace voxt
