@@ -55,12 +55,6 @@ const FeatureModule* ModGetTable(int32_t* count) {
   return kModuleRows;
 }
 
-// Replaced when the rule engine lands: nothing is hidden or disabled yet, and
-// the first program holds.
-int32_t RuleIsHidden(const RuleSet*, uint16_t, DriverContext*) { return 0; }
-int32_t RuleIsDisabled(const RuleSet*, uint16_t, DriverContext*) { return 0; }
-int32_t RuleEvalFirstJudge(const RuleSet*, uint16_t, DriverContext*) { return 1; }
-
 // Replaced when the item value checks land: every value of an item is taken.
 int DmCheckItemValue(uint32_t, uint64_t, DriverContext*) { return 1; }
 

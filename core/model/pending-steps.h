@@ -48,11 +48,9 @@ int SetFileExport(HANDLE printer, const WCHAR* path, uint32_t flags, DriverConte
 const FeatureModule* ModGetTable(int32_t* count);
 
 // Called by the model queries:
-// Rule tests of a rule set for an option (0 = the setting itself): hidden,
-// disabled, and the value of the first (hide) program.
-int32_t RuleIsHidden(const RuleSet* rules, uint16_t option, DriverContext* ctx);
-int32_t RuleIsDisabled(const RuleSet* rules, uint16_t option, DriverContext* ctx);
-int32_t RuleEvalFirstJudge(const RuleSet* rules, uint16_t option, DriverContext* ctx);
+// The rule tests (RuleIsHidden, RuleIsDisabled, RuleEvalFirstJudge) live with
+// the rule engine.
+#include "core/model/rule-engine.h"
 // Whether the model offers a value for an item now: 1 yes, 0 no, 2 no such
 // item, 3 not available.
 int DmCheckItemValue(uint32_t item, uint64_t value, DriverContext* ctx);
