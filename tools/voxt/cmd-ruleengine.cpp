@@ -1,0 +1,123 @@
+// `voxt rules-check PRINTER [ITEM]`: each option of the model's list settings
+// marked hidden, disabled or allowed under the printer's current settings.
+#include <cstdio>
+#include <string>
+
+#include "command.h"
+#include "core/model/context.h"
+#include "core/model/image.h"
+#include "core/model/item-find.h"
+#include "core/model/model-query.h"
+#include "core/model/rule-engine.h"
+#include "demo-printer.h"
+#include "platform/base.h"
+#include "platform/spooler.h"
+
+namespace voxt {
+namespace {
+
+// A context for the printer with its model; fails with one line.
+DriverContext* OpenContext(const std::u16string& name, HANDLE* printer) {
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(name.c_str(), &h, nullptr)) {
+    if (GetLastError() == ERROR_INVALID_PRINTER_NAME)
+      Fail("no printer named \"" + VxWideToUtf8(name) + "\" (voxt printers lists them)");
+    Fail("cannot open the printer \"" + VxWideToUtf8(name) + "\" (error " + std::to_string(GetLastError()) + ")");
+  }
+  DriverContext* ctx = CtxCreate(h, h, nullptr, kKindVoxtDrv);
+  if (!ctx || !ctx->model) {
+    if (ctx) CtxDestroy(ctx, kCtxFreeNow);
+    ClosePrinter(h);
+    Fail("cannot open the printer model of \"" + VxWideToUtf8(name) + "\"");
+  }
+  *printer = h;
+  return ctx;
+}
+
+// The option's name: the rows of the node's symbol, then of its item; paper
+// names are filed under the shared paper list (item 10175).
+inline constexpr uint32_t kPaperNameItem = 10175;
+const char* OptionName(DriverContext* ctx, const ModelNode& node, uint16_t option) {
+  for (const TableHeader<OptionNameEntry>* t : {ctx->optionNames1, ctx->optionNames2})
+    for (int16_t i = 0; t && i < t->count; ++i)
+      if (t->rows[i].symbol == static_cast<uint16_t>(node.symbol) && t->rows[i].option == option && t->rows[i].name)
+        return t->rows[i].name;
+  const OptionNameEntry* e = ItemFindOptionName(node.item, option);
+  if (!e && ModelKindMasked(node.kind) == kKindPickPage) e = ItemFindOptionName(kPaperNameItem, option);
+  return e && e->name ? e->name : "?";
+}
+
+const char* Verdict(const ModelNode* node, uint16_t option, DriverContext* ctx) {
+  if (RuleIsOptionHidden(node, option, ctx)) return "hidden";
+  if (RuleIsOptionDisabled(node, option, ctx)) return "disabled";
+  return "allowed";
+}
+
+// One node: its own verdict, then each option's. `onlyMarked` leaves the
+// allowed options out (the demo's short form).
+void PrintNode(const ModelNode* p, DriverContext* ctx, bool onlyMarked) {
+  const ModelNode node = ModelReadNode(p);
+  const SymbolEntry* sym = ItemFindSymbolByNumber(node.symbol);
+  std::printf("item %u %s: %s\n", node.item, sym && sym->name ? sym->name : "?", Verdict(p, 0, ctx));
+  if (!ModelKindIsList(node.kind)) return;
+  int shown = 0;
+  for (auto* o = static_cast<const ModelOption*>(node.data); o; o = ImageLoad<const ModelOption*>(o)) {
+    const auto id = static_cast<uint16_t>(ModelReadOption(o, node.kind).number);
+    const char* verdict = Verdict(p, id, ctx);
+    if (onlyMarked && verdict[0] == 'a') continue;
+    std::printf("  %-6u %-40s %s\n", id, OptionName(ctx, node, id), verdict);
+    ++shown;
+  }
+  if (onlyMarked && !shown) std::printf("  every option allowed\n");
+}
+
+void Check(const std::string& printer, int item) {
+  HANDLE h = nullptr;
+  DriverContext* ctx = OpenContext(VxUtf8ToWide(printer), &h);
+  bool any = false;
+  for (ModelNode* n = ctx->model->header.nodes; n; n = ImageLoad<ModelNode*>(n)) {
+    if (item >= 0 && ModelReadNode(n).item != item) continue;
+    PrintNode(n, ctx, false);
+    any = true;
+  }
+  CtxDestroy(ctx, kCtxFreeNow);
+  ClosePrinter(h);
+  if (!any) Fail("the model of \"" + printer + "\" has no setting " + std::to_string(item));
+}
+
+void Register(CLI::App& app) {
+  static std::string printer;
+  static int item = -1;
+  auto* c = app.add_subcommand("rules-check", "Show which options the rules hide or disable now");
+  c->add_option("PRINTER", printer, "Printer name")->required();
+  c->add_option("ITEM", item, "Only this setting (item number)");
+  c->callback([] { Check(printer, item); });
+}
+
+void Demo() {
+  HANDLE h = nullptr;
+  DriverContext* ctx = OpenContext(kDemoPrinter, &h);
+  int shown = 0;
+  for (ModelNode* n = ctx->model->header.nodes; n && shown < 3; n = ImageLoad<ModelNode*>(n)) {
+    const ModelNode node = ModelReadNode(n);
+    if (!node.rules) continue;
+    std::printf("judge of item %u: hide %d, disable %d\n", node.item, RuleIsOptionHidden(n, 0, ctx),
+                RuleIsOptionDisabled(n, 0, ctx));
+    ++shown;
+  }
+  for (ModelNode* n = ctx->model->header.nodes; n; n = ImageLoad<ModelNode*>(n))
+    if (RuleIsOptionHidden(n, 0, ctx) || RuleIsOptionDisabled(n, 0, ctx)) {
+      PrintNode(n, ctx, true);
+      break;
+    }
+  ModelNode* paper = ModelGetPrimaryNode(8, ctx);
+  if (paper) PrintNode(paper, ctx, true);
+  CtxDestroy(ctx, kCtxFreeNow);
+  ClosePrinter(h);
+}
+
+CommandRegistrar reg(69, Register);
+DemoRegistrar demo(69, "rule engine", Demo);
+
+}  // namespace
+}  // namespace voxt
