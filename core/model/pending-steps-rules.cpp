@@ -3,6 +3,3 @@
 
 // Replaced when the feature modules land: no module disables a control yet.
 int32_t ModGetJudgeHookValue(DriverContext*, uint16_t) { return 0; }
-
-// Replaced when the item value checks land: no set rules are swept yet.
-void DmApplyAllItemRules(DriverContext*) {}

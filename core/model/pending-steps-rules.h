@@ -9,5 +9,5 @@ struct DriverContext;
 
 // Value of a control-disabled hook item (1301-1460) from the feature modules.
 int32_t ModGetJudgeHookValue(DriverContext* ctx, uint16_t item);
-// Runs the set rules of every item that has a model node.
-void DmApplyAllItemRules(DriverContext* ctx);
+// The set-rule sweep (DmApplyAllItemRules) lives with the value checks.
+#include "core/settings/value-check.h"

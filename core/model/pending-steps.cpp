@@ -55,9 +55,6 @@ const FeatureModule* ModGetTable(int32_t* count) {
   return kModuleRows;
 }
 
-// Replaced when the item value checks land: every value of an item is taken.
-int DmCheckItemValue(uint32_t, uint64_t, DriverContext*) { return 1; }
-
 // Replaced when the paper geometry lands; the codes are the model queries' own.
 int DmIsCustomPaperCode(uint16_t code) { return code == 256 || (code >= 384 && code <= 393) || code == 448; }
 int DmIsAutoOutputPaper(uint16_t code) { return code == 1024; }

@@ -51,9 +51,9 @@ const FeatureModule* ModGetTable(int32_t* count);
 // The rule tests (RuleIsHidden, RuleIsDisabled, RuleEvalFirstJudge) live with
 // the rule engine.
 #include "core/model/rule-engine.h"
-// Whether the model offers a value for an item now: 1 yes, 0 no, 2 no such
-// item, 3 not available.
-int DmCheckItemValue(uint32_t item, uint64_t value, DriverContext* ctx);
+// Whether the model offers a value for an item now (DmCheckItemValue) lives
+// with the value checks.
+#include "core/settings/value-check.h"
 // Paper codes: custom or free sizes (256, 384-393, 448); "same as input" (1024).
 int DmIsCustomPaperCode(uint16_t code);
 int DmIsAutoOutputPaper(uint16_t code);

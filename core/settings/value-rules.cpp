@@ -1,0 +1,25 @@
+// The sweep of conditional settings: every item with a model node applies its
+// node's set rules.
+#include "core/model/model-query.h"
+#include "core/model/rule-engine.h"
+#include "core/settings/value-check.h"
+
+// DmApplyAllItemRules: in item-table order, so a later item's rules see what
+// an earlier one set.
+int DmApplyAllItemRules(DriverContext* ctx) {
+  if (!ctx || !ctx->items.rows) return 0;
+  for (int16_t i = 0; i < ctx->items.count; ++i) {
+    const ItemRecord& r = ctx->items.rows[i];
+    if (r.item == 0 || r.item > 0xFFFF) continue;
+    if (ModelNode* node = ModelFindNode(static_cast<uint16_t>(r.item), ctx)) RuleApplyNodeActions(node, ctx);
+  }
+  return ctx->items.count;
+}
+
+int DmApplyItemRules(DriverContext* ctx, uint32_t item) {
+  if (!ItemFindById(ctx, item) || item > 0xFFFF) return 0;
+  ModelNode* node = ModelFindNode(static_cast<uint16_t>(item), ctx);
+  if (!node) return 0;
+  RuleApplyNodeActions(node, ctx);
+  return 1;
+}

@@ -1,0 +1,104 @@
+// `voxt check PRINTER ITEM VALUE`: whether the printer's model takes a value
+// for a setting on the printer's default settings, and what the repairing
+// check would store in its place.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "command.h"
+#include "core/model/context.h"
+#include "core/model/image.h"
+#include "core/model/item-find.h"
+#include "core/model/item.h"
+#include "core/model/model-query.h"
+#include "core/settings/value-check.h"
+#include "demo-printer.h"
+#include "platform/base.h"
+#include "platform/spooler.h"
+
+namespace voxt {
+namespace {
+
+struct Session {
+  HANDLE printer = nullptr;
+  DriverContext* ctx = nullptr;
+  ~Session() {
+    if (ctx) CtxDestroy(ctx, kCtxFreeNow);
+    if (printer) ClosePrinter(printer);
+  }
+};
+
+// A context for the printer with its model; fails with one line.
+void Open(const std::string& name, Session* s) {
+  const std::u16string wide = VxUtf8ToWide(name);
+  if (!OpenPrinterW(wide.c_str(), &s->printer, nullptr)) {
+    s->printer = nullptr;
+    if (GetLastError() == ERROR_INVALID_PRINTER_NAME) Fail("no printer named \"" + name + "\" (voxt printers lists them)");
+    Fail("cannot open the printer \"" + name + "\" (error " + std::to_string(GetLastError()) + ")");
+  }
+  s->ctx = CtxCreate(s->printer, s->printer, nullptr, kKindVoxtDrv);
+  if (!s->ctx || !s->ctx->model) Fail("cannot open the printer model of \"" + name + "\"");
+}
+
+// An item by number or by symbol name; fails with one line.
+uint32_t ParseItem(DriverContext* ctx, const std::string& text) {
+  char* end = nullptr;
+  const unsigned long n = std::strtoul(text.c_str(), &end, 10);
+  uint32_t item = 0;
+  if (!text.empty() && end && *end == 0) item = static_cast<uint32_t>(n);
+  else if (const SymbolEntry* e = ItemFindSymbolByName(text.c_str())) item = e->item;
+  for (int16_t i = 0; item == 0 && ctx->items.rows && i < ctx->items.count; ++i) {
+    const WCHAR* name = ItemGetName(ctx, static_cast<uint32_t>(ctx->items.rows[i].item));
+    if (name && VxWideToUtf8(name) == text) item = static_cast<uint32_t>(ctx->items.rows[i].item);
+  }
+  if (item == 0 || n > 0xFFFFFFFFul || !ItemFindById(ctx, item)) Fail("no setting \"" + text + "\" (give an item number, item name or symbol name)");
+  return item;
+}
+
+// Prints the verdict and, on a copy of the setting, what the repair stores.
+void Report(DriverContext* ctx, uint32_t item, uint64_t value) {
+  const int r = DmCheckItemValue(item, value, ctx);
+  ItemRecord* record = ItemFindById(ctx, item);
+  const int raw = DmCheckItemValueRaw(record, item, value, ctx);
+  std::printf("item %u value %llu: %d %s (raw %d %s)\n", item, static_cast<unsigned long long>(value), r,
+              ValueCheckResultName(r), raw, ValueCheckResultName(raw));
+  const uint64_t before = ItemGetValue(ctx, item);
+  ItemSetValue(ctx, item, value);
+  const int fixed = DmCheckItemValueRepair(item, value, ctx);
+  const uint64_t after = ItemGetValue(ctx, item);
+  if (fixed != kValueAllowed) std::printf("  repair: nothing stored (%s)\n", ValueCheckResultName(fixed));
+  else if (after == value) std::printf("  repair: keeps %llu\n", static_cast<unsigned long long>(value));
+  else std::printf("  repair: stores %llu\n", static_cast<unsigned long long>(after));
+  ItemSetValue(ctx, item, before);
+}
+
+void Check(const std::string& printer, const std::string& itemText, uint64_t value) {
+  Session s;
+  Open(printer, &s);
+  Report(s.ctx, ParseItem(s.ctx, itemText), value);
+}
+
+void Register(CLI::App& app) {
+  static std::string printer, item;
+  static uint64_t value = 0;
+  auto* c = app.add_subcommand("check", "Check a value of a setting against the model and its rules");
+  c->add_option("PRINTER", printer, "Printer name")->required();
+  c->add_option("ITEM", item, "Setting (item number, item name or symbol name)")->required();
+  c->add_option("VALUE", value, "Value as the setting stores it")->required();
+  c->callback([] { Check(printer, item, value); });
+}
+
+// The paper item's current value, and a code no model offers.
+void Demo() {
+  Session s;
+  Open(VxWideToUtf8(kDemoPrinter), &s);
+  constexpr uint32_t kPaper = 8;
+  Report(s.ctx, kPaper, ItemGetValue(s.ctx, kPaper));
+  Report(s.ctx, kPaper, 9999);
+}
+
+CommandRegistrar reg(72, Register);
+DemoRegistrar demo(72, "value checks", Demo);
+
+}  // namespace
+}  // namespace voxt
