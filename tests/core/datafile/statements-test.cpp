@@ -352,7 +352,7 @@ TEST(SampleModel, ParsesWholeWithTheExpectedNodes) {
   EXPECT_EQ(report.malformed, 0u);
   EXPECT_EQ(report.refused, 0u) << report.firstRefused << " at line " << report.firstRefusedLine;
   EXPECT_EQ(report.truncatedLine, 0u);
-  EXPECT_EQ(CountNodes(m.get()), 33);
+  EXPECT_EQ(CountNodes(m.get()), 34);
   EXPECT_EQ(VxView(m->header->fileVersion), u"7.68");
   EXPECT_EQ(VxView(m->header->uiResDllName), u"QD41E1US.DLL");
 
@@ -413,7 +413,7 @@ TEST(SampleModel, SurvivesAnAllocationFailureAnywhere) {
     ParsedModel m = ParseText(text);
     VxHeapFailAfter(-1);
     if (m) {
-      EXPECT_LE(CountNodes(m.get()), 33);
+      EXPECT_LE(CountNodes(m.get()), 34);
     }
   }
 }
