@@ -20,51 +20,10 @@
 #include "core/model/sys-services.h"
 #include "demo-printer.h"
 #include "platform/base.h"
-#include "platform/spooler.h"
+#include "tool-util.h"
 
 namespace voxt {
 namespace {
-
-std::string U8(const WCHAR* s) { return s ? VxWideToUtf8(s) : std::string(); }
-
-std::string KindName(uint16_t kind) {
-  std::string s;
-  switch (ModelKindMasked(kind)) {
-    case kKindPickOne: s = "PickOne"; break;
-    case kKindPickMany: s = "PickMany"; break;
-    case kKindBoolean: s = "Boolean"; break;
-    case kKindNumeric: s = "Numeric"; break;
-    case kKindString: s = "String"; break;
-    case kKindPickPage: s = "PickPage"; break;
-    case kKindPickSlot: s = "PickSlot"; break;
-    case kKindFontTbl: s = "FontTbl"; break;
-    default: s = "none"; break;
-  }
-  if (kind & kKindIdentity) s += "|Identity";
-  if (kind & kKindTypeUnknown) s += "|TypeUnknown";
-  return s;
-}
-
-// The option's name: the row of the item first, then any row of the number.
-std::string OptionName(uint32_t item, uint32_t option) {
-  if (const OptionNameEntry* e = ItemFindOptionName(item, option); e && e->name) return e->name;
-  for (const auto* t : {&kOptionNameTable1, &kOptionNameTable2})
-    for (int i = 0; i < t->count; ++i)
-      if (t->rows[i].option == option && t->rows[i].name) return t->rows[i].name;
-  return "option " + std::to_string(option);
-}
-
-std::u16string PrinterDataFile(const std::string& printer) {
-  HANDLE h = nullptr;
-  std::u16string name = VxUtf8ToWide(printer);
-  if (!OpenPrinterW(name.c_str(), &h, nullptr)) Fail("no printer named \"" + printer + "\" (voxt printers lists them)");
-  WCHAR* path = ModelGetDataFilePath(h);
-  ClosePrinter(h);
-  std::u16string out(VxView(path));
-  SysFree(path);
-  if (out.empty()) Fail("the driver of \"" + printer + "\" names no data file");
-  return out;
-}
 
 void PrintSizes(ModelParseContext* p) {
   std::printf("image %u bytes: header %u, rules %llu, nodes %llu, strings %llu\n", ModelSizeImage(p), kModelHeaderSize,
@@ -129,22 +88,16 @@ void CompileRootFile(const std::u16string& path) {
 }
 
 void Compile(const std::string& file, const std::string& printer) {
-  if (file.empty() == printer.empty()) Fail("model compile needs FILE or --printer PRINTER (one of them)");
-  std::error_code ec;
-  if (!file.empty() && std::filesystem::is_regular_file(file, ec)) return CompileHostFile(file);
-  CompileRootFile(printer.empty() ? VxUtf8ToWide(file) : PrinterDataFile(printer));
+  std::u16string path;
+  const std::string host = ResolveDataFile("compile", file, printer, &path);
+  if (!host.empty()) return CompileHostFile(host);
+  CompileRootFile(path);
 }
 
 // A context of the printer (mode 0: the model is attached).
-DriverContext* OpenContext(const std::string& printer, HANDLE* h) {
-  std::u16string name = VxUtf8ToWide(printer);
-  if (!OpenPrinterW(name.c_str(), h, nullptr)) Fail("no printer named \"" + printer + "\" (voxt printers lists them)");
-  DriverContext* ctx = CtxCreateEx(*h, *h, nullptr, 0, kKindVoxtDrv, 0, nullptr);
-  if (!ctx) {
-    ClosePrinter(*h);
-    Fail("the model of \"" + printer + "\" cannot be loaded (see voxt model dump --printer)");
-  }
-  return ctx;
+DriverContext* OpenWithModel(const std::string& printer, HANDLE* h) {
+  return OpenModelContext(VxUtf8ToWide(printer), h,
+                          "the model of \"" + printer + "\" cannot be loaded (see voxt model dump --printer)");
 }
 
 void PrintQuery(DriverContext* ctx, uint16_t item, const std::string& label) {
@@ -152,7 +105,7 @@ void PrintQuery(DriverContext* ctx, uint16_t item, const std::string& label) {
   if (!p) Fail("the model has no node for " + label);
   const ModelNode n = ModelReadNode(p);
   const uint16_t kind = ModelGetNodeKindRaw(item, ctx);
-  std::printf("%s: item %u, kind %s\n", label.c_str(), item, KindName(kind).c_str());
+  std::printf("%s: item %u, kind %s\n", label.c_str(), item, KindText(kind).c_str());
   const uint32_t def = ModelGetDefault(item, ctx);
   const ImageShape shape = ImageDataShape(kind);
   if (ModelKindIsList(kind)) {
@@ -181,16 +134,14 @@ void Query(const std::string& printer, const std::string& name) {
     item = static_cast<uint16_t>(std::stoul(name));
   if (!item) Fail("\"" + name + "\" is neither a symbol name nor an item number");
   HANDLE h = nullptr;
-  DriverContext* ctx = OpenContext(printer, &h);
+  DriverContext* ctx = OpenWithModel(printer, &h);
   try {
     PrintQuery(ctx, item, name);
   } catch (...) {
-    CtxDestroy(ctx, kCtxFreeNow);
-    ClosePrinter(h);
+    CloseContext(ctx, h);
     throw;
   }
-  CtxDestroy(ctx, kCtxFreeNow);
-  ClosePrinter(h);
+  CloseContext(ctx, h);
 }
 
 void Register(CLI::App& app) {
@@ -216,24 +167,22 @@ void Demo() {
   ModelDeleteCacheFile(data.c_str());
   using Clock = std::chrono::steady_clock;
   auto t0 = Clock::now();
-  DriverContext* ctx = OpenContext(printer, &h);
+  DriverContext* ctx = OpenWithModel(printer, &h);
   auto t1 = Clock::now();
   WCHAR cache[kModelCachePathMax];
   ModelGetCacheFileName(cache, data.c_str());
   std::printf("built %s: %u bytes in %lld us, cache file %s\n", U8(data.c_str()).c_str(), ImageGetSize(ctx->model),
               static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count()),
               U8(cache).c_str());
-  CtxDestroy(ctx, kCtxFreeNow);
-  ClosePrinter(h);
+  CloseContext(ctx, h);
   ModelFreeCache();  // as a new process would start
   t0 = Clock::now();
-  ctx = OpenContext(printer, &h);
+  ctx = OpenWithModel(printer, &h);
   t1 = Clock::now();
   std::printf("attached again from the cache file in %lld us\n",
               static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count()));
   PrintQuery(ctx, 8, "QPD_IDC_PRESET_CHOICE_PAPERSIZE");
-  CtxDestroy(ctx, kCtxFreeNow);
-  ClosePrinter(h);
+  CloseContext(ctx, h);
 }
 
 CommandRegistrar reg(61, Register);

@@ -12,30 +12,13 @@
 #include "core/model/predicates.h"
 #include "demo-printer.h"
 #include "platform/base.h"
-#include "platform/spooler.h"
+#include "tool-util.h"
 
 namespace voxt {
 namespace {
 
 // The item 855 asks the resolution limit, which writes settings: last.
 constexpr uint32_t kWritingItem = 855;
-
-DriverContext* OpenContext(const std::u16string& name, HANDLE* printer) {
-  HANDLE h = nullptr;
-  if (!OpenPrinterW(name.c_str(), &h, nullptr)) {
-    if (GetLastError() == ERROR_INVALID_PRINTER_NAME)
-      Fail("no printer named \"" + VxWideToUtf8(name) + "\" (voxt printers lists them)");
-    Fail("cannot open the printer \"" + VxWideToUtf8(name) + "\" (error " + std::to_string(GetLastError()) + ")");
-  }
-  DriverContext* ctx = CtxCreate(h, h, nullptr, kKindVoxtDrv);
-  if (!ctx) ctx = CtxCreateEx(h, h, nullptr, 4, kKindVoxtDrv, 0, nullptr);
-  if (!ctx) {
-    ClosePrinter(h);
-    Fail("cannot create a context for \"" + VxWideToUtf8(name) + "\"");
-  }
-  *printer = h;
-  return ctx;
-}
 
 void PrintItem(DriverContext* ctx, uint32_t item) {
   char label[64];
@@ -56,27 +39,18 @@ void PrintAll(DriverContext* ctx) {
   PrintItem(ctx, kWritingItem);
 }
 
-void ShowConditions(const std::string& printer) {
-  HANDLE h = nullptr;
-  DriverContext* ctx = OpenContext(VxUtf8ToWide(printer), &h);
-  PrintAll(ctx);
-  CtxDestroy(ctx, kCtxFreeNow);
-  ClosePrinter(h);
-}
-
 void Register(CLI::App& app) {
   static std::string printer;
   auto* c = app.add_subcommand("conditions", "Show the computed finishing, tray and fold condition items");
   c->add_option("PRINTER", printer, "Printer name")->required();
-  c->callback([] { ShowConditions(printer); });
+  c->callback([] { PrintWithContext(printer, PrintAll); });
 }
 
 void Demo() {
   HANDLE h = nullptr;
   DriverContext* ctx = OpenContext(kDemoPrinter, &h);
   for (uint32_t item : {779u, 781u, 785u, 839u, 840u, 862u, 866u}) PrintItem(ctx, item);
-  CtxDestroy(ctx, kCtxFreeNow);
-  ClosePrinter(h);
+  CloseContext(ctx, h);
 }
 
 CommandRegistrar reg(68, Register);

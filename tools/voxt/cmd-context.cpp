@@ -13,29 +13,13 @@
 #include "demo-printer.h"
 #include "platform/base.h"
 #include "platform/spooler.h"
+#include "tool-util.h"
 
 namespace voxt {
 namespace {
 
-std::string U8(const WCHAR* s) { return s ? VxWideToUtf8(s) : std::string(); }
-
-HANDLE OpenOrFail(const std::u16string& name) {
-  HANDLE h = nullptr;
-  if (!OpenPrinterW(name.c_str(), &h, nullptr)) {
-    if (GetLastError() == ERROR_INVALID_PRINTER_NAME)
-      Fail("no printer named \"" + VxWideToUtf8(name) + "\" (voxt printers lists them)");
-    Fail("cannot open the printer \"" + VxWideToUtf8(name) + "\" (error " + std::to_string(GetLastError()) + ")");
-  }
-  return h;
-}
-
-// A full context when the compiled model is there, else a bare one.
-DriverContext* Open(HANDLE h, bool* full) {
-  DriverContext* ctx = CtxCreate(h, h, nullptr, kKindVoxtDrv);
-  if (!ctx) ctx = CtxCreateEx(h, h, nullptr, 4, kKindVoxtDrv, 0, nullptr);
-  *full = ctx && ctx->model && ctx->devmode;
-  return ctx;
-}
+// Whether the context has both the compiled model and its default DEVMODE.
+bool IsFull(const DriverContext* ctx) { return ctx->model && ctx->devmode; }
 
 void Print(DriverContext* ctx, bool full, bool fromCache) {
   const WorkArea* w = ctx->work;
@@ -53,44 +37,25 @@ void Print(DriverContext* ctx, bool full, bool fromCache) {
   std::printf("from cache  %s\n", fromCache ? "yes" : "no (new context)");
 }
 
-void ShowContext(const std::string& printer) {
-  std::u16string name = VxUtf8ToWide(printer);
-  HANDLE h = OpenOrFail(name);
-  bool full = false;
-  DriverContext* ctx = Open(h, &full);
-  if (!ctx) {
-    ClosePrinter(h);
-    Fail("cannot create a context for \"" + printer + "\"");
-  }
-  Print(ctx, full, false);
-  CtxDestroy(ctx, kCtxFreeNow);
-  ClosePrinter(h);
-}
-
 void Register(CLI::App& app) {
   static std::string printer;
   auto* c = app.add_subcommand("context", "Open a driver context for a printer and show it");
   c->add_option("PRINTER", printer, "Printer name")->required();
-  c->callback([] { ShowContext(printer); });
+  c->callback([] { PrintWithContext(printer, [](DriverContext* ctx) { Print(ctx, IsFull(ctx), false); }); });
 }
 
 // Opens a context on the demo printer, releases it and opens again: a second
 // open within 500 ms takes the released context back from the cache (full
 // contexts only; a bare one is never reused).
 void Demo() {
-  HANDLE h = OpenOrFail(kDemoPrinter);
-  bool full = false;
-  DriverContext* first = Open(h, &full);
-  if (!first) {
-    ClosePrinter(h);
-    Fail("cannot create a context for \"VOXT Demo\"");
-  }
-  Print(first, full, false);
+  HANDLE h = nullptr;
+  DriverContext* first = OpenContext(kDemoPrinter, &h);
+  Print(first, IsFull(first), false);
   CtxRelease(first);
   // Asked of the cache itself: a freed context's address may come back.
   DriverContext* again = CtxCacheLookup(h, kKindVoxtDrv, 0, 0, nullptr);
   bool reused = again != nullptr;
-  if (!again) again = Open(h, &full);
+  if (!again) again = CreateContext(h);
   std::printf("opened again: %s\n", reused ? "the released context, from the cache" : "a new context");
   CtxDestroy(again, kCtxFreeNow);
   CtxPurgeCache(1);

@@ -11,7 +11,7 @@
 #include "core/settings/devmode.h"
 #include "demo-printer.h"
 #include "platform/base.h"
-#include "platform/spooler.h"
+#include "tool-util.h"
 
 namespace voxt {
 namespace {
@@ -31,14 +31,11 @@ std::string WideItem(DriverContext* ctx, uint32_t item) {
 
 // Opens a full context (mode 0) on the printer; fails with one line.
 DriverContext* OpenFull(const std::u16string& name, HANDLE* h) {
-  *h = nullptr;
-  if (!OpenPrinterW(name.c_str(), h, nullptr))
-    Fail("no printer named \"" + VxWideToUtf8(name) + "\" (voxt printers lists them)");
-  DriverContext* ctx = CtxCreate(*h, *h, nullptr, kKindVoxtDrv);
-  if (!ctx || !ctx->devmode) {
-    if (ctx) CtxDestroy(ctx, kCtxFreeNow);
-    ClosePrinter(*h);
-    Fail("no default DEVMODE for \"" + VxWideToUtf8(name) + "\" (its model could not be attached)");
+  const std::string failure = "no default DEVMODE for \"" + VxWideToUtf8(name) + "\" (its model could not be attached)";
+  DriverContext* ctx = OpenModelContext(name, h, failure);
+  if (!ctx->devmode) {
+    CloseContext(ctx, *h);
+    Fail(failure);
   }
   return ctx;
 }
@@ -97,8 +94,7 @@ void ShowDevmode(const std::string& printer, bool hex) {
   PrintPublic(ctx);
   PrintHeader(ctx);
   if (hex) PrintHex(ctx);
-  CtxDestroy(ctx, kCtxFreeNow);
-  ClosePrinter(h);
+  CloseContext(ctx, h);
 }
 
 void Register(CLI::App& app) {
@@ -121,8 +117,7 @@ void Demo() {
               Narrow(dm + 228, 16).c_str());
   std::printf("paper %d, copies %d, form \"%s\"\n", static_cast<int16_t>(ItemGetValue(ctx, 8)),
               static_cast<int16_t>(ItemGetValue(ctx, 12)), WideItem(ctx, 20).c_str());
-  CtxDestroy(ctx, kCtxFreeNow);
-  ClosePrinter(h);
+  CloseContext(ctx, h);
 }
 
 CommandRegistrar reg(70, Register);

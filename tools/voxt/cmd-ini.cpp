@@ -14,7 +14,7 @@
 #include "platform/base.h"
 #include "platform/files.h"
 #include "platform/profile.h"
-#include "platform/spooler.h"
+#include "tool-util.h"
 
 namespace voxt {
 namespace {
@@ -33,22 +33,10 @@ struct Positionals {
 
 // The printer's settings ini in Windows form, from a context of its own.
 std::string SettingsIniOf(const std::string& printer) {
-  std::u16string name = VxUtf8ToWide(printer);
   HANDLE h = nullptr;
-  if (!OpenPrinterW(name.c_str(), &h, nullptr)) {
-    if (GetLastError() == ERROR_INVALID_PRINTER_NAME)
-      Fail("no printer named \"" + printer + "\" (voxt printers lists them)");
-    Fail("cannot open the printer \"" + printer + "\" (error " + std::to_string(GetLastError()) + ")");
-  }
-  DriverContext* ctx = CtxCreateEx(h, h, nullptr, 4, kKindVoxtDrv, 0, nullptr);
-  std::u16string path;
-  if (ctx) {
-    const WCHAR* p = IniGetSettingsPath(ctx);
-    if (p) path = p;
-    CtxDestroy(ctx, kCtxFreeNow);
-  }
-  ClosePrinter(h);
-  if (!ctx) Fail("cannot create a context for \"" + printer + "\"");
+  DriverContext* ctx = OpenBareContext(VxUtf8ToWide(printer), &h);
+  std::u16string path(VxView(IniGetSettingsPath(ctx)));
+  CloseContext(ctx, h);
   if (path.empty()) Fail("no settings folder could be found for \"" + printer + "\"");
   return VxWideToUtf8(path);
 }

@@ -11,11 +11,13 @@
 #include "core/model/item-option.h"
 #include "core/model/item.h"
 #include "platform/base.h"
+#include "tool-util.h"
 
 namespace voxt {
 namespace {
 
-std::string U8(const WCHAR* s) { return s ? VxWideToUtf8(s) : std::string("-"); }
+// "-" for a text the item has not.
+std::string Text(const WCHAR* s) { return U8(s, "-"); }
 
 // The item's name, else its symbol's name in parentheses, else "-".
 std::string DisplayName(const ItemTemplate& r) {
@@ -56,7 +58,7 @@ void PrintLine(const ItemTemplate& r) {
   std::printf("%5llu  %-40s t%-2u %4uB a%u:%-5llu s%llu  %s  %s\n", static_cast<unsigned long long>(r.item),
               DisplayName(r).c_str(), ItemLayoutType(r.layout), ItemLayoutSize(r.layout), ItemLayoutArea(r.layout),
               static_cast<unsigned long long>(r.offset), static_cast<unsigned long long>(r.source),
-              U8(r.section).c_str(), U8(r.key).c_str());
+              Text(r.section).c_str(), Text(r.key).c_str());
 }
 
 // Prints one option list up to its terminator; returns the entry after it.
@@ -84,7 +86,7 @@ void PrintDetails(const ItemTemplate& r) {
   std::printf("  type %u (%s), size %u\n", type, TypeText(type), ItemLayoutSize(r.layout));
   std::printf("  area %u (%s), offset %llu (byte %llu of the whole block)\n", area, AreaText(area),
               static_cast<unsigned long long>(r.offset), static_cast<unsigned long long>(bases[area] + r.offset));
-  std::printf("  store: %s, section %s, key %s\n", SourceText(r.source), U8(r.section).c_str(), U8(r.key).c_str());
+  std::printf("  store: %s, section %s, key %s\n", SourceText(r.source), Text(r.section).c_str(), Text(r.key).c_str());
   std::printf("  symbol %llu, special code %llu, flags %llu\n", static_cast<unsigned long long>(r.symbol),
               static_cast<unsigned long long>(r.special), static_cast<unsigned long long>(r.flags));
   if (!r.options) {
@@ -160,7 +162,7 @@ void Demo() {
   for (uint32_t item : {7u, 38u}) {
     ItemRecord* r = nullptr;
     uint64_t v = ItemGetValue(&ctx, item, &r);
-    std::printf("item %u %s = %llu (option %llu)\n", item, U8(ItemGetName(&ctx, item)).c_str(),
+    std::printf("item %u %s = %llu (option %llu)\n", item, Text(ItemGetName(&ctx, item)).c_str(),
                 static_cast<unsigned long long>(v), static_cast<unsigned long long>(ItemReadOptionId(&ctx, r)));
   }
   ItemSetValue(&ctx, 38, 600);

@@ -13,28 +13,10 @@
 #include "core/model/predicates.h"
 #include "demo-printer.h"
 #include "platform/base.h"
-#include "platform/spooler.h"
+#include "tool-util.h"
 
 namespace voxt {
 namespace {
-
-// A context for the printer (full when its model is there); fails with one line.
-DriverContext* OpenContext(const std::u16string& name, HANDLE* printer) {
-  HANDLE h = nullptr;
-  if (!OpenPrinterW(name.c_str(), &h, nullptr)) {
-    if (GetLastError() == ERROR_INVALID_PRINTER_NAME)
-      Fail("no printer named \"" + VxWideToUtf8(name) + "\" (voxt printers lists them)");
-    Fail("cannot open the printer \"" + VxWideToUtf8(name) + "\" (error " + std::to_string(GetLastError()) + ")");
-  }
-  DriverContext* ctx = CtxCreate(h, h, nullptr, kKindVoxtDrv);
-  if (!ctx) ctx = CtxCreateEx(h, h, nullptr, 4, kKindVoxtDrv, 0, nullptr);
-  if (!ctx) {
-    ClosePrinter(h);
-    Fail("cannot create a context for \"" + VxWideToUtf8(name) + "\"");
-  }
-  *printer = h;
-  return ctx;
-}
 
 const char* Feed(uint16_t f) {
   static const char* const kNames[] = {"none", "portrait", "landscape", "either"};
@@ -74,19 +56,11 @@ void PrintAll(DriverContext* ctx) {
               RuleGetResolutionLimitStrict(ctx, 0));
 }
 
-void ShowMachine(const std::string& printer) {
-  HANDLE h = nullptr;
-  DriverContext* ctx = OpenContext(VxUtf8ToWide(printer), &h);
-  PrintAll(ctx);
-  CtxDestroy(ctx, kCtxFreeNow);
-  ClosePrinter(h);
-}
-
 void Register(CLI::App& app) {
   static std::string printer;
   auto* c = app.add_subcommand("machine", "Show the machine tests and the tray, feed and dot-limit answers");
   c->add_option("PRINTER", printer, "Printer name")->required();
-  c->callback([] { ShowMachine(printer); });
+  c->callback([] { PrintWithContext(printer, PrintAll); });
 }
 
 void Demo() {
@@ -94,8 +68,7 @@ void Demo() {
   DriverContext* ctx = OpenContext(kDemoPrinter, &h);
   PrintMachine(ctx);
   std::printf("forced feed        %s\n", Feed(RuleGetForcedFeed(ctx)));
-  CtxDestroy(ctx, kCtxFreeNow);
-  ClosePrinter(h);
+  CloseContext(ctx, h);
 }
 
 CommandRegistrar reg(67, Register);

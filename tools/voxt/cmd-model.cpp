@@ -2,8 +2,6 @@
 // prints what it describes: the nodes with kind, default, options and values,
 // the fonts and the model-wide texts.
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,64 +11,18 @@
 #include "core/model/datafile.h"
 #include "core/model/item-find.h"
 #include "core/model/model-records.h"
-#include "core/model/sys-services.h"
 #include "demo-printer.h"
 #include "platform/base.h"
-#include "platform/spooler.h"
+#include "tool-util.h"
 
 namespace voxt {
 namespace {
 
-std::string U8(const WCHAR* s) { return s ? VxWideToUtf8(s) : std::string(); }
-
-// A narrow text as the file means it: quoted, other bytes as <hh>.
-std::string Shown(const char* s) {
-  if (!s) return "-";
-  std::string out = "\"";
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
-    if (*p >= 0x20 && *p < 0x7F && *p != '"' && *p != '<') {
-      out += static_cast<char>(*p);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "<%02X>", *p);
-      out += hex;
-    }
-  }
-  return out + "\"";
-}
-
-std::string SymbolName(int symbol) {
-  const SymbolEntry* s = ItemFindSymbolByNumber(symbol);
-  return s ? s->name : "symbol " + std::to_string(symbol);
-}
-
-// The option's name: the row of the node's item first, then any row of the number.
-std::string OptionName(uint32_t item, uint64_t option) {
-  if (const OptionNameEntry* e = ItemFindOptionName(item, static_cast<uint32_t>(option))) return e->name;
-  for (const auto* t : {&kOptionNameTable1, &kOptionNameTable2})
-    for (int i = 0; i < t->count; ++i)
-      if (t->rows[i].option == option && t->rows[i].name) return t->rows[i].name;
-  return "option " + std::to_string(option);
-}
-
-std::string KindText(uint16_t kind) {
-  std::string s;
-  switch (ModelKindMasked(kind)) {
-    case kKindPickOne: s = "PickOne"; break;
-    case kKindPickMany: s = "PickMany"; break;
-    case kKindBoolean: s = "Boolean"; break;
-    case kKindNumeric: s = "Numeric"; break;
-    case kKindString: s = "String"; break;
-    case kKindPickPage: s = "PickPage"; break;
-    case kKindPickSlot: s = "PickSlot"; break;
-    case kKindFontTbl: s = "FontTbl"; break;
-    default: s = "none"; break;
-  }
-  if (kind & kKindIdentity) s += "|Identity";
-  if (kind & kKindTypeUnknown) s += "|TypeUnknown";
+// The kind's name and its number.
+std::string KindAndNumber(uint16_t kind) {
   char hex[16];
   std::snprintf(hex, sizeof hex, " (0x%04x)", kind);
-  return s + hex;
+  return KindText(kind) + hex;
 }
 
 void PrintOptions(const ModelNode* n) {
@@ -108,7 +60,7 @@ void PrintOptions(const ModelNode* n) {
 }
 
 void PrintNode(const ModelNode* n, bool details) {
-  std::printf("%s  item %u  symbol %d  %s", SymbolName(n->symbol).c_str(), n->item, n->symbol, KindText(n->kind).c_str());
+  std::printf("%s  item %u  symbol %d  %s", SymbolName(n->symbol).c_str(), n->item, n->symbol, KindAndNumber(n->kind).c_str());
   if (n->variant) {
     if (n->kind & kKindIdentity)
       std::printf("  shares %s", SymbolName(n->variant).c_str());
@@ -177,44 +129,30 @@ struct Parsed {
   ~Parsed() { ModelParseCtxFree(ctx); }
 };
 
-// A host file is read as bytes; anything else is a Windows path in the root.
-void ParseFile(const std::string& file, Parsed* p) {
+// A host file is read as bytes.
+void ParseHostFile(const std::string& file, Parsed* p) {
   p->what = file;
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(file, ec)) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() > 0xFFFFFFFFu) Fail(file + " is too large");
-    p->ctx = ModelParseBuffer(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
-                              &p->report);
-  } else {
-    std::u16string path = VxUtf8ToWide(file);
-    p->ctx = ModelParseDataFileEx(path.c_str(), &p->report);
-  }
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() > 0xFFFFFFFFu) Fail(file + " is too large");
+  p->ctx =
+      ModelParseBuffer(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &p->report);
 }
 
-void ParsePrinter(const std::string& printer, Parsed* p) {
-  std::u16string name = VxUtf8ToWide(printer);
-  HANDLE h = nullptr;
-  if (!OpenPrinterW(name.c_str(), &h, nullptr)) Fail("no printer named \"" + printer + "\" (voxt printers lists them)");
-  WCHAR* path = ModelGetDataFilePath(h);
-  ClosePrinter(h);
-  if (!path || !path[0]) {
-    SysFree(path);
-    Fail("the driver of \"" + printer + "\" names no data file");
-  }
-  p->what = U8(path);
-  p->ctx = ModelParseDataFileEx(path, &p->report);
-  SysFree(path);
+// A Windows path in the root.
+void ParseRootFile(const std::u16string& path, Parsed* p) {
+  p->what = VxWideToUtf8(path);
+  p->ctx = ModelParseDataFileEx(path.c_str(), &p->report);
 }
 
 void Dump(const std::string& file, const std::string& printer) {
-  if (file.empty() == printer.empty()) Fail("model dump needs FILE or --printer PRINTER (one of them)");
+  std::u16string path;
+  const std::string host = ResolveDataFile("dump", file, printer, &path);
   Parsed p;
-  if (printer.empty())
-    ParseFile(file, &p);
+  if (!host.empty())
+    ParseHostFile(host, &p);
   else
-    ParsePrinter(printer, &p);
+    ParseRootFile(path, &p);
   CheckReport(p.report, p.what);
   const ModelHeader* h = p.ctx->header;
   std::printf("file %s\n", p.what.c_str());
@@ -242,7 +180,7 @@ void Register(CLI::App& app) {
 // The demo printer's model: how many nodes, and three of them.
 void Demo() {
   Parsed p;
-  ParsePrinter(VxWideToUtf8(kDemoPrinter), &p);
+  ParseRootFile(PrinterDataFile(VxWideToUtf8(kDemoPrinter)), &p);
   CheckReport(p.report, p.what);
   std::printf("%s: %u statements, %d nodes, %d device fonts\n", p.what.c_str(), p.report.statements,
               CountNodes(p.ctx), p.ctx->header->deviceFontCount);

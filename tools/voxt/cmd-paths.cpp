@@ -13,68 +13,47 @@
 #include "platform/base.h"
 #include "platform/files.h"
 #include "platform/profile.h"
-#include "platform/spooler.h"
+#include "tool-util.h"
 
 namespace voxt {
 namespace {
 
-std::string U8(const WCHAR* s) { return s && s[0] ? VxWideToUtf8(s) : std::string("(none)"); }
+// A path or name as shown: "(none)" when there is none.
+std::string PathText(const WCHAR* s) { return U8(s, "(none)"); }
 std::u16string Text(const WCHAR* s) { return s ? std::u16string(s) : std::u16string(); }
-
-HANDLE OpenOrFail(const std::u16string& name) {
-  HANDLE h = nullptr;
-  if (!OpenPrinterW(name.c_str(), &h, nullptr)) {
-    if (GetLastError() == ERROR_INVALID_PRINTER_NAME)
-      Fail("no printer named \"" + VxWideToUtf8(name) + "\" (voxt printers lists them)");
-    Fail("cannot open the printer \"" + VxWideToUtf8(name) + "\" (error " + std::to_string(GetLastError()) + ")");
-  }
-  return h;
-}
-
-// A bare context: the paths need no model.
-DriverContext* ContextOrFail(HANDLE h, const std::u16string& name) {
-  DriverContext* ctx = CtxCreateEx(h, h, nullptr, 4, kKindVoxtDrv, 0, nullptr);
-  if (!ctx) {
-    ClosePrinter(h);
-    Fail("cannot create a context for \"" + VxWideToUtf8(name) + "\"");
-  }
-  return ctx;
-}
 
 void Line(const char* what, const std::string& value) { std::printf("%-22s %s\n", what, value.c_str()); }
 
 void Show(const std::string& printer) {
-  std::u16string name = VxUtf8ToWide(printer);
-  HANDLE h = OpenOrFail(name);
-  DriverContext* ctx = ContextOrFail(h, name);
+  HANDLE h = nullptr;
+  DriverContext* ctx = OpenBareContext(VxUtf8ToWide(printer), &h);  // the paths need no model
   WCHAR buf[kPathMax];
   bool ts = SysIsTerminalServer(h) != 0;
-  Line("printer", U8(SysGetPrinterName(ctx)) + (CtxIsRemotePrinter(ctx) ? " (through a server)" : ""));
-  Line("driver", U8(SysGetDriverName(ctx)));
+  Line("printer", PathText(SysGetPrinterName(ctx)) + (CtxIsRemotePrinter(ctx) ? " (through a server)" : ""));
+  Line("driver", PathText(SysGetDriverName(ctx)));
   Line("terminal server", ts ? "yes: settings are per user" : "no: settings are shared");
-  Line("shared folder", PathGetSharedDir(buf, kPathMax, ctx) ? U8(buf) : "(none)");
-  Line("per-user folder", PathGetUserDirDefault(buf, kPathMax) ? U8(buf) : "(none on this system)");
-  Line("system folder", PathGetSystemDir(buf, kPathMax, ctx) ? U8(buf) : "(none)");
-  Line("driver folder", U8(PathGetDriverDir(ctx)));
+  Line("shared folder", PathGetSharedDir(buf, kPathMax, ctx) ? PathText(buf) : "(none)");
+  Line("per-user folder", PathGetUserDirDefault(buf, kPathMax) ? PathText(buf) : "(none on this system)");
+  Line("system folder", PathGetSystemDir(buf, kPathMax, ctx) ? PathText(buf) : "(none)");
+  Line("driver folder", PathText(PathGetDriverDir(ctx)));
   std::u16string settings = Text(IniGetSettingsPath(ctx));
-  Line("settings ini", U8(settings.c_str()));
+  Line("settings ini", PathText(settings.c_str()));
   std::string host;
   if (!settings.empty() && VxProfilePath(settings.c_str(), &host)) Line("  on disk", host);
-  Line("  query form", IniGetSettingsPathForApi(buf, kPathMax, ts ? 1 : 0, h) ? U8(buf) : "(none)");
-  Line("model-list ini", U8(IniGetModelListPath(ctx)));
-  Line("model alias", U8(IniGetModelAlias(ctx)));
-  Line("language section", U8(ctx->work->languageSection));
+  Line("  query form", IniGetSettingsPathForApi(buf, kPathMax, ts ? 1 : 0, h) ? PathText(buf) : "(none)");
+  Line("model-list ini", PathText(IniGetModelListPath(ctx)));
+  Line("model alias", PathText(IniGetModelAlias(ctx)));
+  Line("language section", PathText(ctx->work->languageSection));
   const WCHAR* dll = ResGetLanguageDllPath(ctx);
   Line("language library", dll ? VxWideToUtf8(dll) : "(the model names it; none attached)");
   for (const char16_t* shared : {u"QD00C171.ini", u"QD00C172.txt", u"QD00C170.ini"})
-    Line(VxWideToUtf8(shared).c_str(), U8(PathJoinSharedDir(buf, kPathMax, shared, ctx)));
+    Line(VxWideToUtf8(shared).c_str(), PathText(PathJoinSharedDir(buf, kPathMax, shared, ctx)));
   for (const char16_t* own : {u"VOXTPLUG.ini", u"TAVZV64.DLL", u"QD00C150.dll"})
-    Line(VxWideToUtf8(own).c_str(), U8(PathJoinDriverDir(ctx, own)));
+    Line(VxWideToUtf8(own).c_str(), PathText(PathJoinDriverDir(ctx, own)));
   LocaleApplyDefaults(ctx);
   const WorkArea* w = ctx->work;
   Line("region", std::to_string(w->regionCode) + (w->defaultDisplayUnit ? " (inch, Letter)" : " (metric, A4)"));
-  CtxDestroy(ctx, kCtxFreeNow);
-  ClosePrinter(h);
+  CloseContext(ctx, h);
 }
 
 void Register(CLI::App& app) {
@@ -87,15 +66,14 @@ void Register(CLI::App& app) {
 // The demo printer's settings ini and model-list ini, and one value written and
 // read back through the driver's ini wrappers.
 void Demo() {
-  HANDLE h = OpenOrFail(kDemoPrinter);
-  DriverContext* ctx = ContextOrFail(h, kDemoPrinter);
+  HANDLE h = nullptr;
+  DriverContext* ctx = OpenBareContext(kDemoPrinter, &h);
   std::u16string settings = Text(IniGetSettingsPath(ctx));
   std::u16string section = Text(SysGetPrinterName(ctx));
-  std::printf("settings ini    %s\n", U8(settings.c_str()).c_str());
-  std::printf("model-list ini  %s\n", U8(IniGetModelListPath(ctx)).c_str());
-  CtxDestroy(ctx, kCtxFreeNow);
-  ClosePrinter(h);
-  if (settings.empty()) Fail("no settings folder for \"VOXT Demo\"");
+  std::printf("settings ini    %s\n", PathText(settings.c_str()).c_str());
+  std::printf("model-list ini  %s\n", PathText(IniGetModelListPath(ctx)).c_str());
+  CloseContext(ctx, h);
+  if (settings.empty()) Fail("no settings folder for \"" + VxWideToUtf8(kDemoPrinter) + "\"");
   // The installer makes the settings folder; the demo root may not have it yet.
   size_t slash = settings.rfind(u'\\');
   if (slash != std::u16string::npos) CreateDirectoryW(settings.substr(0, slash).c_str(), nullptr);

@@ -11,33 +11,20 @@
 #include "core/model/rule-engine.h"
 #include "demo-printer.h"
 #include "platform/base.h"
-#include "platform/spooler.h"
+#include "tool-util.h"
 
 namespace voxt {
 namespace {
 
 // A context for the printer with its model; fails with one line.
-DriverContext* OpenContext(const std::u16string& name, HANDLE* printer) {
-  HANDLE h = nullptr;
-  if (!OpenPrinterW(name.c_str(), &h, nullptr)) {
-    if (GetLastError() == ERROR_INVALID_PRINTER_NAME)
-      Fail("no printer named \"" + VxWideToUtf8(name) + "\" (voxt printers lists them)");
-    Fail("cannot open the printer \"" + VxWideToUtf8(name) + "\" (error " + std::to_string(GetLastError()) + ")");
-  }
-  DriverContext* ctx = CtxCreate(h, h, nullptr, kKindVoxtDrv);
-  if (!ctx || !ctx->model) {
-    if (ctx) CtxDestroy(ctx, kCtxFreeNow);
-    ClosePrinter(h);
-    Fail("cannot open the printer model of \"" + VxWideToUtf8(name) + "\"");
-  }
-  *printer = h;
-  return ctx;
+DriverContext* OpenWithModel(const std::u16string& name, HANDLE* printer) {
+  return OpenModelContext(name, printer, "cannot open the printer model of \"" + VxWideToUtf8(name) + "\"");
 }
 
 // The option's name: the rows of the node's symbol, then of its item; paper
 // names are filed under the shared paper list (item 10175).
 inline constexpr uint32_t kPaperNameItem = 10175;
-const char* OptionName(DriverContext* ctx, const ModelNode& node, uint16_t option) {
+const char* NodeOptionName(DriverContext* ctx, const ModelNode& node, uint16_t option) {
   for (const TableHeader<OptionNameEntry>* t : {ctx->optionNames1, ctx->optionNames2})
     for (int16_t i = 0; t && i < t->count; ++i)
       if (t->rows[i].symbol == static_cast<uint16_t>(node.symbol) && t->rows[i].option == option && t->rows[i].name)
@@ -65,7 +52,7 @@ void PrintNode(const ModelNode* p, DriverContext* ctx, bool onlyMarked) {
     const auto id = static_cast<uint16_t>(ModelReadOption(o, node.kind).number);
     const char* verdict = Verdict(p, id, ctx);
     if (onlyMarked && verdict[0] == 'a') continue;
-    std::printf("  %-6u %-40s %s\n", id, OptionName(ctx, node, id), verdict);
+    std::printf("  %-6u %-40s %s\n", id, NodeOptionName(ctx, node, id), verdict);
     ++shown;
   }
   if (onlyMarked && !shown) std::printf("  every option allowed\n");
@@ -73,15 +60,14 @@ void PrintNode(const ModelNode* p, DriverContext* ctx, bool onlyMarked) {
 
 void Check(const std::string& printer, int item) {
   HANDLE h = nullptr;
-  DriverContext* ctx = OpenContext(VxUtf8ToWide(printer), &h);
+  DriverContext* ctx = OpenWithModel(VxUtf8ToWide(printer), &h);
   bool any = false;
   for (ModelNode* n = ctx->model->header.nodes; n; n = ImageLoad<ModelNode*>(n)) {
     if (item >= 0 && ModelReadNode(n).item != item) continue;
     PrintNode(n, ctx, false);
     any = true;
   }
-  CtxDestroy(ctx, kCtxFreeNow);
-  ClosePrinter(h);
+  CloseContext(ctx, h);
   if (!any) Fail("the model of \"" + printer + "\" has no setting " + std::to_string(item));
 }
 
@@ -96,7 +82,7 @@ void Register(CLI::App& app) {
 
 void Demo() {
   HANDLE h = nullptr;
-  DriverContext* ctx = OpenContext(kDemoPrinter, &h);
+  DriverContext* ctx = OpenWithModel(kDemoPrinter, &h);
   int shown = 0;
   for (ModelNode* n = ctx->model->header.nodes; n && shown < 3; n = ImageLoad<ModelNode*>(n)) {
     const ModelNode node = ModelReadNode(n);
@@ -112,8 +98,7 @@ void Demo() {
     }
   ModelNode* paper = ModelGetPrimaryNode(8, ctx);
   if (paper) PrintNode(paper, ctx, true);
-  CtxDestroy(ctx, kCtxFreeNow);
-  ClosePrinter(h);
+  CloseContext(ctx, h);
 }
 
 CommandRegistrar reg(69, Register);

@@ -4,7 +4,6 @@
 // command statement the reader refuses is printed with its line, exit 1.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -22,7 +21,7 @@
 #include "core/model/sys-services.h"
 #include "demo-printer.h"
 #include "platform/base.h"
-#include "platform/spooler.h"
+#include "tool-util.h"
 
 namespace voxt {
 namespace {
@@ -34,27 +33,6 @@ bool IsRuleKeyword(const char* keyword) {
   for (const char* k : kRuleKeywords)
     if (std::strcmp(k, keyword) == 0) return true;
   return false;
-}
-
-// A narrow text as the file means it: quoted, other bytes as <hh>.
-std::string Shown(const char* s) {
-  if (!s) return "-";
-  std::string out = "\"";
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
-    if (*p >= 0x20 && *p < 0x7F && *p != '"' && *p != '<') {
-      out += static_cast<char>(*p);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "<%02X>", *p);
-      out += hex;
-    }
-  }
-  return out + "\"";
-}
-
-std::string SymbolName(int symbol) {
-  const SymbolEntry* s = ItemFindSymbolByNumber(symbol);
-  return s ? s->name : "symbol " + std::to_string(symbol);
 }
 
 // The symbol name the model uses for the item (its first node), else the first
@@ -143,34 +121,19 @@ void ParseReader(LexReader* reader, Parsed* p) {
   if (noMemory) Fail("out of memory while reading " + p->what);
 }
 
-void ParseFile(const std::string& file, Parsed* p, std::vector<char>* bytes) {
+// A host file is read as bytes, kept in `bytes` while `p` names them.
+void ParseHostFile(const std::string& file, Parsed* p, std::vector<char>* bytes) {
   p->what = file;
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(file, ec)) {
-    std::ifstream in(file, std::ios::binary);
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (bytes->empty() || bytes->size() > 0xFFFFFFFFu) Fail(file + " is empty or too large");
-    ParseReader(LexOpenMemory(reinterpret_cast<const BYTE*>(bytes->data()), static_cast<uint32_t>(bytes->size())), p);
-  } else {
-    std::u16string path = VxUtf8ToWide(file);
-    ParseReader(LexOpenFile(path.c_str()), p);
-  }
+  std::ifstream in(file, std::ios::binary);
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (bytes->empty() || bytes->size() > 0xFFFFFFFFu) Fail(file + " is empty or too large");
+  ParseReader(LexOpenMemory(reinterpret_cast<const BYTE*>(bytes->data()), static_cast<uint32_t>(bytes->size())), p);
 }
 
-void ParsePrinter(const std::string& printer, Parsed* p) {
-  std::u16string name = VxUtf8ToWide(printer);
-  HANDLE h = nullptr;
-  if (!OpenPrinterW(name.c_str(), &h, nullptr)) Fail("no printer named \"" + printer + "\" (voxt printers lists them)");
-  WCHAR* path = ModelGetDataFilePath(h);
-  ClosePrinter(h);
-  if (!path || !path[0]) {
-    SysFree(path);
-    Fail("the driver of \"" + printer + "\" names no data file");
-  }
+// A Windows path in the root.
+void ParseRootFile(const std::u16string& path, Parsed* p) {
   p->what = VxWideToUtf8(path);
-  LexReader* reader = LexOpenFile(path);
-  SysFree(path);
-  ParseReader(reader, p);
+  ParseReader(LexOpenFile(path.c_str()), p);
 }
 
 // Fails with the first refused rule statement, its line and the reason.
@@ -384,13 +347,14 @@ void Summary(const Parsed& p) {
 }
 
 void Rules(const std::string& file, const std::string& printer) {
-  if (file.empty() == printer.empty()) Fail("model rules needs FILE or --printer PRINTER (one of them)");
+  std::u16string path;
+  const std::string host = ResolveDataFile("rules", file, printer, &path);
   Parsed p;
   std::vector<char> bytes;
-  if (printer.empty())
-    ParseFile(file, &p, &bytes);
+  if (!host.empty())
+    ParseHostFile(host, &p, &bytes);
   else
-    ParsePrinter(printer, &p);
+    ParseRootFile(path, &p);
   CheckParsed(p);
   std::printf("file %s\n", p.what.c_str());
   Summary(p);
@@ -419,7 +383,7 @@ void Register(CLI::App& app) {
 // The demo printer's rules: how many, and one compiled Judge.
 void Demo() {
   Parsed p;
-  ParsePrinter(VxWideToUtf8(kDemoPrinter), &p);
+  ParseRootFile(PrinterDataFile(VxWideToUtf8(kDemoPrinter)), &p);
   CheckParsed(p);
   std::printf("%s: ", p.what.c_str());
   Summary(p);

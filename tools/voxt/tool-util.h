@@ -1,0 +1,59 @@
+// Helpers the voxt commands share: opening printers and driver contexts with
+// one-line failures, finding a printer's model data file, and the texts the
+// model commands print.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/model/context.h"
+#include "platform/types.h"
+
+namespace voxt {
+
+// UTF-8 of a wide text; `none` for a null or empty one.
+std::string U8(const WCHAR* s, const char* none = "");
+
+// A narrow text as a data file means it: quoted, other bytes as <hh>; "-" for none.
+std::string Shown(const char* s);
+
+// The symbol's name, else "symbol N".
+std::string SymbolName(int symbol);
+
+// The option's name: the row of the item first, then any row of the number, else "option N".
+std::string OptionName(uint32_t item, uint64_t option);
+
+// A node kind as "PickOne|Identity" and the like.
+std::string KindText(uint16_t kind);
+
+// Opens the printer by name; fails with one line naming it.
+HANDLE OpenPrinterOrFail(const std::u16string& name);
+
+// A context on an open printer: full when its model is there, else a bare one; null when neither.
+DriverContext* CreateContext(HANDLE printer);
+
+// Opens the printer and a context as CreateContext does; fails with one line.
+DriverContext* OpenContext(const std::u16string& name, HANDLE* printer);
+
+// Opens the printer and a bare context (mode 4: no model); fails with one line.
+DriverContext* OpenBareContext(const std::u16string& name, HANDLE* printer);
+
+// Opens the printer and a full context (mode 0) with its model attached; fails with `failure`.
+DriverContext* OpenModelContext(const std::u16string& name, HANDLE* printer, const std::string& failure);
+
+// Opens a context on the printer as OpenContext does, prints it with `print`, closes it.
+void PrintWithContext(const std::string& printer, void (*print)(DriverContext* ctx));
+
+// Destroys the context (when there is one) and closes the printer.
+void CloseContext(DriverContext* ctx, HANDLE printer);
+
+// The Windows path of the data file the printer's driver names; fails with one line.
+std::u16string PrinterDataFile(const std::string& printer);
+
+// FILE|--printer PRINTER of `voxt model <command>`, exactly one given. Returns
+// FILE when it is a host file; otherwise empty, with *rootPath the Windows path
+// in the root (FILE, or the data file the printer's driver names).
+std::string ResolveDataFile(const char* command, const std::string& file, const std::string& printer,
+                            std::u16string* rootPath);
+
+}  // namespace voxt
