@@ -55,10 +55,6 @@ const FeatureModule* ModGetTable(int32_t* count) {
   return kModuleRows;
 }
 
-// Replaced when the paper geometry lands; the codes are the model queries' own.
-int DmIsCustomPaperCode(uint16_t code) { return code == 256 || (code >= 384 && code <= 393) || code == 448; }
-int DmIsAutoOutputPaper(uint16_t code) { return code == 1024; }
-
 // Replaced when the free sizes land: the slot table, no records yet.
 int FreeSizeSlotFromPaper(uint16_t code, DriverContext*) {
   if (code >= 384 && code <= 393) return code - 384;

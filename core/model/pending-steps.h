@@ -54,9 +54,9 @@ const FeatureModule* ModGetTable(int32_t* count);
 // Whether the model offers a value for an item now (DmCheckItemValue) lives
 // with the value checks.
 #include "core/settings/value-check.h"
-// Paper codes: custom or free sizes (256, 384-393, 448); "same as input" (1024).
-int DmIsCustomPaperCode(uint16_t code);
-int DmIsAutoOutputPaper(uint16_t code);
+// Paper codes (DmIsCustomPaperCode, DmIsAutoOutputPaper) live with the paper
+// geometry.
+#include "core/settings/paper-geometry.h"
 // The free sizes kept in the work area, one record per slot.
 struct FreeSizeRecord {
   char label[64];
