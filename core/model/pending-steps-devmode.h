@@ -1,6 +1,7 @@
-// Operations of later work that the default DEVMODE already calls. Each does
-// only the small part a new context needs until the work that owns it lands and
-// replaces its definition in pending-steps-devmode.cpp; the declarations stay.
+// Operations the default DEVMODE calls. DmInitByMode, DmUpdateDerivedFields and
+// DmFixupAndDerive are defined with the public fields (core/settings/public-*);
+// the others do only the small part a new context needs until the work that
+// owns them replaces their definitions in pending-steps-devmode.cpp.
 #pragma once
 
 #include <cstdint>

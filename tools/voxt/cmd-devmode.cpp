@@ -50,9 +50,10 @@ void PrintPublic(DriverContext* ctx) {
   const struct {
     const char* name;
     uint32_t item;
-  } fields[] = {{"dmOrientation", 7}, {"dmPaperSize", 8},    {"dmScale", 11},   {"dmCopies", 12},
+  } fields[] = {{"dmOrientation", 7}, {"dmPaperSize", 8},  {"dmPaperLength", 9}, {"dmPaperWidth", 10}, {"dmScale", 11},   {"dmCopies", 12},
                 {"dmDefaultSource", 13}, {"dmPrintQuality", 14}, {"dmColor", 15},  {"dmDuplex", 16},
-                {"dmYResolution", 17}, {"dmTTOption", 18},   {"dmCollate", 19}, {"dmMediaType", 29}};
+                {"dmYResolution", 17}, {"dmTTOption", 18},   {"dmCollate", 19}, {"dmICMMethod", 27}, {"dmICMIntent", 28}, {"dmMediaType", 29},
+                {"dmDitherType", 30}};
   for (const auto& f : fields)
     std::printf("  %-15s %d\n", f.name, static_cast<int16_t>(ItemGetValue(ctx, f.item)));
   std::printf("  dmFormName      \"%s\"\n", WideItem(ctx, 20).c_str());

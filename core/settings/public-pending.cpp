@@ -1,0 +1,17 @@
+// Interim definitions for the public DEVMODE fields. Each says which work
+// replaces it.
+#include "core/settings/public-pending.h"
+
+// Replaced by the feature modules: no module answers yet, the value stays.
+void ModRaiseEvent(DriverContext*, uint32_t, void*, int32_t*) {}
+// Replaced by the feature modules.
+void ModRaiseCommand(DriverContext*, uint32_t) {}
+// Replaced by the feature helpers: collation is not offered until they can
+// tell.
+int CmdIsCollateAvailable(DriverContext*) { return 0; }
+// Replaced by the feature helpers.
+void DmSetDriverTypeText(DriverContext*) {}
+// Replaced by the user lists.
+void StampReloadCurrent(DriverContext*) {}
+void QualityLoadByIndex(DriverContext*, int32_t) {}
+void QualityLoadName(DriverContext*, const WCHAR*) {}
