@@ -1,5 +1,6 @@
 // Operations the default DEVMODE calls. DmInitByMode, DmUpdateDerivedFields and
-// DmFixupAndDerive are defined with the public fields (core/settings/public-*);
+// DmFixupAndDerive are defined with the public fields (core/settings/public-*),
+// DmRunItemFixups with the fallback validators (core/settings/validators.cpp);
 // the others do only the small part a new context needs until the work that
 // owns them replaces their definitions in pending-steps-devmode.cpp.
 #pragma once
@@ -11,7 +12,7 @@
 // Public fields by mode: 1 validate against the model, 2 item defaults and the
 // printer default first, others reset to the build's defaults.
 void DmInitByMode(DriverDevmode* dm, uint32_t mode, DriverContext* ctx);
-// The per-item fallback validators (mode 1 writes every default).
+// The per-item fallback validators (mode 1 writes every default; validators.h).
 void DmRunItemFixups(DriverDevmode* dm, DriverContext* ctx, uint32_t mode);
 // Fields derived from the settings (resolution, paper geometry, flags).
 void DmUpdateDerivedFields(DriverDevmode* dm, DriverContext* ctx, uint32_t type);

@@ -44,17 +44,6 @@ int PresetAppendEntry(DriverContext*, const WCHAR*, const WCHAR*, const WCHAR*) 
 int SetFileImport(HANDLE, const WCHAR*, uint32_t, DriverContext*) { return 0; }
 int SetFileExport(HANDLE, const WCHAR*, uint32_t, DriverContext*) { return 0; }
 
-namespace {
-// Ten modules, none with a handler or a state yet.
-const FeatureModule kModuleRows[kFeatureModuleCount] = {};
-}  // namespace
-
-// Replaced when the feature modules land: the table's ten rows, all empty.
-const FeatureModule* ModGetTable(int32_t* count) {
-  if (count) *count = kFeatureModuleCount;
-  return kModuleRows;
-}
-
 // Replaced when the free sizes land: the slot table, no records yet.
 int FreeSizeSlotFromPaper(uint16_t code, DriverContext*) {
   if (code >= 384 && code <= 393) return code - 384;

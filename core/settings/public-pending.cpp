@@ -2,10 +2,6 @@
 // replaces it.
 #include "core/settings/public-pending.h"
 
-// Replaced by the feature modules: no module answers yet, the value stays.
-void ModRaiseEvent(DriverContext*, uint32_t, void*, int32_t*) {}
-// Replaced by the feature modules.
-void ModRaiseCommand(DriverContext*, uint32_t) {}
 // Replaced by the feature helpers: collation is not offered until they can
 // tell.
 int CmdIsCollateAvailable(DriverContext*) { return 0; }

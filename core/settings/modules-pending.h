@@ -1,0 +1,36 @@
+// Module bodies of later work that the handlers already call. Each definition
+// in modules-pending.cpp says which work replaces it; the declarations stay.
+#pragma once
+
+#include <cstdint>
+
+#include "core/model/context.h"
+#include "core/settings/modules.h"
+
+// Colour-matching profiles: the work behind commands 111-124 and events 15,
+// 16, 36; the judge hook for 1333-1335; the count for op 0.
+void CmmRunCommand(DriverContext* ctx, int16_t command);
+void CmmRunEvent(DriverContext* ctx, uint32_t event, ModuleSlot* record);
+int32_t CmmJudgeHook(DriverContext* ctx, uint32_t bit);
+int32_t CmmReadCount(DriverContext* ctx);
+// 1 when profile n was loaded and its name copied (260 characters).
+int CmmLoadProfileName(DriverContext* ctx, int32_t n, WCHAR* buffer);
+// Custom size in inches: events 38-47, 51, 55.
+void CustomSizeRunEvent(DriverContext* ctx, uint32_t event, ModuleSlot* record);
+// Chapters and covers: commands 303-307; events 8-13, 18, 23, 24; ops 2-4, 6.
+void ChapterRunCommand(DriverContext* ctx, int16_t command);
+void ChapterRunEvent(DriverContext* ctx, uint32_t event, ModuleSlot* record);
+int ChapterAddPages(DriverContext* ctx, const int32_t* pages, const WCHAR* const* ranges);
+int ChapterDeleteEntry(DriverContext* ctx, int32_t entry);
+void ChapterClearAll(DriverContext* ctx);
+int ChapterTablesDiffer(const void* a, const void* b);
+// Administrator locks: commands 312, 328, 10000-11993; events 59, 60. Command
+// 328 answers only when the header/footer lock is on: the return says so.
+int LockRunCommand(DriverContext* ctx, int16_t command);
+void LockRunEvent(DriverContext* ctx, uint32_t event);
+// Miscellaneous module: commands 329-331, 901; events 17, 32, 34, 35, 66.
+void MiscRunCommand(DriverContext* ctx, int16_t command);
+void MiscRunEvent(DriverContext* ctx, uint32_t event, ModuleSlot* record);
+// Stamps: writes stamp n.
+void StampSaveByIndex(DriverContext* ctx, int32_t n);
+int32_t StampReadCount(DriverContext* ctx);

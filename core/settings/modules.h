@@ -1,0 +1,63 @@
+// The ten feature modules: their template rows, the numbered events and
+// commands they answer, the judge-hook items and the query interface's facade.
+#pragma once
+
+#include <cstdint>
+
+#include "core/model/context-modules.h"
+#include "core/model/context.h"
+
+// Event records are arrays of 8-byte slots; a slot holds a pointer or an
+// integer. Answer slots are cleared (or preset) by the raiser and read back.
+using ModuleSlot = uint64_t;
+
+// The control and dialog as the user interface hands them to events 3, 56, 58,
+// 66 and 67: only the fields a module reads or writes.
+struct ModuleControl {
+  int32_t id;
+  uint32_t state;     // bits 2-3: greyed state
+  uint32_t runFlags;  // bit 1: the value came from a list choice
+};
+struct ModuleDialog {
+  int32_t id;
+};
+
+// Module events the core raises (the rest come from the user interface).
+inline constexpr uint32_t kModEventCtlEnable = 3;
+inline constexpr uint32_t kModEventStoreSaveItem = 4;
+inline constexpr uint32_t kModEventStoreLoadItem = 5;
+inline constexpr uint32_t kModEventSetFileItem = 6;
+inline constexpr uint32_t kModEventChapterRecheck = 11;
+inline constexpr uint32_t kModEventEnsureWorkItems = 12;
+inline constexpr uint32_t kModEventChapterLoad = 13;
+inline constexpr uint32_t kModEventListHiddenResolutions = 30;
+inline constexpr uint32_t kModEventPublicDefault = 32;
+inline constexpr uint32_t kModEventAutoOutputPaper = 54;
+inline constexpr uint32_t kModEventListChoice = 67;
+
+// ModGetTable (declared with the context) gives these rows.
+const FeatureModule* ModGetTable(int32_t* count);
+// Items 1333-1348 are module 2's conditions, 1445-1460 module 9's; others 0.
+int32_t ModGetJudgeHookValue(DriverContext* ctx, uint16_t item);
+// One operation for the query interface over 64-bit slots (pointers travel).
+// 1 when it ran; 0 for an op above 6 or a missing control or dialog, the
+// record then untouched.
+int ModRunApiOp(DriverContext* ctx, uint32_t op, ModuleSlot* record);
+// Op 2's range text: "%d" or "%d-%d", bounded; 0 when it does not fit.
+int ModFormatChapterRange(int32_t first, int32_t last, WCHAR* out, uint32_t capacity);
+
+// The row handlers.
+uint32_t ModNullCommand(DriverContext*, int16_t, void*, uint64_t);
+uint32_t ModNullEvent(DriverContext*, uint32_t, void*, void*);
+uint32_t StampCommand(DriverContext* ctx, int16_t command, void* state, uint64_t rowOffset);
+uint32_t CmmCommand(DriverContext* ctx, int16_t command, void* state, uint64_t rowOffset);
+uint32_t CmmEvent(DriverContext* ctx, uint32_t event, void* parameter, void* state);
+uint32_t CustomSizeCommand(DriverContext*, int16_t, void*, uint64_t);
+uint32_t CustomSizeEvent(DriverContext* ctx, uint32_t event, void* parameter, void* state);
+uint32_t ChapterHandleCommand(DriverContext* ctx, int16_t command, void* state, uint64_t rowOffset);
+uint32_t ChapterEvent(DriverContext* ctx, uint32_t event, void* parameter, void* state);
+uint32_t CtlEnableEvent(DriverContext* ctx, uint32_t event, void* parameter, void* state);
+uint32_t LockCommand(DriverContext* ctx, int16_t command, void* state, uint64_t rowOffset);
+uint32_t LockEvent(DriverContext* ctx, uint32_t event, void* parameter, void* state);
+uint32_t ModMiscCommand(DriverContext* ctx, int16_t command, void* state, uint64_t rowOffset);
+uint32_t ModMiscEvent(DriverContext* ctx, uint32_t event, void* parameter, void* state);
