@@ -1,0 +1,276 @@
+// Job-information library stand-in. Values are kept per user in
+// $VOXT_ROOT/users/<user>/jobinfo.bin, keyed by printer, code and kind. The
+// whole file is sealed with CryptProtectData: it carries passwords and keys,
+// so nothing of it is ever on disk in the clear. Nothing here logs a value.
+//
+// Interface version 517 only. Results: 0, 0x20000001 buffer too small, 13 no
+// value, 6 bad store, 87 bad argument. SwitchMode 2 makes GetValueEx read the
+// 32-bit (kind 4) values; outside it GetValueEx answers 13.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/base.h"
+#include "platform/crypt.h"
+#include "platform/heap.h"
+#include "platform/sysinfo.h"
+
+namespace {
+
+constexpr uint32_t kTooSmall = 0x20000001, kNoValue = 13, kBadStore = 6, kBadArg = 87;
+
+using Key = std::tuple<std::u16string, uint32_t, uint32_t>;  // printer (upper case), code, kind
+using Values = std::map<Key, std::vector<uint8_t>>;
+
+struct Store {
+  std::u16string printer;
+  uint32_t mode = 0;
+};
+
+std::mutex gLock;
+
+void Wipe(std::vector<uint8_t>& v) {
+  volatile uint8_t* p = v.data();
+  for (size_t i = 0; i < v.size(); ++i) p[i] = 0;
+  v.clear();
+}
+
+std::string FilePath() {
+  WCHAR name[257] = {};
+  DWORD n = 257;
+  std::string user = GetUserNameW(name, &n) ? VxWideToUtf8(name) : std::string("unknown");
+  // A user name is a single folder name here.
+  for (char& c : user)
+    if (c == '/' || c == '\\') c = '_';
+  if (user.empty() || user == "." || user == "..") user = "unknown";
+  return VxGetRoot() + "/users/" + user + "/jobinfo.bin";
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+bool Get32(const uint8_t*& p, const uint8_t* end, uint32_t* v) {
+  if (end - p < 4) return false;
+  *v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+       static_cast<uint32_t>(p[3]) << 24;
+  p += 4;
+  return true;
+}
+
+// Reads and unseals the file; a missing or damaged file reads as empty.
+Values Load() {
+  Values values;
+  std::ifstream in(FilePath(), std::ios::binary);
+  if (!in) return values;
+  std::vector<uint8_t> sealed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  DATA_BLOB blob{static_cast<DWORD>(sealed.size()), sealed.data()}, plain{};
+  if (!CryptUnprotectData(&blob, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &plain))
+    return values;
+  const uint8_t* p = plain.pbData;
+  const uint8_t* end = p + plain.cbData;
+  uint32_t chars = 0, code = 0, kind = 0, size = 0;
+  while (p < end && Get32(p, end, &chars) && static_cast<size_t>(end - p) >= chars * 2ull) {
+    std::u16string printer(chars, u'\0');
+    std::memcpy(printer.data(), p, chars * 2ull);
+    p += chars * 2ull;
+    if (!Get32(p, end, &code) || !Get32(p, end, &kind) || !Get32(p, end, &size) ||
+        static_cast<size_t>(end - p) < size)
+      break;
+    values[{printer, code, kind}] = std::vector<uint8_t>(p, p + size);
+    p += size;
+  }
+  volatile uint8_t* w = plain.pbData;
+  for (DWORD i = 0; i < plain.cbData; ++i) w[i] = 0;
+  LocalFree(plain.pbData);
+  return values;
+}
+
+// Seals and writes the file beside, then renames it into place.
+bool Save(Values& values) {
+  std::vector<uint8_t> plain;
+  for (auto& [key, bytes] : values) {
+    const std::u16string& printer = std::get<0>(key);
+    Put32(plain, static_cast<uint32_t>(printer.size()));
+    const auto* pb = reinterpret_cast<const uint8_t*>(printer.data());
+    plain.insert(plain.end(), pb, pb + printer.size() * 2);
+    Put32(plain, std::get<1>(key));
+    Put32(plain, std::get<2>(key));
+    Put32(plain, static_cast<uint32_t>(bytes.size()));
+    plain.insert(plain.end(), bytes.begin(), bytes.end());
+  }
+  DATA_BLOB in{static_cast<DWORD>(plain.size()), plain.data()}, out{};
+  BOOL ok = CryptProtectData(&in, u"job information", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out);
+  Wipe(plain);
+  for (auto& [key, bytes] : values) Wipe(bytes);
+  if (!ok) return false;
+  std::string path = FilePath(), tmp = path + ".new";
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  bool written = false;
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    if (f) {
+      f.write(reinterpret_cast<const char*>(out.pbData), out.cbData);
+      written = static_cast<bool>(f.flush());
+    }
+  }
+  LocalFree(out.pbData);
+  // Sealed already; kept to the user as well.
+  if (written)
+    std::filesystem::permissions(tmp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+  if (written && !ec) std::filesystem::rename(tmp, path, ec);
+  return written && !ec;
+}
+
+void Forget(Values& values) {
+  for (auto& [key, bytes] : values) Wipe(bytes);
+}
+
+std::u16string Upper(const WCHAR* s) {
+  std::u16string u;
+  for (; s && *s; ++s) u.push_back(*s >= u'a' && *s <= u'z' ? static_cast<WCHAR>(*s - 32) : *s);
+  return u;
+}
+
+Store* AsStore(HANDLE h) { return static_cast<Store*>(h); }
+
+uint32_t Open(const WCHAR* printer, HANDLE* store) {
+  if (!printer || !store) return kBadArg;
+  try {
+    *store = new Store{Upper(printer), 0};
+    return 0;
+  } catch (...) {
+    return 8;
+  }
+}
+
+uint32_t Close(HANDLE store) {
+  if (!store) return kBadStore;
+  delete AsStore(store);
+  return 0;
+}
+
+// Reads a value: null buffer asks the size; a short buffer gets nothing.
+uint32_t Read(HANDLE store, uint32_t code, uint32_t kind, void* buffer, uint32_t size, uint32_t* needed) {
+  if (!store || !needed) return kBadArg;
+  try {
+    std::lock_guard<std::mutex> g(gLock);
+    Values values = Load();
+    auto it = values.find({AsStore(store)->printer, code, kind});
+    uint32_t r = 0;
+    if (it == values.end()) {
+      *needed = 0;
+      r = kNoValue;
+    } else {
+      *needed = static_cast<uint32_t>(it->second.size());
+      if (!buffer || size < it->second.size())
+        r = kTooSmall;
+      else
+        std::memcpy(buffer, it->second.data(), it->second.size());
+    }
+    Forget(values);
+    return r;
+  } catch (...) {
+    return 8;
+  }
+}
+
+uint32_t GetValue(HANDLE store, uint32_t code, uint32_t kind, void* buffer, uint32_t size, uint32_t* needed) {
+  return Read(store, code, kind, buffer, size, needed);
+}
+
+// A text value keeps its characters up to the terminator.
+uint32_t SetValue(HANDLE store, uint32_t code, uint32_t kind, const void* buffer, uint32_t size) {
+  if (!store || (!buffer && size)) return kBadArg;
+  try {
+    std::vector<uint8_t> bytes(static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + size);
+    if (kind == 1) {
+      size_t n = 0;
+      while (n + 1 < bytes.size() && (bytes[n] || bytes[n + 1])) n += 2;
+      bytes.resize(std::min(bytes.size(), n + 2));
+    }
+    std::lock_guard<std::mutex> g(gLock);
+    Values values = Load();
+    values[{AsStore(store)->printer, code, kind}] = std::move(bytes);
+    return Save(values) ? 0 : 5;
+  } catch (...) {
+    return 8;
+  }
+}
+
+uint32_t DeleteValue(HANDLE store, uint32_t code) {
+  if (!store) return kBadArg;
+  try {
+    std::lock_guard<std::mutex> g(gLock);
+    Values values = Load();
+    for (auto it = values.begin(); it != values.end();) {
+      if (std::get<0>(it->first) == AsStore(store)->printer && std::get<1>(it->first) == code) {
+        Wipe(it->second);
+        it = values.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return Save(values) ? 0 : 5;
+  } catch (...) {
+    return 8;
+  }
+}
+
+uint32_t SetOption(HANDLE, uint32_t, uint32_t) { return 0; }
+
+uint32_t SwitchMode(HANDLE store, uint32_t on, uint32_t off) {
+  if (!store) return kBadStore;
+  AsStore(store)->mode = (AsStore(store)->mode | on) & ~off;
+  return 0;
+}
+
+uint32_t GetValueEx(HANDLE store, uint32_t code, uint32_t, uint32_t, void* buffer, uint32_t size, uint32_t* needed) {
+  if (!store) return kBadStore;
+  if (!(AsStore(store)->mode & 2)) return kNoValue;
+  return Read(store, code, 4, buffer, size, needed);
+}
+
+uint32_t GetValueFlags(HANDLE store, uint32_t code, uint32_t* flags) {
+  if (!store || !flags) return kBadArg;
+  uint32_t needed = 0;
+  uint32_t r = Read(store, code, 1, nullptr, 0, &needed);
+  *flags = r == kTooSmall && needed ? 1 : 0;
+  return r == kTooSmall || r == kNoValue ? 0 : r;
+}
+
+struct Interface {
+  uint32_t (*open)(const WCHAR*, HANDLE*);
+  uint32_t (*close)(HANDLE);
+  uint32_t (*getValue)(HANDLE, uint32_t, uint32_t, void*, uint32_t, uint32_t*);
+  uint32_t (*setValue)(HANDLE, uint32_t, uint32_t, const void*, uint32_t);
+  uint32_t (*deleteValue)(HANDLE, uint32_t);
+  uint32_t (*setOption)(HANDLE, uint32_t, uint32_t);
+  uint32_t (*switchMode)(HANDLE, uint32_t, uint32_t);
+  uint32_t (*getValueEx)(HANDLE, uint32_t, uint32_t, uint32_t, void*, uint32_t, uint32_t*);
+  uint32_t (*getValueFlags)(HANDLE, uint32_t, uint32_t*);
+};
+
+const Interface kInterface = {Open,     Close,      GetValue,   SetValue,     DeleteValue,
+                              SetOption, SwitchMode, GetValueEx, GetValueFlags};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) uint32_t ZVGetInterface(uint16_t version, const Interface** out) {
+  if (!out) return kBadArg;
+  *out = nullptr;
+  if (version != 517) return 0x20000002;
+  *out = &kInterface;
+  return 0;
+}
+
+extern "C" __attribute__((visibility("default"))) void ZVDisposeInterface(const Interface*) {}
