@@ -18,9 +18,6 @@ uint16_t DmGetSpecVersion(const DEVMODEW* dm) {
   }
 }
 
-// Replaced when the stored settings land: nothing to load yet.
-int StoreLoadOnCreate(DriverContext*) { return 0; }
-
 // Replaced when the font lists land. The font-list buffers belong to the
 // context's buffer table, which destroy frees whole.
 void StoreFreeFontData(DriverContext*) {}

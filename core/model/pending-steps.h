@@ -15,7 +15,8 @@ struct FeatureModule;
 
 // The dmSpecVersion of a DEVMODE as the copy routines see it.
 uint16_t DmGetSpecVersion(const DEVMODEW* dm);
-// Stored settings of a new context; the answer is not consulted.
+// Stored settings of a new context (core/settings/store-load.cpp); declared
+// here for the context steps. The answer is not consulted.
 int StoreLoadOnCreate(DriverContext* ctx);
 // Frees the DEVMODE's three font-list buffers.
 void StoreFreeFontData(DriverContext* ctx);

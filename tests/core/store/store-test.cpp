@@ -1,0 +1,181 @@
+// The item store against a real printer in a fresh root: packed-group takeover,
+// masked text, printer-data encodings, refused writes and sealed secrets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/context/context-fixture.h"
+#include "core/model/item-text.h"
+#include "core/settings/ini.h"
+#include "core/settings/paths.h"
+#include "core/settings/store.h"
+#include "platform/registry.h"
+#include "platform/paths.h"
+
+namespace voxt::test {
+namespace {
+
+class StoreTest : public ContextTest {
+ protected:
+  void SetUp() override {
+    ContextTest::SetUp();
+    std::string dir;
+    ASSERT_TRUE(VxMapPath(u"C:\\_voxt", &dir));
+    std::filesystem::create_directories(dir);
+    ctx = Create();
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_NE(ctx->devmode, nullptr);
+    path = IniGetSettingsPath(ctx);
+    ASSERT_TRUE(StoreIniPathUsable(path.c_str()));
+  }
+  void TearDown() override {
+    if (ctx) CtxDestroy(ctx, kCtxFreeNow);
+    ContextTest::TearDown();
+  }
+  std::u16string Ini(const char16_t* section, const char16_t* key) {
+    WCHAR buf[512] = {};
+    IniReadString(section, key, u"<none>", buf, 512, path.c_str());
+    return buf;
+  }
+  std::vector<BYTE> Data(const char16_t* name, DWORD* type = nullptr) {
+    BYTE buf[4096];
+    DWORD t = 0, n = 0;
+    if (GetPrinterDataW(printer, const_cast<WCHAR*>(name), &t, buf, sizeof buf, &n) != ERROR_SUCCESS) return {};
+    if (type) *type = t;
+    return std::vector<BYTE>(buf, buf + n);
+  }
+  std::u16string Text(uint32_t item) {
+    WCHAR buf[300] = {};
+    ItemReadText(ctx, ItemFindById(ctx, item), buf, 300);
+    return buf;
+  }
+  DriverContext* ctx = nullptr;
+  std::u16string path;
+};
+
+TEST_F(StoreTest, ActionBitsAreTakenOverIntoThePackedValue) {
+  const WCHAR* section = ctx->work->printerName;
+  IniWriteString(section, u"qdmAction", nullptr, path.c_str());  // packed at creation: start over
+  ASSERT_TRUE(IniWriteString(section, u"ACT_SECUREPRINT", u"1", path.c_str()));
+  ASSERT_TRUE(IniWriteString(section, u"ACT_PROOFPRINT", u"0", path.c_str()));
+  EXPECT_EQ(StoreLoadArea(printer, ctx, 1, 0), 1);
+  EXPECT_EQ(ItemGetValue(ctx, 211), 1u);
+  EXPECT_EQ(ItemGetValue(ctx, 212), 0u);
+  EXPECT_EQ(Ini(section, u"qdmAction"), u"1");
+  // Once packed, the group value wins over the old per-item keys.
+  ASSERT_TRUE(IniWriteString(section, u"qdmAction", u"2", path.c_str()));
+  StoreLoadArea(printer, ctx, 1, 0);
+  EXPECT_EQ(ItemGetValue(ctx, 211), 0u);
+  EXPECT_EQ(ItemGetValue(ctx, 212), 1u);
+}
+
+TEST_F(StoreTest, LockBitsAreTakenOverIntoThePackedValue) {
+  // The context's creation already packed the (empty) group: start over.
+  DeletePrinterDataW(printer, u"qdmLockInfo");
+  uint32_t one = 1;
+  ASSERT_TRUE(SysSetPrinterData(printer, &one, 4, u"LockDriver"));
+  EXPECT_EQ(StoreLoadArea(printer, ctx, 2, 0), 1);
+  EXPECT_EQ(ItemGetValue(ctx, 10386), 1u);
+  EXPECT_EQ(Data(u"qdmLockInfo").size(), 4u);
+}
+
+TEST_F(StoreTest, MaskedAndOrdinaryTextFromTheIni) {
+  ItemRecord* user = ItemFindById(ctx, 1141);
+  ItemRecord* plain = ItemFindById(ctx, 973);
+  ASSERT_NE(user, nullptr);
+  ASSERT_NE(plain, nullptr);
+  user->key = u"AuthUser";
+  user->source = 2;
+  const WCHAR* section = ctx->work->printerName;
+  struct Case {
+    const char16_t* stored;  // null: key absent
+    const char16_t* expect;
+  } cases[] = {{nullptr, u"alice"}, {u"", u""}, {u"bob", u"bob"}};
+  for (const Case& c : cases) {
+    ItemWriteText(ctx, user, u"alice");
+    IniWriteString(section, u"AuthUser", c.stored, path.c_str());
+    StoreReadItemIni(ctx, user, path.c_str(), nullptr, nullptr);
+    EXPECT_EQ(Text(1141), c.expect) << (c.stored ? "stored" : "absent");
+  }
+  ItemWriteText(ctx, plain, u"C:\\ovl");
+  IniWriteString(plain->section ? plain->section : section, plain->key, u"", path.c_str());
+  StoreReadItemIni(ctx, plain, path.c_str(), nullptr, nullptr);
+  EXPECT_EQ(Text(973), u"C:\\ovl");
+}
+
+TEST_F(StoreTest, PrinterDataEncodings) {
+  ItemSetValue(ctx, 10275, 7);
+  ItemSetValue(ctx, 10001, 1);
+  ItemSetValue(ctx, 10100, 1);
+  ASSERT_EQ(StoreSaveArea(printer, ctx, 2, kStoreSaveAll), 1);
+  DWORD type = 0;
+  EXPECT_EQ(Data(u"Logging", &type).size(), 4u);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(Data(u"ServerUse", &type).size(), 1u);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+  EXPECT_EQ(Data(u"FinMFNE4").size(), 4u);  // a bit item
+  // A value longer than the field is refused; a shorter one lands first.
+  uint32_t big = 0x01020304;
+  ASSERT_TRUE(SysSetPrinterData(printer, &big, 4, u"ServerUse"));
+  StoreReadItemPrinterData(printer, ctx, ItemFindById(ctx, 10001), 0, nullptr);
+  EXPECT_EQ(ItemGetValue(ctx, 10001), 1u);
+}
+
+TEST_F(StoreTest, NetworkShareIniIsNeitherReadNorWritten) {
+  ItemRecord* r = ItemFindById(ctx, 1016);
+  ItemSetValue(ctx, 1016, 5);
+  const char16_t* share = u"\\\\srv\\share\\x.ini";
+  EXPECT_EQ(StoreReadItemIni(ctx, r, share, nullptr, nullptr), 1);
+  EXPECT_EQ(StoreWriteItemIni(printer, ctx, r, share, nullptr, nullptr), 1);
+  EXPECT_EQ(ItemGetValue(ctx, 1016), 5u);
+}
+
+TEST_F(StoreTest, WorkAreaSaveSwitchesChapterItemsToOwnNames) {
+  ItemSetValue(ctx, 1016, 3);
+  ASSERT_EQ(StoreSaveArea(printer, ctx, 3, 0), 1);
+  EXPECT_EQ(Ini(ctx->work->printerName, u"wdmChapterNum"), u"3");
+}
+
+TEST_F(StoreTest, RefusedWriteIsReportedAndChangesNothing) {
+  ItemSetValue(ctx, 10275, 9);
+  VxSettingSet("admin", "0", false);
+  EXPECT_EQ(StoreSaveArea(printer, ctx, 2, kStoreSaveAll), 0);
+  VxSettingSet("admin", "1", false);
+  EXPECT_TRUE(Data(u"Logging").empty());
+  EXPECT_TRUE(Data(u"ServerUse").empty());
+}
+
+TEST_F(StoreTest, SecretsAreSealedInPrinterDataAndIni) {
+  ItemRecord* code = ItemFindById(ctx, 10273);
+  ASSERT_TRUE(StoreIsSecretItem(code));
+  auto hasClear = [](const std::vector<BYTE>& d) {
+    return std::search(d.begin(), d.end(), "4321", "4321" + 4) != d.end();
+  };
+  ItemWriteText(ctx, code, u"4321");
+  ASSERT_EQ(StoreWriteItem(printer, ctx, code, nullptr), 1);
+  std::vector<BYTE> stored = Data(u"DllUserCode");
+  ASSERT_FALSE(stored.empty());
+  EXPECT_FALSE(hasClear(stored));
+  ItemWriteText(ctx, code, u"");
+  ASSERT_EQ(StoreReadItemPrinterData(printer, ctx, code, 0, nullptr), 1);
+  EXPECT_EQ(Text(10273), u"4321");
+
+  code->source = 2;  // the same item kept in the ini
+  ASSERT_EQ(StoreWriteItem(printer, ctx, code, nullptr), 1);
+  std::u16string text = Ini(u"PRINTLOG", u"DllUserCode");
+  EXPECT_EQ(text.find(u"4321"), std::u16string::npos);
+  ItemWriteText(ctx, code, u"");
+  ASSERT_TRUE(StoreReadItemIni(ctx, code, path.c_str(), nullptr, nullptr));
+  EXPECT_EQ(Text(10273), u"4321");
+  // A clear value planted in the ini is not taken for a sealed one.
+  IniWriteString(u"PRINTLOG", u"DllUserCode", u"9999", path.c_str());
+  EXPECT_FALSE(StoreReadItemIni(ctx, code, path.c_str(), nullptr, nullptr));
+  EXPECT_EQ(Text(10273), u"4321");
+}
+
+}  // namespace
+}  // namespace voxt::test

@@ -1,0 +1,113 @@
+// `voxt store PRINTER save|load`: saves a context's settings items to the
+// printer data and the settings ini, or loads them and shows what changed.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "command.h"
+#include "core/model/item-text.h"
+#include "core/model/item.h"
+#include "core/settings/paths.h"
+#include "core/settings/store.h"
+#include "demo-printer.h"
+#include "platform/base.h"
+#include "platform/files.h"
+#include "tool-util.h"
+
+namespace voxt {
+namespace {
+
+// Makes the folder of the settings ini, which a fresh root does not have yet.
+void EnsureIniFolder(DriverContext* ctx) {
+  std::u16string path = IniGetSettingsPath(ctx);
+  size_t slash = path.rfind(u'\\');
+  if (slash != std::u16string::npos && slash > 2) CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
+}
+
+void Save(DriverContext* ctx, HANDLE h) {
+  EnsureIniFolder(ctx);
+  int device = StoreSaveArea(h, ctx, 2, kStoreSaveAll);
+  int document = StoreSaveDocumentItems(h, ctx);
+  if (!device || !document) Fail("store: a value could not be written (printer data needs administrator rights)");
+  std::printf("saved the device items to printer data and the document and work items to %s\n",
+              U8(IniGetSettingsPath(ctx)).c_str());
+}
+
+// Loads every area and lists the items whose value changed.
+int Load(DriverContext* ctx, HANDLE h) {
+  auto before = std::make_unique<DriverDevmode>(*ctx->devmode);
+  StoreLoadItems(h, -1, ctx);
+  int changed = 0;
+  for (int16_t i = 0; i < ctx->items.count; ++i) {
+    const ItemRecord* r = &ctx->items.rows[i];
+    if (!ItemGetArea(r)) continue;
+    uint32_t type = ItemGetType(r);
+    bool text = StoreIsSecretItem(r) || ItemTypeIsNarrowText(type) || ItemTypeIsWideText(type);
+    if (!text && !ItemTypeIsNumber(type) && !ItemTypeIsBit(type)) continue;
+    // The same reads over the copy taken before the load.
+    WCHAR now[1100] = {}, was[1100] = {};
+    uint64_t nowValue = text ? 0 : ItemReadValue(ctx, r);
+    if (text) ItemReadText(ctx, r, now, 1100);
+    DriverDevmode* keep = ctx->devmode;
+    ctx->devmode = before.get();
+    uint64_t wasValue = text ? 0 : ItemReadValue(ctx, r);
+    if (text) ItemReadText(ctx, r, was, 1100);
+    ctx->devmode = keep;
+    if (nowValue == wasValue && std::u16string_view(now) == std::u16string_view(was)) continue;
+    std::printf("  %-6u %s%s\n", static_cast<unsigned>(r->item), U8(r->info ? r->info->name : nullptr, "?").c_str(),
+                StoreIsSecretItem(r) ? " (secret, not shown)" : "");
+    ++changed;
+  }
+  std::printf("loaded: %d item%s changed\n", changed, changed == 1 ? "" : "s");
+  return changed;
+}
+
+template <typename Fn>
+void WithContext(const std::u16string& printer, Fn fn) {
+  HANDLE h = nullptr;
+  DriverContext* ctx = OpenModelContext(printer, &h, "store: the printer's model could not be loaded");
+  try {
+    fn(ctx, h);
+  } catch (...) {
+    CloseContext(ctx, h);
+    throw;
+  }
+  CloseContext(ctx, h);
+}
+
+void Register(CLI::App& app) {
+  static std::string printer, action;
+  auto* c = app.add_subcommand("store", "Save a printer's settings items, or load them and show what changed");
+  c->add_option("PRINTER", printer, "Printer name")->required();
+  c->add_option("ACTION", action, "save or load")->required()->check(CLI::IsMember({"save", "load"}));
+  c->callback([] {
+    WithContext(VxUtf8ToWide(printer), [](DriverContext* ctx, HANDLE h) {
+      if (action == "save")
+        Save(ctx, h);
+      else
+        Load(ctx, h);
+    });
+  });
+}
+
+// Saves the demo context's items, changes one, and loads the stored value back.
+void Demo() {
+  WithContext(kDemoPrinter, [](DriverContext* ctx, HANDLE h) {
+    Save(ctx, h);
+    ItemRecord* r = nullptr;
+    uint64_t logging = ItemGetValue(ctx, 10275, &r);
+    if (!r) Fail("store: the demo model has no item qdmLogging");
+    ItemWriteValue(ctx, r, logging + 1);
+    std::printf("changed qdmLogging from %llu to %llu, then loaded:\n", static_cast<unsigned long long>(logging),
+                static_cast<unsigned long long>(ItemGetValue(ctx, 10275)));
+    Load(ctx, h);
+    std::printf("qdmLogging is %llu again\n", static_cast<unsigned long long>(ItemGetValue(ctx, 10275)));
+  });
+}
+
+CommandRegistrar reg(84, Register);
+DemoRegistrar demo(84, "item store", Demo);
+
+}  // namespace
+}  // namespace voxt
