@@ -135,13 +135,8 @@ void Query(const std::string& printer, const std::string& name) {
   if (!item) Fail("\"" + name + "\" is neither a symbol name nor an item number");
   HANDLE h = nullptr;
   DriverContext* ctx = OpenWithModel(printer, &h);
-  try {
-    PrintQuery(ctx, item, name);
-  } catch (...) {
-    CloseContext(ctx, h);
-    throw;
-  }
-  CloseContext(ctx, h);
+  const ContextCloser closer{ctx, h};
+  PrintQuery(ctx, item, name);
 }
 
 void Register(CLI::App& app) {

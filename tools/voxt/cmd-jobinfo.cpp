@@ -65,13 +65,8 @@ void Register(CLI::App& app) {
   c->callback([] {
     HANDLE h = nullptr;
     DriverContext* ctx = OpenBareContext(VxUtf8ToWide(printer), &h);
-    try {
-      Show(ctx);
-    } catch (...) {
-      CloseContext(ctx, h);
-      throw;
-    }
-    CloseContext(ctx, h);
+    const ContextCloser closer{ctx, h};
+    Show(ctx);
   });
 }
 
@@ -79,26 +74,21 @@ void Register(CLI::App& app) {
 void Demo() {
   HANDLE h = nullptr;
   DriverContext* ctx = OpenContext(kDemoPrinter, &h);
-  try {
-    ItemRecord* record = ItemFindById(ctx, 1141);
-    ItemWriteText(ctx, record, u"demo-user");
-    uint32_t r = JobInfoPutValues(ctx, 0x800);
-    if (r) {
-      std::printf("job-information library not in the driver folder (error %u): nothing stored\n", r);
-    } else {
-      ItemWriteText(ctx, record, u"");
-      r = JobInfoGetValues(ctx, 0x800);
-      WCHAR back[130] = {};
-      ItemReadText(ctx, record, back, 130);
-      std::printf("stored authentication user \"demo-user\", read back \"%s\" (result %u)\n", U8(back).c_str(), r);
-      if (std::u16string(back) != u"demo-user") Fail("the job-information library did not give the user name back");
-      Show(ctx);
-    }
-  } catch (...) {
-    CloseContext(ctx, h);
-    throw;
+  const ContextCloser closer{ctx, h};
+  ItemRecord* record = ItemFindById(ctx, 1141);
+  ItemWriteText(ctx, record, u"demo-user");
+  uint32_t r = JobInfoPutValues(ctx, 0x800);
+  if (r) {
+    std::printf("job-information library not in the driver folder (error %u): nothing stored\n", r);
+  } else {
+    ItemWriteText(ctx, record, u"");
+    r = JobInfoGetValues(ctx, 0x800);
+    WCHAR back[130] = {};
+    ItemReadText(ctx, record, back, 130);
+    std::printf("stored authentication user \"demo-user\", read back \"%s\" (result %u)\n", U8(back).c_str(), r);
+    if (std::u16string(back) != u"demo-user") Fail("the job-information library did not give the user name back");
+    Show(ctx);
   }
-  CloseContext(ctx, h);
 }
 
 CommandRegistrar reg(86, Register);

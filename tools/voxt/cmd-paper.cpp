@@ -60,14 +60,9 @@ void Register(CLI::App& app) {
     const uint16_t code = paper.empty() ? 0 : ParsePaper(paper);
     HANDLE h = nullptr;
     DriverContext* ctx = OpenModelContext(VxUtf8ToWide(printer), &h, "printer '" + printer + "' has no printer model");
-    try {
-      if (code) UsePaper(ctx, code, printer);
-      PrintGeometry(ctx);
-    } catch (...) {
-      CloseContext(ctx, h);
-      throw;
-    }
-    CloseContext(ctx, h);
+    const ContextCloser closer{ctx, h};
+    if (code) UsePaper(ctx, code, printer);
+    PrintGeometry(ctx);
   });
 }
 

@@ -63,13 +63,8 @@ void Register(CLI::App& app) {
   c->callback([] {
     HANDLE h = nullptr;
     DriverContext* ctx = OpenBareContext(VxUtf8ToWide(printer), &h);
-    try {
-      Show(ctx, category);
-    } catch (...) {
-      CloseContext(ctx, h);
-      throw;
-    }
-    CloseContext(ctx, h);
+    const ContextCloser closer{ctx, h};
+    Show(ctx, category);
   });
 }
 
@@ -78,13 +73,8 @@ void Demo() {
   HANDLE h = nullptr;
   DriverContext* ctx = OpenBareContext(kDemoPrinter, &h);
   uint32_t n = 0;
-  try {
-    n = Show(ctx, "");
-  } catch (...) {
-    CloseContext(ctx, h);
-    throw;
-  }
-  CloseContext(ctx, h);
+  const ContextCloser closer{ctx, h};
+  n = Show(ctx, "");
   if (n == 0) std::printf("no plug-ins are installed for \"%s\"\n", VxWideToUtf8(kDemoPrinter).c_str());
 }
 

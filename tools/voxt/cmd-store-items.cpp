@@ -67,13 +67,8 @@ template <typename Fn>
 void WithContext(const std::u16string& printer, Fn fn) {
   HANDLE h = nullptr;
   DriverContext* ctx = OpenModelContext(printer, &h, "store: the printer's model could not be loaded");
-  try {
-    fn(ctx, h);
-  } catch (...) {
-    CloseContext(ctx, h);
-    throw;
-  }
-  CloseContext(ctx, h);
+  const ContextCloser closer{ctx, h};
+  fn(ctx, h);
 }
 
 void Register(CLI::App& app) {

@@ -82,26 +82,16 @@ void Register(CLI::App& app) {
     const uint32_t id = ParseItem(item);
     HANDLE h = nullptr;
     DriverContext* ctx = OpenContext(VxUtf8ToWide(printer), &h);
-    try {
-      PrintValues(ctx, id);
-    } catch (...) {
-      CloseContext(ctx, h);
-      throw;
-    }
-    CloseContext(ctx, h);
+    const ContextCloser closer{ctx, h};
+    PrintValues(ctx, id);
   });
 }
 
 void Demo() {
   HANDLE h = nullptr;
   DriverContext* ctx = OpenContext(kDemoPrinter, &h);
-  try {
-    PrintValues(ctx, 8);
-  } catch (...) {
-    CloseContext(ctx, h);
-    throw;
-  }
-  CloseContext(ctx, h);
+  const ContextCloser closer{ctx, h};
+  PrintValues(ctx, 8);
 }
 
 CommandRegistrar reg(80, Register);

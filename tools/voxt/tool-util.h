@@ -47,6 +47,17 @@ void PrintWithContext(const std::string& printer, void (*print)(DriverContext* c
 // Destroys the context (when there is one) and closes the printer.
 void CloseContext(DriverContext* ctx, HANDLE printer);
 
+// Closes a context and its printer when it goes out of scope, also when a
+// command fails part way.
+struct ContextCloser {
+  DriverContext* ctx;
+  HANDLE printer;
+  ContextCloser(DriverContext* c, HANDLE p) : ctx(c), printer(p) {}
+  ~ContextCloser() { CloseContext(ctx, printer); }
+  ContextCloser(const ContextCloser&) = delete;
+  ContextCloser& operator=(const ContextCloser&) = delete;
+};
+
 // The Windows path of the data file the printer's driver names; fails with one line.
 std::u16string PrinterDataFile(const std::string& printer);
 
