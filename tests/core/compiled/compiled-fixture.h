@@ -23,6 +23,7 @@
 #include "platform/paths.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
+#include "support/test-printer.h"
 #include "reset.h"
 #include "support/test-root.h"
 
@@ -78,17 +79,7 @@ class CompiledTest : public RootTest {
   }
 
   static void AddDriver() {
-    std::u16string n = u"DrvM", env = u"Windows x64", drv = u"QD41E100.dll", data = u"QD41VXD1.DAT",
-                   cfg = u"QD41E130.dll", help = u"QD41Egm.chm";
-    DRIVER_INFO_3W d{};
-    d.cVersion = 3;
-    d.pName = n.data();
-    d.pEnvironment = env.data();
-    d.pDriverPath = drv.data();
-    d.pDataFile = data.data();
-    d.pConfigFile = cfg.data();
-    d.pHelpFile = help.data();
-    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d))) << GetLastError();
+    ASSERT_TRUE(voxt::test::AddTestDriver(u"DrvM", u"QD41VXD1.DAT")) << GetLastError();
   }
   static void AddPrinter() {
     std::u16string n = u"P1", drv = u"DrvM", port = u"FILE:";

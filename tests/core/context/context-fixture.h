@@ -15,6 +15,7 @@
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
 #include "platform/time.h"
+#include "support/test-printer.h"
 #include "support/test-root.h"
 #include "reset.h"
 
@@ -60,28 +61,10 @@ class ContextTest : public RootTest {
   }
 
   static void AddDriver(const std::u16string& name, const std::u16string& help = u"QD41Egm.chm") {
-    std::u16string n = name, env = u"Windows x64", drv = u"QD41E100.dll", data = u"", cfg = u"QD41E130.dll",
-                   h = help;
-    DRIVER_INFO_3W d{};
-    d.cVersion = 3;
-    d.pName = n.data();
-    d.pEnvironment = env.data();
-    d.pDriverPath = drv.data();
-    d.pDataFile = data.data();
-    d.pConfigFile = cfg.data();
-    d.pHelpFile = h.data();
-    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d))) << GetLastError();
+    ASSERT_TRUE(voxt::test::AddTestDriver(name, u"", u"QD41E130.dll", help)) << GetLastError();
   }
   static void AddPrinter(const std::u16string& name, const std::u16string& driver) {
-    std::u16string n = name, drv = driver, port = u"FILE:";
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = n.data();
-    p.pDriverName = drv.data();
-    p.pPortName = port.data();
-    p.Attributes = PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_ENABLE_BIDI;
-    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
-    ASSERT_NE(h, nullptr) << GetLastError();
-    ClosePrinter(h);
+    ASSERT_TRUE(voxt::test::AddTestPrinter(name, driver)) << GetLastError();
   }
   // A handle with every right (printer data may be written through it).
   static HANDLE Open(const char16_t* name) {

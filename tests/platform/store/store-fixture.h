@@ -6,6 +6,7 @@
 #include "platform/base.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
+#include "support/test-printer.h"
 #include "support/test-root.h"
 
 namespace voxt::test {
@@ -21,29 +22,11 @@ class StoreTest : public RootTest {
   void TearDown() override { VxSettingsReset(); }
 
   static void AddDriver(const std::u16string& name, const std::u16string& config) {
-    std::u16string n = name, env = u"Windows x64", drv = u"QD41E100.dll", data = u"", cfg = config,
-                   help = u"help.chm";
-    DRIVER_INFO_3W d{};
-    d.cVersion = 3;
-    d.pName = n.data();
-    d.pEnvironment = env.data();
-    d.pDriverPath = drv.data();
-    d.pDataFile = data.data();
-    d.pConfigFile = cfg.data();
-    d.pHelpFile = help.data();
-    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d))) << GetLastError();
+    ASSERT_TRUE(voxt::test::AddTestDriver(name, u"", config, u"help.chm")) << GetLastError();
   }
 
   static void AddPrinter(const std::u16string& name, const std::u16string& driver) {
-    std::u16string n = name, drv = driver, port = u"FILE:";
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = n.data();
-    p.pDriverName = drv.data();
-    p.pPortName = port.data();
-    p.Attributes = PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_ENABLE_BIDI;
-    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
-    ASSERT_NE(h, nullptr) << GetLastError();
-    ClosePrinter(h);
+    ASSERT_TRUE(voxt::test::AddTestPrinter(name, driver)) << GetLastError();
   }
 
   // Opens the test printer; access 0 means no defaults.

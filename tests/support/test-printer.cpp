@@ -1,0 +1,35 @@
+#include "support/test-printer.h"
+
+#include "platform/spooler.h"
+
+namespace voxt::test {
+
+bool AddTestDriver(const std::u16string& name, const std::u16string& dataFile, const std::u16string& configFile,
+                   const std::u16string& helpFile) {
+  std::u16string n = name, env = u"Windows x64", drv = u"QD41E100.dll", data = dataFile, cfg = configFile,
+                 help = helpFile;
+  DRIVER_INFO_3W d{};
+  d.cVersion = 3;
+  d.pName = n.data();
+  d.pEnvironment = env.data();
+  d.pDriverPath = drv.data();
+  d.pDataFile = data.data();
+  d.pConfigFile = cfg.data();
+  d.pHelpFile = help.data();
+  return AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)) != FALSE;
+}
+
+bool AddTestPrinter(const std::u16string& name, const std::u16string& driver) {
+  std::u16string n = name, drv = driver, port = u"FILE:";
+  PRINTER_INFO_2W p{};
+  p.pPrinterName = n.data();
+  p.pDriverName = drv.data();
+  p.pPortName = port.data();
+  p.Attributes = PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_ENABLE_BIDI;
+  HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+  if (!h) return false;
+  ClosePrinter(h);
+  return true;
+}
+
+}  // namespace voxt::test

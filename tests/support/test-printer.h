@@ -1,0 +1,15 @@
+// Drivers and printers for tests, made through the platform's spooler.
+#pragma once
+
+#include <string>
+
+namespace voxt::test {
+
+// Adds a version-3 driver for "Windows x64" with the driver's usual library
+// names; false with the spooler's last error when it is refused.
+bool AddTestDriver(const std::u16string& name, const std::u16string& dataFile = u"",
+                   const std::u16string& configFile = u"QD41E130.dll", const std::u16string& helpFile = u"QD41Egm.chm");
+// Adds a local printer on "FILE:" with bidirectional support for the driver.
+bool AddTestPrinter(const std::u16string& name, const std::u16string& driver);
+
+}  // namespace voxt::test
