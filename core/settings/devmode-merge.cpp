@@ -79,7 +79,8 @@ int Classify(const BYTE* work) {
   const size_t n = DmGetExternalSize();
   if (DmValidateHeader(work, n)) return 0;
   if (!DmValidateModel(work, n)) return 2;
-  return DmCheckVersion(work, n) == 1 ? 1 : 2;
+  const int version = DmCheckVersion(work, n);
+  return version == 0 || version == 1 ? version : 2;
 }
 
 // Step 4: the incoming DEVMODE into the working copy, then as much of it as
