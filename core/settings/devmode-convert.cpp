@@ -8,6 +8,7 @@
 #include "core/model/item.h"
 #include "core/model/rule-engine.h"
 #include "core/settings/devmode-merge.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ constexpr uint32_t kVersionInPrivate = kDmHeaderVersionAt - kDmPublicSize;   // 
 constexpr uint32_t kOffsetsInPrivate = kDmArea1OffsetAt - kDmPublicSize;     // 141
 constexpr uint32_t kOffsetsEndInPrivate = kDmArea3OffsetAt + 2 - kDmPublicSize;
 constexpr uint16_t kSpec320 = 0x320;
-constexpr uint32_t kItemConvertVersion = 1049;  // wdmConvertVersion
 constexpr const char* kConvertRuleName = "QPD_ConvertDevmode";
 
 // The stated sizes of a DEVMODE, usable only when they fit its buffer.
@@ -136,9 +136,9 @@ int DmRunConvertRules(uint32_t from, uint32_t to, DriverContext* ctx) {
   if (!ctx || !DmHasConvertRule(ctx)) return 0;
   const uint16_t symbol = ConvertRuleSymbol()->symbol;
   for (uint32_t v = from + 1; v <= to; ++v) {
-    ItemSetValue(ctx, kItemConvertVersion, v);
+    ItemSetValue(ctx, kItemWdmConvertVersion, v);
     RuleApplyBySymbol(symbol, 0, ctx);
-    if (ItemGetValue(ctx, kItemConvertVersion) >= to) break;
+    if (ItemGetValue(ctx, kItemWdmConvertVersion) >= to) break;
   }
   return 1;
 }

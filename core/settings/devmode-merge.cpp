@@ -22,38 +22,17 @@
 #include "core/settings/store.h"
 #include "core/settings/value-check.h"
 #include "tables/build-switches.h"
+#include "tables/item-ids.h"
 
 namespace {
 
-constexpr uint32_t kItemPaperSize = 8;
-constexpr uint32_t kItemOutPaperSize = 46;
-constexpr uint32_t kItemSelectScale = 55;
-constexpr uint32_t kItemSelectNup = 56;
-constexpr uint32_t kItemSelectWaterMark = 60;
-constexpr uint32_t kItemSelectTonerSave = 68;
-constexpr uint32_t kItemSelectCopyProtect = 79;
-constexpr uint32_t kItemNupPostKind = 91;
-constexpr uint32_t kItemNupType = 92;
-constexpr uint32_t kItemTextBitmapSupport = 166;  // bit 13 of the quality-function word
-constexpr uint32_t kItemEmfSpool = 193;
-constexpr uint32_t kItemFrontFunc = 348;
-constexpr uint32_t kItemA4Fit = 383;
-constexpr uint32_t kItemHiddenFunc7 = 454;  // bit 7 of the hidden-function word
-constexpr uint32_t kItemTintBlockUi = 540;
-constexpr uint32_t kItemPreviewFlag = 561;
-constexpr uint32_t kItemJobComplete = 562;  // bits 0 and 1 of the support-function word
-constexpr uint32_t kItemJobError = 563;
-constexpr uint32_t kItemLockPrnMethod = 689;
-constexpr uint32_t kItemUiStart = 1009;
-constexpr uint32_t kItemCtrlWorkPrompt = 1039;
-constexpr uint32_t kItemImageFormJob = 1190;
-constexpr uint32_t kItemCustomFunc1 = 1504;
 constexpr uint64_t kOutPaperAsInput = 1024;
 
-// The session bytes the context keeps: QPD_qdmCallSrc, OSKind, BatchInst,
-// PrintLog, BiDirect, NoPermission, ServerClientMode, PropertyType, TSE, Admin
-// and BidiFunc.
-constexpr uint32_t kSessionItems[] = {726, 727, 728, 729, 730, 731, 734, 738, 740, 741, 742};
+// The session bytes the context keeps.
+constexpr uint32_t kSessionItems[] = {kItemQdmCallSrc,   kItemQdmOSKind,           kItemQdmBatchInst,
+                                      kItemQdmPrintLog,  kItemQdmBiDirect,         kItemQdmNoPermission,
+                                      kItemQdmServerClientMode, kItemQdmPropertyType, kItemQdmTSE,
+                                      kItemQdmAdmin,     kItemQdmBidiFunc};
 
 constexpr uint32_t kModEventAdminValuesLoaded = 60;
 constexpr uint32_t kModEventAdminValuesApplied = 59;
@@ -104,22 +83,23 @@ void TakeIncoming(DriverContext* ctx, BYTE* work, const BYTE* dm, size_t length)
 
 void SaveKept(DriverContext* ctx, uint32_t flags, Kept* k) {
   for (size_t i = 0; i < std::size(kSessionItems); ++i) k->session[i] = ItemGetValue(ctx, kSessionItems[i]);
-  k->lockPrnMethod = ItemGetValue(ctx, kItemLockPrnMethod);
-  k->frontFunc = ItemGetValue(ctx, kItemFrontFunc);
+  k->lockPrnMethod = ItemGetValue(ctx, kItemQdmLockPrnMethod);
+  k->frontFunc = ItemGetValue(ctx, kItemQdmFrontFunc);
   if (flags & kMergeKeepJobNotices) {
-    k->jobComplete = ItemGetValue(ctx, kItemJobComplete);
-    k->jobError = ItemGetValue(ctx, kItemJobError);
+    k->jobComplete = ItemGetValue(ctx, kItemQdmSupportFunc2SelectJobComplete);
+    k->jobError = ItemGetValue(ctx, kItemQdmSupportFunc2SelectJobErr);
   }
 }
 
 void RestoreKept(DriverContext* ctx, uint32_t flags, const Kept& k) {
   for (size_t i = 0; i < std::size(kSessionItems); ++i) ItemSetValue(ctx, kSessionItems[i], k.session[i]);
-  ItemSetValue(ctx, kItemFrontFunc, k.frontFunc);
-  if (ItemIsPrintTypeLocked(ctx) && ItemGetValue(ctx, kItemPreviewFlag) == 0 && !(flags & kMergeDropPrnLock))
-    ItemSetValue(ctx, kItemLockPrnMethod, k.lockPrnMethod);
+  ItemSetValue(ctx, kItemQdmFrontFunc, k.frontFunc);
+  if (ItemIsPrintTypeLocked(ctx) && ItemGetValue(ctx, kItemQdmFunc2SelectPreviewFlag) == 0 &&
+      !(flags & kMergeDropPrnLock))
+    ItemSetValue(ctx, kItemQdmLockPrnMethod, k.lockPrnMethod);
   if (flags & kMergeKeepJobNotices) {
-    ItemSetValue(ctx, kItemJobComplete, k.jobComplete);
-    ItemSetValue(ctx, kItemJobError, k.jobError);
+    ItemSetValue(ctx, kItemQdmSupportFunc2SelectJobComplete, k.jobComplete);
+    ItemSetValue(ctx, kItemQdmSupportFunc2SelectJobErr, k.jobError);
   }
 }
 
@@ -128,32 +108,32 @@ void RestoreKept(DriverContext* ctx, uint32_t flags, const Kept& k) {
 void TintBlockStep(DriverContext* ctx) {
   char path[260] = {};
   if (!PluginIsTessuUiRegistered(ctx) || !PluginFindTessuUi(ctx, path)) {
-    ItemSetValue(ctx, kItemTintBlockUi, 0);
+    ItemSetValue(ctx, kItemQdmFunc2SelectTintBlockUI, 0);
     return;
   }
-  ItemSetValue(ctx, kItemTintBlockUi, 1);
-  ItemSetValue(ctx, kItemSelectCopyProtect, 1);
-  ItemSetValue(ctx, kItemSelectWaterMark, 0);
-  ItemSetValue(ctx, kItemSelectTonerSave, 0);
-  const uint64_t kind = ItemGetValue(ctx, kItemNupPostKind);
+  ItemSetValue(ctx, kItemQdmFunc2SelectTintBlockUI, 1);
+  ItemSetValue(ctx, kItemQdmFuncSelectCopyProtect, 1);
+  ItemSetValue(ctx, kItemQdmFuncSelectWaterMark, 0);
+  ItemSetValue(ctx, kItemQdmFuncSelectTonerSave, 0);
+  const uint64_t kind = ItemGetValue(ctx, kItemQdmNUPPOSTKind);
   if (kind == 10 || kind == 11) {
-    ItemSetValue(ctx, kItemSelectNup, 0);
-    ItemSetValue(ctx, kItemNupPostKind, 1);
-    ItemSetValue(ctx, kItemNupType, DmReadShort(ctx->devmode->bytes, kDmOffOrientation) == 1 ? 1 : 3);
+    ItemSetValue(ctx, kItemQdmFuncSelectNup, 0);
+    ItemSetValue(ctx, kItemQdmNUPPOSTKind, 1);
+    ItemSetValue(ctx, kItemQdmNUPType, DmReadShort(ctx->devmode->bytes, kDmOffOrientation) == 1 ? 1 : 3);
   }
 }
 
 // Step 22 without a derive flag: a free-size paper refreshes its slot, then
 // the output geometry follows item 46.
 void RefreshPaper(DriverContext* ctx) {
-  const auto code = static_cast<uint16_t>(ItemGetValue(ctx, kItemPaperSize));
+  const auto code = static_cast<uint16_t>(ItemGetValue(ctx, kItemDmPaperSize));
   if (FreeSizeIsSlotPaper(code, ctx)) {
     FreeSizeRefreshCache(ctx);
     const int slot = FreeSizeSlotFromPaper(code, ctx);
     FreeSizeCacheCustomSize(ctx, code, slot);
     FreeSizeCacheToSourceItems(ctx, slot);
   }
-  DmComputeOutPaperGeometry(static_cast<uint16_t>(ItemGetValue(ctx, kItemOutPaperSize)), kItemOutPaperSize, ctx,
+  DmComputeOutPaperGeometry(static_cast<uint16_t>(ItemGetValue(ctx, kItemQdmOutPaperSize)), kItemQdmOutPaperSize, ctx,
                             ctx->devmode);
 }
 
@@ -167,7 +147,7 @@ int DmMergeIntoContext(DriverContext* ctx, const BYTE* dm, size_t length, uint32
   auto* work = static_cast<BYTE*>(SysAllocZero(size));
   if (!work) return 0;
   ctx->work->mergeFlags = flags;
-  if (!(flags & kMergeNoStored)) ItemSetValue(ctx, kItemCtrlWorkPrompt, (flags & kMergePrompt) ? 1 : 0);
+  if (!(flags & kMergeNoStored)) ItemSetValue(ctx, kItemWdmCtrlWorkPrompt, (flags & kMergePrompt) ? 1 : 0);
 
   BYTE* own = ctx->devmode->bytes;
   std::memcpy(work, own, size);
@@ -178,12 +158,15 @@ int DmMergeIntoContext(DriverContext* ctx, const BYTE* dm, size_t length, uint32
   std::memcpy(own + PrivateAt(own), work + PrivateAt(work), DmGetPrivateSize());
   RestoreKept(ctx, flags, kept);
 
-  ItemSetValue(ctx, kItemTextBitmapSupport, ModelGetDefault(kItemTextBitmapSupport, ctx) ? 1 : 0);
-  if (ModelGetDefault(kItemCustomFunc1, ctx)) ItemSetValue(ctx, kItemHiddenFunc7, 1);
-  if ((flags & kMergeImageForm) && ItemGetValue(ctx, kItemImageFormJob)) {
-    ItemSetValue(ctx, kItemSelectScale, 0);
-    ItemSetValue(ctx, kItemOutPaperSize, kOutPaperAsInput);
-    ItemSetValue(ctx, kItemA4Fit, 0);
+  // Bit 13 of the quality-function word and bit 7 of the hidden-function word
+  // follow the model.
+  const bool textBitmap = ModelGetDefault(kItemQdmQualityFuncTextBitmapSupport, ctx) != 0;
+  ItemSetValue(ctx, kItemQdmQualityFuncTextBitmapSupport, textBitmap ? 1 : 0);
+  if (ModelGetDefault(kItemWdmCustomFunc1, ctx)) ItemSetValue(ctx, kItemQdmHidden2Func7, 1);
+  if ((flags & kMergeImageForm) && ItemGetValue(ctx, kItemWdmImageFormJob)) {
+    ItemSetValue(ctx, kItemQdmFuncSelectScale, 0);
+    ItemSetValue(ctx, kItemQdmOutPaperSize, kOutPaperAsInput);
+    ItemSetValue(ctx, kItemQdmExtOutput2A4Fit, 0);
   }
   if (BuildHasFeatureBit(8) && BuildHasFeature(ctx, 3) && Has(flags, kMergeGroupTint)) TintBlockStep(ctx);
   if (BuildHasFeature(ctx, 2) && !SysIsWin9x() && CtxIsRemotePrinter(ctx) && Has(flags, kMergeGroupStored)) {
@@ -203,8 +186,8 @@ int DmMergeIntoContext(DriverContext* ctx, const BYTE* dm, size_t length, uint32
   DmApplyPublicFields(ctx->devmode, work, size, ctx);
   uint64_t flagsCopy = flags;
   ModRaiseEvent(ctx, kModEventMerged, &flagsCopy, nullptr);
-  ItemSetValue(ctx, kItemEmfSpool, 1);
-  ItemSetValue(ctx, kItemUiStart, 0);
+  ItemSetValue(ctx, kItemQdmExtOutputEMFSpool, 1);
+  ItemSetValue(ctx, kItemWdmUIStart, 0);
   if (Has(flags, kMergeGroupRules)) DmApplyAllItemRules(ctx);
   if (ctx->work->mergeFlags & (kMergeDerive | kMergePrompt)) DmUpdateFromItems(ctx->devmode, ctx, 2);
   else RefreshPaper(ctx);

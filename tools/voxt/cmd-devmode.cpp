@@ -163,7 +163,8 @@ void MergeBytes(const std::u16string& printer, const std::vector<BYTE>& in, cons
 void Register(CLI::App& app) {
   static std::string printer, merge, out;
   static bool hex = false;
-  auto* c = app.add_subcommand("devmode", "Show the default DEVMODE of a printer's driver context, or merge one into it");
+  auto* c =
+      app.add_subcommand("devmode", "Show the default DEVMODE of a printer's driver context, or merge one into it");
   c->add_option("PRINTER", printer, "Printer name")->required();
   c->add_flag("--hex", hex, "Also dump the DEVMODE the system sees, byte by byte");
   c->add_option("--merge", merge, "Merge this DEVMODE file as an application would hand it in, and list the changes");

@@ -13,6 +13,7 @@
 #include "core/settings/devmode.h"
 #include "core/settings/public-fields.h"
 #include "platform/heap.h"
+#include "tables/item-ids.h"
 
 namespace voxt::test {
 namespace {
@@ -115,8 +116,8 @@ class ConvertTest : public MergeTest {
       for (auto* a = reinterpret_cast<ActionStep*>(ImageLoad<SetRuleStep>(s).action); a;
            a = ImageLoad<ActionStep*>(a)) {
         ActionStep step = ImageLoad<ActionStep>(a);
-        if (step.target != 12 || step.value != 4321) continue;
-        step.target = 1049;
+        if (step.target != kItemDmCopies || step.value != 4321) continue;
+        step.target = kItemWdmConvertVersion;
         step.value = 330;
         std::memcpy(static_cast<void*>(a), &step, sizeof step);
         ++patched;
@@ -146,7 +147,8 @@ TEST_F(MergeTest, DevmodeOf188BytesLandsAtTheDriversLayout) {
   EXPECT_EQ(DmGetSpecVersion(src.data(), src.size()), 0x320);
   Bytes dst = Own();
   const uint16_t driverVersion = DmRead16(dst.data(), 66);
-  EXPECT_EQ(DmCopyDriverDevmode(src.data(), src.size(), dst.data(), dst.size()), 188 + static_cast<int>(kDmPrivateSize));
+  EXPECT_EQ(DmCopyDriverDevmode(src.data(), src.size(), dst.data(), dst.size()),
+            188 + static_cast<int>(kDmPrivateSize));
   EXPECT_TRUE(std::equal(src.begin() + 72, src.begin() + 188, dst.begin() + 72));
   EXPECT_EQ(DmRead16(dst.data(), 64), 0x401);
   EXPECT_EQ(DmRead16(dst.data(), 66), driverVersion);
@@ -243,31 +245,31 @@ TEST_F(MergeTest, LyingSizesMergeNothingOfTheIncomingDevmode) {
 
 TEST_F(ConvertTest, OlderVersionRunsEveryStepAndIsStampedCurrent) {
   ASSERT_EQ(DmHasConvertRule(ctx), 1);
-  ItemSetValue(ctx, 12, 1);
+  ItemSetValue(ctx, kItemDmCopies, 1);
   Bytes in = StapleOn();
   DmWrite32(in.data(), kVersionAt, 320);
   ASSERT_EQ(Merge(in, kMergeRun), 1);
-  EXPECT_EQ(ItemGetValue(ctx, 12), 11u);  // steps 321 to 330
-  EXPECT_EQ(ItemGetValue(ctx, 1049), 330u);
+  EXPECT_EQ(ItemGetValue(ctx, kItemDmCopies), 11u);  // steps 321 to 330
+  EXPECT_EQ(ItemGetValue(ctx, kItemWdmConvertVersion), 330u);
   EXPECT_EQ(DmRead32(Dm(), kVersionAt), 330u);
   EXPECT_EQ(Staple(), OptionOf("BF_FUNC_SELECT_STAPLE_ON"));
   EXPECT_EQ(DmValidateHeader(ctx->devmode), 1);
   EXPECT_EQ(DmRead32(in.data(), kVersionAt), 320u);  // the caller's DEVMODE is not written
   // Run directly: one pass per step, none when there is no step.
-  ItemSetValue(ctx, 12, 1);
+  ItemSetValue(ctx, kItemDmCopies, 1);
   EXPECT_EQ(DmRunConvertRules(325, 330, ctx), 1);
-  EXPECT_EQ(ItemGetValue(ctx, 12), 6u);
+  EXPECT_EQ(ItemGetValue(ctx, kItemDmCopies), 6u);
   EXPECT_EQ(DmRunConvertRules(330, 330, ctx), 1);
-  EXPECT_EQ(ItemGetValue(ctx, 12), 6u);
+  EXPECT_EQ(ItemGetValue(ctx, kItemDmCopies), 6u);
 }
 
 TEST_F(ConvertStopTest, RuleEndsTheConversionByMovingTheStepVersion) {
   PointMarkerAtConvertVersion();
-  ItemSetValue(ctx, 12, 1);
+  ItemSetValue(ctx, kItemDmCopies, 1);
   Bytes in = Own();
   DmWrite32(in.data(), kVersionAt, 320);
   ASSERT_EQ(Merge(in, kMergeRun), 1);
-  EXPECT_EQ(ItemGetValue(ctx, 12), 4u);  // three steps, then the rule moved item 1049 to 330
+  EXPECT_EQ(ItemGetValue(ctx, kItemDmCopies), 4u);  // three steps, then the rule moved item 1049 to 330
   EXPECT_EQ(DmRead32(Dm(), kVersionAt), 330u);
 }
 
@@ -284,7 +286,7 @@ TEST_F(MergeTest, WithoutARuleNothingIsConvertedOrStamped) {
 // ---- flags and the kept bytes
 
 TEST_F(MergeTest, FlagsGateTheMergeAndItem1039) {
-  ItemSetValue(ctx, 1039, 1);
+  ItemSetValue(ctx, kItemWdmCtrlWorkPrompt, 1);
   const Bytes before(Dm(), Dm() + kDmInternalSize);
   ctx->work->mergeFlags = 0x77;
   EXPECT_EQ(DmMergeIntoContext(ctx, nullptr, 0, kMergeNoStored), 1);
@@ -298,12 +300,12 @@ TEST_F(MergeTest, FlagsGateTheMergeAndItem1039) {
   for (const Case& c : cases) {
     EXPECT_EQ(DmMergeIntoContext(ctx, nullptr, 0, c.flags), 1);
     EXPECT_EQ(ctx->work->mergeFlags, c.flags);
-    EXPECT_EQ(ItemGetValue(ctx, 1039), c.item1039) << std::hex << c.flags;
+    EXPECT_EQ(ItemGetValue(ctx, kItemWdmCtrlWorkPrompt), c.item1039) << std::hex << c.flags;
   }
 }
 
 TEST_F(MergeTest, OutOfMemoryChangesNothing) {
-  ItemSetValue(ctx, 1039, 0);
+  ItemSetValue(ctx, kItemWdmCtrlWorkPrompt, 0);
   ctx->work->mergeFlags = 0;
   const Bytes before(Dm(), Dm() + kDmInternalSize);
   Bytes in = StapleOn();
@@ -318,8 +320,8 @@ TEST_F(MergeTest, RulePassRunsOnlyForItsGroup) {
   // Staples on transparencies: the model's set rule turns stapling off.
   Bytes in = StapleOn();
   const uint16_t media = ItemOf("QPD_MediaType");
-  DmWriteLong(in.data(), kDmOffMediaType,
-              static_cast<int32_t>(ItemOptionIdToValue(ctx, ItemFindById(ctx, media), OptionOf("DMMEDIA_TRANSPARENCY"))));
+  const uint64_t transparency = ItemOptionIdToValue(ctx, ItemFindById(ctx, media), OptionOf("DMMEDIA_TRANSPARENCY"));
+  DmWriteLong(in.data(), kDmOffMediaType, static_cast<int32_t>(transparency));
   DmWriteFields(in.data(), kDmfMediaType);
   ASSERT_EQ(Merge(in, kMergeRun), 1);
   ASSERT_EQ(ItemGetOptionId(ctx, media), OptionOf("DMMEDIA_TRANSPARENCY"));
@@ -329,12 +331,14 @@ TEST_F(MergeTest, RulePassRunsOnlyForItsGroup) {
 }
 
 TEST_F(MergeTest, SessionBytesStayAndJobNoticesFollowBit22) {
-  // 734 is left out: the public-field step derives it again afterwards.
-  const uint32_t session[] = {726, 727, 728, 729, 730, 731, 738, 740, 741, 742};
+  // The server-client byte is left out: the public-field step derives it again.
+  const uint32_t session[] = {kItemQdmCallSrc,      kItemQdmOSKind, kItemQdmBatchInst, kItemQdmPrintLog,
+                              kItemQdmBiDirect,     kItemQdmNoPermission, kItemQdmPropertyType, kItemQdmTSE,
+                              kItemQdmAdmin,        kItemQdmBidiFunc};
   for (uint32_t item : session) ItemSetValue(ctx, item, 1);
-  ItemSetValue(ctx, 348, 0x55);
-  ItemSetValue(ctx, 562, 1);
-  ItemSetValue(ctx, 563, 0);
+  ItemSetValue(ctx, kItemQdmFrontFunc, 0x55);
+  ItemSetValue(ctx, kItemQdmSupportFunc2SelectJobComplete, 1);
+  ItemSetValue(ctx, kItemQdmSupportFunc2SelectJobErr, 0);
   Bytes in = Own();
   for (uint32_t at = 1219; at <= 1235; ++at) in[at] = 0;
   DmWrite32(in.data(), 852, 0x11);         // qdmFrontFunc
@@ -342,29 +346,29 @@ TEST_F(MergeTest, SessionBytesStayAndJobNoticesFollowBit22) {
   DmWrite32(in.data(), 896, 0x00030001);   // hidden-function word
   DmWrite32(in.data(), 576, 1u << 13);     // quality-function word with the text-bitmap bit
   for (uint32_t flags : {kMergeRun, kMergeRun | kMergeKeepJobNotices}) {
-    ItemSetValue(ctx, 562, 1);
-    ItemSetValue(ctx, 563, 0);
+    ItemSetValue(ctx, kItemQdmSupportFunc2SelectJobComplete, 1);
+    ItemSetValue(ctx, kItemQdmSupportFunc2SelectJobErr, 0);
     ASSERT_EQ(Merge(in, flags), 1);
     for (uint32_t item : session) EXPECT_EQ(ItemGetValue(ctx, item), 1u) << item;
-    EXPECT_EQ(ItemGetValue(ctx, 348), 0x55u);
+    EXPECT_EQ(ItemGetValue(ctx, kItemQdmFrontFunc), 0x55u);
     const bool keep = flags & kMergeKeepJobNotices;
     EXPECT_EQ(DmRead32(Dm(), 1020), keep ? 0x5u : 0x6u) << "bit 22 " << keep;
     // The sample model has no default for items 1504 and 166: the hidden word
     // is taken as it came, the text-bitmap bit is cleared.
     EXPECT_EQ(DmRead32(Dm(), 896), 0x00030001u);
-    EXPECT_EQ(ItemGetValue(ctx, 166), 0u);
+    EXPECT_EQ(ItemGetValue(ctx, kItemQdmQualityFuncTextBitmapSupport), 0u);
   }
 }
 
 TEST_F(MergeTest, ImageFormJobResetsScalingAndOutputPaper) {
-  ItemSetValue(ctx, 1190, 1);
+  ItemSetValue(ctx, kItemWdmImageFormJob, 1);
   for (uint32_t flags : {kMergeRun, kMergeRun | kMergeImageForm}) {
-    ItemSetValue(ctx, 55, 1);
-    ItemSetValue(ctx, 383, 1);
+    ItemSetValue(ctx, kItemQdmFuncSelectScale, 1);
+    ItemSetValue(ctx, kItemQdmExtOutput2A4Fit, 1);
     ASSERT_EQ(DmMergeIntoContext(ctx, nullptr, 0, flags), 1);
     const bool reset = flags & kMergeImageForm;
-    EXPECT_EQ(ItemGetValue(ctx, 55), reset ? 0u : 1u);
-    EXPECT_EQ(ItemGetValue(ctx, 383), reset ? 0u : 1u);
+    EXPECT_EQ(ItemGetValue(ctx, kItemQdmFuncSelectScale), reset ? 0u : 1u);
+    EXPECT_EQ(ItemGetValue(ctx, kItemQdmExtOutput2A4Fit), reset ? 0u : 1u);
   }
 }
 
