@@ -160,6 +160,16 @@ TEST_F(MergeTest, DevmodeOf188BytesLandsAtTheDriversLayout) {
   EXPECT_EQ(DmRead16(dst.data(), 363), kDmArea2Offset);
   EXPECT_EQ(DmRead16(dst.data(), 365), kDmArea3Offset);
   EXPECT_TRUE(std::equal(src.begin() + 188 + 147, src.end(), dst.begin() + 367));
+
+  // Back into a 188-byte DEVMODE: the area offsets go where that DEVMODE's
+  // private part keeps them, and nothing else of it is overwritten.
+  Bytes back(188 + kDmPrivateSize);
+  DmWrite16(back.data(), kDmSizeAt, 188);
+  DmWrite16(back.data(), 70, kDmPrivateSize);
+  EXPECT_EQ(DmConvertCopy(dst.data(), dst.size(), back.data(), back.size()), 188 + static_cast<int>(kDmPrivateSize));
+  EXPECT_EQ(DmRead16(back.data(), 64), 0x320);
+  EXPECT_EQ(DmRead16(back.data(), 188 + 143), kDmArea2Offset);
+  EXPECT_TRUE(std::equal(dst.begin() + 367, dst.end(), back.begin() + 188 + 147));
 }
 
 TEST_F(MergeTest, CopiesRefuseSourcesTheyCannotRead) {
