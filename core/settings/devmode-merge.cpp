@@ -149,12 +149,14 @@ int DmMergeIntoContext(DriverContext* ctx, const BYTE* dm, size_t length, uint32
   ctx->work->mergeFlags = flags;
   if (!(flags & kMergeNoStored)) ItemSetValue(ctx, kItemWdmCtrlWorkPrompt, (flags & kMergePrompt) ? 1 : 0);
 
+  // The session bytes and the print-method lock are the context's own, taken
+  // before an older incoming DEVMODE is laid over area 1 for its conversion:
+  // a caller's DEVMODE never sets the administrator or session flags.
+  Kept kept{};
+  SaveKept(ctx, flags, &kept);
   BYTE* own = ctx->devmode->bytes;
   std::memcpy(work, own, size);
   if (dm) TakeIncoming(ctx, work, dm, length);
-
-  Kept kept{};
-  SaveKept(ctx, flags, &kept);
   std::memcpy(own + PrivateAt(own), work + PrivateAt(work), DmGetPrivateSize());
   RestoreKept(ctx, flags, kept);
 

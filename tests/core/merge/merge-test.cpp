@@ -273,6 +273,17 @@ TEST_F(ConvertTest, OlderVersionRunsEveryStepAndIsStampedCurrent) {
   EXPECT_EQ(ItemGetValue(ctx, kItemDmCopies), 6u);
 }
 
+TEST_F(ConvertTest, ConvertedDevmodeDoesNotBringSessionFlags) {
+  ItemSetValue(ctx, kItemQdmAdmin, 1);
+  ItemSetValue(ctx, kItemQdmTSE, 1);
+  Bytes in = Own();
+  in[1233] = in[1234] = 0;  // QPD_qdmTSE, QPD_qdmAdmin
+  DmWrite32(in.data(), kVersionAt, 320);
+  ASSERT_EQ(Merge(in, kMergeRun), 1);
+  EXPECT_EQ(ItemGetValue(ctx, kItemQdmAdmin), 1u);
+  EXPECT_EQ(ItemGetValue(ctx, kItemQdmTSE), 1u);
+}
+
 TEST_F(ConvertStopTest, RuleEndsTheConversionByMovingTheStepVersion) {
   PointMarkerAtConvertVersion();
   ItemSetValue(ctx, kItemDmCopies, 1);
