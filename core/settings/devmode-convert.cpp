@@ -1,4 +1,4 @@
-// Copies between DEVMODEs of other sizes and spec versions, the settings
+// Copies between DEVMODEs of other sizes and dmSpecVersions, the settings
 // version rule and the conversion of an older DEVMODE through the model's
 // conversion rule.
 #include <algorithm>
@@ -35,7 +35,7 @@ bool ReadExtent(const BYTE* dm, size_t length, Extent* e) {
   return e->size >= kSizeFieldsEnd && static_cast<size_t>(e->size) + e->extra <= length;
 }
 
-// The spec version by dmSize, from a DEVMODE known to hold its size fields.
+// The dmSpecVersion by dmSize, from a DEVMODE known to hold its size fields.
 uint16_t SpecOf(const BYTE* dm) {
   switch (DmRead16(dm, kDmSizeAt)) {
     case 188: return 0x320;
@@ -45,13 +45,13 @@ uint16_t SpecOf(const BYTE* dm) {
   }
 }
 
-// Copies the public part (up to the smaller dmSize); dst keeps its own spec
-// version, driver version and sizes. Returns the bytes copied.
+// Copies the public part (up to the smaller dmSize); dst keeps its own
+// dmSpecVersion, driver version and sizes. Returns the bytes copied.
 uint32_t CopyPublic(const BYTE* src, const Extent& s, BYTE* dst, const Extent& d) {
-  const uint16_t spec = SpecOf(dst), driverVersion = DmRead16(dst, kDriverVersionAt);
+  const uint16_t specVersion = SpecOf(dst), driverVersion = DmRead16(dst, kDriverVersionAt);
   const uint32_t n = std::min(s.size, d.size);
   std::memmove(dst, src, n);
-  DmWrite16(dst, kSpecVersionAt, spec);
+  DmWrite16(dst, kSpecVersionAt, specVersion);
   DmWrite16(dst, kDriverVersionAt, driverVersion);
   DmWrite16(dst, kDmSizeAt, d.size);
   DmWrite16(dst, kDriverExtraAt, d.extra);
@@ -103,13 +103,13 @@ int DmCheckVersion(const BYTE* dm, size_t length) {
   return DmCompareVersions(DmRead32(dm, e.size + kVersionInPrivate), CtxGetTemplate()->constants->settingsVersion);
 }
 
-// DmConvertCopy: only a source of the public size or of spec 0x320.
+// DmConvertCopy: only a source of the public size or of dmSpecVersion 0x320.
 int DmConvertCopy(const BYTE* src, size_t srcLength, BYTE* dst, size_t dstLength) {
   Extent s, d;
   if (!ReadExtent(src, srcLength, &s) || !ReadExtent(dst, dstLength, &d)) return -1;
-  const uint16_t spec = SpecOf(src);
-  if (spec == 0 || SpecOf(dst) == 0) return -1;
-  if (s.size != DmGetPublicSize() && spec != kSpec320) return -1;
+  const uint16_t specVersion = SpecOf(src);
+  if (specVersion == 0 || SpecOf(dst) == 0) return -1;
+  if (s.size != DmGetPublicSize() && specVersion != kSpec320) return -1;
   const uint32_t pub = CopyPublic(src, s, dst, d);
   return static_cast<int>(pub + CopyPrivate(src, s, dst, d));
 }

@@ -62,14 +62,14 @@ int DmCompareVersions(uint32_t a, uint32_t b);
 // outside its stated sizes or its length.
 int DmCheckVersion(const BYTE* dm, size_t length);
 
-// Copies a DEVMODE of another spec version into `dst`, which keeps its own
+// Copies a DEVMODE of another dmSpecVersion into `dst`, which keeps its own
 // dmSpecVersion (from its dmSize), dmDriverVersion, dmSize and dmDriverExtra.
 // Each part is copied up to the smaller of the two sizes; a whole private part
-// gets the area offsets. Bytes copied, or -1 (null, unusable sizes, spec
-// version 0, or a source neither of the public size nor of spec 0x320).
+// gets the area offsets. Bytes copied, or -1 (null, unusable sizes, a
+// dmSpecVersion of 0, or a source neither of the public size nor 0x320).
 int DmConvertCopy(const BYTE* src, size_t srcLength, BYTE* dst, size_t dstLength);
-// The merge's copy: spec-0x320 sources go through DmConvertCopy; otherwise the
-// public part is copied, and the private part too when the source's
+// The merge's copy: sources of dmSpecVersion 0x320 go through DmConvertCopy;
+// otherwise the public part is copied, and the private part too when the source's
 // dmDriverExtra is the private size and its dmDriverVersion is dst's. Bytes
 // copied, or -1 (also when only the public part was taken).
 int DmCopyDriverDevmode(const BYTE* src, size_t srcLength, BYTE* dst, size_t dstLength);

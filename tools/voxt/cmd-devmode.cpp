@@ -113,7 +113,7 @@ void DescribeIncoming(DriverContext* ctx, const std::vector<BYTE>& in) {
     return;
   }
   const uint32_t size = DmRead16(dm, 68), extra = DmRead16(dm, 70);
-  std::printf("incoming: %zu bytes, dmSize %u, dmDriverExtra %u, spec 0x%x, driver version 0x%x\n", n, size, extra,
+  std::printf("incoming: %zu bytes, dmSize %u, dmDriverExtra %u, dmSpecVersion 0x%x, driver version 0x%x\n", n, size, extra,
               DmGetSpecVersion(dm, n), DmRead16(dm, 66));
   if (size < 72 || size + extra > n) {
     std::printf("  its sizes do not fit the file: nothing of it is taken\n");

@@ -196,7 +196,7 @@ TEST_F(MergeTest, CopiesRefuseSourcesTheyCannotRead) {
     EXPECT_EQ(DmCheckVersion(src.data(), c.length), -1) << c.what;
     EXPECT_EQ(dst, own) << c.what;
   }
-  // A source neither of the public size nor of spec 0x320 is no conversion source.
+  // A source neither of the public size nor of dmSpecVersion 0x320 is no conversion source.
   Bytes src = Own();
   DmWrite16(src.data(), kDmSizeAt, 212);
   DmWrite16(src.data(), 64, 0x400);
