@@ -4,7 +4,6 @@
 #include "core/model/pending-steps.h"
 
 #include "core/model/context-modules.h"
-#include "platform/module.h"
 
 // Replaced when the DEVMODE conversions land. By dmSize: 188 -> 0x320,
 // 212 -> 0x400, 220 -> 0x401, else the DEVMODE's own field.
@@ -21,14 +20,6 @@ uint16_t DmGetSpecVersion(const DEVMODEW* dm) {
 // Replaced when the font lists land. The font-list buffers belong to the
 // context's buffer table, which destroy frees whole.
 void StoreFreeFontData(DriverContext*) {}
-
-// Replaced when the resource strings land; frees whatever was loaded.
-void ResFreeLanguageDlls(DriverContext* ctx) {
-  if (!ctx) return;
-  if (ctx->languageLibrary) FreeLibrary(ctx->languageLibrary);
-  if (ctx->secondLibrary) FreeLibrary(ctx->secondLibrary);
-  ctx->languageLibrary = ctx->secondLibrary = nullptr;
-}
 
 // Replaced when the user lists land: no preset snapshots yet.
 void PresetSnapshot(DriverContext*, void*, uint32_t) {}
