@@ -3,23 +3,12 @@
 #include <algorithm>
 
 #include "core/model/caps-internal.h"
+#include "tables/item-ids.h"
 #include "core/model/item.h"
 #include "core/model/units.h"
 
 namespace {
 
-constexpr uint16_t kItemCopies = 12;                    // dmCopies
-constexpr uint16_t kItemScaleH = 89;                    // qdmScaleH
-constexpr uint16_t kItemScaleV = 90;                    // qdmScaleV
-constexpr uint16_t kItemShiftMarginX = 96;              // qdmShiftMarginX
-constexpr uint16_t kItemShiftMarginY = 97;              // qdmShiftMarginY
-constexpr uint16_t kItemMarginOdd = 98;                 // qdmMarginOdd
-constexpr uint16_t kItemMarginEven = 99;                // qdmMarginEven
-constexpr uint16_t kItemCreepInside = 691;              // qdmCreepMarginInside
-constexpr uint16_t kItemCreepOutside = 692;             // qdmCreepMarginOutside
-constexpr uint16_t kItemFreeSizeWidth = 936;
-constexpr uint16_t kItemFreeSizeLength = 937;
-constexpr uint16_t kItemSourceOptionTypeDuplex = 10014;  // qdmSourceOptionTypeDuplex
 constexpr uint32_t kExtentMinimum = 4;
 
 // The model range of an item's numeric node; false without one.
@@ -61,8 +50,8 @@ int32_t Extent(DriverContext* ctx, int32_t internal, uint16_t limitItem) {
 CapLimits ExtentOf(DriverContext* ctx, bool minimum) {
   if (!ctx || !ctx->constants) return {0, 0};
   const DriverConstants& k = *ctx->constants;
-  return {Extent(ctx, minimum ? k.customWidthMin : k.customWidthMax, kItemFreeSizeWidth),
-          Extent(ctx, minimum ? k.customLengthMin : k.customLengthMax, kItemFreeSizeLength)};
+  return {Extent(ctx, minimum ? k.customWidthMin : k.customWidthMax, kItemWdmFreeSizeWidth),
+          Extent(ctx, minimum ? k.customLengthMin : k.customLengthMax, kItemWdmFreeSizeLength)};
 }
 
 CapLimits Raw(DriverContext* ctx, bool minimum) {
@@ -77,11 +66,11 @@ int32_t CapGetLandscapeAngle(DriverContext* ctx) { return ctx && ctx->constants 
 
 int32_t CapGetMaxCopies(DriverContext* ctx) {
   ModelRangeRecord range{};
-  if (ctx && ModelRange(ctx, kItemCopies, &range)) return range.maximum;
+  if (ctx && ModelRange(ctx, kItemDmCopies, &range)) return range.maximum;
   return ctx && ctx->constants ? ctx->constants->maxCopies : 999;
 }
 
-int32_t CapHasDuplexUnit(DriverContext* ctx) { return ItemGetValue(ctx, kItemSourceOptionTypeDuplex) != 0 ? 1 : 0; }
+int32_t CapHasDuplexUnit(DriverContext* ctx) { return ItemGetValue(ctx, kItemQdmSourceOptionTypeDuplex) != 0 ? 1 : 0; }
 
 int32_t CapIsItemAvailable(DriverContext* ctx, uint32_t, uint16_t item) {
   return ctx && ModelFindNode(item, ctx) && ModelGetNodeKindRaw(item, ctx) != kKindTypeUnknown ? 1 : 0;
@@ -121,20 +110,20 @@ int32_t CapGetMaxCustomLength(DriverContext* ctx) { return Raw(ctx, false).lengt
 
 int32_t CapGetScaleLimits(DriverContext* ctx, CapScale* min, CapScale* max) {
   ModelRangeRecord h{}, v{};
-  if (!ctx || (!min && !max) || !ModelRange(ctx, kItemScaleH, &h) || !ModelRange(ctx, kItemScaleV, &v)) return 0;
+  if (!ctx || (!min && !max) || !ModelRange(ctx, kItemQdmScaleH, &h) || !ModelRange(ctx, kItemQdmScaleV, &v)) return 0;
   if (min) *min = {static_cast<uint16_t>(h.minimum), static_cast<uint16_t>(v.minimum)};
   if (max) *max = {static_cast<uint16_t>(h.maximum), static_cast<uint16_t>(v.maximum)};
   return 1;
 }
 
 int32_t CapGetMarginLimits(DriverContext* ctx, int32_t* min1, int32_t* max1, int32_t* min2, int32_t* max2) {
-  return TwoRanges(ctx, kItemMarginOdd, kItemMarginEven, min1, max1, min2, max2);
+  return TwoRanges(ctx, kItemQdmMarginOdd, kItemQdmMarginEven, min1, max1, min2, max2);
 }
 
 int32_t CapGetShiftLimits(DriverContext* ctx, int32_t* min1, int32_t* max1, int32_t* min2, int32_t* max2) {
-  return TwoRanges(ctx, kItemShiftMarginX, kItemShiftMarginY, min1, max1, min2, max2);
+  return TwoRanges(ctx, kItemQdmShiftMarginX, kItemQdmShiftMarginY, min1, max1, min2, max2);
 }
 
 int32_t CapGetCreepLimits(DriverContext* ctx, int32_t* min1, int32_t* max1, int32_t* min2, int32_t* max2) {
-  return TwoRanges(ctx, kItemCreepInside, kItemCreepOutside, min1, max1, min2, max2);
+  return TwoRanges(ctx, kItemQdmCreepMarginInside, kItemQdmCreepMarginOutside, min1, max1, min2, max2);
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "core/model/caps-internal.h"
+#include "tables/item-ids.h"
 #include "core/model/context-modules.h"
 #include "core/model/item-find.h"
 #include "core/model/item-option.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr uint16_t kItemPaper = 8;            // dmPaperSize
-constexpr uint16_t kItemDefaultSource = 13;   // dmDefaultSource
 constexpr uint32_t kPaperCustom = 256;
 
 // A list node of the wanted kind (flags masked) with options, copied; false when
@@ -29,8 +28,8 @@ bool ListNode(const ModelNode* at, uint16_t kind, ModelNode* out) {
 
 // The papers' node: the model's paper node for item 8, the item's node otherwise.
 const ModelNode* PaperNode(DriverContext* ctx, uint16_t item, ModelNode* node) {
-  const ModelNode* at = item == kItemPaper ? ModelGetPrimaryNode(kItemPaper, ctx) : ModelFindNode(item, ctx);
-  return ListNode(at, item == kItemPaper ? kKindPickPage : kKindPickOne, node) ? at : nullptr;
+  const ModelNode* at = item == kItemDmPaperSize ? ModelGetPrimaryNode(kItemDmPaperSize, ctx) : ModelFindNode(item, ctx);
+  return ListNode(at, item == kItemDmPaperSize ? kKindPickPage : kKindPickOne, node) ? at : nullptr;
 }
 
 // A name slot of `width` characters, zero-filled, with the decorated string of
@@ -85,14 +84,14 @@ const OptionNameEntry* CapFindOptionName(DriverContext* ctx, uint16_t item, uint
 int32_t CapListBins(DriverContext* ctx, uint16_t* buffer, uint32_t capacity) {
   if (!ctx) return -1;
   const bool all = caps::ModuleAsksForAll(ctx, caps::kEventListHiddenSources);
-  const ModelNode* at = ModelGetPrimaryNode(kItemDefaultSource, ctx);
+  const ModelNode* at = ModelGetPrimaryNode(kItemDmDefaultSource, ctx);
   ModelNode node{};
   if (!ListNode(at, kKindPickSlot, &node)) return -1;
   caps::Sink<uint16_t> out{buffer, capacity};
   bool missing = false;
   caps::ForEachOption(node, [&](const ModelOption& o) {
     const auto option = static_cast<uint16_t>(o.number);
-    const OptionNameEntry* e = CapFindOptionName(ctx, kItemDefaultSource, option);
+    const OptionNameEntry* e = CapFindOptionName(ctx, kItemDmDefaultSource, option);
     if (!e) return !(missing = true);
     if (all || !RuleIsOptionHidden(at, option, ctx)) out.Put(static_cast<uint16_t>(e->value));
     return true;
@@ -103,7 +102,7 @@ int32_t CapListBins(DriverContext* ctx, uint16_t* buffer, uint32_t capacity) {
 int32_t CapListBinNames(DriverContext* ctx, WCHAR* buffer, uint32_t capacity, uint32_t width) {
   if (!ctx || (buffer && width == 0)) return -1;
   const bool all = caps::ModuleAsksForAll(ctx, caps::kEventListHiddenSources);
-  const ModelNode* at = ModelGetPrimaryNode(kItemDefaultSource, ctx);
+  const ModelNode* at = ModelGetPrimaryNode(kItemDmDefaultSource, ctx);
   ModelNode node{};
   if (!ListNode(at, kKindPickSlot, &node)) return -1;
   int32_t count = 0;
@@ -125,7 +124,7 @@ int32_t CapListPapers(DriverContext* ctx, uint16_t* buffer, uint32_t capacity, u
   bool missing = false;
   caps::ForEachOption(node, [&](const ModelOption& o) {
     const auto option = static_cast<uint16_t>(o.number);
-    if (item == kItemPaper && RuleIsOptionHidden(at, option, ctx)) return true;
+    if (item == kItemDmPaperSize && RuleIsOptionHidden(at, option, ctx)) return true;
     const OptionNameEntry* e = CapFindOptionName(ctx, item, option);
     if (!e) return !(missing = true);
     out.Put(static_cast<uint16_t>(e->value));
@@ -143,7 +142,7 @@ int32_t CapListPaperNames(DriverContext* ctx, WCHAR* buffer, uint32_t capacity, 
   int32_t count = 0;
   caps::ForEachOption(node, [&](const ModelOption& o) {
     const auto option = static_cast<uint16_t>(o.number);
-    if (item == kItemPaper && RuleIsOptionHidden(at, option, ctx)) return true;
+    if (item == kItemDmPaperSize && RuleIsOptionHidden(at, option, ctx)) return true;
     if (buffer && static_cast<uint32_t>(count) < capacity) {
       WCHAR* slot = buffer + size_t{width} * count;
       const OptionNameEntry* e = CapFindOptionName(ctx, item, option);
@@ -164,7 +163,7 @@ int32_t CapListPaperSizes(DriverContext* ctx, CapSize* buffer, uint32_t capacity
   caps::Sink<CapSize> out{buffer, capacity};
   caps::ForEachOption(node, [&](const ModelOption& o) {
     const auto option = static_cast<uint16_t>(o.number);
-    if (item == kItemPaper && RuleIsOptionHidden(at, option, ctx)) return true;
+    if (item == kItemDmPaperSize && RuleIsOptionHidden(at, option, ctx)) return true;
     CapSize size{o.width, o.length};
     const OptionNameEntry* e = CapFindOptionName(ctx, item, option);
     if (e && (FreeSizeIsUserPaper(e->value) || e->value == kPaperCustom)) {

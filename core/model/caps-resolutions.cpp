@@ -1,13 +1,11 @@
 // The resolution list and the resolution-table lookups (caps.h).
 #include "core/model/caps-internal.h"
+#include "tables/item-ids.h"
 #include "core/model/item.h"
 #include "core/model/rule-engine.h"
 #include "core/model/value-list.h"
 
 namespace {
-
-constexpr uint16_t kItemResolution = 38;       // qdmDstResolutionW
-constexpr uint16_t kItemResolutionBoth = 152;  // qdmDstResolutionBoth
 
 // The entries of one list: codes or dpi pairs, counted and written as they fit.
 struct ResolutionSink {
@@ -29,7 +27,7 @@ bool ListDpiOptions(DriverContext* ctx, const ModelNode* at, const ModelNode& no
   bool ok = true;
   caps::ForEachOption(node, [&](const ModelOption& o) {
     const auto option = static_cast<uint16_t>(o.number);
-    const OptionNameEntry* e = CapFindOptionName(ctx, kItemResolution, option);
+    const OptionNameEntry* e = CapFindOptionName(ctx, kItemQdmDstResolutionW, option);
     if (!e) return ok = false;
     if (all || !RuleIsOptionHidden(at, option, ctx)) {
       const auto v = static_cast<uint16_t>(e->value);
@@ -48,7 +46,7 @@ bool ListCodeOptions(DriverContext* ctx, const ModelNode* at, const ModelNode& n
   uint16_t lastX = 0, lastY = 0;
   caps::ForEachOption(node, [&](const ModelOption& o) {
     const auto option = static_cast<uint16_t>(o.number);
-    const OptionNameEntry* e = CapFindOptionName(ctx, kItemResolutionBoth, option);
+    const OptionNameEntry* e = CapFindOptionName(ctx, kItemQdmDstResolutionBoth, option);
     if (!e) return ok = false;
     if (!all && RuleIsOptionHidden(at, option, ctx)) return true;
     const auto code = static_cast<uint16_t>(e->value);
@@ -69,14 +67,14 @@ bool ListCodeOptions(DriverContext* ctx, const ModelNode* at, const ModelNode& n
 // The list, or -1 when it fails (no usable node, a missing entry); 0 entries
 // counts as failing too.
 int32_t TryList(DriverContext* ctx, ResolutionSink& out, bool all) {
-  const ModelNode* at = ModelFindNode(kItemResolution, ctx);
+  const ModelNode* at = ModelFindNode(kItemQdmDstResolutionW, ctx);
   if (!at) return -1;
   const ModelNode node = ModelReadNode(at);
   const uint16_t kind = ModelKindMasked(node.kind);
-  const auto current = static_cast<int16_t>(ItemGetValue(ctx, kItemResolution));
+  const auto current = static_cast<int16_t>(ItemGetValue(ctx, kItemQdmDstResolutionW));
   if (kind == kKindPickOne && node.data) return ListDpiOptions(ctx, at, node, all, out) ? out.count : -1;
   if (kind != kKindNumeric || current == 0) return -1;
-  const ModelNode* both = ModelFindNode(kItemResolutionBoth, ctx);
+  const ModelNode* both = ModelFindNode(kItemQdmDstResolutionBoth, ctx);
   if (!both) return -1;
   const ModelNode bnode = ModelReadNode(both);
   const uint16_t bkind = ModelKindMasked(bnode.kind);

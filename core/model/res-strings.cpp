@@ -22,21 +22,11 @@
 #include "platform/module.h"
 #include "platform/resources.h"
 #include "tables/build-switches.h"
+#include "tables/item-ids.h"
 
 namespace {
 
-// Items the decorations read.
-constexpr uint16_t kItemPaperFreeSizeWidth = 340;   // qdmPaperFreeSizeWidth
-constexpr uint16_t kItemPaperFreeSizeLength = 341;  // qdmPaperFreeSizeLength
-constexpr uint16_t kItemPaperFreeSizeTray = 342;    // qdmPaperFreeSizeTray
-constexpr uint16_t kItemPaperFreeSizeOrient = 343;  // qdmPaperFreeSizeOrient
-constexpr uint16_t kItemPrintFreeSizeWidth = 344;   // qdmPrintFreeSizeWidth
-constexpr uint16_t kItemPrintFreeSizeLength = 345;  // qdmPrintFreeSizeLength
-constexpr uint16_t kItemPrintFreeSizeTray = 346;    // qdmPrintFreeSizeTray
-constexpr uint16_t kItemPrintFreeSizeOrient = 347;  // qdmPrintFreeSizeOrient
-constexpr uint16_t kItemFreeSizeTray = 938;         // wdmFreeSizeTray
-constexpr uint16_t kItemFreeSizeOrient = 939;       // wdmFreeSizeOrient
-constexpr uint16_t kItemInputFreeSizeType = 1048;   // qdmInputFreeSizeType
+// Dialogs whose custom-size fields the range texts describe.
 constexpr int32_t kDialogFreeSize = 1017;
 constexpr int32_t kDialogCustomSize = 1041;
 constexpr uint32_t kFirstFreeSizeLabel = 109;
@@ -129,8 +119,8 @@ void DecorateSize(DriverContext* ctx, uint32_t id, WCHAR* buffer, uint32_t capac
     return;
   }
   const bool input = id == 752 || id == 13379;
-  int32_t width = UnitGetItemInDisplay(ctx, input ? kItemPaperFreeSizeWidth : kItemPrintFreeSizeWidth, 0);
-  int32_t length = UnitGetItemInDisplay(ctx, input ? kItemPaperFreeSizeLength : kItemPrintFreeSizeLength, 0);
+  int32_t width = UnitGetItemInDisplay(ctx, input ? kItemQdmPaperFreeSizeWidth : kItemQdmPrintFreeSizeWidth, 0);
+  int32_t length = UnitGetItemInDisplay(ctx, input ? kItemQdmPaperFreeSizeLength : kItemQdmPrintFreeSizeLength, 0);
   AppendDimensions(ctx, width, length, buffer, capacity);
 }
 
@@ -167,12 +157,12 @@ void DecorateRange(DriverContext* ctx, uint32_t id, WCHAR* buffer, uint32_t capa
     int32_t tray = 0, orientation = 0, max = 0, min = 0;
     bool known = true;
     if (ctx->dialogId == kDialogFreeSize) {
-      tray = static_cast<int32_t>(ItemGetValue(ctx, kItemFreeSizeTray));
-      orientation = static_cast<int32_t>(ItemGetValue(ctx, kItemFreeSizeOrient));
+      tray = static_cast<int32_t>(ItemGetValue(ctx, kItemWdmFreeSizeTray));
+      orientation = static_cast<int32_t>(ItemGetValue(ctx, kItemWdmFreeSizeOrient));
     } else if (ctx->dialogId == kDialogCustomSize) {
-      const bool paper = ItemGetValue(ctx, kItemInputFreeSizeType) == 1;
-      tray = static_cast<int32_t>(ItemGetValue(ctx, paper ? kItemPaperFreeSizeTray : kItemPrintFreeSizeTray));
-      orientation = static_cast<int32_t>(ItemGetValue(ctx, paper ? kItemPaperFreeSizeOrient : kItemPrintFreeSizeOrient));
+      const bool paper = ItemGetValue(ctx, kItemWdmInputFreeSizeType) == 1;
+      tray = static_cast<int32_t>(ItemGetValue(ctx, paper ? kItemQdmPaperFreeSizeTray : kItemQdmPrintFreeSizeTray));
+      orientation = static_cast<int32_t>(ItemGetValue(ctx, paper ? kItemQdmPaperFreeSizeOrient : kItemQdmPrintFreeSizeOrient));
     } else {
       known = false;
     }
