@@ -21,11 +21,13 @@
 struct CapSize {
   int32_t width;   // 0.1 mm
   int32_t length;  // 0.1 mm
+  bool operator==(const CapSize&) const = default;
 };
 static_assert(sizeof(CapSize) == 8);
 struct CapResolution {
   int32_t x;  // dpi
   int32_t y;
+  bool operator==(const CapResolution&) const = default;
 };
 static_assert(sizeof(CapResolution) == 8);
 struct CapExtent {
