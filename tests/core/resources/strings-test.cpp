@@ -3,6 +3,7 @@
 // units and ranges, number texts and the bitmap-file check.
 #include <cstring>
 
+#include "core/model/context-modules.h"
 #include "core/model/item-option.h"
 #include "core/model/item-text.h"
 #include "core/model/pending-steps.h"
@@ -156,6 +157,28 @@ TEST_F(StringsTest, ABundleTextIsNeverAFormat) {
   Recreate();
   ctx->dialogId = 0;
   EXPECT_EQ(Load(13273), u"%n%d %ls 0% 0 %s");
+}
+
+// A feature module answers event 16 with its text, at most the capacity it is given.
+uint32_t WriteModuleText(DriverContext*, uint32_t event, void* parameter, void*) {
+  if (event != kEventModuleText) return 0;
+  auto* request = static_cast<ResModuleTextRequest*>(parameter);
+  if (request->id != 566) return 0;
+  const std::u16string text = u"Stamp from the module";
+  VxWideCopy(request->buffer, request->capacity, text);
+  return 1;
+}
+
+TEST_F(StringsTest, FeatureModuleTexts) {
+  ASSERT_NE(ctx->work->modules, nullptr);
+  ASSERT_GT(ctx->work->modules->count, 0);
+  FeatureModule& first = ctx->work->modules->rows[0];
+  auto* saved = first.event;
+  first.event = WriteModuleText;
+  EXPECT_EQ(Load(566), u"Stamp from the module");
+  EXPECT_EQ(Load(566, true, 6), u"Stamp");
+  EXPECT_EQ(Load(565), u"Feature text 1");  // no module answers: the bundle's text
+  first.event = saved;
 }
 
 TEST_F(StringsTest, FixedPointTexts) {
