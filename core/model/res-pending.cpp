@@ -22,7 +22,4 @@ int CustomSizeGetTrayLimits(DriverContext* ctx, int32_t tray, int32_t orientatio
   return 0;
 }
 
-// Replaced when the free-size lists land: no records to refresh yet.
-void FreeSizeRefreshCache(DriverContext*) {}
-
 bool FreeSizeIsUserPaper(uint32_t code) { return code >= 384 && code <= 393; }

@@ -13,7 +13,5 @@
 // 0 when no row fits.
 int CustomSizeGetTrayLimits(DriverContext* ctx, int32_t tray, int32_t orientation, int32_t* max, int32_t* min,
                             int length);
-// Re-reads the ten free sizes into their work-area records.
-void FreeSizeRefreshCache(DriverContext* ctx);
 // True for the user free-size paper codes 384-393.
 bool FreeSizeIsUserPaper(uint32_t code);
