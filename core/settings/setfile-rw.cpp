@@ -46,8 +46,8 @@ bool PassesClassFilters(Walk& w, ItemRecord* r) {
   if (f & kSetFileStamp) {
     if (In(n, kItemWdmWmLinePitch, kItemWdmWmSecretPattern)) r->flags |= kStampClassSet;
     if (!(r->flags & kStampClass)) return false;
-  } else if (w.write && In(n, kItemWdmWmLinePitch, kItemWdmWmSecretPattern)) {
-    return false;
+  } else if (In(n, kItemWdmWmLinePitch, kItemWdmWmSecretPattern)) {
+    return false;  // only stamp files hold them: a read would find them missing
   }
   if ((f & kSetFileDeviceDefaults) && !SetFileIsNotHeaderItem(r)) return false;
   return true;
@@ -61,7 +61,10 @@ bool PassesItemFilters(Walk& w, ItemRecord* r) {
   if (record[1]) return false;
   if ((f & kSetFileWorkArea) && ItemGetArea(r) != kAreaWork) return false;
   if ((f & kSetFileDeviceItems) && !SetFileIsPrinterOptionItem(r) && !SetFileIsCustomMediaItem(w.ctx, r)) return false;
-  if (f == kSetFileRead && (!SetFileIsImportItem(r) || !SetFileIsNotNotifySupportItem(r))) return false;
+  // A plain import also leaves out what a plain export never writes, so a
+  // file of this driver reads whole.
+  if (f == kSetFileRead && (!SetFileIsImportItem(r) || !SetFileIsNotNotifySupportItem(r) || !SetFileIsExportItem(r)))
+    return false;
   if ((f & kSetFileCompanion) && !(r->flags & kPresetClass)) return false;
   if (!SetFileIsNotAuthItem(r) || !SetFileIsNotLockInfoItem(n) || !SetFileIsNotSecretItem(r)) return false;
   if ((f & kSetFileDeviceDefaults) && !SetFileIsNotNotifyItem(r)) return false;
