@@ -2,6 +2,7 @@
 // context's DEVMODE. A value that is missing or unreadable leaves its item as
 // it was and the load goes on.
 #include "core/model/context-modules.h"
+#include "core/model/no-throw.h"
 #include "core/model/pending-steps.h"
 #include "core/model/sys-services.h"
 #include "core/settings/memini.h"
@@ -51,11 +52,10 @@ void StoreSwitchToOwnName(ItemRecord* r) {
   r->source = 2;
 }
 
-// StoreLoadAreaFrom: loads one area (or all, -1) under the settings mutex.
-int StoreLoadAreaFrom(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t mode,
-                      const StoreRemoteReader* reader) {
-  if (!ctx || !ctx->work || !ctx->devmode) return 1;
-  SysWaitSettingsMutex(ctx);
+namespace {
+
+// The walk of StoreLoadAreaFrom, with the settings mutex held by the caller.
+void LoadAreaHeld(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t mode, const StoreRemoteReader* reader) {
   const WCHAR* path = IniGetSettingsPath(ctx);
   bool iniOk = IniReadsAllowed(ctx);
   bool media = CustomMediaOn(ctx);
@@ -116,8 +116,17 @@ int StoreLoadAreaFrom(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t
     UserInfoLoadFunctionFlags(ctx);
     UserInfoLoadEnabledFlag(ctx);
   }
-  SysReleaseSettingsMutex(ctx);
-  return 1;
+}
+
+}  // namespace
+
+// StoreLoadAreaFrom: loads one area (or all, -1) under the settings mutex. Out
+// of memory ends the walk (items not reached keep their values) and answers 0.
+int StoreLoadAreaFrom(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t mode,
+                      const StoreRemoteReader* reader) {
+  if (!ctx || !ctx->work || !ctx->devmode) return 1;
+  SettingsMutexHold hold(ctx);
+  return NoThrowRan([&] { LoadAreaHeld(printer, ctx, area, mode, reader); }) ? 1 : 0;
 }
 
 // StoreLoadArea: StoreLoadAreaFrom without a remote reader.

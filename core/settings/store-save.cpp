@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/model/context-modules.h"
+#include "core/model/no-throw.h"
 #include "core/model/sys-services.h"
 #include "core/settings/memini.h"
 #include "core/settings/modules.h"
@@ -23,12 +24,9 @@ bool SameAsDefault(const DriverContext* ctx, const ItemRecord* r) {
   return a && b && std::memcmp(a, b, ItemGetSize(r)) == 0;
 }
 
-}  // namespace
-
-// StoreSaveArea: writes one area's items (1 to 3) under the settings mutex.
-int StoreSaveArea(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t flags) {
-  if (!ctx || !ctx->work || !ctx->devmode) return 0;
-  SysWaitSettingsMutex(ctx);
+// The walk of StoreSaveArea, with the settings mutex held by the caller; 0 when
+// a write failed.
+int SaveAreaHeld(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t flags) {
   bool all = flags & kStoreSaveAll;
   uint32_t mode = flags & ~kStoreSaveAll;
   const WCHAR* path = IniGetSettingsPath(ctx);
@@ -74,9 +72,22 @@ int StoreSaveArea(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t fla
   if (media && (mode & kStoreSavePrinterOptions) && !CustomMediaSave(printer, ctx)) ok = 0;
   uint64_t event[2] = {static_cast<uint64_t>(static_cast<int64_t>(area)), mode};
   CtxBroadcastEvent(ctx, 23, event);
-  SysReleaseSettingsMutex(ctx);
+  return ok;
+}
+
+}  // namespace
+
+// StoreSaveArea: writes one area's items (1 to 3) under the settings mutex. Out
+// of memory ends the walk and answers 0, as a refused write does.
+int StoreSaveArea(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t flags) {
+  if (!ctx || !ctx->work || !ctx->devmode) return 0;
+  int ok;
+  {
+    SettingsMutexHold hold(ctx);
+    ok = NoThrow(0, [&] { return SaveAreaHeld(printer, ctx, area, flags); });
+  }
   // The chapter work items go to the ini under their own names.
-  if (area == 3 && mode == 0 && !StoreSaveArea(printer, ctx, 3, kStoreSaveOwnName)) ok = 0;
+  if (area == 3 && (flags & ~kStoreSaveAll) == 0 && !StoreSaveArea(printer, ctx, 3, kStoreSaveOwnName)) ok = 0;
   return ok;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/time.h"
+#include "sys-internal.h"
 
 namespace {
 
@@ -71,8 +72,11 @@ bool VxMapArg(LPCWSTR name, std::string* host) {
 bool VxParentExists(const std::string& host) {
   size_t slash = host.rfind('/');
   if (slash == std::string::npos) return false;
-  struct stat st;
-  return stat(slash == 0 ? "/" : host.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  // Only used to pick an error code: without memory for the copy, say "no".
+  return VxNoThrow<bool>(false, [&] {
+    struct stat st;
+    return stat(slash == 0 ? "/" : host.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  });
 }
 
 DWORD VxErrorFromErrno(int err, const std::string& host) {
@@ -307,13 +311,13 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, void* security, DWORD
     return INVALID_HANDLE_VALUE;
   }
   try {
-    int n = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
+    int n = VxMultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
     if (n <= 0) {
       SetLastError(ERROR_INVALID_NAME);
       return INVALID_HANDLE_VALUE;
     }
     std::u16string w(static_cast<size_t>(n), u'\0');
-    MultiByteToWideChar(CP_ACP, 0, name, -1, w.data(), n);
+    VxMultiByteToWideChar(CP_ACP, 0, name, -1, w.data(), n);
     return CreateFileW(w.c_str(), access, share, security, creation, flags, templateFile);
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -469,7 +473,7 @@ BOOL SetFileTime(HANDLE h, const FILETIME* creation, const FILETIME* lastAccess,
   return TRUE;
 }
 
-DWORD GetFileAttributesW(LPCWSTR name) {
+static DWORD GetFileAttributesWUnguarded(LPCWSTR name) {
   std::string host;
   if (!VxMapArg(name, &host)) return INVALID_FILE_ATTRIBUTES;
   struct stat st;
@@ -480,7 +484,11 @@ DWORD GetFileAttributesW(LPCWSTR name) {
   return VxAttributesOf(st);
 }
 
-DWORD GetFileAttributesA(LPCSTR name) {
+DWORD GetFileAttributesW(LPCWSTR name) {
+  return VxNoThrow<DWORD>(INVALID_FILE_ATTRIBUTES, [&] { return GetFileAttributesWUnguarded(name); });
+}
+
+static DWORD GetFileAttributesAUnguarded(LPCSTR name) {
   std::string host;
   if (!name) return (SetLastError(ERROR_INVALID_PARAMETER), INVALID_FILE_ATTRIBUTES);
   VxEnsureSystemFolders();
@@ -493,7 +501,11 @@ DWORD GetFileAttributesA(LPCSTR name) {
   return VxAttributesOf(st);
 }
 
-BOOL SetFileAttributesW(LPCWSTR name, DWORD attributes) {
+DWORD GetFileAttributesA(LPCSTR name) {
+  return VxNoThrow<DWORD>(INVALID_FILE_ATTRIBUTES, [&] { return GetFileAttributesAUnguarded(name); });
+}
+
+static BOOL SetFileAttributesWUnguarded(LPCWSTR name, DWORD attributes) {
   std::string host;
   if (!VxMapArg(name, &host)) return FALSE;
   struct stat st;
@@ -504,7 +516,11 @@ BOOL SetFileAttributesW(LPCWSTR name, DWORD attributes) {
   return TRUE;
 }
 
-BOOL GetFileAttributesExW(LPCWSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID info) {
+BOOL SetFileAttributesW(LPCWSTR name, DWORD attributes) {
+  return VxNoThrow<BOOL>(FALSE, [&] { return SetFileAttributesWUnguarded(name, attributes); });
+}
+
+static BOOL GetFileAttributesExWUnguarded(LPCWSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID info) {
   if (level != GetFileExInfoStandard || !info) return Fail(ERROR_INVALID_PARAMETER);
   std::string host;
   if (!VxMapArg(name, &host)) return FALSE;
@@ -521,7 +537,11 @@ BOOL GetFileAttributesExW(LPCWSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID inf
   return TRUE;
 }
 
-BOOL DeleteFileW(LPCWSTR name) {
+BOOL GetFileAttributesExW(LPCWSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID info) {
+  return VxNoThrow<BOOL>(FALSE, [&] { return GetFileAttributesExWUnguarded(name, level, info); });
+}
+
+static BOOL DeleteFileWUnguarded(LPCWSTR name) {
   std::string host;
   if (!VxMapArg(name, &host)) return FALSE;
   struct stat st;
@@ -531,6 +551,10 @@ BOOL DeleteFileW(LPCWSTR name) {
   if (!VxShareAllowsDelete(st.st_dev, st.st_ino)) return FALSE;
   if (unlink(host.c_str()) != 0) return Fail(VxErrorFromErrno(errno, host));
   return TRUE;
+}
+
+BOOL DeleteFileW(LPCWSTR name) {
+  return VxNoThrow<BOOL>(FALSE, [&] { return DeleteFileWUnguarded(name); });
 }
 
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {

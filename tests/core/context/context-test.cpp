@@ -5,6 +5,7 @@
 #include "core/model/cache.h"
 #include "core/model/context-modules.h"
 #include "platform/heap.h"
+#include "support/alloc-failure.h"
 
 namespace voxt::test {
 namespace {
@@ -200,6 +201,31 @@ TEST_F(ContextTest, AllocationFailureAtEachStepLeavesNothing) {
   }
   EXPECT_GT(failed, 10);
   EXPECT_GT(made, 0);
+}
+
+// The standard library's allocations failing too (strings and containers of
+// the store and the platform): no exception leaves CtxCreateEx, the settings
+// mutex is free again, and a context is whole or not made.
+TEST_F(ContextTest, StandardAllocationFailureLeavesNothingHeld) {
+  uint64_t start = NewCallCount();
+  DriverContext* probe = Create(0);
+  ASSERT_NE(probe, nullptr);
+  CtxDestroy(probe, kCtxFreeNow);
+  uint64_t calls = NewCallCount() - start;
+  uint64_t step = calls / 40 + 1;
+  int fired = 0;
+  for (uint64_t n = 0; n <= calls; n += step) {
+    FailNewAfter(static_cast<int>(n));
+    DriverContext* ctx = Create(0);
+    fired += NewFailureFired() ? 1 : 0;
+    FailNewAfter(-1);
+    ASSERT_TRUE(SettingsMutexIsFree()) << "after a fault at allocation " << n;
+    if (ctx) {
+      EXPECT_TRUE(ctx->work && ctx->items.rows && ctx->devmode && ctx->defaultDevmode) << n;
+      CtxDestroy(ctx, kCtxFreeNow);
+    }
+  }
+  EXPECT_GT(fired, 20);
 }
 
 // Modules: rows in order with their byte offsets, stopping at a non-zero answer.

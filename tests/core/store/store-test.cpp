@@ -1,10 +1,13 @@
 // The item store against a real printer in a fresh root: packed-group takeover,
 // masked text, printer-data encodings, refused writes and sealed secrets.
+#include "core/settings/store.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,9 +15,9 @@
 #include "core/model/item-text.h"
 #include "core/settings/ini.h"
 #include "core/settings/paths.h"
-#include "core/settings/store.h"
-#include "platform/registry.h"
 #include "platform/paths.h"
+#include "platform/registry.h"
+#include "support/alloc-failure.h"
 
 namespace voxt::test {
 namespace {
@@ -175,6 +178,99 @@ TEST_F(StoreTest, SecretsAreSealedInPrinterDataAndIni) {
   IniWriteString(u"PRINTLOG", u"DllUserCode", u"9999", path.c_str());
   EXPECT_FALSE(StoreReadItemIni(ctx, code, path.c_str(), nullptr, nullptr));
   EXPECT_EQ(Text(10273), u"4321");
+}
+
+// Out of memory at any allocation of a load or a save: nothing escapes the
+// store, the settings mutex is free again, the packed groups' descriptors are
+// back, and a later save and load work as before.
+TEST_F(StoreTest, OutOfMemoryInLoadOrSaveFailsCleanly) {
+  const uint32_t firsts[] = {211, 10386, 10418, 10426};
+  ItemRecord before[4];
+  for (int i = 0; i < 4; ++i) before[i] = *ItemFindById(ctx, firsts[i]);
+  auto loadAndSave = [&] {
+    StoreLoadArea(printer, ctx, -1, 0);
+    StoreSaveArea(printer, ctx, 2, kStoreSaveAll);
+    StoreSaveArea(printer, ctx, 3, 0);
+  };
+  uint64_t start = NewCallCount();
+  loadAndSave();
+  uint64_t calls = NewCallCount() - start;
+  ASSERT_GT(calls, 0u);
+  uint64_t step = calls / 25 + 1;
+  int fired = 0;
+  for (uint64_t n = 0; n <= calls; n += step) {
+    FailNewAfter(static_cast<int>(n));
+    loadAndSave();
+    fired += NewFailureFired() ? 1 : 0;
+    FailNewAfter(-1);
+    ASSERT_TRUE(SettingsMutexIsFree()) << "after a fault at allocation " << n;
+    for (int i = 0; i < 4; ++i) {
+      const ItemRecord* r = ItemFindById(ctx, firsts[i]);
+      EXPECT_EQ(r->key, before[i].key) << firsts[i] << " at " << n;
+      EXPECT_EQ(r->layout, before[i].layout) << firsts[i] << " at " << n;
+    }
+  }
+  EXPECT_GT(fired, 15);
+  ItemSetValue(ctx, 10275, 7);
+  ASSERT_EQ(StoreSaveArea(printer, ctx, 2, kStoreSaveAll), 1);
+  ItemSetValue(ctx, 10275, 0);
+  ASSERT_EQ(StoreLoadArea(printer, ctx, 2, 0), 1);
+  EXPECT_EQ(ItemGetValue(ctx, 10275), 7u);
+}
+
+// Each allocation of a per-item read or write failing in turn: the step
+// answers 0 and leaves the item (or the stored value) as it was, or it
+// answers 1 with the whole value taken (or written).
+TEST_F(StoreTest, OutOfMemoryInOneItemLeavesItAsItWas) {
+  ItemRecord* logging = ItemFindById(ctx, 10275);
+  ItemRecord* overlay = ItemFindById(ctx, 973);
+  ItemRecord* secret = ItemFindById(ctx, 10273);
+  const WCHAR* section = ctx->work->printerName;
+  auto number = [&] { return std::to_string(ItemGetValue(ctx, 10275)); };
+  auto overlayText = [&] { return VxWideToUtf8(Text(973)); };
+  auto secretText = [&] { return VxWideToUtf8(Text(10273)); };
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;  // the stored value "new", the item "old"
+    std::function<int()> step;
+    std::function<std::string()> result;
+    std::string before, after;
+  } cases[] = {
+      {"printer-data number", [&] { ItemSetValue(ctx, 10275, 3); },
+       [&] { return StoreReadItemPrinterData(printer, ctx, logging, 0, nullptr); }, number, "3", "7"},
+      {"ini text", [&] { ItemWriteText(ctx, overlay, u"C:\\old"); },
+       [&] { return StoreReadItemIni(ctx, overlay, path.c_str(), nullptr, nullptr); }, overlayText, "C:\\old",
+       "C:\\new"},
+      {"sealed printer data", [&] { ItemWriteText(ctx, secret, u"1111"); },
+       [&] { return StoreReadItemPrinterData(printer, ctx, secret, 0, nullptr); }, secretText, "1111", "4321"},
+      {"ini text written",
+       [&] {
+         IniWriteString(section, u"OverlayDataPath", u"C:\\old", path.c_str());
+         ItemWriteText(ctx, overlay, u"C:\\new");
+       },
+       [&] { return StoreWriteItemIni(printer, ctx, overlay, path.c_str(), nullptr, nullptr); },
+       [&] { return VxWideToUtf8(Ini(section, u"OverlayDataPath")); }, "C:\\old", "C:\\new"},
+  };
+  ItemSetValue(ctx, 10275, 7);
+  ASSERT_EQ(StoreWriteItemPrinterData(printer, ctx, logging), 1);
+  ItemWriteText(ctx, secret, u"4321");
+  ASSERT_EQ(StoreWriteItemPrinterData(printer, ctx, secret), 1);
+  ASSERT_TRUE(IniWriteString(section, u"OverlayDataPath", u"C:\\new", path.c_str()));
+  for (Case& c : cases) {
+    bool fired = true;
+    for (int n = 0; fired && n < 2000; ++n) {
+      c.prepare();
+      FailNewAfter(n);
+      int r = c.step();
+      fired = NewFailureFired();
+      FailNewAfter(-1);
+      EXPECT_EQ(c.result(), r ? c.after : c.before) << c.name << ", fault at allocation " << n;
+      if (!fired) {
+        EXPECT_EQ(r, 1) << c.name;
+      }
+    }
+    EXPECT_FALSE(fired) << c.name << ": still failing";
+  }
 }
 
 }  // namespace
