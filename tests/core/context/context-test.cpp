@@ -72,6 +72,61 @@ TEST_F(ContextTest, ReleasedContextIsReusedUnchangedWithin500ms) {
   EXPECT_EQ(CtxPurgeCache(0), 1);  // a was older than 500 ms
 }
 
+// Kind 0x2000000 asked for with caller mode 2 takes a cached context only when
+// that context's request flags are 2; other caller modes do not compare them.
+TEST_F(ContextTest, UiRequestKindWithCallerMode2ComparesRequestFlags) {
+  auto create = [&](uint32_t callerMode) {
+    return CtxCreateEx(printer, printer, nullptr, 0, kKindUiRequest, callerMode, nullptr);
+  };
+  DriverContext* a = create(0);
+  ASSERT_NE(a, nullptr);
+  a->work->requestFlags = 1;
+  CtxRelease(a);
+  DriverContext* other = create(2);
+  EXPECT_NE(other, a);
+  EXPECT_EQ(create(0), a);  // mode 0 takes it whatever its flags
+  a->work->requestFlags = 2;
+  CtxRelease(a);
+  EXPECT_EQ(create(2), a);
+  CtxDestroy(a, kCtxFreeNow);
+  CtxDestroy(other, kCtxFreeNow);
+}
+
+// A saved item table gives back every record as it was, sharing the context's
+// ItemInfo blocks; a copy that could not get its rows restores nothing.
+TEST_F(ContextTest, ItemTableCopyRestoresDescriptors) {
+  DriverContext* ctx = Create(0);
+  ASSERT_NE(ctx, nullptr);
+  ItemRecord* r = ItemFindById(ctx, 973);
+  ASSERT_NE(r, nullptr);
+  const ItemRecord before = *r;
+  ItemTable* copy = ItemSaveTable(ctx);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy->rows, nullptr);
+  EXPECT_EQ(copy->count, ctx->items.count);
+  EXPECT_EQ(copy->rows[r - ctx->items.rows].info, r->info);
+  r->key = u"wdmOvlPath";
+  r->source = 1;
+  r->layout = ItemLayout(4, kItemU32, 2);
+  ItemRestoreTable(ctx, copy);
+  EXPECT_EQ(r->key, before.key);
+  EXPECT_EQ(r->source, before.source);
+  EXPECT_EQ(r->layout, before.layout);
+
+  VxHeapFailAfter(1);  // the header, then no rows
+  copy = ItemSaveTable(ctx);
+  VxHeapFailAfter(-1);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->rows, nullptr);
+  r->source = 1;
+  ItemRestoreTable(ctx, copy);
+  EXPECT_EQ(r->source, 1u);
+  VxHeapFailAfter(0);
+  EXPECT_EQ(ItemSaveTable(ctx), nullptr);
+  VxHeapFailAfter(-1);
+  CtxDestroy(ctx, kCtxFreeNow);
+}
+
 TEST_F(ContextTest, GraphicsKindsMeetInTheCache) {
   DriverContext* a = Create(0, kKindGraphicsAsked);
   ASSERT_NE(a, nullptr);
