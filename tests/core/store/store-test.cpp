@@ -18,6 +18,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "support/alloc-failure.h"
+#include "tables/item-ids.h"
 
 namespace voxt::test {
 namespace {
@@ -59,6 +60,64 @@ class StoreTest : public ContextTest {
   DriverContext* ctx = nullptr;
   std::u16string path;
 };
+
+// Loading every area never touches the public fields (1-34) nor the private
+// header and run-time flags (717-742), even when their descriptors name a key
+// that the ini holds; an ordinary ini item beside them is read.
+TEST_F(StoreTest, LoadingAllAreasLeavesPublicFieldsAndHeaderAlone) {
+  const WCHAR* section = ctx->work->printerName;
+  struct Case {
+    uint32_t item;
+    const char16_t* key;
+    uint64_t kept;
+  } cases[] = {{kItemDmCopies, u"TestCopies", 3}, {kItemDmColor, u"TestColor", 1},
+               {kItemQdmCallSrc, u"TestCallSrc", 1}, {kItemQdmBidiFunc, u"TestBidiFunc", 0}};
+  for (const Case& c : cases) {
+    ItemRecord* r = ItemFindById(ctx, c.item);
+    r->key = c.key;
+    r->source = 2;
+    ItemSetValue(ctx, c.item, c.kept);
+    ASSERT_TRUE(IniWriteString(section, c.key, u"2", path.c_str()));
+  }
+  ASSERT_TRUE(IniWriteString(section, u"PrnMethod", u"2", path.c_str()));
+  ItemSetValue(ctx, kItemQdmPrnMethod, 0);
+  ASSERT_EQ(StoreLoadArea(printer, ctx, -1, 0), 1);
+  for (const Case& c : cases) EXPECT_EQ(ItemGetValue(ctx, c.item), c.kept) << c.item;
+  EXPECT_EQ(ItemGetValue(ctx, kItemQdmPrnMethod), 2u);
+}
+
+// In creation mode 0 a device-area save writes only what differs from the
+// settings as they were loaded, however often it runs; flag 0x80000000 writes
+// every value.
+TEST_F(StoreTest, DeviceSaveInMode0SkipsUnchangedValues) {
+  auto names = [&] {
+    std::vector<std::u16string> out;
+    for (DWORD i = 0;; ++i) {
+      WCHAR name[256];
+      BYTE data[2048];
+      DWORD nameBytes = 0, type = 0, dataBytes = 0;
+      if (EnumPrinterDataW(printer, i, name, sizeof name, &nameBytes, &type, data, sizeof data, &dataBytes) !=
+          ERROR_SUCCESS)
+        return out;
+      out.push_back(name);
+    }
+  };
+  for (const std::u16string& n : names()) DeletePrinterDataW(printer, const_cast<WCHAR*>(n.c_str()));
+  ASSERT_TRUE(names().empty());
+  const std::vector<std::u16string> groups = {u"qdmLockInfo", u"qdmLock000InfoBit", u"qdmLock001InfoBit"};
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_EQ(StoreSaveArea(printer, ctx, 2, 0), 1);
+    EXPECT_EQ(names(), groups) << "pass " << pass;  // the packed groups only
+  }
+  ItemSetValue(ctx, kItemQdmLogging, 9);
+  ASSERT_EQ(StoreSaveArea(printer, ctx, 2, 0), 1);
+  std::vector<std::u16string> changed = groups;
+  changed.push_back(u"Logging");
+  EXPECT_EQ(names(), changed);
+  ASSERT_EQ(StoreSaveArea(printer, ctx, 2, kStoreSaveAll), 1);
+  EXPECT_GT(names().size(), 20u);
+  EXPECT_FALSE(Data(u"ServerUse").empty());
+}
 
 TEST_F(StoreTest, ActionBitsAreTakenOverIntoThePackedValue) {
   const WCHAR* section = ctx->work->printerName;
