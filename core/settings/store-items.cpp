@@ -18,10 +18,10 @@
 #include "platform/heap.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
+#include "tables/item-ids.h"
 
 namespace {
 
-constexpr uint32_t kLoggingItem = 10275;
 constexpr uint32_t kScratchBytes = 1044;
 constexpr uint32_t kNumberChars = 15;
 
@@ -169,8 +169,9 @@ bool StoreIsSecretItem(const ItemRecord* r) {
 int StoreIsPrinterOptionItem(const ItemRecord* r) {
   if (!r) return 0;
   uint32_t n = static_cast<uint32_t>(r->item);
-  if (n < 10001 || n > 10434) return 0;
-  return !(n <= 10011 || n == 10354 || n == 10355);
+  if (n < kItemQdmServerLogCode || n > kItemQdmLockDstResolutionBoth) return 0;
+  return !(n <= kItemQdmInstOptionFont || n == kItemQdmPrnFuncAuthenticationMode ||
+           n == kItemQdmPrnFuncAuthenticationSecureMode);
 }
 
 // StoreReadItemPrinterData: copies the stored bytes over the item's field.
@@ -180,7 +181,7 @@ static int StoreReadItemPrinterDataUnguarded(HANDLE printer, DriverContext* ctx,
   if (!r->key) return 1;
   uint32_t type = ItemGetType(r), size = ItemGetSize(r);
   bool remote = (mode & kStoreLoadRemote) && reader && reader->read;
-  DWORD regType = r->item == kLoggingItem ? REG_DWORD : REG_BINARY;
+  DWORD regType = r->item == kItemQdmLogging ? REG_DWORD : REG_BINARY;
   auto get = [&](void* buf, DWORD n) {
     return remote ? reader->read(reader->session, printer, r->key, buf, n, regType)
                   : SysGetPrinterData(printer, buf, n, r->key);
@@ -227,7 +228,7 @@ static int StoreWriteItemPrinterDataUnguarded(HANDLE printer, DriverContext* ctx
   if (!ctx || !r) return 0;
   if (!r->key) return 1;
   uint32_t type = ItemGetType(r), size = ItemGetSize(r);
-  DWORD regType = r->item == kLoggingItem ? REG_DWORD : REG_BINARY;
+  DWORD regType = r->item == kItemQdmLogging ? REG_DWORD : REG_BINARY;
   if (IsText(type) || type == kItemRaw) {
     BYTE* field = ItemGetFieldPtr(ctx, r);
     if (!field) return 1;

@@ -11,6 +11,7 @@
 #include "core/settings/paths.h"
 #include "core/settings/store.h"
 #include "tables/build-switches.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -38,9 +39,9 @@ int SaveAreaHeld(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t flag
   for (int16_t i = 0; i < ctx->items.count; ++i) {
     ItemRecord* r = &ctx->items.rows[i];
     uint32_t n = static_cast<uint32_t>(r->item);
-    if ((mode & kStoreSaveMediaItems) && (n < 1503 || n > 1534)) continue;
+    if ((mode & kStoreSaveMediaItems) && (n < kItemWdmCustomFunc0 || n > kItemWdmCustomFunc31)) continue;
     if (mode & kStoreSavePrinterOptions) {
-      bool mediaItem = media && n >= 1536 && n <= 1584;
+      bool mediaItem = media && n >= kItemWdmCustomMediaDataNum && n <= kItemWdmMedia16NameCharSet;
       if (!StoreIsPrinterOptionItem(r) && !mediaItem) continue;
       if (mediaItem && r->source != 2) continue;
     }
@@ -51,7 +52,7 @@ int SaveAreaHeld(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t flag
       StoreSwitchToOwnName(r);
     }
     if (ItemGetArea(r) != static_cast<uint32_t>(area)) continue;
-    if (n >= 10004 && n <= 10009) continue;
+    if (n >= kItemQdmFontTableNum && n <= kItemQdmOptionFont) continue;
     bool grouped = false;
     for (int g = 1; g < count; ++g)
       if (n >= groups[g].first && n <= groups[g].last) {
@@ -60,10 +61,12 @@ int SaveAreaHeld(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t flag
           ok = 0;
       }
     if (grouped) continue;
-    if ((n == 10002 || n == 10003) && CtxIsRemotePrinter(ctx) && ItemGetValue(ctx, 10001) == 0) continue;
+    if ((n == kItemQdmLogCodeUse || n == kItemQdmLogCode) && CtxIsRemotePrinter(ctx) &&
+        ItemGetValue(ctx, kItemQdmServerLogCode) == 0)
+      continue;
     if (ctx->work->creationMode == 0 && area == 2 && ctx->defaultDevmode && !all && SameAsDefault(ctx, r)) continue;
-    if (n >= 211 && n <= 226) {
-      if (n == 211) action = r;
+    if (n >= kItemQdmActionSecurity && n <= kItemQdmAction15) {
+      if (n == kItemQdmActionSecurity) action = r;
       continue;
     }
     if (!StoreWriteItem(printer, ctx, r, path)) ok = 0;
