@@ -72,11 +72,8 @@ bool VxMapArg(LPCWSTR name, std::string* host) {
 bool VxParentExists(const std::string& host) {
   size_t slash = host.rfind('/');
   if (slash == std::string::npos) return false;
-  // Only used to pick an error code: without memory for the copy, say "no".
-  return VxNoThrow<bool>(false, [&] {
-    struct stat st;
-    return stat(slash == 0 ? "/" : host.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-  });
+  struct stat st;
+  return stat(slash == 0 ? "/" : host.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 DWORD VxErrorFromErrno(int err, const std::string& host) {
@@ -346,7 +343,7 @@ BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD toRead, LPDWORD read, void* overlap
   return TRUE;
 }
 
-BOOL WriteFile(HANDLE h, LPCVOID buffer, DWORD toWrite, LPDWORD written, void* overlapped) {
+static BOOL WriteFileUnguarded(HANDLE h, LPCVOID buffer, DWORD toWrite, LPDWORD written, void* overlapped) {
   if (written) *written = 0;
   auto f = GetFile(h);
   if (!f) return FALSE;
@@ -364,6 +361,10 @@ BOOL WriteFile(HANDLE h, LPCVOID buffer, DWORD toWrite, LPDWORD written, void* o
   }
   if (written) *written = done;
   return TRUE;
+}
+
+BOOL WriteFile(HANDLE h, LPCVOID buffer, DWORD toWrite, LPDWORD written, void* overlapped) {
+  return VxNoThrow<BOOL>(FALSE, [&] { return WriteFileUnguarded(h, buffer, toWrite, written, overlapped); });
 }
 
 BOOL SetFilePointerEx(HANDLE h, LARGE_INTEGER distance, PLARGE_INTEGER newPosition, DWORD method) {
@@ -404,13 +405,17 @@ DWORD SetFilePointer(HANDLE h, LONG distance, PLONG distanceHigh, DWORD method) 
   return static_cast<DWORD>(pos.QuadPart & 0xFFFFFFFFu);
 }
 
-BOOL SetEndOfFile(HANDLE h) {
+static BOOL SetEndOfFileUnguarded(HANDLE h) {
   auto f = GetFile(h);
   if (!f) return FALSE;
   if (!f->canWrite) return Fail(ERROR_ACCESS_DENIED);
   off_t pos = lseek(f->fd, 0, SEEK_CUR);
   if (pos < 0 || ftruncate(f->fd, pos) != 0) return Fail(VxErrorFromErrno(errno, f->host));
   return TRUE;
+}
+
+BOOL SetEndOfFile(HANDLE h) {
+  return VxNoThrow<BOOL>(FALSE, [&] { return SetEndOfFileUnguarded(h); });
 }
 
 BOOL GetFileSizeEx(HANDLE h, PLARGE_INTEGER size) {
@@ -450,7 +455,8 @@ BOOL GetFileTime(HANDLE h, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIM
   return TRUE;
 }
 
-BOOL SetFileTime(HANDLE h, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite) {
+static BOOL SetFileTimeUnguarded(HANDLE h, const FILETIME* creation, const FILETIME* lastAccess,
+                                 const FILETIME* lastWrite) {
   (void)creation;  // the host keeps no settable creation time
   auto f = GetFile(h);
   if (!f) return FALSE;
@@ -471,6 +477,10 @@ BOOL SetFileTime(HANDLE h, const FILETIME* creation, const FILETIME* lastAccess,
   }
   if (futimens(f->fd, times) != 0) return Fail(VxErrorFromErrno(errno, f->host));
   return TRUE;
+}
+
+BOOL SetFileTime(HANDLE h, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite) {
+  return VxNoThrow<BOOL>(FALSE, [&] { return SetFileTimeUnguarded(h, creation, lastAccess, lastWrite); });
 }
 
 static DWORD GetFileAttributesWUnguarded(LPCWSTR name) {
