@@ -6,18 +6,6 @@
 #include "core/model/context-modules.h"
 #include "platform/module.h"
 
-// Replaced when the DEVMODE conversions land. By dmSize: 188 -> 0x320,
-// 212 -> 0x400, 220 -> 0x401, else the DEVMODE's own field.
-uint16_t DmGetSpecVersion(const DEVMODEW* dm) {
-  if (!dm) return 0;
-  switch (dm->dmSize) {
-    case 188: return 0x320;
-    case 212: return 0x400;
-    case 220: return 0x401;
-    default: return dm->dmSpecVersion;
-  }
-}
-
 // Replaced when the font lists land. The font-list buffers belong to the
 // context's buffer table, which destroy frees whole.
 void StoreFreeFontData(DriverContext*) {}
@@ -41,6 +29,10 @@ int PresetAppendEntry(DriverContext*, const WCHAR*, const WCHAR*, const WCHAR*) 
 int SetFileImport(HANDLE, const WCHAR*, uint32_t, DriverContext*) { return 0; }
 int SetFileExport(HANDLE, const WCHAR*, uint32_t, DriverContext*) { return 0; }
 
+// Replaced when the user-code loader lands; its build switch is off in this
+// build, where the loader does nothing and reports success.
+int UserCodeLoadIfEnabled(DriverContext*) { return 1; }
+
 // Replaced when the free sizes land: the slot table, no records yet.
 int FreeSizeSlotFromPaper(uint16_t code, DriverContext*) {
   if (code >= 384 && code <= 393) return code - 384;
@@ -49,5 +41,7 @@ int FreeSizeSlotFromPaper(uint16_t code, DriverContext*) {
   return 0;
 }
 void FreeSizeCacheCustomSize(DriverContext*, uint16_t, int) {}
+void FreeSizeRefreshCache(DriverContext*) {}
+void FreeSizeCacheToSourceItems(DriverContext*, int) {}
 void FreeSizeLoadByIndex(DriverContext*, int) {}
 const FreeSizeRecord* FreeSizeGetRecord(DriverContext*, int) { return nullptr; }
