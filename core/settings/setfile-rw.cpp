@@ -144,7 +144,8 @@ int SetFileReadWrite(HANDLE printer, const WCHAR* path, uint32_t flags, DriverCo
     w.buffer = &buffer;
   }
   if (!SetFileCheckHeader(path, section, flags, nullptr, ctx, w.body, w.buffer, &w.offset, true)) {
-    CtxSetLastFileStatus(ctx, kSetFileStatusHeader);
+    // Writing, the header fails only for want of memory: no status then.
+    if (!w.write) CtxSetLastFileStatus(ctx, kSetFileStatusHeader);
     result = w.write ? 0 : 1;
   } else if (flags == kSetFileRead && ItemIsAnyLockSet(ctx) && !SetFileCheckLockedItems(ctx, path, section, flags)) {
     CtxSetLastFileStatus(ctx, kSetFileStatusLocked);

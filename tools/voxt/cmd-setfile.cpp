@@ -56,7 +56,7 @@ void Import(const std::string& printer, const std::string& file, bool save) {
   const int changed = PrintChangedItems(ctx, before);
   std::printf("%d setting%s changed\n", changed, changed == 1 ? "" : "s");
   if (status != kSetFileStatusDone) Fail("import: nothing was taken from the file");
-  if (!ok) Fail("import: the file does not hold the whole settings (nothing was taken)");
+  if (!ok) Fail("import: the file does not hold every setting" + std::string(changed ? "" : " (nothing was taken)"));
   if (!save) return;
   SaveAsPrinterDefaultOrFail(ctx, h, "import");
   std::printf("saved: the printer's default DEVMODE, its printer data and settings ini\n");
