@@ -3,6 +3,7 @@
 // allocation failures that must leave nothing behind.
 #include <cstring>
 
+#include "core/model/cache.h"
 #include "core/model/item.h"
 #include "graphics-fixture.h"
 #include "tables/item-ids.h"
@@ -262,6 +263,27 @@ TEST_F(Device, DriverFolderGoesIntoPathOnce) {
   SetEnvironmentVariableW(u"PATH", nullptr);  // unset: the folder alone
   ASSERT_TRUE(GrDriverDirectory(pdev, printer, buf, kPathMax, 0));
   EXPECT_EQ(EnvPath(), dir);
+}
+
+TEST_F(Device, ContextComesBackFromTheCacheUntilDetach) {
+  pdev = Enable();
+  ASSERT_NE(pdev, nullptr);
+  DriverContext* ctx = pdev->context;
+  EXPECT_EQ(ctx->dialogs.rows, CtxGetTemplate()->dialogs.rows);  // the graphics library shares the dialog table
+  GrDisablePdev(pdev);
+  pdev = Enable();
+  EXPECT_EQ(pdev->context, ctx);
+  // Pass-through: a released context is not kept.
+  Set(kItemQdmStavelle, 1);
+  GrDisablePdev(pdev);
+  pdev = nullptr;
+  EXPECT_EQ(CtxPurgeCache(1), 0);
+  // Detach frees the cached contexts.
+  GrDisablePdev(Enable());
+  DllMain(kModule, DLL_PROCESS_DETACH, nullptr);
+  EXPECT_EQ(GrGetModuleHandle(), nullptr);
+  EXPECT_EQ(CtxPurgeCache(1), 0);
+  DllMain(kModule, DLL_PROCESS_ATTACH, nullptr);
 }
 
 TEST_F(Device, HooksRefuseADamagedDevice) {
