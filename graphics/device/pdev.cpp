@@ -152,13 +152,9 @@ BOOL GrResetPdev(PhysicalDevice* oldPdev, PhysicalDevice* newPdev) {
   return TRUE;
 }
 
-// GrDisablePdev.
+// GrDisablePdev: GrFreePdev also takes the palette and the plug-in list; the clip
+// cache, the device fonts and the filter chain are freed here once they exist.
 void GrDisablePdev(PhysicalDevice* pdev) {
   if (!GrIsValidPdev(pdev)) return;
-  // The clip cache and the device fonts are freed here once they exist.
-  if (pdev->palette) EngDeletePalette(pdev->palette);
-  pdev->palette = nullptr;
-  PluginFreeList(pdev->filters.plugins);
-  pdev->filters.plugins = nullptr;
   GrFreePdev(pdev);
 }
