@@ -24,6 +24,7 @@
 #include "platform/engine.h"
 #include "platform/paths.h"
 #include "platform/sysinfo.h"
+#include "sys-internal.h"
 
 namespace {
 
@@ -204,11 +205,12 @@ uintptr_t Reference(const std::string& path, bool isData) {
   return 0;
 }
 
-// The library's own exported DllMain (not one of a library it depends on), or null.
+// The library's own exported DllMain (not one of a library it depends on), or
+// null. The library was opened by its canonical path, which dladdr reports back.
 PFN_DllMain EntryOf(void* dl, const std::string& path) {
   void* sym = dl ? dlsym(dl, "DllMain") : nullptr;
   Dl_info info{};
-  if (!sym || !dladdr(sym, &info) || !info.dli_fname || Canonical(info.dli_fname) != path) return nullptr;
+  if (!sym || !dladdr(sym, &info) || !info.dli_fname || path != info.dli_fname) return nullptr;
   return reinterpret_cast<PFN_DllMain>(sym);
 }
 
@@ -321,16 +323,20 @@ void VxAddModuleSearchDir(const char* hostDir) {
 
 HMODULE LoadLibraryW(LPCWSTR name) { return Load(name, false); }
 
-HMODULE LoadLibraryA(LPCSTR name) {
+static HMODULE LoadLibraryAUnguarded(LPCSTR name) {
   if (!name) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  int n = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
+  int n = VxMultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
   if (n <= 0) return nullptr;
   std::u16string w(static_cast<size_t>(n), u'\0');
-  MultiByteToWideChar(CP_ACP, 0, name, -1, w.data(), n);
+  VxMultiByteToWideChar(CP_ACP, 0, name, -1, w.data(), n);
   return Load(w.c_str(), false);
+}
+
+HMODULE LoadLibraryA(LPCSTR name) {
+  return VxNoThrow<HMODULE>(HMODULE{}, [&] { return LoadLibraryAUnguarded(name); });
 }
 
 HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {
@@ -373,7 +379,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
 BOOL FreeLibrary(HMODULE module) {
   std::lock_guard<std::recursive_mutex> loader(g_loaderLock);
   void* dl = nullptr;
-  std::string path;
+  PFN_DllMain entry = nullptr;
   {
     std::lock_guard<std::mutex> lock(g_lock);
     uintptr_t id = IdOf(module);
@@ -385,10 +391,10 @@ BOOL FreeLibrary(HMODULE module) {
     }
     if (--it->second.refs > 0) return TRUE;
     dl = it->second.dl;
-    path = it->second.path;
+    entry = EntryOf(dl, it->second.path);
     g_modules.erase(it);
   }
-  if (PFN_DllMain entry = EntryOf(dl, path)) entry(module, DLL_PROCESS_DETACH, nullptr);
+  if (entry) entry(module, DLL_PROCESS_DETACH, nullptr);
   if (dl) dlclose(dl);
   return TRUE;
 }
