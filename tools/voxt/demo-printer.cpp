@@ -13,6 +13,7 @@
 #include "command.h"
 #include "platform/base.h"
 #include "platform/paths.h"
+#include "platform/profile.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
 
@@ -141,6 +142,15 @@ void StoreDefaultDevmode() {
   ClosePrinter(h);
 }
 
+// The demo driver grants every interface version of the query library, unless
+// its driver ini says otherwise already.
+void GrantQueryVersion() {
+  std::u16string ini = VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E172.ini";
+  if (static_cast<int>(GetPrivateProfileIntW(u"VOXTAPI", u"VOXTAPIVer", -1, ini.c_str())) == -1 &&
+      !WritePrivateProfileStringW(u"VOXTAPI", u"VOXTAPIVer", u"18", ini.c_str()))
+    FailWith("cannot write the driver ini " + Utf8(ini));
+}
+
 std::string Attributes(DWORD a) {
   static const struct {
     DWORD bit;
@@ -229,6 +239,7 @@ SetupReport SetupDemoPrinter(bool force) {
     r.changed = true;
   }
   StoreDefaultDevmode();
+  GrantQueryVersion();
   r.changed = r.changed || !r.copied.empty();
   return r;
 }
