@@ -2,7 +2,11 @@
 // the printer's driver folder, loaded and called as another program would:
 // the granted version, the version in effect, a handle opened and closed, and
 // the statuses and capabilities that version supports.
+// `voxt query PRINTER open [--times N]`: N handles opened and closed in a row,
+// with the process's open files counted before and after.
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "command.h"
@@ -121,15 +125,56 @@ void ShowVersions(const std::u16string& printer, int32_t requested) {
               func1 < 0 ? " (not set)" : "");
 }
 
+size_t OpenFiles() {
+  std::error_code ec;
+  size_t n = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec); !ec && it != end(it); it.increment(ec)) ++n;
+  return n;
+}
+
+void OpenClose(const std::u16string& printer, int times) {
+  if (times < 1) Fail("--times must be at least 1");
+  QueryLibrary lib;
+  Load(printer, &lib);
+  std::string name = Narrow(printer);
+  int32_t granted = lib.checkApiVer(name.c_str());
+  VOXTDRV_INIT_RECORD init{0, kApiVersionMax};
+  lib.init(1, &init);
+  size_t files = 0;
+  uint32_t first = 0, last = 0;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < times; ++i) {
+    uint32_t h = lib.enable(name.c_str());
+    if (!h) Fail("VOXTDrvEnable cannot open " + name + " (pair " + std::to_string(i + 1) + ")");
+    if (lib.getLastError(h) != (granted >= kApiLastErrorVersion ? 0 : -1))
+      Fail("handle " + std::to_string(h) + " answers last error " + std::to_string(lib.getLastError(h)));
+    lib.disable(h);
+    if (lib.getLastError(h) != -1) Fail("handle " + std::to_string(h) + " still answers after VOXTDrvDisable");
+    if (i == 0) files = OpenFiles();
+    first = first ? first : h;
+    last = h;
+  }
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  size_t after = OpenFiles();
+  std::printf("%d handle%s opened and closed on %s in %lld ms (handles %u to %u)\n", times, times == 1 ? "" : "s",
+              name.c_str(), static_cast<long long>(ms), first, last);
+  std::printf("open files after the first pair %zu, at the end %zu\n", files, after);
+  if (after != files) Fail("open files grew by " + std::to_string(after - files));
+}
+
 void Register(CLI::App& app) {
   static std::string printer;
   static int32_t requested = kApiVersionMax;
+  static int times = 1;
   auto* c = app.add_subcommand("query", "Use the query library QD41E140 as another program would");
   c->add_option("PRINTER", printer, "Printer name")->required();
   auto* v = c->add_subcommand("versions", "Settle the interface version, open a handle, list supported functions");
   v->add_option("--request", requested, "The interface version asked for (default 18)");
+  auto* o = c->add_subcommand("open", "Open and close handles in a row, counting open files");
+  o->add_option("--times", times, "How many handles (default 1)");
   c->require_subcommand(1);
   v->callback([] { ShowVersions(VxUtf8ToWide(printer), requested); });
+  o->callback([] { OpenClose(VxUtf8ToWide(printer), times); });
 }
 
 void Demo() { ShowVersions(kDemoPrinter, kApiVersionMax); }
