@@ -4,19 +4,10 @@
 #include "core/model/pending-steps.h"
 
 #include "core/model/context-modules.h"
-#include "platform/module.h"
 
 // Replaced when the font lists land. The font-list buffers belong to the
 // context's buffer table, which destroy frees whole.
 void StoreFreeFontData(DriverContext*) {}
-
-// Replaced when the resource strings land; frees whatever was loaded.
-void ResFreeLanguageDlls(DriverContext* ctx) {
-  if (!ctx) return;
-  if (ctx->languageLibrary) FreeLibrary(ctx->languageLibrary);
-  if (ctx->secondLibrary) FreeLibrary(ctx->secondLibrary);
-  ctx->languageLibrary = ctx->secondLibrary = nullptr;
-}
 
 // Replaced when the user lists land: no preset snapshots yet.
 void PresetSnapshot(DriverContext*, void*, uint32_t) {}

@@ -35,9 +35,10 @@ const WCHAR* PathGetDriverDir(DriverContext* ctx);
 // The per-user settings directory; its length, 0 when there is none.
 int PathGetUserDirDefault(WCHAR* buffer, uint32_t capacity);
 
-// Still to come:
-// Frees the context's two resource libraries and clears the handles.
+// Frees the context's two resource libraries and clears the handles
+// (core/model/res-strings.cpp).
 void ResFreeLanguageDlls(DriverContext* ctx);
+// Still to come:
 // Preset snapshots of a context (type 0 set up, 3 free).
 void PresetSnapshot(DriverContext* ctx, void* snapshot, uint32_t type);
 // Appends a preset entry (settings-file path, name, comment) and raises the
