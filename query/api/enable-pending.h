@@ -19,6 +19,3 @@ void ApiInitLoadShareTable(DriverContext* ctx);
 // Loads stored watermark n into the watermark items. Replaced by the user
 // lists (stamps).
 void ApiLoadStamp(DriverContext* ctx, int32_t n);
-// Resource string `id` into buffer[capacity]. Replaced by the language
-// resources.
-void ApiLoadString(DriverContext* ctx, uint32_t id, WCHAR* buffer, uint32_t capacity);

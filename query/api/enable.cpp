@@ -13,6 +13,7 @@
 #include "core/model/item-text.h"
 #include "core/model/item.h"
 #include "core/model/language.h"
+#include "core/model/res-strings.h"
 #include "core/model/snapshot.h"
 #include "core/model/sys-services.h"
 #include "core/settings/devmode.h"
@@ -104,7 +105,7 @@ int SetUpQualitySlot(DriverContext* ctx) {
     VxFormatW(key, std::size(key), u"QualityList%d", kApiQualitySlot);
     IniWriteString(section, key, value, path);
     VxFormatW(nameKey, std::size(nameKey), u"QualityList%dName", kApiQualitySlot);
-    ApiLoadString(ctx, kApiQualityNameString, text, std::size(text));
+    ResLoadString(ctx, kApiQualityNameString, text, std::size(text), 0);
     IniWriteString(section, nameKey, text, path);
   }
   SysFree(value);

@@ -151,7 +151,7 @@ TEST_F(QueryTest, QualitySlotFollowsUserQualityZero) {
     if (std::string(c.list128) == "<none>")
       EXPECT_EQ(ReadIni(u"P1", u"QualityList128Name"), "<none>");
     else
-      EXPECT_NE(ReadIni(u"P1", u"QualityList128Name"), "<none>");
+      EXPECT_EQ(ReadIni(u"P1", u"QualityList128Name"), "Query interface quality");
   }
 }
 

@@ -1,5 +1,5 @@
 // A root with the sample printer "P1" whose driver folder holds the built query
-// and printer-interface libraries, and the query library loaded from there as
+// and printer-interface libraries and the English language bundle, and the query library loaded from there as
 // a program loads it (exports resolved by name). Every test loads the library
 // afresh, so the process-wide interface version starts at its load value.
 #pragma once
@@ -33,6 +33,7 @@ class QueryTest : public RootTest {
     ASSERT_TRUE(VxMapPath(VxPrinterDriverFilesDirectory(nullptr), &driverDir));
     Install("QD41E140.so");
     Install("QD41E130.so");
+    Install("QD41E1US.so");
     Load();
   }
   void TearDown() override {
