@@ -6,6 +6,7 @@
 #include "core/model/cache.h"
 #include "core/model/core-variant.h"
 #include "core/model/model-cache.h"
+#include "core/model/no-throw.h"
 #include "core/model/sys-services.h"
 #include "query/api/session.h"
 #include "query/api/versions.h"
@@ -33,11 +34,7 @@ __attribute__((destructor)) void QueryLibraryDetach() {
 }  // namespace
 
 VOXTDRV_EXPORT int32_t VOXTDrvCheckAPIVer(const char* printerName) {
-  try {
-    return ApiCheckVersion(printerName);
-  } catch (...) {
-    return 0;
-  }
+  return NoThrow<int32_t>(0, [&] { return ApiCheckVersion(printerName); });
 }
 
 VOXTDRV_EXPORT int32_t VOXTDrvInit(int32_t enable, const VOXTDRV_INIT_RECORD* request) {
@@ -47,18 +44,11 @@ VOXTDRV_EXPORT int32_t VOXTDrvInit(int32_t enable, const VOXTDRV_INIT_RECORD* re
 }
 
 VOXTDRV_EXPORT VOXTDRV_HANDLE VOXTDrvEnable(const char* printerName) {
-  try {
-    return ApiEnable(printerName);
-  } catch (...) {
-    return 0;
-  }
+  return NoThrow<VOXTDRV_HANDLE>(0, [&] { return ApiEnable(printerName); });
 }
 
 VOXTDRV_EXPORT int32_t VOXTDrvDisable(VOXTDRV_HANDLE handle) {
-  try {
-    ApiDisable(handle);
-  } catch (...) {
-  }
+  NoThrowRan([&] { ApiDisable(handle); });
   return 1;
 }
 

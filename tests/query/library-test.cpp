@@ -124,6 +124,35 @@ TEST_F(QueryTest, OpeningNeedsThePrinterInterfaceLibrary) {
   disable(h);
 }
 
+// Memory running out at any point of an opening answers 0 or a whole handle;
+// nothing of a failed opening stays behind (the leak check sees it) and the
+// next opening works.
+TEST_F(QueryTest, OpeningSurvivesMemoryRunningOut) {
+  Settle(18);
+  int failed = 0;
+  for (int n : {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 377, 610, 987, 1597}) {
+    SCOPED_TRACE(n);
+    VxHeapFailAfter(n);
+    VOXTDRV_HANDLE h = enable("P1");
+    VxHeapFailAfter(-1);
+    // The version may have been settled from a driver ini that could not be
+    // read (3); settled again, a whole handle keeps its last error.
+    Settle(18);
+    if (h) {
+      EXPECT_EQ(getLastError(h), 0);
+    } else {
+      ++failed;
+    }
+    EXPECT_EQ(disable(h), 1);
+  }
+  EXPECT_GT(failed, 0);
+  EXPECT_LT(failed, 17);
+  VOXTDRV_HANDLE h = enable("P1");
+  EXPECT_NE(h, 0u);
+  EXPECT_EQ(getLastError(h), 0);
+  disable(h);
+}
+
 // The API quality slot: user quality 128 names user quality 0's file with the
 // character before the last dot made 'y'.
 struct QualityCase {

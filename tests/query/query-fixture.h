@@ -11,6 +11,7 @@
 
 #include "core/settings/paths.h"
 #include "platform/base.h"
+#include "platform/heap.h"
 #include "platform/module.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
