@@ -116,6 +116,8 @@ TEST_F(QueryTest, OpeningNeedsThePrinterInterfaceLibrary) {
   Settle(18);
   // The spooler's DEVMODE request runs the printer-interface library's entry;
   // without the library the printer cannot be used.
+  FreeLibrary(uiModule);
+  uiModule = nullptr;
   std::filesystem::remove(driverDir + "/QD41E130.so");
   EXPECT_EQ(enable("P1"), 0u);
   Install("QD41E130.so");

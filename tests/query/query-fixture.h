@@ -35,10 +35,16 @@ class QueryTest : public RootTest {
     Install("QD41E140.so");
     Install("QD41E130.so");
     Install("QD41E1US.so");
+    // Held loaded, so the spooler's load for each opening only counts a
+    // reference (loading dominates the time under the sanitizers).
+    std::u16string ui = VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E130.dll";
+    uiModule = LoadLibraryW(ui.c_str());
+    ASSERT_NE(uiModule, nullptr);
     Load();
   }
   void TearDown() override {
     if (module) FreeLibrary(module);
+    if (uiModule) FreeLibrary(uiModule);
     VxSettingsReset();
   }
 
@@ -99,6 +105,7 @@ class QueryTest : public RootTest {
 
   std::string driverDir;
   HMODULE module = nullptr;
+  HMODULE uiModule = nullptr;
   PFN_VOXTDrvCheckAPIVer checkApiVer = nullptr;
   PFN_VOXTDrvInit init = nullptr;
   PFN_VOXTDrvEnable enable = nullptr;
