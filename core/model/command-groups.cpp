@@ -33,7 +33,7 @@ bool ReadWord(LexToken* v, char (&word)[kRuleTokenSize]) {
     n += (static_cast<unsigned char>(p[n]) >= 0x80 && p[n + 1] && IsDBCSLeadByteEx(acp, static_cast<BYTE>(p[n]))) ? 2
                                                                                                                   : 1;
   if (n >= kRuleTokenSize) {
-    RuleSetRefusal("a word longer than 143 characters", nullptr);
+    ModelSetRefusal("a word longer than 143 characters", nullptr);
     return false;
   }
   std::memcpy(word, p, n);
@@ -57,7 +57,7 @@ bool TakeBrace(LexToken* v) {
 }
 
 bool Refuse(int* failed, const char* what, const char* word) {
-  RuleSetRefusal(what, word);
+  ModelSetRefusal(what, word);
   *failed = 1;
   return false;
 }
@@ -263,7 +263,7 @@ CommandEntry* ModelParseCmdType(ModelParseContext*, LexToken* value, int* failed
 // ModelParseCommandGroup: a later statement for a group replaces (and frees)
 // the earlier tree; an unknown group name changes nothing.
 int ModelParseCommandGroup(ModelParseContext* ctx, LexStatement* st, const ModelStatementRow*) {
-  RuleClearRefusal();
+  ModelClearRefusal();
   LexToken* v = &st->value;
   TokRewind(v);
   char word[kRuleTokenSize];
@@ -271,7 +271,7 @@ int ModelParseCommandGroup(ModelParseContext* ctx, LexStatement* st, const Model
   uint32_t slot = ModelCmdGroupSlot(ModelCmdGroupNumber(word));
   if (slot == kGroupCount) return 1;
   if (!TakeBrace(v)) {
-    RuleSetRefusal("no opening brace after", word);
+    ModelSetRefusal("no opening brace after", word);
     return 0;
   }
   int failed = 0;
@@ -284,17 +284,17 @@ int ModelParseCommandGroup(ModelParseContext* ctx, LexStatement* st, const Model
 
 // ModelParseCommandString: number from the first word, the first quoted text.
 int ModelParseCommandString(ModelParseContext* ctx, LexStatement* st, const ModelStatementRow*) {
-  RuleClearRefusal();
+  ModelClearRefusal();
   TokRewind(&st->value);
   char* text = TokReadQuoted(&st->value, nullptr);
   if (!text) {
-    RuleSetRefusal("no quoted text", nullptr);
+    ModelSetRefusal("no quoted text", nullptr);
     return 0;
   }
   auto* e = static_cast<CommandStringEntry*>(SysAllocZero(sizeof(CommandStringEntry)));
   if (!e) {
     SysFree(text);
-    RuleSetRefusal("out of memory", nullptr);
+    ModelSetRefusal("out of memory", nullptr);
     return 0;
   }
   e->number = TokParseLooseInt(st->word1.text);

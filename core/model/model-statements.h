@@ -84,6 +84,11 @@ int ModelParseDefault(ModelParseContext* ctx, LexStatement* st);
 // receives the node an Identity shares (may be null), *identitySymbol its symbol.
 uint16_t ModelParseUiType(ModelParseContext* ctx, const char* text, ModelNode** shared, int16_t* identitySymbol);
 
+// Whether a node of the kind can hand its value to an item of the ItemType:
+// list, Boolean and Numeric kinds need a number (list and Boolean also a bit),
+// String a text item; kinds without value data fit any item.
+bool ModelKindFitsItemType(uint16_t kind, uint32_t type);
+
 // The option of a list node with that number, or null.
 ModelOption* ModelFindOption(ModelNode* node, uint64_t number);
 // Frees an option list of a node of `kind` (texts, areas, arrays, names).

@@ -1,7 +1,6 @@
-// The rule-name tables, reference words and the refusal note.
+// The rule-name tables and reference words.
 #include "core/model/rule-names.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "core/model/datafile.h"
@@ -17,7 +16,6 @@ struct RuleName {
 };
 
 RuleName* g_tables[kRuleNameTableCount];
-char g_refusal[160];
 
 struct Prefix {
   const char* word;
@@ -51,7 +49,6 @@ void FreeTables() {
 // RuleNamesClear: a parse that ended early may have left entries; drop them.
 void RuleNamesClear() {
   FreeTables();
-  RuleClearRefusal();
 }
 
 void RuleNamesFree() { FreeTables(); }
@@ -99,14 +96,3 @@ uint32_t RuleRefValue(const char* word) {
   return kind | static_cast<uint32_t>(TokParseLooseInt(word));
 }
 
-const char* RuleGetRefusal() { return g_refusal; }
-
-// RuleSetRefusal: "what" and the offending word, cut to the note's size.
-void RuleSetRefusal(const char* what, const char* word) {
-  if (word)
-    std::snprintf(g_refusal, sizeof g_refusal, "%s \"%.100s\"", what ? what : "", word);
-  else
-    std::snprintf(g_refusal, sizeof g_refusal, "%s", what ? what : "");
-}
-
-void RuleClearRefusal() { g_refusal[0] = 0; }

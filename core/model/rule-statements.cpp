@@ -32,12 +32,12 @@ bool ReadHead(LexStatement* st, uint32_t table, int32_t* number) {
   const char* word = st->word1.text;
   *number = TokParseLooseInt(word);
   if (*number == 0) {
-    RuleSetRefusal("no statement number in", word);
+    ModelSetRefusal("no statement number in", word);
     return false;
   }
   const char* eq = std::strchr(word, '=');
   if (eq && eq[1] && !RuleNamesAdd(eq + 1, static_cast<uint16_t>(*number), table)) {
-    RuleSetRefusal("out of memory", nullptr);
+    ModelSetRefusal("out of memory", nullptr);
     return false;
   }
   return true;
@@ -51,7 +51,7 @@ bool RefField(const char* word, uint32_t kindBits, uint32_t table, uint64_t* out
   } else if (kind == kRuleRefName) {
     *out = RuleNamesLookup(word, table);
     if (*out == 0) {
-      RuleSetRefusal("undefined rule name", word);
+      ModelSetRefusal("undefined rule name", word);
       return false;
     }
   } else {
@@ -63,12 +63,12 @@ bool JudgeField(const char* w, uint64_t* out) { return RefField(w, kRuleRefJudge
 
 const SymbolEntry* SymbolField(const char* word) {
   const SymbolEntry* s = ItemFindSymbolByName(word);
-  if (!s) RuleSetRefusal("unknown symbol name", word);
+  if (!s) ModelSetRefusal("unknown symbol name", word);
   return s;
 }
 const OptionNameEntry* OptionField(const char* word) {
   const OptionNameEntry* o = ItemFindOptionByName(word);
-  if (!o) RuleSetRefusal("unknown option name", word);
+  if (!o) ModelSetRefusal("unknown option name", word);
   return o;
 }
 
@@ -92,17 +92,17 @@ bool ReadList(LexToken* value, int fields, NewEntry newEntry, Field field) {
   for (;;) {
     int kind = RuleScanToken(value, tok);
     if (kind == kRuleTokTooLong) {
-      RuleSetRefusal("a word longer than 143 characters", nullptr);
+      ModelSetRefusal("a word longer than 143 characters", nullptr);
       return false;
     }
     if (kind == kRuleTokOther && !tok[0]) {
-      RuleSetRefusal(depth ? "the value ends before its braces close" : "no braces", nullptr);
+      ModelSetRefusal(depth ? "the value ends before its braces close" : "no braces", nullptr);
       return false;
     }
     if (kind == kRuleTokBracket && tok[0] == '{') {
       if (++depth >= 2) {
         if (index != 0 && index != fields) {
-          RuleSetRefusal("an entry with too few fields", nullptr);
+          ModelSetRefusal("an entry with too few fields", nullptr);
           return false;
         }
         index = 0;
@@ -111,11 +111,11 @@ bool ReadList(LexToken* value, int fields, NewEntry newEntry, Field field) {
     }
     if (kind == kRuleTokBracket && tok[0] == '}') {
       if (depth == 0) {
-        RuleSetRefusal("a closing brace before the opening one", nullptr);
+        ModelSetRefusal("a closing brace before the opening one", nullptr);
         return false;
       }
       if (depth >= 2 && index != 0 && index != fields) {
-        RuleSetRefusal("an entry with too few fields", nullptr);
+        ModelSetRefusal("an entry with too few fields", nullptr);
         return false;
       }
       index = 0;
@@ -123,18 +123,18 @@ bool ReadList(LexToken* value, int fields, NewEntry newEntry, Field field) {
       continue;
     }
     if (depth == 0) {
-      RuleSetRefusal("a field outside the braces", tok);
+      ModelSetRefusal("a field outside the braces", tok);
       return false;
     }
     if (index == fields) {
       if (depth >= 2) {
-        RuleSetRefusal("an entry with too many fields at", tok);
+        ModelSetRefusal("an entry with too many fields at", tok);
         return false;
       }
       index = 0;
     }
     if (index == 0 && !newEntry()) {
-      RuleSetRefusal("out of memory", nullptr);
+      ModelSetRefusal("out of memory", nullptr);
       return false;
     }
     if (!field(index, tok)) return false;
@@ -146,7 +146,7 @@ bool ReadList(LexToken* value, int fields, NewEntry newEntry, Field field) {
 // `list` only when the whole statement is accepted.
 template <class Entry, class Field>
 int ParseNumberedList(LexStatement* st, uint32_t table, int fields, RuleListRecord** list, Field field) {
-  RuleClearRefusal();
+  ModelClearRefusal();
   int32_t number = 0;
   if (!ReadHead(st, table, &number)) return 0;
   Entry* first = nullptr;
@@ -163,7 +163,7 @@ int ParseNumberedList(LexStatement* st, uint32_t table, int fields, RuleListReco
       [&](int index, const char* word) { return field(current, index, word); });
   auto* record = ok ? static_cast<RuleListRecord*>(SysAllocZero(sizeof(RuleListRecord))) : nullptr;
   if (!record) {
-    if (ok) RuleSetRefusal("out of memory", nullptr);
+    if (ok) ModelSetRefusal("out of memory", nullptr);
     ModelFreeChain(first);
     return 0;
   }
@@ -181,20 +181,20 @@ int16_t RuleAlertTiming(const char* word) { return TableLookupValueByName(kTimin
 
 // ModelParseJudge: the whole value is one expression.
 int ModelParseJudge(ModelParseContext* ctx, LexStatement* st, const ModelStatementRow*) {
-  RuleClearRefusal();
+  ModelClearRefusal();
   int32_t number = 0;
   if (!ReadHead(st, kRuleNamesJudge, &number)) return 0;
   TokRewind(&st->value);
   uint16_t* program = RuleCompile(ctx, &st->value);
   if (!program) return 0;
   if (!RuleValidateProgram(program)) {
-    RuleSetRefusal("an expression that does not leave exactly one value within 127 stack entries", nullptr);
+    ModelSetRefusal("an expression that does not leave exactly one value within 127 stack entries", nullptr);
     SysFree(program);
     return 0;
   }
   auto* entry = static_cast<JudgeEntry*>(SysAllocZero(sizeof(JudgeEntry)));
   if (!entry) {
-    RuleSetRefusal("out of memory", nullptr);
+    ModelSetRefusal("out of memory", nullptr);
     SysFree(program);
     return 0;
   }
@@ -230,7 +230,7 @@ int ModelParseAction(ModelParseContext* ctx, LexStatement* st, const ModelStatem
             return true;
           }
           const SymbolEntry* s = ItemFindSymbolByName(w);
-          if (!s) RuleSetRefusal("neither a dialog nor a symbol name", w);
+          if (!s) ModelSetRefusal("neither a dialog nor a symbol name", w);
           if (s) e->target = s->item;
           return s != nullptr;
         }
@@ -268,13 +268,13 @@ int ModelParseAlertAction(ModelParseContext* ctx, LexStatement* st, const ModelS
           case 1: return RefField(w, kRuleRefTransact, kRuleNamesTransact, &e->transact);
           case 2: {
             const DialogRecord* d = CtxFindDialogByName(CtxGetTemplate(), w);
-            if (!d) RuleSetRefusal("unknown dialog name", w);
+            if (!d) ModelSetRefusal("unknown dialog name", w);
             if (d) e->dialog = d->id;
             return d != nullptr;
           }
           default: {
             const ControlRecord* c = CtxFindControlByName(CtxGetTemplate(), nullptr, w);
-            if (!c) RuleSetRefusal("unknown control name", w);
+            if (!c) ModelSetRefusal("unknown control name", w);
             if (c) e->control = c->id;
             return c != nullptr;
           }
@@ -290,7 +290,7 @@ int ModelParseAlert(ModelParseContext* ctx, LexStatement* st, const ModelStateme
           case 0: return JudgeField(w, &e->judge);
           case 1: {
             const MessageEntry* m = ResFindMessageByName(CtxGetTemplate(), w);
-            if (!m) RuleSetRefusal("unknown message name", w);
+            if (!m) ModelSetRefusal("unknown message name", w);
             if (m) e->message = m->key;
             return m != nullptr;
           }
@@ -306,7 +306,7 @@ int ModelParseAlert(ModelParseContext* ctx, LexStatement* st, const ModelStateme
 // ThirdJ } ... }. Only the first statement that finds the rule section empty
 // adds its rows; a later one is read (and refused on a bad name) but adds none.
 int ModelParseExclusive(ModelParseContext* ctx, LexStatement* st, const ModelStatementRow*) {
-  RuleClearRefusal();
+  ModelClearRefusal();
   bool adds = ctx->exclusive == nullptr;
   RuleSet* first = nullptr;
   RuleSet* current = nullptr;

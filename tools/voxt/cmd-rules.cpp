@@ -109,7 +109,7 @@ void ParseReader(LexReader* reader, Parsed* p) {
       if (std::strcmp(st->keyword.text, "Judge") == 0)
         p->judgeSources.emplace_back(TokParseLooseInt(st->word1.text), text.substr(text.find(": ") + 2));
     } else if (IsRuleKeyword(st->keyword.text)) {
-      p->refused.push_back({st->line, text, RuleGetRefusal()});
+      p->refused.push_back({st->line, text, ModelGetRefusal()});
     } else {
       ++p->otherRefused;
     }

@@ -13,9 +13,12 @@ namespace {
 // A symbol and options of the given name-table rows; the handlers take their
 // kind from the OpenUI type word, so one symbol serves every kind.
 constexpr const char* kS = "QPD_IDC_PRESET_ICONLIST";
+// String nodes belong to text settings: this symbol's item is a text item.
+constexpr const char* kT = "QPD_IDC_PRINTTYPE_EDIT_USERID";
 
 std::string Block(const std::string& type, const std::string& body, const std::string& open = "") {
-  return std::string("*OpenUI *") + kS + open + ": " + type + "\n" + body + "*CloseUI: *" + kS + "\n";
+  const char* sym = type.rfind("String", 0) == 0 ? kT : kS;
+  return std::string("*OpenUI *") + sym + open + ": " + type + "\n" + body + "*CloseUI: *" + sym + "\n";
 }
 
 struct Snippet {
@@ -119,7 +122,7 @@ const Snippet kSnippets[] = {
        EXPECT_EQ(s->charClass, 2);
        EXPECT_EQ(s->display, 0);
      }},
-    {"StringValue unknown words", Block("String", std::string("*StringValue: 4 Hex |Bold\n*Default") + kS + ": IDS_PRESET_KEY2\n"), 0,
+    {"StringValue unknown words", Block("String", std::string("*StringValue: 4 Hex |Bold\n*Default") + kT + ": IDS_PRESET_KEY2\n"), 0,
      [](const ModelParseContext* m) {
        auto* s = static_cast<ModelStringRecord*>(NodeAt(m, 0)->data);
        EXPECT_EQ(s->charClass, 1);
@@ -280,6 +283,49 @@ TEST(ModelStatements, BlockRules) {
   EXPECT_EQ(NodeAt(m.get(), 0)->data, nullptr);
 }
 
+// A node hands its default and its options to its item: a kind whose values
+// the item's type cannot hold is refused with its line (a PickOne on a text
+// item once wrote an option number through the text's copy path).
+TEST(ModelStatements, NodeKindMustFitItemType) {
+  const char* kBit = "QPD_IDC_EDIT_CHOICE_NUP";  // item 56, one bit
+  auto open = [](const char* sym, const char* type) {
+    return std::string("*OpenUI *") + sym + ": " + type + "\n*CloseUI: *" + sym + "\n";
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool refused;
+  } cases[] = {
+      {"PickOne on a text item", open(kT, "PickOne"), true},
+      {"PickPage on a text item", open(kT, "PickPage"), true},
+      {"Boolean on a text item", open(kT, "Boolean"), true},
+      {"Numeric on a text item", open(kT, "Numeric"), true},
+      {"flagged list on a text item", open(kT, "PickOne | TypeUnknown"), true},
+      {"unknown type word (a PickOne) on a text item", open(kT, "Choice"), true},
+      {"Numeric on a bit item", open(kBit, "Numeric"), true},
+      {"String on a number item", open(kS, "String"), true},
+      {"Identity of a list on a text item", open(kS, "PickOne") + open(kT, (std::string("Identity *") + kS).c_str()), true},
+      {"String on a text item", open(kT, "String"), false},
+      {"PickOne on a bit item", open(kBit, "PickOne"), false},
+      {"Boolean on a bit item", open(kBit, "Boolean"), false},
+      {"Numeric on a number item", open(kS, "Numeric"), false},
+      {"PickMany on a number item", open(kS, "PickMany"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelParseReport report{};
+    ParsedModel m = ParseText(c.text, &report);
+    ASSERT_TRUE(m);
+    const uint32_t line = c.text.find("Identity") != std::string::npos ? 3 : 1;
+    EXPECT_EQ(report.refused, c.refused ? 1u : 0u);
+    if (!c.refused) continue;
+    EXPECT_EQ(CountNodes(m.get()), line == 3 ? 1 : 0);
+    ASSERT_NE(report.notes, nullptr);
+    EXPECT_EQ(report.notes->line, line);
+    EXPECT_NE(std::strstr(report.notes->text, "cannot hold"), nullptr) << report.notes->text;
+  }
+}
+
 // Statements the text leaves open would write past an entry or a record of
 // another shape: they are refused and change nothing.
 TEST(ModelStatements, StatementsAimedAtTheWrongKindAreRefused) {
@@ -294,9 +340,9 @@ TEST(ModelStatements, StatementsAimedAtTheWrongKindAreRefused) {
       {"PageMMValue on PickSlot", Block("PickSlot", opt + "*PageMMValue " + kS + " IDS_PRESET_KEY1: \"1 2\"\n")},
       {"SlotPaper on PickPage", Block("PickPage", opt + "*SlotPaper " + kS + " IDS_PRESET_KEY1: { IDS_FREESIZE }\n")},
       {"TTFS on PickOne", Block("PickOne", opt + "*TTFS " + kS + " IDS_PRESET_KEY1: IDList { { \"a\" \"b\" } }\n")},
-      {"option on String", Block("String", opt)},
+      {"option on String", Block("String", std::string("*") + kT + " IDS_PRESET_KEY1: \"1\"\n")},
       {"option on Numeric", Block("Numeric", opt)},
-      {"IDList on String", Block("String", std::string("*") + kS + ": IDList { IDS_PRESET_KEY1 }\n")},
+      {"IDList on String", Block("String", std::string("*") + kT + ": IDList { IDS_PRESET_KEY1 }\n")},
       {"NumericValue on PickOne", Block("PickOne", opt + "*NumericValue: 1 \"2 3 4 5\"\n")},
       {"StringValue on Boolean", Block("Boolean", "*StringValue: 8 ASCII\n")},
       {"font count skewed by an escaped brace",

@@ -38,7 +38,7 @@ TEST(CommandGroups, TreeWithNestingElseIfAndElse) {
                                 "}\n",
                             &report);
   ASSERT_TRUE(m);
-  EXPECT_EQ(report.refused, 0u) << RuleGetRefusal();
+  EXPECT_EQ(report.refused, 0u) << ModelGetRefusal();
   CommandBlock* g = m->header->groups[kGroupPageStart];
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->condition, 0u);
@@ -84,7 +84,7 @@ TEST(CommandGroups, GroupsByNameReplacedAndEmpty) {
                                 "*CommandGroup: JobEnd {\n  Command : Many\n  Type : FontType\n}\n",
                             &report);
   ASSERT_TRUE(m);
-  EXPECT_EQ(report.refused, 0u) << RuleGetRefusal();
+  EXPECT_EQ(report.refused, 0u) << ModelGetRefusal();
   ModelHeader* h = m->header;
   ASSERT_NE(h->groups[kGroupJobStart], nullptr);
   EXPECT_EQ(h->groups[kGroupJobStart]->main->stringNumber, 2);

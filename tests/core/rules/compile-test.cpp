@@ -79,7 +79,7 @@ TEST(RuleCompile, ExpressionsIntoPostfix) {
       EXPECT_STREQ(report.firstRefused, "Judge");
       continue;
     }
-    ASSERT_NE(j, nullptr) << RuleGetRefusal();
+    ASSERT_NE(j, nullptr) << ModelGetRefusal();
     EXPECT_EQ(ProgramPairs(j->program), c.expected);
     EXPECT_EQ(j->size, static_cast<int32_t>(c.expected.size() * 4));
     EXPECT_EQ(RuleProgramSize(j->program), j->size);

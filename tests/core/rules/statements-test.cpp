@@ -29,7 +29,7 @@ TEST(RuleStatements, EachKindBuildsItsEntries) {
                       "  { Judge2 QPD_DuplexOnMessage Nonsense MB_OK AlertAtOnce NULL } }\n"),
                 &report);
   ASSERT_TRUE(m);
-  EXPECT_EQ(report.refused, 0u) << report.firstRefused << ": " << RuleGetRefusal();
+  EXPECT_EQ(report.refused, 0u) << report.firstRefused << ": " << ModelGetRefusal();
 
   ASSERT_NE(m->itemRules, nullptr);
   EXPECT_EQ(m->itemRules->number, 3);
@@ -94,7 +94,7 @@ TEST(RuleStatements, ExclusiveRowsOnlyFromTheFirstStatementWithRows) {
                                   kCopies + " IsOne NULL NULL NULL NULL NULL NULL } }\n"),
                             &report);
   ASSERT_TRUE(m);
-  EXPECT_EQ(report.refused, 0u) << RuleGetRefusal();
+  EXPECT_EQ(report.refused, 0u) << ModelGetRefusal();
   auto rows = Chain<RuleSet>(m->exclusive);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0]->symbol, static_cast<uint16_t>(Sym(kPreset)));
