@@ -98,12 +98,10 @@ void ModelParseReportNote(ModelParseReport* report, uint32_t line, const char* k
   ++report->noteCount;
 }
 
-void ModelParseNoteLeftOut(ModelParseContext* ctx, const LexStatement* st, const char* what, const char* word) {
+void ModelParseNotePart(ModelParseContext* ctx, const LexStatement* st, const char* what, const char* word) {
   if (!ctx || !ctx->report || !st) return;
   ++ctx->report->leftOut;
-  char text[200];
-  std::snprintf(text, sizeof text, "left out: %s", what ? what : "");
-  ModelParseReportNote(ctx->report, st->line, st->keyword.text, text, word);
+  ModelParseReportNote(ctx->report, st->line, st->keyword.text, what, word);
 }
 
 namespace {
@@ -212,6 +210,7 @@ int ModelDispatchStatement(ModelParseContext* ctx, LexStatement* st) {
   if (!ctx || !st) return kLexMalformed;
   const char* kw = st->keyword.text;
   ModelClearRefusal();
+  ctx->current = st;
   if (ctx->openKeyword) {
     if (std::strcmp(kw, ctx->openKeyword) == 0) return Handled(ctx, st, ModelParseOption(ctx, st));
     if (std::strncmp(kw, "Default", 7) == 0 && std::strcmp(kw + 7, ctx->openKeyword) == 0)
@@ -269,6 +268,7 @@ ModelParseContext* ParseReader(LexReader* reader, ModelParseReport* report) {
   LexCloseFile(reader);
   LexFree(st);
   ctx->report = nullptr;
+  ctx->current = nullptr;
   if (rc != kLexEnd) {
     if (report) report->noMemory = 1;
     ModelParseCtxFree(ctx);

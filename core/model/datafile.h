@@ -27,7 +27,8 @@ struct ModelParseContext {
   RuleListRecord* alertActions;
   RuleListRecord* alerts;
   RuleSet* exclusive;
-  ModelParseReport* report;  // where notes go (borrowed; may be null)
+  ModelParseReport* report;     // where notes go (borrowed; may be null)
+  const LexStatement* current;  // the statement being handled (for notes)
 };
 
 struct ModelStatementRow;
@@ -86,9 +87,13 @@ void ModelParseReportNote(ModelParseReport* report, uint32_t line, const char* k
 void ModelParseNoteMalformed(ModelParseReport* report, const LexStatement* st);
 void ModelParseNoteTruncated(ModelParseReport* report, const LexStatement* st);
 
-// A note on part of the statement being handled that was left out (an entry
-// or a field); kept in the parse's report when there is one.
-void ModelParseNoteLeftOut(ModelParseContext* ctx, const LexStatement* st, const char* what, const char* word);
+// A note on part of an accepted statement that was left out or left 0 (an
+// entry, a field); kept in the parse's report when there is one.
+void ModelParseNotePart(ModelParseContext* ctx, const LexStatement* st, const char* what, const char* word);
+// The same for the statement being handled.
+inline void ModelParseNoteHere(ModelParseContext* ctx, const char* what, const char* word) {
+  ModelParseNotePart(ctx, ctx ? ctx->current : nullptr, what, word);
+}
 
 // Why the statement being handled was refused ("unknown symbol name ..."); the
 // dispatcher clears it before each handler and notes it when the handler

@@ -148,6 +148,7 @@ void LexFree(LexStatement* statement) {
 
 void LexTokenClear(LexToken* token) {
   token->length = 0;
+  token->tooLarge = 0;
   if (token->text) token->text[0] = 0;
 }
 

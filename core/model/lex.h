@@ -39,6 +39,7 @@ struct LexToken {
   uint32_t capacity;
   uint32_t length;
   char* text;  // capacity + 1 bytes
+  uint32_t tooLarge;  // set by TokReadInt when a number did not fit 32 bits
 };
 
 // One statement: keyword (without the asterisk), the two option words, the value.

@@ -12,18 +12,25 @@
 // ---- value readers (model-tokens.cpp)
 
 // Sets the cursor back to the start of the value.
-inline void TokRewind(LexToken* token) { token->length = 0; }
+inline void TokRewind(LexToken* token) {
+  token->length = 0;
+  token->tooLarge = 0;
+}
 // The next word (one leading asterisk dropped), or null at the end; *stop gets
 // the byte that ended it (0 at the end).
 char* TokReadWord(LexToken* token, char* stop);
 // The next signed decimal number (0 when there is none); *stop gets the byte
-// after its digits.
+// after its digits. A number outside the signed 32-bit range reads as 0 and
+// sets token->tooLarge.
 int32_t TokReadInt(LexToken* token, char* stop);
-// Optional minus and digits at text; *used receives the bytes taken (0 without digits).
-int32_t TokParseInt(const char* text, uint32_t* used);
+// Optional minus and digits at text; *used receives the bytes taken (0 without
+// digits). Outside the signed 32-bit range: 0, and *tooLarge (may be null) set.
+int32_t TokParseInt(const char* text, uint32_t* used, bool* tooLarge = nullptr);
 // All digits of a word up to its end, a blank or '=', other bytes skipped; any
-// minus makes it negative.
-int32_t TokParseLooseInt(const char* text);
+// minus makes it negative. Outside the signed 32-bit range: 0, *tooLarge set.
+int32_t TokParseLooseInt(const char* text, bool* tooLarge = nullptr);
+// Whether a number fits a signed 16-bit field.
+inline bool TokFits16(int64_t v) { return v >= -32768 && v <= 32767; }
 // Moves past the next `byte`: 1, or 0 with the cursor at the end.
 int TokSkipPast(LexToken* token, char byte);
 // Skips blanks and line ends; returns the byte at the cursor.
