@@ -319,23 +319,31 @@ int ModelParseCommandGroup(ModelParseContext* ctx, LexStatement* st, const Model
   return 1;
 }
 
-// ModelParseCommandString: number from the first word, the first quoted text.
+// ModelParseCommandString: number from the first word, the first quoted text;
+// the text keeps its decoded length (a 00 byte written in hexadecimal is text).
 int ModelParseCommandString(ModelParseContext* ctx, LexStatement* st, const ModelStatementRow*) {
-  ModelClearRefusal();
+  bool tooLarge = false;
+  const int32_t number = TokParseLooseInt(st->word1.text, &tooLarge);
+  if (tooLarge) {
+    ModelSetRefusal("a string number past 32 bits:", st->word1.text);
+    return 0;
+  }
   TokRewind(&st->value);
-  char* text = TokReadQuoted(&st->value, nullptr);
+  uint32_t length = 0;
+  char* text = TokReadQuoted(&st->value, nullptr, &length);
   if (!text) {
     ModelSetRefusal("no quoted text", nullptr);
     return 0;
   }
   auto* e = static_cast<CommandStringEntry*>(SysAllocZero(sizeof(CommandStringEntry)));
-  if (!e) {
+  if (!e || length >= 0x7FFFFFFFu) {
     SysFree(text);
-    ModelSetRefusal("out of memory", nullptr);
+    SysFree(e);
+    ModelSetRefusal(e ? "a text past 2 GB" : "out of memory", nullptr);
     return 0;
   }
-  e->number = TokParseLooseInt(st->word1.text);
-  e->size = static_cast<int32_t>(std::strlen(text) + 1);
+  e->number = number;
+  e->size = static_cast<int32_t>(length + 1);
   e->text = text;
   CommandStringEntry** p = &ctx->commandStrings;
   while (*p) p = &(*p)->next;

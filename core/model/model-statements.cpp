@@ -169,7 +169,14 @@ int ModelParseOpenUI(ModelParseContext* ctx, LexStatement* st, const ModelStatem
     if (!node) return 0;
     *node = *first;  // shares option command, rules, data, kind and default
     node->next = nullptr;
-    node->variant = static_cast<int16_t>(TokParseInt(st->word2.text, nullptr));
+    bool tooLarge = false;
+    const int32_t variant = TokParseInt(st->word2.text, nullptr, &tooLarge);
+    if (tooLarge || !TokFits16(variant)) {
+      SysFree(node);
+      ModelSetRefusal("a variant number past 16 bits:", st->word2.text);
+      return 0;
+    }
+    node->variant = static_cast<int16_t>(variant);
   } else {
     ModelNode* shared = nullptr;
     int16_t identity = 0;

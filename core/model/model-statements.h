@@ -36,12 +36,14 @@ int TokSkipPast(LexToken* token, char byte);
 // Skips blanks and line ends; returns the byte at the cursor.
 char TokPeek(LexToken* token);
 // The first quoted text at or after the cursor, decoded into a new block (null
-// for an empty text, or none); *stop gets the byte after the closing quote.
-char* TokReadQuoted(LexToken* token, char* stop);
+// for an empty text, or none); *stop gets the byte after the closing quote and
+// *length (may be null) the decoded bytes, which may hold 00 bytes.
+char* TokReadQuoted(LexToken* token, char* stop, uint32_t* length = nullptr);
 // The same converted to wide text.
 WCHAR* TokReadQuotedWide(LexToken* token, char* stop);
-// Decodes a quoted body of `n` bytes into a new block (null when empty).
-char* TokDecodeQuoted(const char* body, uint32_t n);
+// Decodes a quoted body of `n` bytes into a new block (null when empty);
+// *length (may be null) receives the decoded bytes.
+char* TokDecodeQuoted(const char* body, uint32_t n, uint32_t* length = nullptr);
 // "True" 1, anything else 0 (case-sensitive).
 int TokLookupBoolean(const char* word);
 // 1 when every byte is a decimal digit (also for an empty text).

@@ -138,7 +138,8 @@ char TokPeek(LexToken* token) {
 
 // TokDecodeQuoted: line ends dropped, %x gives x, <hh hh> gives bytes; a
 // double-byte character is copied whole.
-char* TokDecodeQuoted(const char* body, uint32_t n) {
+char* TokDecodeQuoted(const char* body, uint32_t n, uint32_t* length) {
+  if (length) *length = 0;
   auto* out = static_cast<char*>(SysAllocZero(static_cast<int64_t>(n) + 1));
   if (!out) return nullptr;
   UINT acp = GetACP();
@@ -172,13 +173,15 @@ char* TokDecodeQuoted(const char* body, uint32_t n) {
     SysFree(out);
     return nullptr;
   }
+  if (length) *length = o;
   return out;
 }
 
 // TokReadQuoted: the text between the first quote at or after the cursor and
 // its closing quote (a quote after '%' or inside a double-byte pair is text).
-char* TokReadQuoted(LexToken* token, char* stop) {
+char* TokReadQuoted(LexToken* token, char* stop, uint32_t* length) {
   if (stop) *stop = 0;
+  if (length) *length = 0;
   const char* open = std::strchr(At(token), '"');
   if (!open) {
     MoveTo(token, At(token) + std::strlen(At(token)));
@@ -191,7 +194,7 @@ char* TokReadQuoted(LexToken* token, char* stop) {
     if ((c == '%' || (c >= 0x80 && IsDBCSLeadByteEx(acp, c))) && p[1]) ++p;
     ++p;
   }
-  char* text = TokDecodeQuoted(open + 1, static_cast<uint32_t>(p - open - 1));
+  char* text = TokDecodeQuoted(open + 1, static_cast<uint32_t>(p - open - 1), length);
   if (*p == '"') ++p;
   MoveTo(token, p);
   if (stop) *stop = *p;

@@ -283,6 +283,46 @@ TEST(ModelStatements, BlockRules) {
   EXPECT_EQ(NodeAt(m.get(), 0)->data, nullptr);
 }
 
+// A number that does not fit its field refuses its statement with a note; it
+// used to wrap (a default of 99999999999999999999 became 1).
+TEST(ModelStatements, NumbersPastTheirFieldAreRefused) {
+  const std::string opt = std::string("*") + kS + " IDS_PRESET_KEY1: \"1\"\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"NumericValue default", Block("Numeric", "*NumericValue: 0 \"3 99999999999999999999 1 9 0 0 1 1\"\n")},
+      {"NumericValue 16-bit field", Block("Numeric", "*NumericValue: 0 \"40000 1 1 9 0 0 1 1\"\n")},
+      {"NumericValue unit", Block("Numeric", "*NumericValue: 4294967297 \"3 1 1 9 0 0 1 1\"\n")},
+      {"StringValue length", Block("String", "*StringValue: 70000 ASCII\n")},
+      {"PageValue number", Block("PickPage", opt + "*PageValue " + kS + " IDS_PRESET_KEY1: 86 DMORIENT_PORTRAIT \"1 2 4294967296\"\n")},
+      {"PageMMValue number", Block("PickPage", opt + "*PageMMValue " + kS + " IDS_PRESET_KEY1: \"1 -2147483649\"\n")},
+      {"font number", "*DeviceFonts: IDList { { \"x\" 2147483648 } }\n"},
+      {"CommandString number", "*CommandString 4294967297: \"x\"\n"},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    ModelParseReport report{};
+    ParsedModel m = ParseText(text, &report);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(report.refused, 1u);
+    ASSERT_NE(report.notes, nullptr);
+    EXPECT_NE(std::strstr(report.notes->text, "past"), nullptr) << report.notes->text;
+    for (ModelNode* n = m->header->nodes; n; n = n->next) {
+      if (ModelKindMasked(n->kind) == kKindNumeric) {
+        EXPECT_EQ(n->data, nullptr);
+      }
+    }
+    EXPECT_EQ(m->commandStrings, nullptr);
+    EXPECT_EQ(m->header->deviceFontCount, 0);
+  }
+  // The largest numbers that fit are kept.
+  ParsedModel m = ParseText(Block("Numeric", "*NumericValue: -32768 \"32767 2147483647 -2147483648 9 0 0 1 1\"\n"));
+  auto* r = static_cast<ModelRangeRecord*>(NodeAt(m.get(), 0)->data);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->unitString, -32768);
+  EXPECT_EQ(r->maxChars, 32767);
+  EXPECT_EQ(r->defaultValue, 2147483647);
+  EXPECT_EQ(r->minimum, -2147483648);
+}
+
 // A node hands its default and its options to its item: a kind whose values
 // the item's type cannot hold is refused with its line (a PickOne on a text
 // item once wrote an option number through the text's copy path).

@@ -183,7 +183,7 @@ TEST(CommandStrings, NumberedTextsAllKept) {
   ModelParseReport report{};
   ParsedModel m = ParseText(
       "*CommandString 5: \"AB<0D0A>\"\n*CommandString 6: x\n*CommandString 5: \"second\"\n"
-      "*CommandString 7: \"\"\n",
+      "*CommandString 7: \"\"\n*CommandString 8: \"<1B 00>A<00>\"\n",
       &report);
   ASSERT_TRUE(m);
   EXPECT_EQ(report.refused, 2u);  // no quoted text, and an empty one
@@ -194,7 +194,11 @@ TEST(CommandStrings, NumberedTextsAllKept) {
   EXPECT_EQ(first->size, 5);
   ASSERT_NE(first->next, nullptr);
   EXPECT_STREQ(first->next->text, "second");
-  EXPECT_EQ(first->next->next, nullptr);
+  // A 00 byte written in hexadecimal is part of the text: the size counts it.
+  const CommandStringEntry* binary = ModelFindCommandString(m.get(), 8);
+  ASSERT_NE(binary, nullptr);
+  ASSERT_EQ(binary->size, 5);
+  EXPECT_EQ(std::string(binary->text, 4), std::string("\x1b\0A\0", 4));
 }
 
 }  // namespace
