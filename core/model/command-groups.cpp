@@ -345,9 +345,7 @@ int ModelParseCommandString(ModelParseContext* ctx, LexStatement* st, const Mode
   e->number = number;
   e->size = static_cast<int32_t>(length + 1);
   e->text = text;
-  CommandStringEntry** p = &ctx->commandStrings;
-  while (*p) p = &(*p)->next;
-  *p = e;
+  ModelParseAppend(&ctx->commandStrings, &ctx->commandStringsTail, e);
   return 1;
 }
 

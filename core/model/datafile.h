@@ -29,7 +29,23 @@ struct ModelParseContext {
   RuleSet* exclusive;
   ModelParseReport* report;     // where notes go (borrowed; may be null)
   const LexStatement* current;  // the statement being handled (for notes)
+  // The last links of the lists statements append to (null: the list's head),
+  // so each append costs constant time.
+  CommandStringEntry** commandStringsTail;
+  JudgeEntry** judgesTail;
+  RuleListRecord** listTails[5];  // itemRules, actions, transacts, alertActions, alerts
+  ModelNode** nodesTail;
 };
+
+// Appends `e` to a list whose last link is cached in *tail (null: its head).
+// The lists of a parse only grow, so the cached link is always in the list.
+template <class T>
+void ModelParseAppend(T** head, T*** tail, T* e) {
+  T** link = *tail ? *tail : head;
+  while (*link) link = &(*link)->next;
+  *link = e;
+  *tail = &e->next;
+}
 
 struct ModelStatementRow;
 // A statement handler: 1 accepted, 0 refused.

@@ -80,7 +80,8 @@ int LexReadByte(LexReader* reader, BYTE* byte);
 LexStatement* LexCreate();
 void LexFree(LexStatement* statement);
 
-// Token helpers: empty it, append one byte (0 when memory ran out).
+// Token helpers: empty it, append one byte (0 when memory ran out; the block
+// doubles when full).
 void LexTokenClear(LexToken* token);
 int LexTokenAppend(LexToken* token, char c);
 

@@ -73,11 +73,6 @@ void SetSlot(ModelHeader* h, ModelNode* node) {
   if (!*slot || (!identity && (*slot)->variant != 0)) *slot = node;
 }
 
-void Append(ModelHeader* h, ModelNode* node) {
-  ModelNode** p = &h->nodes;
-  while (*p) p = &(*p)->next;
-  *p = node;
-}
 
 // The ItemType of an item of the template, or -1 when it has no row.
 int TemplateType(uint64_t item) {
@@ -212,7 +207,7 @@ int ModelParseOpenUI(ModelParseContext* ctx, LexStatement* st, const ModelStatem
   if (!first) SetSlot(ctx->header, node);
   ctx->openSymbol = node->symbol;
   ctx->openVariant = node->variant;
-  Append(ctx->header, node);
+  ModelParseAppend(&ctx->header->nodes, &ctx->nodesTail, node);
   return 1;
 }
 
@@ -271,14 +266,16 @@ namespace {
 
 // Adds an option entry of the node's size unless its number is already listed.
 // 1 added or already there, 0 out of memory.
+// One walk both finds a listed number and the end of the list: a node holds at
+// most one entry per option name.
 int AddOption(ModelNode* node, const OptionNameEntry* name, LexToken* value, bool readText) {
-  if (ModelFindOption(node, name->option)) return 1;  // the first text stays
+  ModelOption** p = reinterpret_cast<ModelOption**>(&node->data);
+  for (; *p; p = &(*p)->next)
+    if ((*p)->number == name->option) return 1;  // the first text stays
   auto* o = static_cast<ModelOption*>(SysAllocZero(ModelOptionEntrySize(node->kind)));
   if (!o) return 0;
   o->number = name->option;
   if (readText) o->text = TokReadQuoted(value, nullptr);
-  ModelOption** p = reinterpret_cast<ModelOption**>(&node->data);
-  while (*p) p = &(*p)->next;
   *p = o;
   return 1;
 }

@@ -102,13 +102,6 @@ uint16_t SymbolField(const Where& at, const char* word) {
   return 0;
 }
 
-// Appends at the end of a list linked through `next`.
-template <class T>
-void AppendChain(T** head, T* block) {
-  while (*head) head = &(*head)->next;
-  *head = block;
-}
-
 // The entries a statement builds, in order; the last one can be taken back.
 template <class T>
 struct EntryChain {
@@ -207,7 +200,7 @@ bool ReadList(LexToken* value, int fields, NewEntry newEntry, Field field, Drop 
 // `list` when the statement is accepted.
 template <class Entry, class Field>
 int ParseNumberedList(ModelParseContext* ctx, LexStatement* st, uint32_t table, int fields, RuleListRecord** list,
-                      Field field) {
+                      RuleListRecord*** tail, Field field) {
   int32_t number = 0;
   if (!ReadHead(st, table, &number)) return 0;
   const Where at{ctx, st};
@@ -224,7 +217,7 @@ int ParseNumberedList(ModelParseContext* ctx, LexStatement* st, uint32_t table, 
   }
   record->number = number;
   record->entries = entries.head;
-  AppendChain(list, record);
+  ModelParseAppend(list, tail, record);
   return 1;
 }
 
@@ -258,7 +251,7 @@ int ModelParseJudge(ModelParseContext* ctx, LexStatement* st, const ModelStateme
   entry->number = number;
   entry->size = RuleProgramSize(program);
   entry->program = program;
-  AppendChain(&ctx->judges, entry);
+  ModelParseAppend(&ctx->judges, &ctx->judgesTail, entry);
   return 1;
 }
 
@@ -266,7 +259,8 @@ int ModelParseJudge(ModelParseContext* ctx, LexStatement* st, const ModelStateme
 // leaves its field 0: option 0 is never asked for, a Judge of 0 never holds.
 int ModelParseItemRules(ModelParseContext* ctx, LexStatement* st, const ModelStatementRow*) {
   return ParseNumberedList<OptionRule>(
-      ctx, st, kRuleNamesItem, 4, &ctx->itemRules, [](const Where& at, OptionRule* e, int index, const char* w) {
+      ctx, st, kRuleNamesItem, 4, &ctx->itemRules, &ctx->listTails[0],
+      [](const Where& at, OptionRule* e, int index, const char* w) {
         if (index == 0) {
           if (const OptionNameEntry* o = ItemFindOptionByName(w)) e->option = static_cast<uint16_t>(o->option);
           else at.Note("unknown option name, field 0:", w);
@@ -283,7 +277,8 @@ int ModelParseItemRules(ModelParseContext* ctx, LexStatement* st, const ModelSta
 // file never named.
 int ModelParseAction(ModelParseContext* ctx, LexStatement* st, const ModelStatementRow*) {
   return ParseNumberedList<ActionStep>(
-      ctx, st, kRuleNamesAction, 2, &ctx->actions, [ctx](const Where& at, ActionStep* e, int index, const char* w) {
+      ctx, st, kRuleNamesAction, 2, &ctx->actions, &ctx->listTails[1],
+      [ctx](const Where& at, ActionStep* e, int index, const char* w) {
         if (index == 0) {
           if (const DialogRecord* d = CtxFindDialogByName(CtxGetTemplate(), w)) {
             e->target = static_cast<uint16_t>(d->id);
@@ -320,7 +315,8 @@ int ModelParseAction(ModelParseContext* ctx, LexStatement* st, const ModelStatem
 // leaves the field 0 (the step applies nothing).
 int ModelParseTransact(ModelParseContext* ctx, LexStatement* st, const ModelStatementRow*) {
   return ParseNumberedList<SetRuleStep>(
-      ctx, st, kRuleNamesTransact, 2, &ctx->transacts, [](const Where& at, SetRuleStep* e, int index, const char* w) {
+      ctx, st, kRuleNamesTransact, 2, &ctx->transacts, &ctx->listTails[2],
+      [](const Where& at, SetRuleStep* e, int index, const char* w) {
         if (index == 1) return Taken(RefField(at, w, kRuleRefAction, kRuleNamesAction, &e->action));
         if (RefField(at, w, kRuleRefJudge, kRuleNamesJudge, &e->judge, true)) return kFieldTaken;
         at.Note("step left out, its condition names no Judge (without one it would apply always):", w);
@@ -332,7 +328,7 @@ int ModelParseTransact(ModelParseContext* ctx, LexStatement* st, const ModelStat
 // names leave their field 0.
 int ModelParseAlertAction(ModelParseContext* ctx, LexStatement* st, const ModelStatementRow*) {
   return ParseNumberedList<AlertActionEntry>(
-      ctx, st, kRuleNamesAlertAction, 4, &ctx->alertActions,
+      ctx, st, kRuleNamesAlertAction, 4, &ctx->alertActions, &ctx->listTails[3],
       [](const Where& at, AlertActionEntry* e, int index, const char* w) {
         switch (index) {
           case 0: e->symbol = SymbolField(at, w); break;
@@ -355,7 +351,8 @@ int ModelParseAlertAction(ModelParseContext* ctx, LexStatement* st, const ModelS
 // words outside the icon, button and timing tables give -1.
 int ModelParseAlert(ModelParseContext* ctx, LexStatement* st, const ModelStatementRow*) {
   return ParseNumberedList<AlertEntry>(
-      ctx, st, kRuleNamesAlert, 6, &ctx->alerts, [](const Where& at, AlertEntry* e, int index, const char* w) {
+      ctx, st, kRuleNamesAlert, 6, &ctx->alerts, &ctx->listTails[4],
+      [](const Where& at, AlertEntry* e, int index, const char* w) {
         int16_t* words[] = {&e->icon, &e->buttons, &e->timing};
         int16_t (*const lookups[])(const char*) = {RuleAlertIcon, RuleAlertButtons, RuleAlertTiming};
         const char* const notes[] = {"unknown icon word, -1:", "unknown buttons word, -1:", "unknown timing word, -1:"};
