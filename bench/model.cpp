@@ -21,6 +21,7 @@
 #include "platform/paths.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
+#include "tests/support/sample-printer.h"
 
 namespace {
 
@@ -35,38 +36,10 @@ struct BenchRoot {
   HANDLE printer = nullptr;
 
   BenchRoot() {
-    char dir[] = "/tmp/voxt-bench-XXXXXX";
-    root = mkdtemp(dir) ? dir : "/tmp";
-    setenv("VOXT_ROOT", root.c_str(), 1);
-    VxSetRoot(root);
-    VxSettingSet("admin", "1", false);
-    std::ifstream in(fs::path(__FILE__).parent_path() / "../tests/fixtures/QD41VXD1.DAT", std::ios::binary);
-    dataBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    std::u16string n = u"DrvB", env = u"Windows x64", drv = u"QD41E100.dll", data = u"QD41VXD1.DAT",
-                   cfg = u"QD41E130.dll", help = u"QD41Egm.chm", name = u"B1", port = u"FILE:";
-    DRIVER_INFO_3W d{};
-    d.cVersion = 3;
-    d.pName = n.data();
-    d.pEnvironment = env.data();
-    d.pDriverPath = drv.data();
-    d.pDataFile = data.data();
-    d.pConfigFile = cfg.data();
-    d.pHelpFile = help.data();
-    AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d));
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = name.data();
-    p.pDriverName = n.data();
-    p.pPortName = port.data();
-    if (HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p))) ClosePrinter(h);
-    PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    OpenPrinterW(u"B1", &printer, &def);
-    WCHAR* path = ModelGetDataFilePath(printer);
-    dataFile = std::u16string(VxView(path));
-    SysFree(path);
-    std::string host;
-    VxMapPath(dataFile, &host);
-    fs::create_directories(fs::path(host).parent_path());
-    std::ofstream(host, std::ios::binary).write(dataBytes.data(), static_cast<std::streamsize>(dataBytes.size()));
+    root = voxt::sample::UseTemporaryRoot();
+    const std::string bytes = voxt::sample::ReadSampleModel();
+    dataBytes.assign(bytes.begin(), bytes.end());
+    printer = voxt::sample::SetUpSamplePrinter(u"B1", u"DrvB", bytes, &dataFile);
     WCHAR cache[kModelCachePathMax];
     ModelGetCacheFileName(cache, dataFile.c_str());
     cacheFile = VxView(cache);

@@ -4,7 +4,11 @@
 // this build, so the mapping is the list lookup alone.
 #include "core/model/item-option.h"
 
+#include <iterator>
+
 #include "core/model/item-find.h"
+#include "core/model/item-text.h"
+#include "core/model/res-strings.h"
 
 namespace {
 
@@ -106,13 +110,20 @@ uint32_t ItemSetOptionId(DriverContext* ctx, uint32_t item, uint64_t option) {
   return ItemWriteOptionId(ctx, ItemFindById(ctx, item), option);
 }
 
-// ItemSetModelValue: option numbers for everything but text items.
+// ItemSetModelValue: option numbers for everything but text items, which
+// store the string of that number through the work area's scratch buffer.
 uint32_t ItemSetModelValue(DriverContext* ctx, uint32_t item, uint64_t value) {
   ItemRecord* record = ItemFindById(ctx, item);
   if (!record) return 0;
   uint32_t type = ItemGetType(record);
   bool text = type == 7 || type == 8 || type == 10 || type == 11 || (type >= 13 && type <= 15);
-  if (text) return 0;
+  if (text) {
+    if (!ctx->work) return 0;
+    WCHAR* scratch = ctx->work->scratch;
+    ResLoadString(ctx, static_cast<uint32_t>(value), scratch, std::size(ctx->work->scratch), 1);
+    ItemWriteText(ctx, record, scratch);
+    return 0;
+  }
   return ItemWriteOptionId(ctx, record, value);
 }
 

@@ -21,8 +21,8 @@ uint64_t ItemReadOptionId(DriverContext* ctx, const ItemRecord* record);
 uint32_t ItemWriteOptionId(DriverContext* ctx, ItemRecord* record, uint64_t option);
 // ItemGetOptionId and ItemSetOptionId (by item number) are declared in item.h.
 // Stores a value as the model gives it: an option number for number and bit
-// items. Text items take a string number of the language library, which is not
-// loaded here yet: they are left unchanged and the answer is 0.
+// items. Text items take a string number of the language library: its decorated
+// text is stored (empty without the library) and the answer is 0.
 uint32_t ItemSetModelValue(DriverContext* ctx, uint32_t item, uint64_t value);
 
 // 1 for the items that select a paper tray.

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/model/no-throw.h"
 #include "platform/base.h"
 #include "platform/codepage.h"
 
@@ -15,27 +16,32 @@ namespace {
 
 const WCHAR kWrong[] = u"wrong";
 
-// ANSI bytes -> wide text (system code page).
-std::u16string AnsiToWide(const char* s, size_t n) {
-  if (n == 0) return {};
+// ANSI bytes -> wide text (system code page); false when the text could not
+// be converted (out of memory), so it is never taken for an empty one.
+bool AnsiToWide(const char* s, size_t n, std::u16string* out) {
+  out->clear();
+  if (n == 0) return true;
   int need = MultiByteToWideChar(CP_ACP, 0, s, static_cast<int>(n), nullptr, 0);
-  if (need <= 0) return {};
-  std::u16string out(static_cast<size_t>(need), u'\0');
-  int got = MultiByteToWideChar(CP_ACP, 0, s, static_cast<int>(n), out.data(), need);
-  out.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  return out;
+  if (need <= 0) return false;
+  out->assign(static_cast<size_t>(need), u'\0');
+  int got = MultiByteToWideChar(CP_ACP, 0, s, static_cast<int>(n), out->data(), need);
+  if (got <= 0) return false;
+  out->resize(static_cast<size_t>(got));
+  return true;
 }
 
-// Wide text -> ANSI bytes (system code page).
-std::string WideToAnsi(const WCHAR* s) {
+// Wide text -> ANSI bytes (system code page); false as above.
+bool WideToAnsi(const WCHAR* s, std::string* out) {
+  out->clear();
   size_t n = VxWideLen(s);
-  if (n == 0) return {};
+  if (n == 0) return true;
   int need = WideCharToMultiByte(CP_ACP, 0, s, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
-  if (need <= 0) return {};
-  std::string out(static_cast<size_t>(need), '\0');
-  int got = WideCharToMultiByte(CP_ACP, 0, s, static_cast<int>(n), out.data(), need, nullptr, nullptr);
-  out.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  return out;
+  if (need <= 0) return false;
+  out->assign(static_cast<size_t>(need), '\0');
+  int got = WideCharToMultiByte(CP_ACP, 0, s, static_cast<int>(n), out->data(), need, nullptr, nullptr);
+  if (got <= 0) return false;
+  out->resize(static_cast<size_t>(got));
+  return true;
 }
 
 // Bytes of `s` that fit in `limit` without splitting a double-byte character.
@@ -75,7 +81,12 @@ BYTE* ItemReadText(DriverContext* ctx, const ItemRecord* record, WCHAR* buffer, 
   uint32_t size = ItemGetSize(record);
   if (ItemTypeIsNarrowText(type)) {
     size_t n = strnlen(reinterpret_cast<const char*>(p), size);
-    VxWideCopy(buffer, capacity, AnsiToWide(reinterpret_cast<const char*>(p), n));
+    std::u16string wide;
+    if (!NoThrow(false, [&] { return AnsiToWide(reinterpret_cast<const char*>(p), n, &wide); })) {
+      buffer[0] = 0;  // out of memory: no text, and the read reports failure
+      return nullptr;
+    }
+    VxWideCopy(buffer, capacity, wide);
   } else if (ItemTypeIsWideText(type)) {
     size_t chars = size / 2, n = 0;
     while (n < chars && n + 1 < capacity) {
@@ -95,12 +106,14 @@ BYTE* ItemWriteText(DriverContext* ctx, ItemRecord* record, const WCHAR* text) {
   if (!ctx || !record || !text) return nullptr;
   BYTE* p = ItemGetFieldPtr(ctx, record);
   if (!p) return nullptr;
-  ItemWriteValue(ctx, record, 0);
   uint32_t type = ItemGetType(record);
   uint32_t size = ItemGetSize(record);
+  // Converted before the field is cleared: out of memory leaves the old text.
+  std::string narrow;
+  if (size && ItemTypeIsNarrowText(type) && !NoThrow(false, [&] { return WideToAnsi(text, &narrow); })) return nullptr;
+  ItemWriteValue(ctx, record, 0);
   if (size == 0) return p;
   if (ItemTypeIsNarrowText(type)) {
-    std::string narrow = WideToAnsi(text);
     std::memcpy(p, narrow.data(), AnsiFit(narrow, size - 1));
   } else if (ItemTypeIsWideText(type)) {
     size_t chars = size / 2;

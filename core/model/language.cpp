@@ -88,14 +88,16 @@ uint8_t ResGetLanguageId(int32_t index, uint16_t* sub) {
 
 // ResLanguageIndexFromFileName.
 int16_t ResLanguageIndexFromFileName(const WCHAR* fileName) {
-  std::u16string two(LettersBeforeExtension(fileName));
-  return two.empty() ? kDefaultLanguageIndex : ResLanguageIndexOfCode(two.c_str());
+  WCHAR two[3] = {};
+  if (LettersBeforeExtension(fileName).copy(two, 2) == 0) return kDefaultLanguageIndex;
+  return ResLanguageIndexOfCode(two);
 }
 
 // ResLanguageCodeFromFileName.
 const WCHAR* ResLanguageCodeFromFileName(const WCHAR* fileName) {
-  std::u16string two(LettersBeforeExtension(fileName));
-  return two.empty() ? kDefaultCode : ResLanguageCodeOf(two.c_str());
+  WCHAR two[3] = {};
+  if (LettersBeforeExtension(fileName).copy(two, 2) == 0) return kDefaultCode;
+  return ResLanguageCodeOf(two);
 }
 
 // ResGetHelpLanguageIndex: the help file's name is read into the scratch buffer.

@@ -4,31 +4,10 @@
 #include "core/model/pending-steps.h"
 
 #include "core/model/context-modules.h"
-#include "platform/module.h"
-
-// Replaced when the DEVMODE conversions land. By dmSize: 188 -> 0x320,
-// 212 -> 0x400, 220 -> 0x401, else the DEVMODE's own field.
-uint16_t DmGetSpecVersion(const DEVMODEW* dm) {
-  if (!dm) return 0;
-  switch (dm->dmSize) {
-    case 188: return 0x320;
-    case 212: return 0x400;
-    case 220: return 0x401;
-    default: return dm->dmSpecVersion;
-  }
-}
 
 // Replaced when the font lists land. The font-list buffers belong to the
 // context's buffer table, which destroy frees whole.
 void StoreFreeFontData(DriverContext*) {}
-
-// Replaced when the resource strings land; frees whatever was loaded.
-void ResFreeLanguageDlls(DriverContext* ctx) {
-  if (!ctx) return;
-  if (ctx->languageLibrary) FreeLibrary(ctx->languageLibrary);
-  if (ctx->secondLibrary) FreeLibrary(ctx->secondLibrary);
-  ctx->languageLibrary = ctx->secondLibrary = nullptr;
-}
 
 // Replaced when the user lists land: no preset snapshots yet.
 void PresetSnapshot(DriverContext*, void*, uint32_t) {}
@@ -41,6 +20,10 @@ int PresetAppendEntry(DriverContext*, const WCHAR*, const WCHAR*, const WCHAR*) 
 int SetFileImport(HANDLE, const WCHAR*, uint32_t, DriverContext*) { return 0; }
 int SetFileExport(HANDLE, const WCHAR*, uint32_t, DriverContext*) { return 0; }
 
+// Replaced when the user-code loader lands; its build switch is off in this
+// build, where the loader does nothing and reports success.
+int UserCodeLoadIfEnabled(DriverContext*) { return 1; }
+
 // Replaced when the free sizes land: the slot table, no records yet.
 int FreeSizeSlotFromPaper(uint16_t code, DriverContext*) {
   if (code >= 384 && code <= 393) return code - 384;
@@ -49,5 +32,7 @@ int FreeSizeSlotFromPaper(uint16_t code, DriverContext*) {
   return 0;
 }
 void FreeSizeCacheCustomSize(DriverContext*, uint16_t, int) {}
+void FreeSizeRefreshCache(DriverContext*) {}
+void FreeSizeCacheToSourceItems(DriverContext*, int) {}
 void FreeSizeLoadByIndex(DriverContext*, int) {}
 const FreeSizeRecord* FreeSizeGetRecord(DriverContext*, int) { return nullptr; }

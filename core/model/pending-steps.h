@@ -13,8 +13,9 @@
 
 struct FeatureModule;
 
-// The dmSpecVersion of a DEVMODE as the copy routines see it.
-uint16_t DmGetSpecVersion(const DEVMODEW* dm);
+// The dmSpecVersion of a DEVMODE as the copy routines see it
+// (DmGetSpecVersion) lives with the DEVMODE conversions.
+#include "core/settings/devmode-merge.h"
 // Stored settings of a new context (core/settings/store-load.cpp); declared
 // here for the context steps. The answer is not consulted.
 int StoreLoadOnCreate(DriverContext* ctx);
@@ -34,9 +35,10 @@ const WCHAR* PathGetDriverDir(DriverContext* ctx);
 // The per-user settings directory; its length, 0 when there is none.
 int PathGetUserDirDefault(WCHAR* buffer, uint32_t capacity);
 
-// Still to come:
-// Frees the context's two resource libraries and clears the handles.
+// Frees the context's two resource libraries and clears the handles
+// (core/model/res-strings.cpp).
 void ResFreeLanguageDlls(DriverContext* ctx);
+// Still to come:
 // Preset snapshots of a context (type 0 set up, 3 free).
 void PresetSnapshot(DriverContext* ctx, void* snapshot, uint32_t type);
 // Appends a preset entry (settings-file path, name, comment) and raises the
@@ -45,6 +47,9 @@ int PresetAppendEntry(DriverContext* ctx, const WCHAR* path, const WCHAR* name, 
 // Reads a settings file into the context / writes the context into one.
 int SetFileImport(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
 int SetFileExport(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
+// The user code from the maker-wide user-code ini; 1. Its build switch is off
+// in this build.
+int UserCodeLoadIfEnabled(DriverContext* ctx);
 // The template rows of the feature modules; *count receives their number.
 const FeatureModule* ModGetTable(int32_t* count);
 
@@ -77,3 +82,7 @@ void FreeSizeCacheCustomSize(DriverContext* ctx, uint16_t code, int slot);
 void FreeSizeLoadByIndex(DriverContext* ctx, int n);
 // The record of a slot, or null.
 const FreeSizeRecord* FreeSizeGetRecord(DriverContext* ctx, int slot);
+// Reloads the ten free-size records from the settings.
+void FreeSizeRefreshCache(DriverContext* ctx);
+// Copies record n into the source free-size items 940-944.
+void FreeSizeCacheToSourceItems(DriverContext* ctx, int n);

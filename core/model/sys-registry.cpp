@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/model/no-throw.h"
 #include "core/model/pending-steps.h"
 #include "core/model/sys-services.h"
 #include "platform/base.h"
@@ -131,27 +132,31 @@ int SysGetPrinterDataFolder(HANDLE printer, const WCHAR* valueName, WCHAR* dest,
   }
   int result = 0;
   std::u16string folder;
-  if (SysGetPrinterData(printer, value, kFolderMax * sizeof(WCHAR), valueName) && value[0]) {
-    std::u16string_view v(value);
-    if (StartsWithI(v, u"%SYSTEMROOT%")) {
-      UINT n = GetWindowsDirectoryW(dir, kFolderMax);
-      if (n > 0 && n < kFolderMax) {
-        folder = std::u16string(dir) + std::u16string(v.substr(12));
-        result = folder.size() < kFolderMax && IsPlainFolder(folder) && WithSuffix(&folder);
+  // Out of memory for the folder text answers -1, as for the blocks above.
+  bool ran = NoThrowRan([&] {
+    if (SysGetPrinterData(printer, value, kFolderMax * sizeof(WCHAR), valueName) && value[0]) {
+      std::u16string_view v(value);
+      if (StartsWithI(v, u"%SYSTEMROOT%")) {
+        UINT n = GetWindowsDirectoryW(dir, kFolderMax);
+        if (n > 0 && n < kFolderMax) {
+          folder = std::u16string(dir) + std::u16string(v.substr(12));
+          result = folder.size() < kFolderMax && IsPlainFolder(folder) && WithSuffix(&folder);
+        }
+      } else if (StartsWithI(v, u"%USERPROFILE%")) {
+        if (PathGetUserDirDefault(dir, kFolderMax)) {
+          folder = dir;
+          result = folder.size() + kUserFolderReserve < kFolderMax;
+        }
+      } else {
+        folder = std::u16string(v);
+        result = IsPlainFolder(folder) && WithSuffix(&folder);
       }
-    } else if (StartsWithI(v, u"%USERPROFILE%")) {
-      if (PathGetUserDirDefault(dir, kFolderMax)) {
-        folder = dir;
-        result = folder.size() + kUserFolderReserve < kFolderMax;
-      }
-    } else {
-      folder = std::u16string(v);
-      result = IsPlainFolder(folder) && WithSuffix(&folder);
     }
-  }
+  });
+  if (!ran) result = -1;
   // A folder that does not fit is no answer: the caller's buffer would be unset.
-  if (result && !(dest && folder.size() < capacity)) result = 0;
-  if (result) VxWideCopy(dest, capacity, folder);
+  if (result > 0 && !(dest && folder.size() < capacity)) result = 0;
+  if (result > 0) VxWideCopy(dest, capacity, folder);
   SysFree(value);
   SysFree(dir);
   return result;

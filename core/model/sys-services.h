@@ -85,6 +85,18 @@ HANDLE SysCreateSettingsMutex();
 // skipped.
 void SysWaitSettingsMutex(const DriverContext* ctx);
 void SysReleaseSettingsMutex(const DriverContext* ctx);
+// Holds the settings mutex for one scope (a load, a save, a model attach), so
+// it is released on every way out.
+class SettingsMutexHold {
+ public:
+  explicit SettingsMutexHold(const DriverContext* ctx) : ctx_(ctx) { SysWaitSettingsMutex(ctx_); }
+  ~SettingsMutexHold() { SysReleaseSettingsMutex(ctx_); }
+  SettingsMutexHold(const SettingsMutexHold&) = delete;
+  SettingsMutexHold& operator=(const SettingsMutexHold&) = delete;
+
+ private:
+  const DriverContext* ctx_;
+};
 
 // ---- operating system (sys-version.cpp)
 

@@ -12,6 +12,7 @@
 #include "core/settings/paths.h"
 #include "core/settings/public-pending.h"
 #include "platform/base.h"
+#include "platform/format.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
@@ -82,8 +83,9 @@ void UserInfoLoadFunctionFlags(DriverContext* ctx) {
         for (uint32_t k = n; k < kFunctionFlagCount; ++k) ItemSetValue(ctx, kItemFunctionFlagFirst + k, 0);
         return;
       }
-      std::u16string key = u"Function" + VxUtf8ToWide(std::to_string(n + 1));
-      value = IniReadInt(src.section, key.c_str(), 0, src.file);
+      WCHAR key[16];
+      VxFormatW(key, 16, u"Function%u", n + 1);
+      value = IniReadInt(src.section, key, 0, src.file);
     }
     ItemSetValue(ctx, kItemFunctionFlagFirst + n, static_cast<uint32_t>(value));
   }

@@ -2,6 +2,7 @@
 // with, expanded against this system's folders.
 #include <cstdlib>
 
+#include "core/model/no-throw.h"
 #include "core/settings/memini.h"
 #include "platform/base.h"
 #include "platform/files.h"
@@ -22,11 +23,14 @@ bool StartsWithMacro(const WCHAR* path, const WCHAR* macro) {
 // dest; empty when it does not fit.
 WCHAR* JoinFolder(WCHAR* dest, uint32_t capacity, const WCHAR* folder, const WCHAR* rest) {
   if (!dest || capacity == 0) return dest;
-  std::u16string joined = folder;
-  if (rest[0] != u'\\' && (joined.empty() || joined.back() != u'\\')) joined += u'\\';
-  if (rest[0] == u'\\' && !joined.empty() && joined.back() == u'\\') joined.pop_back();
-  joined += rest;
-  if (!VxWideCopy(dest, capacity, joined)) dest[0] = 0;
+  bool joinedFits = NoThrow(false, [&] {
+    std::u16string joined = folder;
+    if (rest[0] != u'\\' && (joined.empty() || joined.back() != u'\\')) joined += u'\\';
+    if (rest[0] == u'\\' && !joined.empty() && joined.back() == u'\\') joined.pop_back();
+    joined += rest;
+    return VxWideCopy(dest, capacity, joined);
+  });
+  if (!joinedFits) dest[0] = 0;  // too long, or out of memory
   return dest;
 }
 
@@ -66,20 +70,23 @@ bool PathExpandSystemMacros(WCHAR* path, uint32_t capacity, DriverContext* ctx) 
   (void)ctx;
   if (!path || capacity == 0 || !path[0]) return false;
   if (path[1] == u':') return true;
-  std::u16string rest;
+  // The text after the macro, copied aside: the expansion rewrites path.
+  WCHAR rest[261];
   bool drive = false;
+  const WCHAR* tail = nullptr;
   if (StartsWithMacro(path, kSystemDrive) && lstrlenW(path) < 260) {
-    rest = path + (sizeof kSystemDrive / sizeof(WCHAR) - 1);
+    tail = path + (sizeof kSystemDrive / sizeof(WCHAR) - 1);
     drive = true;
   } else if (StartsWithMacro(path, kSystemRoot)) {
-    rest = path + (sizeof kSystemRoot / sizeof(WCHAR) - 1);
-  } else {
+    tail = path + (sizeof kSystemRoot / sizeof(WCHAR) - 1);
+  }
+  if (!tail || !VxWideCopy(rest, 261, VxView(tail))) {
     path[0] = 0;
     return false;
   }
   if (drive)
-    PathExpandSystemDrive(path, capacity, rest.c_str());
+    PathExpandSystemDrive(path, capacity, rest);
   else
-    PathExpandSystemRoot(path, capacity, rest.c_str());
+    PathExpandSystemRoot(path, capacity, rest);
   return path[0] != 0;
 }

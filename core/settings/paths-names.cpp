@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "core/model/language.h"
+#include "core/model/model-query.h"
 #include "core/model/sys-services.h"
 #include "core/settings/ini-model.h"
 #include "core/settings/paths-private.h"
@@ -106,13 +107,14 @@ void IniSetLanguageSectionFromHelp(DriverContext* ctx) {
   VxWideCopy(ctx->work->languageSection, std::size(ctx->work->languageSection), ResGetHelpLanguageCode(ctx));
 }
 
-// ResGetLanguageDllPath: the model names the library; only a plain "name.ext"
-// is taken, since the result is loaded as a library.
+// ResGetLanguageDllPath: the model names the library (through the installed
+// model link when there is one); only a plain "name.ext" is taken, since the
+// result is loaded as a library.
 const WCHAR* ResGetLanguageDllPath(DriverContext* ctx) {
   if (!ctx || !ctx->work) return nullptr;
   WCHAR* out = ctx->work->driverDir;
   const SettingsModelLink* link = SetFileGetModelLink();
-  const WCHAR* name = link && link->resDllName ? link->resDllName(ctx) : nullptr;
+  const WCHAR* name = link && link->resDllName ? link->resDllName(ctx) : ModelGetResDllName(ctx);
   if (!PathIsPlainFileName(name)) return nullptr;
   std::u16string_view n(name);
   size_t dot = n.rfind(u'.');

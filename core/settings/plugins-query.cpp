@@ -79,11 +79,12 @@ int PluginIsTessuUiRegistered(DriverContext* ctx) {
   if (!ctx) return 0;
   DWORD count = 0;
   if (!PluginReadIdCount(ctx->printer, &count)) return 0;
-  std::u16string want = VxUtf8ToWide(kPluginTessuUiId);
+  WCHAR want[kIdBytes / sizeof(WCHAR)];
+  SysAnsiToWide(want, kPluginTessuUiId, kIdBytes / sizeof(WCHAR));
   for (DWORD i = 0; i < count; ++i) {
     WCHAR id[kIdBytes / sizeof(WCHAR)];
     if (!PluginReadPrinterId(ctx->printer, i, id)) return 0;
-    if (want == id) return 1;
+    if (lstrcmpW(want, id) == 0) return 1;
   }
   return 0;
 }

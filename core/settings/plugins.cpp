@@ -31,17 +31,15 @@ char* Dup(const char* s, size_t n) {
 
 // "Software\TAVRO\VoxtPlugins\<category>[\<id>]" into buffer; 0 when it does not fit.
 int KeyPath(char* buffer, size_t capacity, const char* category, const char* id) {
-  std::string path = std::string("Software\\TAVRO\\VoxtPlugins\\") + category;
-  if (id) path += std::string("\\") + id;
-  if (path.size() >= capacity) return 0;
-  std::memcpy(buffer, path.c_str(), path.size() + 1);
-  return 1;
+  int n = id ? VxFormatA(buffer, capacity, "Software\\TAVRO\\VoxtPlugins\\%s\\%s", category, id)
+             : VxFormatA(buffer, capacity, "Software\\TAVRO\\VoxtPlugins\\%s", category);
+  return n >= 0 ? 1 : 0;
 }
 
-// "<baseDir>\VOXTPLUG.ini"; empty when it does not fit.
-std::string IniPath(const char* baseDir) {
-  std::string p = std::string(baseDir) + "\\VOXTPLUG.ini";
-  return p.size() < kPathMax ? p : std::string();
+// "<baseDir>\VOXTPLUG.ini" into path (kPathMax bytes); empty when it does not fit.
+const char* IniPath(char* path, const char* baseDir) {
+  if (VxFormatA(path, kPathMax, "%s\\VOXTPLUG.ini", baseDir) < 0) path[0] = 0;
+  return path;
 }
 
 // A DWORD value of an open key; 0 when absent or of another size.
@@ -127,11 +125,11 @@ int PluginPathIsConfined(const char* path, const char* baseDir) {
   std::u16string_view base(wideBase), full(widePath);
   if (full.size() <= base.size() + 1 || VxWideCompareI(full.substr(0, base.size()), base) != 0) return 0;
   if (full[base.size()] != u'\\') return 0;
-  std::u16string rest(full.substr(base.size() + 1));
+  std::u16string_view rest(widePath + base.size() + 1);
   if (rest.empty() || rest[0] == u'\\' || rest[0] == u'/' || rest.back() == u'\\' || rest.back() == u'/') return 0;
   for (size_t i = 1; i < rest.size(); ++i)
     if ((rest[i] == u'\\' || rest[i] == u'/') && (rest[i - 1] == u'\\' || rest[i - 1] == u'/')) return 0;
-  return PathStaysBelow(rest.c_str());
+  return PathStaysBelow(rest.data());
 }
 
 // PluginGetBaseDir: the driver folder in the ANSI code page, trailing backslash dropped.
@@ -188,9 +186,10 @@ PluginStringList* PluginRegListIds(const char* category) {
 // PluginIniListIds: "PluginID0".. of section [category], without the registry's ids.
 PluginStringList* PluginIniListIds(const char* category, const char* baseDir, const PluginStringList* registryIds) {
   if (!category || !baseDir) return nullptr;
-  std::string ini = IniPath(baseDir);
-  if (ini.empty()) return nullptr;
-  int count = static_cast<int>(GetPrivateProfileIntA(category, "Count", 0, ini.c_str()));
+  char iniPath[kPathMax];
+  const char* ini = IniPath(iniPath, baseDir);
+  if (!ini[0]) return nullptr;
+  int count = static_cast<int>(GetPrivateProfileIntA(category, "Count", 0, ini));
   if (count <= 0) return nullptr;
   // The count comes from a file anyone with access may edit: bounded, so a huge
   // value cannot keep the driver reading for ever.
@@ -200,7 +199,7 @@ PluginStringList* PluginIniListIds(const char* category, const char* baseDir, co
   for (uint32_t i = 0; i < n; ++i) {
     char key[32], value[kTextBuffer] = {};
     VxFormatA(key, sizeof key, "PluginID%d", static_cast<int>(i));
-    DWORD length = GetPrivateProfileStringA(category, key, "", value, sizeof value, ini.c_str());
+    DWORD length = GetPrivateProfileStringA(category, key, "", value, sizeof value, ini);
     if (length == 0 || length > kPluginMaxText) continue;
     if (PluginIdInList(registryIds, value) || PluginIdInList(list, value)) continue;
     char* copy = Dup(value, length);
@@ -242,10 +241,11 @@ char* PluginIniReadString(const char* section, const char* key, const char* iniP
 char* PluginIniReadInstallPath(const char* section, const char* iniPath, const char* baseDir) {
   char* value = PluginIniReadString(section, "InstallPath", iniPath);
   if (!value) return nullptr;
-  std::string full = std::string(baseDir) + "\\" + value;
+  char full[kPathMax];
+  int n = VxFormatA(full, sizeof full, "%s\\%s", baseDir, value);
   SysFree(value);
-  if (full.size() >= kPathMax || !PluginPathIsConfined(full.c_str(), baseDir)) return nullptr;
-  return Dup(full.c_str(), full.size());
+  if (n < 0 || !PluginPathIsConfined(full, baseDir)) return nullptr;
+  return Dup(full, static_cast<size_t>(n));
 }
 
 // PluginAppendRegEntries: one entry per id whose key opens.
@@ -285,7 +285,8 @@ int PluginAppendRegEntries(PluginList* list, uint32_t capacity, const char* cate
 // PluginAppendIniEntries: one entry per ini id.
 int PluginAppendIniEntries(PluginList* list, uint32_t capacity, const PluginStringList* ids, const char* baseDir) {
   if (!list || !ids) return 1;
-  std::string ini = IniPath(baseDir);
+  char iniPath[kPathMax];
+  const char* ini = IniPath(iniPath, baseDir);
   for (uint32_t i = 0; i < ids->count && list->count < capacity; ++i) {
     const char* id = ids->strings[i];
     auto* e = static_cast<PluginEntry*>(SysAllocZero(sizeof(PluginEntry)));
@@ -293,10 +294,10 @@ int PluginAppendIniEntries(PluginList* list, uint32_t capacity, const PluginStri
       SysFree(e);
       return 0;
     }
-    e->name = PluginIniReadString(id, "Name", ini.c_str());
-    e->installPath = PluginIniReadInstallPath(id, ini.c_str(), baseDir);
-    e->forceRaw = GetPrivateProfileIntA(id, "ForceRAW", 0, ini.c_str());
-    e->perPrinter = GetPrivateProfileIntA(id, "PerPrinter", 0, ini.c_str());
+    e->name = PluginIniReadString(id, "Name", ini);
+    e->installPath = PluginIniReadInstallPath(id, ini, baseDir);
+    e->forceRaw = GetPrivateProfileIntA(id, "ForceRAW", 0, ini);
+    e->perPrinter = GetPrivateProfileIntA(id, "PerPrinter", 0, ini);
     list->entries[list->count++] = e;
   }
   return 1;

@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/model/item-text.h"
+#include "core/model/no-throw.h"
 #include "core/model/sys-services.h"
 #include "core/settings/ini.h"
 #include "core/settings/paths.h"
@@ -16,10 +18,10 @@
 #include "platform/heap.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
+#include "tables/item-ids.h"
 
 namespace {
 
-constexpr uint32_t kLoggingItem = 10275;
 constexpr uint32_t kScratchBytes = 1044;
 constexpr uint32_t kNumberChars = 15;
 
@@ -157,9 +159,9 @@ bool StoreIniPathUsable(const WCHAR* path) { return path && path[0] && path[1] =
 // StoreIsSecretItem: text items whose name says password, user code or key.
 bool StoreIsSecretItem(const ItemRecord* r) {
   if (!r || !r->info || !r->info->name || !IsText(ItemGetType(r))) return false;
-  std::string n = VxWideToUtf8(r->info->name);
-  for (const char* w : {"Password", "UserCode", "LogCode", "NetworkKey"})
-    if (n.find(w) != std::string::npos) return true;
+  std::u16string_view n(r->info->name);
+  for (std::u16string_view w : {u"Password", u"UserCode", u"LogCode", u"NetworkKey"})
+    if (n.find(w) != std::u16string_view::npos) return true;
   return false;
 }
 
@@ -167,18 +169,19 @@ bool StoreIsSecretItem(const ItemRecord* r) {
 int StoreIsPrinterOptionItem(const ItemRecord* r) {
   if (!r) return 0;
   uint32_t n = static_cast<uint32_t>(r->item);
-  if (n < 10001 || n > 10434) return 0;
-  return !(n <= 10011 || n == 10354 || n == 10355);
+  if (n < kItemQdmServerLogCode || n > kItemQdmLockDstResolutionBoth) return 0;
+  return !(n <= kItemQdmInstOptionFont || n == kItemQdmPrnFuncAuthenticationMode ||
+           n == kItemQdmPrnFuncAuthenticationSecureMode);
 }
 
 // StoreReadItemPrinterData: copies the stored bytes over the item's field.
-int StoreReadItemPrinterData(HANDLE printer, DriverContext* ctx, ItemRecord* r, uint32_t mode,
-                             const StoreRemoteReader* reader) {
+static int StoreReadItemPrinterDataUnguarded(HANDLE printer, DriverContext* ctx, ItemRecord* r, uint32_t mode,
+                                             const StoreRemoteReader* reader) {
   if (!ctx || !r) return 0;
   if (!r->key) return 1;
   uint32_t type = ItemGetType(r), size = ItemGetSize(r);
   bool remote = (mode & kStoreLoadRemote) && reader && reader->read;
-  DWORD regType = r->item == kLoggingItem ? REG_DWORD : REG_BINARY;
+  DWORD regType = r->item == kItemQdmLogging ? REG_DWORD : REG_BINARY;
   auto get = [&](void* buf, DWORD n) {
     return remote ? reader->read(reader->session, printer, r->key, buf, n, regType)
                   : SysGetPrinterData(printer, buf, n, r->key);
@@ -215,12 +218,17 @@ int StoreReadItemPrinterData(HANDLE printer, DriverContext* ctx, ItemRecord* r, 
   return 1;
 }
 
+int StoreReadItemPrinterData(HANDLE printer, DriverContext* ctx, ItemRecord* r, uint32_t mode,
+                             const StoreRemoteReader* reader) {
+  return NoThrow<int>(0, [&] { return StoreReadItemPrinterDataUnguarded(printer, ctx, r, mode, reader); });
+}
+
 // StoreWriteItemPrinterData: REG_DWORD for "Logging", REG_BINARY otherwise.
-int StoreWriteItemPrinterData(HANDLE printer, DriverContext* ctx, ItemRecord* r) {
+static int StoreWriteItemPrinterDataUnguarded(HANDLE printer, DriverContext* ctx, ItemRecord* r) {
   if (!ctx || !r) return 0;
   if (!r->key) return 1;
   uint32_t type = ItemGetType(r), size = ItemGetSize(r);
-  DWORD regType = r->item == kLoggingItem ? REG_DWORD : REG_BINARY;
+  DWORD regType = r->item == kItemQdmLogging ? REG_DWORD : REG_BINARY;
   if (IsText(type) || type == kItemRaw) {
     BYTE* field = ItemGetFieldPtr(ctx, r);
     if (!field) return 1;
@@ -240,8 +248,13 @@ int StoreWriteItemPrinterData(HANDLE printer, DriverContext* ctx, ItemRecord* r)
   return SysSetPrinterDataTyped(printer, bytes, n, regType, r->key);
 }
 
+int StoreWriteItemPrinterData(HANDLE printer, DriverContext* ctx, ItemRecord* r) {
+  return NoThrow<int>(0, [&] { return StoreWriteItemPrinterDataUnguarded(printer, ctx, r); });
+}
+
 // StoreReadItemIni: 1 when there is nothing to read; else non-zero when taken.
-int StoreReadItemIni(DriverContext* ctx, ItemRecord* r, const WCHAR* path, const IniText* text, uint32_t* cursor) {
+static int StoreReadItemIniUnguarded(DriverContext* ctx, ItemRecord* r, const WCHAR* path, const IniText* text,
+                                     uint32_t* cursor) {
   if (!ctx || !r) return 0;
   if (!r->key || !StoreIniPathUsable(path)) return 1;
   const WCHAR* section = PrinterSection(ctx, r);
@@ -274,13 +287,11 @@ int StoreReadItemIni(DriverContext* ctx, ItemRecord* r, const WCHAR* path, const
       read(stars.c_str(), buf.data(), size + 10);
       if (stars == buf.data()) return 0;
       if (buf.size() > size) buf[size] = 0;
-      ItemWriteText(ctx, r, buf.data());
-      return 1;
+      return ItemWriteText(ctx, r, buf.data()) ? 1 : 0;
     }
     std::vector<WCHAR> buf(size + 1, 0);
     if (!read(u"", buf.data(), size ? size : 1)) return 0;
-    ItemWriteText(ctx, r, buf.data());
-    return 1;
+    return ItemWriteText(ctx, r, buf.data()) ? 1 : 0;
   }
   WCHAR num[kNumberChars + 1] = {};
   if (!read(u"", num, kNumberChars + 1)) return 0;
@@ -288,9 +299,13 @@ int StoreReadItemIni(DriverContext* ctx, ItemRecord* r, const WCHAR* path, const
   return 1;
 }
 
+int StoreReadItemIni(DriverContext* ctx, ItemRecord* r, const WCHAR* path, const IniText* text, uint32_t* cursor) {
+  return NoThrow<int>(0, [&] { return StoreReadItemIniUnguarded(ctx, r, path, text, cursor); });
+}
+
 // StoreWriteItemIni: the item's text or decimal value under its key.
-int StoreWriteItemIni(HANDLE, DriverContext* ctx, ItemRecord* r, const WCHAR* path, IniSectionBuffer* buffer,
-                      uint32_t* offset) {
+static int StoreWriteItemIniUnguarded(HANDLE, DriverContext* ctx, ItemRecord* r, const WCHAR* path,
+                                      IniSectionBuffer* buffer, uint32_t* offset) {
   if (!ctx || !r) return 0;
   if (!r->key || !StoreIniPathUsable(path)) return 1;
   uint32_t type = ItemGetType(r);
@@ -302,7 +317,8 @@ int StoreWriteItemIni(HANDLE, DriverContext* ctx, ItemRecord* r, const WCHAR* pa
     value = Hex(blob.data(), static_cast<DWORD>(blob.size()));
   } else if (IsText(type)) {
     std::vector<WCHAR> buf(ItemGetSize(r) + 1, 0);
-    if (!ItemReadText(ctx, r, buf.data(), buf.size())) return 1;
+    if (!ItemGetFieldPtr(ctx, r)) return 1;
+    if (!ItemReadText(ctx, r, buf.data(), buf.size())) return 0;  // out of memory
     value = buf.data();
   } else {
     value = NumberText(type, ItemReadValue(ctx, r));
@@ -312,6 +328,11 @@ int StoreWriteItemIni(HANDLE, DriverContext* ctx, ItemRecord* r, const WCHAR* pa
     return IniTextAppendKey(offset ? offset : &local, r->key, value.c_str(), buffer) ? 1 : 0;
   }
   return IniWriteString(PrinterSection(ctx, r), r->key, value.c_str(), path) ? 1 : 0;
+}
+
+int StoreWriteItemIni(HANDLE printer, DriverContext* ctx, ItemRecord* r, const WCHAR* path, IniSectionBuffer* buffer,
+                      uint32_t* offset) {
+  return NoThrow<int>(0, [&] { return StoreWriteItemIniUnguarded(printer, ctx, r, path, buffer, offset); });
 }
 
 // StoreWriteItem: sends the item to where its area and source say.

@@ -2,6 +2,7 @@
 // context's DEVMODE. A value that is missing or unreadable leaves its item as
 // it was and the load goes on.
 #include "core/model/context-modules.h"
+#include "core/model/no-throw.h"
 #include "core/model/pending-steps.h"
 #include "core/model/sys-services.h"
 #include "core/settings/memini.h"
@@ -10,11 +11,14 @@
 #include "core/settings/store-pending.h"
 #include "core/settings/store.h"
 #include "tables/build-switches.h"
+#include "tables/item-ids.h"
 
 namespace {
 
 // Items never loaded: the public DEVMODE fields and the private header.
-bool NeverLoaded(uint32_t n) { return (n >= 1 && n <= 34) || (n >= 717 && n <= 742); }
+bool NeverLoaded(uint32_t n) {
+  return (n >= kItemDmDeviceName && n <= kItemDmPanningHeight) || (n >= kItemQdmIniFileName && n <= kItemQdmBidiFunc);
+}
 
 // Creation modes and kinds that take the DEVMODE as given, not the ini.
 bool IniReadsAllowed(const DriverContext* ctx) {
@@ -51,11 +55,10 @@ void StoreSwitchToOwnName(ItemRecord* r) {
   r->source = 2;
 }
 
-// StoreLoadAreaFrom: loads one area (or all, -1) under the settings mutex.
-int StoreLoadAreaFrom(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t mode,
-                      const StoreRemoteReader* reader) {
-  if (!ctx || !ctx->work || !ctx->devmode) return 1;
-  SysWaitSettingsMutex(ctx);
+namespace {
+
+// The walk of StoreLoadAreaFrom, with the settings mutex held by the caller.
+void LoadAreaHeld(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t mode, const StoreRemoteReader* reader) {
   const WCHAR* path = IniGetSettingsPath(ctx);
   bool iniOk = IniReadsAllowed(ctx);
   bool media = CustomMediaOn(ctx);
@@ -71,22 +74,22 @@ int StoreLoadAreaFrom(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t
     }
     uint32_t a = ItemGetArea(r);
     if (area != -1 && a != static_cast<uint32_t>(area)) continue;
-    if (n >= 1200 && n <= 1215) {
-      if (a == 3 && BuildHasFeatureBit(n - 1200)) ++wantedFlags;
+    if (n >= kItemWdmSpecial1 && n <= kItemWdmSpecial16) {
+      if (a == 3 && BuildHasFeatureBit(n - kItemWdmSpecial1)) ++wantedFlags;
       continue;
     }
-    if (n >= 1232 && n <= 1247) {
-      if (n == 1232) CtxDispatchCommand(ctx, 312);
+    if (n >= kItemWdmLock000Info && n <= kItemWdmLock015Info) {
+      if (n == kItemWdmLock000Info) CtxDispatchCommand(ctx, 312);
       continue;
     }
-    if (n >= 1216 && n <= 1231) {
-      ItemWriteValue(ctx, r, BuildHasFeatureBit(n - 1216) ? 1 : 0);
+    if (n >= kItemWdmSpecial1Func0 && n <= kItemWdmSpecial2Func7) {
+      ItemWriteValue(ctx, r, BuildHasFeatureBit(n - kItemWdmSpecial1Func0) ? 1 : 0);
       continue;
     }
     if (a == 1 || a == 3 || (a == 2 && r->source == 2)) {
       if (r->source != 2 || !iniOk) continue;
-      if (a == 1 && n >= 211 && n <= 226) {
-        if (n == 211) action = r;
+      if (a == 1 && n >= kItemQdmActionSecurity && n <= kItemQdmAction15) {
+        if (n == kItemQdmActionSecurity) action = r;
         continue;
       }
       StoreReadItemIni(ctx, r, path, nullptr, nullptr);
@@ -98,8 +101,8 @@ int StoreLoadAreaFrom(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t
       if (isFirst) StoreLoadPackedGroup(printer, ctx, r, g->where, g->type, g->key, g->first, g->last);
       continue;
     }
-    if (media && n >= 1536 && n <= 1584) {
-      if (n == 1536) CustomMediaLoad(printer, ctx);
+    if (media && n >= kItemWdmCustomMediaDataNum && n <= kItemWdmMedia16NameCharSet) {
+      if (n == kItemWdmCustomMediaDataNum) CustomMediaLoad(printer, ctx);
       continue;
     }
     StoreReadItemPrinterData(printer, ctx, r, mode, reader);
@@ -110,14 +113,23 @@ int StoreLoadAreaFrom(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t
   }
   uint64_t event[2] = {static_cast<uint64_t>(static_cast<int64_t>(area)), mode};
   CtxBroadcastEvent(ctx, 18, event);
-  ItemRecord* lockOn = ItemFindById(ctx, 10418);
+  ItemRecord* lockOn = ItemFindById(ctx, kItemQdmLock000InfoBitDefault);
   if (lockOn && ItemReadValue(ctx, lockOn)) LockLoadDefaultDevmode(printer, ctx);
   if (wantedFlags) {
     UserInfoLoadFunctionFlags(ctx);
     UserInfoLoadEnabledFlag(ctx);
   }
-  SysReleaseSettingsMutex(ctx);
-  return 1;
+}
+
+}  // namespace
+
+// StoreLoadAreaFrom: loads one area (or all, -1) under the settings mutex. Out
+// of memory ends the walk (items not reached keep their values) and answers 0.
+int StoreLoadAreaFrom(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t mode,
+                      const StoreRemoteReader* reader) {
+  if (!ctx || !ctx->work || !ctx->devmode) return 1;
+  SettingsMutexHold hold(ctx);
+  return NoThrowRan([&] { LoadAreaHeld(printer, ctx, area, mode, reader); }) ? 1 : 0;
 }
 
 // StoreLoadArea: StoreLoadAreaFrom without a remote reader.

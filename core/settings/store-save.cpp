@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "core/model/context-modules.h"
+#include "core/model/no-throw.h"
 #include "core/model/sys-services.h"
 #include "core/settings/memini.h"
 #include "core/settings/modules.h"
 #include "core/settings/paths.h"
 #include "core/settings/store.h"
 #include "tables/build-switches.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -23,12 +25,9 @@ bool SameAsDefault(const DriverContext* ctx, const ItemRecord* r) {
   return a && b && std::memcmp(a, b, ItemGetSize(r)) == 0;
 }
 
-}  // namespace
-
-// StoreSaveArea: writes one area's items (1 to 3) under the settings mutex.
-int StoreSaveArea(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t flags) {
-  if (!ctx || !ctx->work || !ctx->devmode) return 0;
-  SysWaitSettingsMutex(ctx);
+// The walk of StoreSaveArea, with the settings mutex held by the caller; 0 when
+// a write failed.
+int SaveAreaHeld(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t flags) {
   bool all = flags & kStoreSaveAll;
   uint32_t mode = flags & ~kStoreSaveAll;
   const WCHAR* path = IniGetSettingsPath(ctx);
@@ -40,9 +39,9 @@ int StoreSaveArea(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t fla
   for (int16_t i = 0; i < ctx->items.count; ++i) {
     ItemRecord* r = &ctx->items.rows[i];
     uint32_t n = static_cast<uint32_t>(r->item);
-    if ((mode & kStoreSaveMediaItems) && (n < 1503 || n > 1534)) continue;
+    if ((mode & kStoreSaveMediaItems) && (n < kItemWdmCustomFunc0 || n > kItemWdmCustomFunc31)) continue;
     if (mode & kStoreSavePrinterOptions) {
-      bool mediaItem = media && n >= 1536 && n <= 1584;
+      bool mediaItem = media && n >= kItemWdmCustomMediaDataNum && n <= kItemWdmMedia16NameCharSet;
       if (!StoreIsPrinterOptionItem(r) && !mediaItem) continue;
       if (mediaItem && r->source != 2) continue;
     }
@@ -53,7 +52,7 @@ int StoreSaveArea(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t fla
       StoreSwitchToOwnName(r);
     }
     if (ItemGetArea(r) != static_cast<uint32_t>(area)) continue;
-    if (n >= 10004 && n <= 10009) continue;
+    if (n >= kItemQdmFontTableNum && n <= kItemQdmOptionFont) continue;
     bool grouped = false;
     for (int g = 1; g < count; ++g)
       if (n >= groups[g].first && n <= groups[g].last) {
@@ -62,10 +61,12 @@ int StoreSaveArea(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t fla
           ok = 0;
       }
     if (grouped) continue;
-    if ((n == 10002 || n == 10003) && CtxIsRemotePrinter(ctx) && ItemGetValue(ctx, 10001) == 0) continue;
+    if ((n == kItemQdmLogCodeUse || n == kItemQdmLogCode) && CtxIsRemotePrinter(ctx) &&
+        ItemGetValue(ctx, kItemQdmServerLogCode) == 0)
+      continue;
     if (ctx->work->creationMode == 0 && area == 2 && ctx->defaultDevmode && !all && SameAsDefault(ctx, r)) continue;
-    if (n >= 211 && n <= 226) {
-      if (n == 211) action = r;
+    if (n >= kItemQdmActionSecurity && n <= kItemQdmAction15) {
+      if (n == kItemQdmActionSecurity) action = r;
       continue;
     }
     if (!StoreWriteItem(printer, ctx, r, path)) ok = 0;
@@ -74,9 +75,22 @@ int StoreSaveArea(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t fla
   if (media && (mode & kStoreSavePrinterOptions) && !CustomMediaSave(printer, ctx)) ok = 0;
   uint64_t event[2] = {static_cast<uint64_t>(static_cast<int64_t>(area)), mode};
   CtxBroadcastEvent(ctx, 23, event);
-  SysReleaseSettingsMutex(ctx);
+  return ok;
+}
+
+}  // namespace
+
+// StoreSaveArea: writes one area's items (1 to 3) under the settings mutex. Out
+// of memory ends the walk and answers 0, as a refused write does.
+int StoreSaveArea(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t flags) {
+  if (!ctx || !ctx->work || !ctx->devmode) return 0;
+  int ok;
+  {
+    SettingsMutexHold hold(ctx);
+    ok = NoThrow(0, [&] { return SaveAreaHeld(printer, ctx, area, flags); });
+  }
   // The chapter work items go to the ini under their own names.
-  if (area == 3 && mode == 0 && !StoreSaveArea(printer, ctx, 3, kStoreSaveOwnName)) ok = 0;
+  if (area == 3 && (flags & ~kStoreSaveAll) == 0 && !StoreSaveArea(printer, ctx, 3, kStoreSaveOwnName)) ok = 0;
   return ok;
 }
 

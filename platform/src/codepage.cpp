@@ -88,10 +88,14 @@ bool VxCodePageKnown(UINT codePage) {
   return t_cache.Get(codePage, kUtf16) != reinterpret_cast<iconv_t>(-1);
 }
 
-UINT GetACP() {
+static UINT GetACPUnguarded() {
   std::string v = VxSettingGet("codepage");
   unsigned long cp = std::strtoul(v.c_str(), nullptr, 10);
   return cp ? static_cast<UINT>(cp) : 1252;
+}
+
+UINT GetACP() {
+  return VxNoThrow<UINT>(1252u, [&] { return GetACPUnguarded(); });
 }
 
 // The OEM code page that goes with the ANSI one on a system of that language.
@@ -119,12 +123,16 @@ UINT GetOEMCP() {
 // same value both ways, so a narrow file holding them survives a rewrite.
 static bool Is1252Hole(BYTE b) { return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D; }
 
-bool VxSetAnsiCodePage(UINT codePage) {
+static bool VxSetAnsiCodePageUnguarded(UINT codePage) {
   // The setting is the one place the code page lives; it validates the value.
   return VxSettingSet("codepage", std::to_string(codePage), false);
 }
 
-int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int cbSrc, LPWSTR dst, int cchDst) {
+bool VxSetAnsiCodePage(UINT codePage) {
+  return VxNoThrow<bool>(false, [&] { return VxSetAnsiCodePageUnguarded(codePage); });
+}
+
+int VxMultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int cbSrc, LPWSTR dst, int cchDst) {
   if (!src || cbSrc == 0 || cbSrc < -1 || cchDst < 0 || (cchDst > 0 && !dst) ||
       (dst && static_cast<const void*>(dst) == static_cast<const void*>(src))) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -186,8 +194,12 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int cbSrc, LPWST
   return need;
 }
 
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int cchSrc, LPSTR dst, int cbDst, LPCSTR defaultChar,
-                        LPBOOL usedDefaultChar) {
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int cbSrc, LPWSTR dst, int cchDst) {
+  return VxNoThrow<int>(0, [&] { return VxMultiByteToWideChar(codePage, flags, src, cbSrc, dst, cchDst); });
+}
+
+int VxWideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int cchSrc, LPSTR dst, int cbDst, LPCSTR defaultChar,
+                          LPBOOL usedDefaultChar) {
   (void)flags;
   if (!src || cchSrc == 0 || cchSrc < -1 || cbDst < 0 || (cbDst > 0 && !dst) ||
       (dst && static_cast<const void*>(dst) == static_cast<const void*>(src))) {
@@ -262,6 +274,12 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int cchSrc, LPS
   }
   std::memcpy(dst, out.data(), out.size());
   return need;
+}
+
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int cchSrc, LPSTR dst, int cbDst, LPCSTR defaultChar,
+                        LPBOOL usedDefaultChar) {
+  return VxNoThrow<int>(
+      0, [&] { return VxWideCharToMultiByte(codePage, flags, src, cchSrc, dst, cbDst, defaultChar, usedDefaultChar); });
 }
 
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE c) {

@@ -12,6 +12,7 @@
 #include "platform/base.h"
 #include "platform/paths.h"
 #include "platform/sysinfo.h"
+#include "sys-internal.h"
 
 namespace {
 
@@ -67,14 +68,18 @@ bool Variable(std::u16string_view name, std::u16string* value) {
 
 }  // namespace
 
-BOOL CreateDirectoryW(LPCWSTR name, void*) {
+static BOOL CreateDirectoryWUnguarded(LPCWSTR name, void*) {
   std::string host;
   if (!VxMapArg(name, &host)) return FALSE;
   if (mkdir(host.c_str(), 0777) != 0) return Fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : VxErrorFromErrno(errno, host));
   return TRUE;
 }
 
-BOOL RemoveDirectoryW(LPCWSTR name) {
+BOOL CreateDirectoryW(LPCWSTR name, void* security) {
+  return VxNoThrow<BOOL>(FALSE, [&] { return CreateDirectoryWUnguarded(name, security); });
+}
+
+static BOOL RemoveDirectoryWUnguarded(LPCWSTR name) {
   std::string host;
   if (!VxMapArg(name, &host)) return FALSE;
   struct stat st;
@@ -82,6 +87,10 @@ BOOL RemoveDirectoryW(LPCWSTR name) {
   if (!S_ISDIR(st.st_mode)) return Fail(ERROR_DIRECTORY);
   if (rmdir(host.c_str()) != 0) return Fail(VxErrorFromErrno(errno, host));
   return TRUE;
+}
+
+BOOL RemoveDirectoryW(LPCWSTR name) {
+  return VxNoThrow<BOOL>(FALSE, [&] { return RemoveDirectoryWUnguarded(name); });
 }
 
 DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) { return Deliver(u"C:\\", buffer, size); }

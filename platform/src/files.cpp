@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/time.h"
+#include "sys-internal.h"
 
 namespace {
 
@@ -307,13 +308,13 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, void* security, DWORD
     return INVALID_HANDLE_VALUE;
   }
   try {
-    int n = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
+    int n = VxMultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
     if (n <= 0) {
       SetLastError(ERROR_INVALID_NAME);
       return INVALID_HANDLE_VALUE;
     }
     std::u16string w(static_cast<size_t>(n), u'\0');
-    MultiByteToWideChar(CP_ACP, 0, name, -1, w.data(), n);
+    VxMultiByteToWideChar(CP_ACP, 0, name, -1, w.data(), n);
     return CreateFileW(w.c_str(), access, share, security, creation, flags, templateFile);
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -342,7 +343,7 @@ BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD toRead, LPDWORD read, void* overlap
   return TRUE;
 }
 
-BOOL WriteFile(HANDLE h, LPCVOID buffer, DWORD toWrite, LPDWORD written, void* overlapped) {
+static BOOL WriteFileUnguarded(HANDLE h, LPCVOID buffer, DWORD toWrite, LPDWORD written, void* overlapped) {
   if (written) *written = 0;
   auto f = GetFile(h);
   if (!f) return FALSE;
@@ -360,6 +361,10 @@ BOOL WriteFile(HANDLE h, LPCVOID buffer, DWORD toWrite, LPDWORD written, void* o
   }
   if (written) *written = done;
   return TRUE;
+}
+
+BOOL WriteFile(HANDLE h, LPCVOID buffer, DWORD toWrite, LPDWORD written, void* overlapped) {
+  return VxNoThrow<BOOL>(FALSE, [&] { return WriteFileUnguarded(h, buffer, toWrite, written, overlapped); });
 }
 
 BOOL SetFilePointerEx(HANDLE h, LARGE_INTEGER distance, PLARGE_INTEGER newPosition, DWORD method) {
@@ -400,13 +405,17 @@ DWORD SetFilePointer(HANDLE h, LONG distance, PLONG distanceHigh, DWORD method) 
   return static_cast<DWORD>(pos.QuadPart & 0xFFFFFFFFu);
 }
 
-BOOL SetEndOfFile(HANDLE h) {
+static BOOL SetEndOfFileUnguarded(HANDLE h) {
   auto f = GetFile(h);
   if (!f) return FALSE;
   if (!f->canWrite) return Fail(ERROR_ACCESS_DENIED);
   off_t pos = lseek(f->fd, 0, SEEK_CUR);
   if (pos < 0 || ftruncate(f->fd, pos) != 0) return Fail(VxErrorFromErrno(errno, f->host));
   return TRUE;
+}
+
+BOOL SetEndOfFile(HANDLE h) {
+  return VxNoThrow<BOOL>(FALSE, [&] { return SetEndOfFileUnguarded(h); });
 }
 
 BOOL GetFileSizeEx(HANDLE h, PLARGE_INTEGER size) {
@@ -446,7 +455,8 @@ BOOL GetFileTime(HANDLE h, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIM
   return TRUE;
 }
 
-BOOL SetFileTime(HANDLE h, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite) {
+static BOOL SetFileTimeUnguarded(HANDLE h, const FILETIME* creation, const FILETIME* lastAccess,
+                                 const FILETIME* lastWrite) {
   (void)creation;  // the host keeps no settable creation time
   auto f = GetFile(h);
   if (!f) return FALSE;
@@ -469,7 +479,11 @@ BOOL SetFileTime(HANDLE h, const FILETIME* creation, const FILETIME* lastAccess,
   return TRUE;
 }
 
-DWORD GetFileAttributesW(LPCWSTR name) {
+BOOL SetFileTime(HANDLE h, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite) {
+  return VxNoThrow<BOOL>(FALSE, [&] { return SetFileTimeUnguarded(h, creation, lastAccess, lastWrite); });
+}
+
+static DWORD GetFileAttributesWUnguarded(LPCWSTR name) {
   std::string host;
   if (!VxMapArg(name, &host)) return INVALID_FILE_ATTRIBUTES;
   struct stat st;
@@ -480,7 +494,11 @@ DWORD GetFileAttributesW(LPCWSTR name) {
   return VxAttributesOf(st);
 }
 
-DWORD GetFileAttributesA(LPCSTR name) {
+DWORD GetFileAttributesW(LPCWSTR name) {
+  return VxNoThrow<DWORD>(INVALID_FILE_ATTRIBUTES, [&] { return GetFileAttributesWUnguarded(name); });
+}
+
+static DWORD GetFileAttributesAUnguarded(LPCSTR name) {
   std::string host;
   if (!name) return (SetLastError(ERROR_INVALID_PARAMETER), INVALID_FILE_ATTRIBUTES);
   VxEnsureSystemFolders();
@@ -493,7 +511,11 @@ DWORD GetFileAttributesA(LPCSTR name) {
   return VxAttributesOf(st);
 }
 
-BOOL SetFileAttributesW(LPCWSTR name, DWORD attributes) {
+DWORD GetFileAttributesA(LPCSTR name) {
+  return VxNoThrow<DWORD>(INVALID_FILE_ATTRIBUTES, [&] { return GetFileAttributesAUnguarded(name); });
+}
+
+static BOOL SetFileAttributesWUnguarded(LPCWSTR name, DWORD attributes) {
   std::string host;
   if (!VxMapArg(name, &host)) return FALSE;
   struct stat st;
@@ -504,7 +526,11 @@ BOOL SetFileAttributesW(LPCWSTR name, DWORD attributes) {
   return TRUE;
 }
 
-BOOL GetFileAttributesExW(LPCWSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID info) {
+BOOL SetFileAttributesW(LPCWSTR name, DWORD attributes) {
+  return VxNoThrow<BOOL>(FALSE, [&] { return SetFileAttributesWUnguarded(name, attributes); });
+}
+
+static BOOL GetFileAttributesExWUnguarded(LPCWSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID info) {
   if (level != GetFileExInfoStandard || !info) return Fail(ERROR_INVALID_PARAMETER);
   std::string host;
   if (!VxMapArg(name, &host)) return FALSE;
@@ -521,7 +547,11 @@ BOOL GetFileAttributesExW(LPCWSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID inf
   return TRUE;
 }
 
-BOOL DeleteFileW(LPCWSTR name) {
+BOOL GetFileAttributesExW(LPCWSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID info) {
+  return VxNoThrow<BOOL>(FALSE, [&] { return GetFileAttributesExWUnguarded(name, level, info); });
+}
+
+static BOOL DeleteFileWUnguarded(LPCWSTR name) {
   std::string host;
   if (!VxMapArg(name, &host)) return FALSE;
   struct stat st;
@@ -531,6 +561,10 @@ BOOL DeleteFileW(LPCWSTR name) {
   if (!VxShareAllowsDelete(st.st_dev, st.st_ino)) return FALSE;
   if (unlink(host.c_str()) != 0) return Fail(VxErrorFromErrno(errno, host));
   return TRUE;
+}
+
+BOOL DeleteFileW(LPCWSTR name) {
+  return VxNoThrow<BOOL>(FALSE, [&] { return DeleteFileWUnguarded(name); });
 }
 
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base.h"
 #include "platform/codepage.h"
+#include "sys-internal.h"
 
 namespace {
 
@@ -43,20 +45,20 @@ struct Directive {
 std::u16string Widen(const char* s, size_t len) {
   std::u16string out;
   if (len == 0) return out;
-  int n = MultiByteToWideChar(CP_ACP, 0, s, static_cast<int>(len), nullptr, 0);
+  int n = VxMultiByteToWideChar(CP_ACP, 0, s, static_cast<int>(len), nullptr, 0);
   if (n <= 0) return out;
   out.resize(static_cast<size_t>(n));
-  MultiByteToWideChar(CP_ACP, 0, s, static_cast<int>(len), out.data(), n);
+  VxMultiByteToWideChar(CP_ACP, 0, s, static_cast<int>(len), out.data(), n);
   return out;
 }
 
 std::string Narrow(const WCHAR* s, size_t len) {
   std::string out;
   if (len == 0) return out;
-  int n = WideCharToMultiByte(CP_ACP, 0, s, static_cast<int>(len), nullptr, 0, nullptr, nullptr);
+  int n = VxWideCharToMultiByte(CP_ACP, 0, s, static_cast<int>(len), nullptr, 0, nullptr, nullptr);
   if (n <= 0) return out;
   out.resize(static_cast<size_t>(n));
-  WideCharToMultiByte(CP_ACP, 0, s, static_cast<int>(len), out.data(), n, nullptr, nullptr);
+  VxWideCharToMultiByte(CP_ACP, 0, s, static_cast<int>(len), out.data(), n, nullptr, nullptr);
   return out;
 }
 
@@ -169,7 +171,7 @@ bool IsWideChar() {
 }
 
 template <class C>
-int Engine(C* dst, size_t cap, const C* fmt, va_list args, bool* truncated) {
+int EngineUnguarded(C* dst, size_t cap, const C* fmt, va_list args, bool* truncated) {
   Sink<C> out{dst, cap - 1};
   va_list ap;
   va_copy(ap, args);
@@ -354,6 +356,20 @@ int Engine(C* dst, size_t cap, const C* fmt, va_list args, bool* truncated) {
   dst[out.n] = 0;
   *truncated = out.truncated;
   return static_cast<int>(out.n);
+}
+
+// Engine: without memory for a piece of the text the result is empty and counts
+// as cut short.
+template <class C>
+int Engine(C* dst, size_t cap, const C* fmt, va_list args, bool* truncated) {
+  try {
+    return EngineUnguarded(dst, cap, fmt, args, truncated);
+  } catch (...) {
+    dst[0] = 0;
+    *truncated = true;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
 }
 
 template <class C>

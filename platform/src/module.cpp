@@ -22,6 +22,7 @@
 #include "platform/base.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "sys-internal.h"
 
 namespace {
 
@@ -264,16 +265,20 @@ void VxAddModuleSearchDir(const char* hostDir) {
 
 HMODULE LoadLibraryW(LPCWSTR name) { return Load(name, false); }
 
-HMODULE LoadLibraryA(LPCSTR name) {
+static HMODULE LoadLibraryAUnguarded(LPCSTR name) {
   if (!name) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  int n = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
+  int n = VxMultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
   if (n <= 0) return nullptr;
   std::u16string w(static_cast<size_t>(n), u'\0');
-  MultiByteToWideChar(CP_ACP, 0, name, -1, w.data(), n);
+  VxMultiByteToWideChar(CP_ACP, 0, name, -1, w.data(), n);
   return Load(w.c_str(), false);
+}
+
+HMODULE LoadLibraryA(LPCSTR name) {
+  return VxNoThrow<HMODULE>(HMODULE{}, [&] { return LoadLibraryAUnguarded(name); });
 }
 
 HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {

@@ -15,6 +15,7 @@
 
 #include "platform/base.h"
 #include "platform/codepage.h"
+#include "sys-internal.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ bool Under(const std::string& path, const std::string& base) {
 
 }  // namespace
 
-bool VxMapPath(std::u16string_view p, std::string* out) {
+static bool VxMapPathUnguarded(std::u16string_view p, std::string* out) {
   if (!out) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
@@ -146,7 +147,11 @@ bool VxMapPath(std::u16string_view p, std::string* out) {
   return true;
 }
 
-bool VxMapPathA(const char* winPath, std::string* out) {
+bool VxMapPath(std::u16string_view p, std::string* out) {
+  return VxNoThrow<bool>(false, [&] { return VxMapPathUnguarded(p, out); });
+}
+
+static bool VxMapPathAUnguarded(const char* winPath, std::string* out) {
   if (!out) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
@@ -156,18 +161,22 @@ bool VxMapPathA(const char* winPath, std::string* out) {
     SetLastError(ERROR_INVALID_NAME);
     return false;
   }
-  int n = MultiByteToWideChar(CP_ACP, 0, winPath, -1, nullptr, 0);
+  int n = VxMultiByteToWideChar(CP_ACP, 0, winPath, -1, nullptr, 0);
   if (n <= 0) {
     SetLastError(ERROR_INVALID_NAME);
     return false;
   }
   std::u16string w(static_cast<size_t>(n), u'\0');
-  MultiByteToWideChar(CP_ACP, 0, winPath, -1, w.data(), n);
+  VxMultiByteToWideChar(CP_ACP, 0, winPath, -1, w.data(), n);
   w.resize(static_cast<size_t>(n - 1));
   return VxMapPath(w, out);
 }
 
-bool VxUnmapPath(const std::string& hostPath, std::u16string* out) {
+bool VxMapPathA(const char* winPath, std::string* out) {
+  return VxNoThrow<bool>(false, [&] { return VxMapPathAUnguarded(winPath, out); });
+}
+
+static bool VxUnmapPathUnguarded(const std::string& hostPath, std::u16string* out) {
   if (!out) return false;
   out->clear();
   std::string root = VxGetRoot();
@@ -209,7 +218,11 @@ bool VxUnmapPath(const std::string& hostPath, std::u16string* out) {
   return true;
 }
 
-void VxEnsureSystemFolders() {
+bool VxUnmapPath(const std::string& hostPath, std::u16string* out) {
+  return VxNoThrow<bool>(false, [&] { return VxUnmapPathUnguarded(hostPath, out); });
+}
+
+static void VxEnsureSystemFoldersUnguarded() {
   static std::mutex lock;
   static std::string done;
   std::lock_guard<std::mutex> guard(lock);
@@ -226,4 +239,8 @@ void VxEnsureSystemFolders() {
   }
   done = root;
   SetLastError(saved);
+}
+
+void VxEnsureSystemFolders() {
+  VxNoThrowVoid([&] { VxEnsureSystemFoldersUnguarded(); });
 }

@@ -22,6 +22,7 @@
 #include "platform/base.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "sys-internal.h"
 
 namespace {
 
@@ -117,6 +118,10 @@ View Unquote(View v) {
   return v;
 }
 
+// Thrown when a file's text cannot be converted; the file is then neither
+// read as empty nor rewritten.
+struct Unconvertible {};
+
 std::u16string Decode(const std::string& bytes, Encoding* enc) {
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
     *enc = Encoding::Utf16;
@@ -134,11 +139,13 @@ std::u16string Decode(const std::string& bytes, Encoding* enc) {
   *enc = Encoding::Ansi;
   if (bytes.empty()) return {};
   int len = static_cast<int>(bytes.size());
-  int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), len, nullptr, 0);
-  if (n <= 0) return {};
-  std::u16string w(static_cast<size_t>(n), u'\0');
-  n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), len, w.data(), n);
-  w.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  int n = VxMultiByteToWideChar(CP_ACP, 0, bytes.data(), len, nullptr, 0);
+  std::u16string w(static_cast<size_t>(n > 0 ? n : 0), u'\0');
+  if (n > 0) n = VxMultiByteToWideChar(CP_ACP, 0, bytes.data(), len, w.data(), n);
+  // A file that cannot be read as text is never taken for an empty one: a
+  // rewrite would lose everything in it.
+  if (n <= 0) throw Unconvertible{};
+  w.resize(static_cast<size_t>(n));
   return w;
 }
 
@@ -154,11 +161,11 @@ std::string Encode(const std::u16string& text, Encoding enc) {
   if (enc == Encoding::Utf8) return "\xEF\xBB\xBF" + VxWideToUtf8(text);
   if (text.empty()) return {};
   int len = static_cast<int>(text.size());
-  int n = WideCharToMultiByte(CP_ACP, 0, text.data(), len, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return {};
-  std::string out(static_cast<size_t>(n), '\0');
-  n = WideCharToMultiByte(CP_ACP, 0, text.data(), len, out.data(), n, nullptr, nullptr);
-  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  int n = VxWideCharToMultiByte(CP_ACP, 0, text.data(), len, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) n = VxWideCharToMultiByte(CP_ACP, 0, text.data(), len, out.data(), n, nullptr, nullptr);
+  if (n <= 0) throw Unconvertible{};  // never written as an empty file
+  out.resize(static_cast<size_t>(n));
   return out;
 }
 
@@ -190,7 +197,12 @@ bool Load(const std::string& host, Ini* ini) {
   }
   close(fd);
   ini->exists = true;
-  std::u16string text = Decode(bytes, &ini->encoding);
+  std::u16string text;
+  try {
+    text = Decode(bytes, &ini->encoding);
+  } catch (const Unconvertible&) {
+    return Fail(ERROR_NO_UNICODE_TRANSLATION);
+  }
   size_t pos = 0;
   while (pos < text.size()) {
     size_t nl = text.find(u'\n', pos);
@@ -207,7 +219,12 @@ bool Load(const std::string& host, Ini* ini) {
 bool Save(const std::string& host, const Ini& ini, mode_t mode) {
   std::u16string text;
   for (const auto& l : ini.lines) text += l + u"\r\n";
-  std::string bytes = Encode(text, ini.encoding);
+  std::string bytes;
+  try {
+    bytes = Encode(text, ini.encoding);
+  } catch (const Unconvertible&) {
+    return Fail(ERROR_NO_UNICODE_TRANSLATION);
+  }
   int fd = -1;
   std::string tmp = VxTempSibling(host, &fd);
   if (tmp.empty()) return false;
@@ -423,10 +440,10 @@ DWORD Deliver(const Answer& a, const std::vector<std::basic_string<C>>& items, C
 std::optional<std::u16string> Wide(LPCSTR s, int len = -1) {
   if (!s) return std::nullopt;
   if (len == 0 || (len < 0 && !*s)) return std::u16string();
-  int n = MultiByteToWideChar(CP_ACP, 0, s, len, nullptr, 0);
+  int n = VxMultiByteToWideChar(CP_ACP, 0, s, len, nullptr, 0);
   if (n <= 0) return std::u16string();
   std::u16string w(static_cast<size_t>(n), u'\0');
-  n = MultiByteToWideChar(CP_ACP, 0, s, len, w.data(), n);
+  n = VxMultiByteToWideChar(CP_ACP, 0, s, len, w.data(), n);
   w.resize(n > 0 ? static_cast<size_t>(n) : 0);
   if (len < 0 && !w.empty() && w.back() == 0) w.pop_back();
   return w;
@@ -437,10 +454,10 @@ const WCHAR* Ptr(const std::optional<std::u16string>& s) { return s ? s->c_str()
 std::string Narrow(View w) {
   if (w.empty()) return {};
   int len = static_cast<int>(w.size());
-  int n = WideCharToMultiByte(CP_ACP, 0, w.data(), len, nullptr, 0, nullptr, nullptr);
+  int n = VxWideCharToMultiByte(CP_ACP, 0, w.data(), len, nullptr, 0, nullptr, nullptr);
   if (n <= 0) return {};
   std::string s(static_cast<size_t>(n), '\0');
-  n = WideCharToMultiByte(CP_ACP, 0, w.data(), len, s.data(), n, nullptr, nullptr);
+  n = VxWideCharToMultiByte(CP_ACP, 0, w.data(), len, s.data(), n, nullptr, nullptr);
   s.resize(n > 0 ? static_cast<size_t>(n) : 0);
   return s;
 }

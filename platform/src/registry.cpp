@@ -7,8 +7,8 @@
 // always exists; its row is made when something is stored in it.
 #include "platform/registry.h"
 
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "platform/codepage.h"
 #include "platform/sysinfo.h"
 #include "store.h"
+#include "sys-internal.h"
 
 namespace {
 
@@ -187,20 +188,20 @@ void PutFiletime(PFILETIME ft, int64_t v) {
 
 std::u16string AnsiToWide(LPCSTR s) {
   if (!s || !*s) return {};
-  int n = MultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0);
+  int n = VxMultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0);
   if (n <= 0) return {};
   std::u16string out(static_cast<size_t>(n), u'\0');
-  MultiByteToWideChar(CP_ACP, 0, s, -1, out.data(), n);
+  VxMultiByteToWideChar(CP_ACP, 0, s, -1, out.data(), n);
   out.resize(static_cast<size_t>(n) - 1);
   return out;
 }
 
 std::string WideToAnsi(std::u16string_view s) {
   if (s.empty()) return {};
-  int n = WideCharToMultiByte(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+  int n = VxWideCharToMultiByte(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
   if (n <= 0) return {};
   std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
+  VxWideCharToMultiByte(CP_ACP, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
   return out;
 }
 

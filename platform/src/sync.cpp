@@ -339,7 +339,7 @@ std::shared_ptr<Mutant> MutantOf(HANDLE h) {
 
 }  // namespace
 
-HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name) {
+static HANDLE CreateMutexWUnguarded(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name) {
   std::shared_ptr<Mutant> m;
   bool existed = false;
   if (name && *name) {
@@ -372,7 +372,11 @@ HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name) {
   return h;
 }
 
-HANDLE OpenMutexW(DWORD, BOOL, LPCWSTR name) {
+HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCWSTR name) {
+  return VxNoThrow<HANDLE>(HANDLE{}, [&] { return CreateMutexWUnguarded(security, initialOwner, name); });
+}
+
+static HANDLE OpenMutexWUnguarded(DWORD, BOOL, LPCWSTR name) {
   if (!name || !*name) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -399,6 +403,10 @@ HANDLE OpenMutexW(DWORD, BOOL, LPCWSTR name) {
   return VxHandleAdd(std::make_shared<MutexObject>(m));
 }
 
+HANDLE OpenMutexW(DWORD access, BOOL inherit, LPCWSTR name) {
+  return VxNoThrow<HANDLE>(HANDLE{}, [&] { return OpenMutexWUnguarded(access, inherit, name); });
+}
+
 BOOL ReleaseMutex(HANDLE mutex) {
   auto m = MutantOf(mutex);
   if (!m) return FALSE;
@@ -415,7 +423,7 @@ BOOL ReleaseMutex(HANDLE mutex) {
   return TRUE;
 }
 
-HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCWSTR name) {
+static HANDLE CreateEventWUnguarded(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCWSTR name) {
   std::shared_ptr<EventState> e;
   bool existed = false;
   if (name && *name) {
@@ -441,6 +449,10 @@ HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, 
   if (!h) return nullptr;
   SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return h;
+}
+
+HANDLE CreateEventW(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState, LPCWSTR name) {
+  return VxNoThrow<HANDLE>(HANDLE{}, [&] { return CreateEventWUnguarded(security, manualReset, initialState, name); });
 }
 
 namespace {

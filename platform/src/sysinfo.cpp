@@ -364,7 +364,7 @@ BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size) {
   }
 }
 
-BOOL GetVersionExW(LPOSVERSIONINFOW info) {
+static BOOL GetVersionExWUnguarded(LPOSVERSIONINFOW info) {
   if (!info) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -394,6 +394,10 @@ BOOL GetVersionExW(LPOSVERSIONINFOW info) {
   return TRUE;
 }
 
+BOOL GetVersionExW(LPOSVERSIONINFOW info) {
+  return VxNoThrow<BOOL>(FALSE, [&] { return GetVersionExWUnguarded(info); });
+}
+
 ULONGLONG VerSetConditionMask(ULONGLONG mask, DWORD typeMask, BYTE condition) {
   if (!typeMask || !condition) return mask;
   condition &= 7;
@@ -406,7 +410,7 @@ ULONGLONG VerSetConditionMask(ULONGLONG mask, DWORD typeMask, BYTE condition) {
   return mask;
 }
 
-BOOL VerifyVersionInfoW(LPOSVERSIONINFOEXW info, DWORD typeMask, DWORDLONG conditionMask) {
+static BOOL VerifyVersionInfoWUnguarded(LPOSVERSIONINFOEXW info, DWORD typeMask, DWORDLONG conditionMask) {
   if (!info || !typeMask || !conditionMask) {
     SetLastError(ERROR_BAD_ARGUMENTS);
     return FALSE;
@@ -454,6 +458,10 @@ BOOL VerifyVersionInfoW(LPOSVERSIONINFOEXW info, DWORD typeMask, DWORDLONG condi
     return FALSE;
   }
   return TRUE;
+}
+
+BOOL VerifyVersionInfoW(LPOSVERSIONINFOEXW info, DWORD typeMask, DWORDLONG conditionMask) {
+  return VxNoThrow<BOOL>(FALSE, [&] { return VerifyVersionInfoWUnguarded(info, typeMask, conditionMask); });
 }
 
 LCID GetUserDefaultLCID() {
@@ -529,7 +537,7 @@ int DeliverLocale(std::u16string_view s, LPWSTR data, int cch) {
 
 }  // namespace
 
-int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int cch) {
+static int GetLocaleInfoWUnguarded(LCID locale, LCTYPE type, LPWSTR data, int cch) {
   if (cch < 0 || (cch > 0 && !data)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -592,6 +600,10 @@ int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int cch) {
   if (number >= 0 && type != LOCALE_ILANGUAGE && type != LOCALE_IDEFAULTLANGUAGE)
     std::snprintf(text, sizeof text, "%ld", number);
   return DeliverLocale(VxUtf8ToWide(text), data, cch);
+}
+
+int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int cch) {
+  return VxNoThrow<int>(0, [&] { return GetLocaleInfoWUnguarded(locale, type, data, cch); });
 }
 
 namespace {

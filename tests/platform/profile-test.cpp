@@ -1,4 +1,6 @@
 // Ini files through the profile functions.
+#include "platform/profile.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -14,7 +16,7 @@
 #include "platform/base.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "platform/profile.h"
+#include "support/alloc-failure.h"
 #include "support/test-root.h"
 
 namespace {
@@ -275,6 +277,31 @@ TEST_F(ProfileTest, AFailedRewriteLeavesTheFileWhole) {
   EXPECT_EQ(ReadAll(Host("f.ini")), before);
   for (const auto& e : std::filesystem::directory_iterator(root.file("c/Windows")))
     EXPECT_EQ(e.path().filename().string().find("vxtmp"), std::string::npos);
+}
+
+// Out of memory at any allocation of a write: the write fails or is whole,
+// and the file never loses what it held.
+TEST_F(ProfileTest, OutOfMemoryNeverLosesTheFile) {
+  const std::string before = "[S]\r\na=1\r\nb=\xE9t\xE9\r\n";  // narrow text, code page 1252
+  bool fired = true;
+  for (int n = 0; fired && n < 5000; ++n) {
+    WriteAll(Host("m.ini"), before);
+    voxt::test::FailNewAfter(n);
+    SetLastError(0);
+    BOOL ok = WritePrivateProfileStringW(u"S", u"c", u"3", u"C:\\Windows\\m.ini");
+    DWORD error = GetLastError();
+    fired = voxt::test::NewFailureFired();
+    voxt::test::FailNewAfter(-1);
+    const std::string after = ReadAll(Host("m.ini"));
+    if (ok) {
+      EXPECT_EQ(after, "[S]\r\na=1\r\nb=\xE9t\xE9\r\nc=3\r\n") << n;
+    } else {
+      EXPECT_TRUE(fired) << n;
+      EXPECT_EQ(error, static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY)) << n;
+      EXPECT_EQ(after, before) << n;
+    }
+  }
+  EXPECT_FALSE(fired);
 }
 
 TEST_F(ProfileTest, NarrowCutsNeverSplitADoubleByteCharacter) {

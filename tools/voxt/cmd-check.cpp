@@ -15,6 +15,7 @@
 #include "demo-printer.h"
 #include "platform/base.h"
 #include "platform/spooler.h"
+#include "tool-util.h"
 
 namespace voxt {
 namespace {
@@ -38,21 +39,6 @@ void Open(const std::string& name, Session* s) {
   }
   s->ctx = CtxCreate(s->printer, s->printer, nullptr, kKindVoxtDrv);
   if (!s->ctx || !s->ctx->model) Fail("cannot open the printer model of \"" + name + "\"");
-}
-
-// An item by number or by symbol name; fails with one line.
-uint32_t ParseItem(DriverContext* ctx, const std::string& text) {
-  char* end = nullptr;
-  const unsigned long n = std::strtoul(text.c_str(), &end, 10);
-  uint32_t item = 0;
-  if (!text.empty() && end && *end == 0) item = static_cast<uint32_t>(n);
-  else if (const SymbolEntry* e = ItemFindSymbolByName(text.c_str())) item = e->item;
-  for (int16_t i = 0; item == 0 && ctx->items.rows && i < ctx->items.count; ++i) {
-    const WCHAR* name = ItemGetName(ctx, static_cast<uint32_t>(ctx->items.rows[i].item));
-    if (name && VxWideToUtf8(name) == text) item = static_cast<uint32_t>(ctx->items.rows[i].item);
-  }
-  if (item == 0 || n > 0xFFFFFFFFul || !ItemFindById(ctx, item)) Fail("no setting \"" + text + "\" (give an item number, item name or symbol name)");
-  return item;
 }
 
 // Prints the verdict and, on a copy of the setting, what the repair stores.
@@ -80,7 +66,7 @@ void Report(DriverContext* ctx, uint32_t item, uint64_t value) {
 void Check(const std::string& printer, const std::string& itemText, uint64_t value) {
   Session s;
   Open(printer, &s);
-  Report(s.ctx, ParseItem(s.ctx, itemText), value);
+  Report(s.ctx, ParseItemOrFail(s.ctx, itemText), value);
 }
 
 void Register(CLI::App& app) {

@@ -1,13 +1,19 @@
 // `voxt devmode PRINTER [--hex]`: the default DEVMODE a context of the printer
 // gets: public fields, the private header, run-time flags and sizes, and with
-// --hex the bytes the system sees.
+// --hex the bytes the system sees. `--merge FILE [--out FILE]` merges a DEVMODE
+// file into that context as an application's DEVMODE is handed in, lists what
+// changed and can write the result.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "command.h"
 #include "core/model/context.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/settings/devmode-merge.h"
 #include "core/settings/devmode.h"
 #include "demo-printer.h"
 #include "platform/base.h"
@@ -98,13 +104,76 @@ void ShowDevmode(const std::string& printer, bool hex) {
   CloseContext(ctx, h);
 }
 
+// What the incoming DEVMODE says about itself, as the merge will judge it.
+void DescribeIncoming(DriverContext* ctx, const std::vector<BYTE>& in) {
+  const BYTE* dm = in.data();
+  const size_t n = in.size();
+  if (n < 72) {
+    std::printf("incoming: %zu bytes, too short for a DEVMODE header: nothing of it is taken\n", n);
+    return;
+  }
+  const uint32_t size = DmRead16(dm, 68), extra = DmRead16(dm, 70);
+  std::printf("incoming: %zu bytes, dmSize %u, dmDriverExtra %u, dmSpecVersion 0x%x, driver version 0x%x\n", n, size, extra,
+              DmGetSpecVersion(dm, n), DmRead16(dm, 66));
+  if (size < 72 || size + extra > n) {
+    std::printf("  its sizes do not fit the file: nothing of it is taken\n");
+    return;
+  }
+  const int version = DmCheckVersion(dm, n);
+  if (version < 0) {
+    std::printf("  no settings version in its private part\n");
+    return;
+  }
+  const uint32_t v = DmRead32(dm, size + 137);
+  const char* verdict = version == 0 ? "taken as it is" : version == 2 ? "cannot be converted"
+                        : DmHasConvertRule(ctx)       ? "converted by the model's rule"
+                                                      : "older, and the model has no conversion rule";
+  std::printf("  this driver's and model's: %s; settings version %u: %s\n", DmValidateModel(dm, n) ? "yes" : "no", v,
+              verdict);
+}
+
+std::vector<BYTE> ReadDevmodeFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) Fail("devmode: cannot read \"" + path + "\"");
+  std::vector<BYTE> bytes;
+  char c;
+  while (f.get(c)) {
+    if (bytes.size() >= 65536) Fail("devmode: \"" + path + "\" is larger than any DEVMODE (64 KB)");
+    bytes.push_back(static_cast<BYTE>(c));
+  }
+  return bytes;
+}
+
+void MergeBytes(const std::u16string& printer, const std::vector<BYTE>& in, const std::string& out) {
+  HANDLE h = nullptr;
+  DriverContext* ctx = OpenFull(printer, &h);
+  const ContextCloser closer{ctx, h};
+  DescribeIncoming(ctx, in);
+  const SettingsSnapshot before(ctx);
+  if (!DmMergeIntoContext(ctx, in.data(), in.size(), kMergeFromSpooler)) Fail("devmode: out of memory for the merge");
+  const int changed = PrintChangedItems(ctx, before);
+  std::printf("merged: %d setting%s changed\n", changed, changed == 1 ? "" : "s");
+  if (out.empty()) return;
+  std::ofstream f(out, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(ctx->devmode->bytes), DmGetExternalSize());
+  if (!f.flush()) Fail("devmode: cannot write \"" + out + "\"");
+  std::printf("wrote the merged DEVMODE (%u bytes) to %s\n", DmGetExternalSize(), out.c_str());
+}
+
 void Register(CLI::App& app) {
-  static std::string printer;
+  static std::string printer, merge, out;
   static bool hex = false;
-  auto* c = app.add_subcommand("devmode", "Show the default DEVMODE of a printer's driver context");
+  auto* c =
+      app.add_subcommand("devmode", "Show the default DEVMODE of a printer's driver context, or merge one into it");
   c->add_option("PRINTER", printer, "Printer name")->required();
   c->add_flag("--hex", hex, "Also dump the DEVMODE the system sees, byte by byte");
-  c->callback([] { ShowDevmode(printer, hex); });
+  c->add_option("--merge", merge, "Merge this DEVMODE file as an application would hand it in, and list the changes");
+  c->add_option("--out", out, "With --merge: write the merged DEVMODE the system sees to this file");
+  c->callback([] {
+    if (!out.empty() && merge.empty()) Fail("devmode: --out needs --merge FILE");
+    if (merge.empty()) ShowDevmode(printer, hex);
+    else MergeBytes(VxUtf8ToWide(printer), ReadDevmodeFile(merge), out);
+  });
 }
 
 void Demo() {
@@ -121,8 +190,25 @@ void Demo() {
   CloseContext(ctx, h);
 }
 
+// An application's copy of the default DEVMODE, turned to landscape and marked
+// with an older major settings version: only its public part is taken.
+void MergeDemo() {
+  HANDLE h = nullptr;
+  std::vector<BYTE> in;
+  {
+    DriverContext* ctx = OpenFull(kDemoPrinter, &h);
+    const ContextCloser closer{ctx, h};
+    in.assign(ctx->devmode->bytes, ctx->devmode->bytes + DmGetExternalSize());
+  }
+  DmWrite16(in.data(), 76, 2);         // dmOrientation: landscape
+  DmWrite32(in.data(), 72, 0x1);       // dmFields: DM_ORIENTATION
+  DmWrite32(in.data(), 220 + 137, 250);  // settings version 250
+  MergeBytes(kDemoPrinter, in, "");
+}
+
 CommandRegistrar reg(70, Register);
 DemoRegistrar demo(70, "default DEVMODE", Demo);
+DemoRegistrar mergeDemo(71, "a DEVMODE merged as an application hands it in", MergeDemo);
 
 }  // namespace
 }  // namespace voxt

@@ -11,6 +11,7 @@
 #include "core/model/rule-engine.h"
 #include "demo-printer.h"
 #include "platform/base.h"
+#include "tables/item-ids.h"
 #include "tool-util.h"
 
 namespace voxt {
@@ -22,16 +23,16 @@ DriverContext* OpenWithModel(const std::u16string& name, HANDLE* printer) {
 }
 
 // The option's name: the rows of the node's symbol, then of its item; paper
-// names are filed under the shared paper list (item 10175).
-inline constexpr uint32_t kPaperNameItem = 10175;
-const char* NodeOptionName(DriverContext* ctx, const ModelNode& node, uint16_t option) {
+// names are filed under the shared paper list (item 10175); then the names
+// `model dump` gives (any row of the option, else "option N").
+std::string NodeOptionName(DriverContext* ctx, const ModelNode& node, uint16_t option) {
   for (const TableHeader<OptionNameEntry>* t : {ctx->optionNames1, ctx->optionNames2})
     for (int16_t i = 0; t && i < t->count; ++i)
       if (t->rows[i].symbol == static_cast<uint16_t>(node.symbol) && t->rows[i].option == option && t->rows[i].name)
         return t->rows[i].name;
   const OptionNameEntry* e = ItemFindOptionName(node.item, option);
-  if (!e && ModelKindMasked(node.kind) == kKindPickPage) e = ItemFindOptionName(kPaperNameItem, option);
-  return e && e->name ? e->name : "?";
+  if (!e && ModelKindMasked(node.kind) == kKindPickPage) e = ItemFindOptionName(kItemQdmTray1Paper, option);
+  return e && e->name ? e->name : OptionName(node.item, option);
 }
 
 const char* Verdict(const ModelNode* node, uint16_t option, DriverContext* ctx) {
@@ -52,7 +53,7 @@ void PrintNode(const ModelNode* p, DriverContext* ctx, bool onlyMarked) {
     const auto id = static_cast<uint16_t>(ModelReadOption(o, node.kind).number);
     const char* verdict = Verdict(p, id, ctx);
     if (onlyMarked && verdict[0] == 'a') continue;
-    std::printf("  %-6u %-40s %s\n", id, NodeOptionName(ctx, node, id), verdict);
+    std::printf("  %-6u %-40s %s\n", id, NodeOptionName(ctx, node, id).c_str(), verdict);
     ++shown;
   }
   if (onlyMarked && !shown) std::printf("  every option allowed\n");
@@ -68,6 +69,7 @@ void Check(const std::string& printer, int item) {
     any = true;
   }
   CloseContext(ctx, h);
+  if (!any && item < 0) Fail("the model of \"" + printer + "\" has no settings");
   if (!any) Fail("the model of \"" + printer + "\" has no setting " + std::to_string(item));
 }
 

@@ -18,47 +18,17 @@
 namespace voxt {
 namespace {
 
-// Makes the folder of the settings ini, which a fresh root does not have yet.
-void EnsureIniFolder(DriverContext* ctx) {
-  std::u16string path = IniGetSettingsPath(ctx);
-  size_t slash = path.rfind(u'\\');
-  if (slash != std::u16string::npos && slash > 2) CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
-}
-
 void Save(DriverContext* ctx, HANDLE h) {
-  EnsureIniFolder(ctx);
-  int device = StoreSaveArea(h, ctx, 2, kStoreSaveAll);
-  int document = StoreSaveDocumentItems(h, ctx);
-  if (!device || !document) Fail("store: a value could not be written (printer data needs administrator rights)");
+  SaveSettingsOrFail(ctx, h, "store");
   std::printf("saved the device items to printer data and the document and work items to %s\n",
               U8(IniGetSettingsPath(ctx)).c_str());
 }
 
 // Loads every area and lists the items whose value changed.
 int Load(DriverContext* ctx, HANDLE h) {
-  auto before = std::make_unique<DriverDevmode>(*ctx->devmode);
+  const SettingsSnapshot before(ctx);
   StoreLoadItems(h, -1, ctx);
-  int changed = 0;
-  for (int16_t i = 0; i < ctx->items.count; ++i) {
-    const ItemRecord* r = &ctx->items.rows[i];
-    if (!ItemGetArea(r)) continue;
-    uint32_t type = ItemGetType(r);
-    bool text = StoreIsSecretItem(r) || ItemTypeIsNarrowText(type) || ItemTypeIsWideText(type);
-    if (!text && !ItemTypeIsNumber(type) && !ItemTypeIsBit(type)) continue;
-    // The same reads over the copy taken before the load.
-    WCHAR now[1100] = {}, was[1100] = {};
-    uint64_t nowValue = text ? 0 : ItemReadValue(ctx, r);
-    if (text) ItemReadText(ctx, r, now, 1100);
-    DriverDevmode* keep = ctx->devmode;
-    ctx->devmode = before.get();
-    uint64_t wasValue = text ? 0 : ItemReadValue(ctx, r);
-    if (text) ItemReadText(ctx, r, was, 1100);
-    ctx->devmode = keep;
-    if (nowValue == wasValue && std::u16string_view(now) == std::u16string_view(was)) continue;
-    std::printf("  %-6u %s%s\n", static_cast<unsigned>(r->item), U8(r->info ? r->info->name : nullptr, "?").c_str(),
-                StoreIsSecretItem(r) ? " (secret, not shown)" : "");
-    ++changed;
-  }
+  const int changed = PrintChangedItems(ctx, before);
   std::printf("loaded: %d item%s changed\n", changed, changed == 1 ? "" : "s");
   return changed;
 }

@@ -45,10 +45,15 @@ std::string TypeText(DWORD type) {
   return "type " + std::to_string(type);
 }
 
+// A type by its short name or its usual name (REG_SZ ...), in any case.
 DWORD ParseType(const std::string& s) {
+  std::string name;
+  for (char c : s) name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (name.rfind("reg_", 0) == 0) name.erase(0, 4);
   for (const auto& t : kTypes)
-    if (s == t.name) return t.type;
-  Fail("unknown type '" + s + "' (use sz, expand_sz, dword, binary, multi_sz)");
+    if (name == t.name) return t.type;
+  Fail("unknown type '" + s + "' (use REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY, REG_MULTI_SZ or sz, expand_sz, "
+       "dword, binary, multi_sz)");
 }
 
 std::u16string WideOf(const std::vector<BYTE>& data) {

@@ -1,13 +1,20 @@
 #include "tool-util.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "command.h"
 #include "core/model/datafile.h"
 #include "core/model/item-find.h"
+#include "core/model/item-option.h"
+#include "core/model/item-text.h"
+#include "core/model/item.h"
 #include "core/model/model-records.h"
 #include "core/model/sys-services.h"
+#include "core/settings/paths.h"
+#include "core/settings/store.h"
+#include "platform/files.h"
 #include "platform/base.h"
 #include "platform/spooler.h"
 
@@ -120,6 +127,98 @@ void PrintWithContext(const std::string& printer, void (*print)(DriverContext* c
 void CloseContext(DriverContext* ctx, HANDLE printer) {
   if (ctx) CtxDestroy(ctx, kCtxFreeNow);
   ClosePrinter(printer);
+}
+
+uint32_t ParseItemOrFail(DriverContext* ctx, const std::string& text) {
+  char* end = nullptr;
+  const unsigned long n = std::strtoul(text.c_str(), &end, 10);
+  uint32_t item = 0;
+  if (!text.empty() && end && *end == 0) item = static_cast<uint32_t>(n);
+  else if (const SymbolEntry* e = ItemFindSymbolByName(text.c_str())) item = e->item;
+  for (int16_t i = 0; item == 0 && ctx->items.rows && i < ctx->items.count; ++i) {
+    const WCHAR* name = ItemGetName(ctx, static_cast<uint32_t>(ctx->items.rows[i].item));
+    if (name && VxWideToUtf8(name) == text) item = static_cast<uint32_t>(ctx->items.rows[i].item);
+  }
+  if (item == 0 || n > 0xFFFFFFFFul || !ItemFindById(ctx, item))
+    Fail("no setting \"" + text + "\" (give an item number, item name or symbol name)");
+  return item;
+}
+
+SettingsSnapshot::SettingsSnapshot(const DriverContext* ctx)
+    : devmode(ctx && ctx->devmode ? std::make_unique<DriverDevmode>(*ctx->devmode) : nullptr) {}
+
+namespace {
+
+// A setting's value: its text, or its number (option name added when shown).
+struct ItemShown {
+  std::string text;
+  uint64_t value = 0;
+  bool isText = false;
+};
+
+ItemShown ReadShown(DriverContext* ctx, const ItemRecord* r) {
+  ItemShown s;
+  const uint32_t type = ItemGetType(r);
+  s.isText = ItemTypeIsNarrowText(type) || ItemTypeIsWideText(type);
+  if (s.isText) {
+    WCHAR text[1100] = {};
+    ItemReadText(ctx, r, text, 1100);
+    s.text = VxWideToUtf8(text);
+  } else {
+    s.value = ItemReadValue(ctx, r);
+  }
+  return s;
+}
+
+// Option names follow the list in force, so they are taken with the settings
+// they belong to.
+std::string ShownText(DriverContext* ctx, const ItemRecord* r, const ItemShown& s) {
+  if (s.isText) return "\"" + s.text + "\"";
+  std::string t = std::to_string(s.value);
+  if (ItemValueHasOptionId(ctx, r, s.value))
+    t += " (" + OptionName(static_cast<uint32_t>(r->item), ItemValueToOptionId(ctx, r, s.value)) + ")";
+  return t;
+}
+
+}  // namespace
+
+int PrintChangedItems(DriverContext* ctx, const SettingsSnapshot& before) {
+  if (!ctx || !ctx->devmode || !before.devmode) return 0;
+  int changed = 0;
+  for (int16_t i = 0; i < ctx->items.count; ++i) {
+    const ItemRecord* r = &ctx->items.rows[i];
+    const uint32_t type = ItemGetType(r);
+    if (!ItemGetArea(r) || !(ItemTypeIsNumber(type) || ItemTypeIsBit(type) || ItemTypeIsNarrowText(type) ||
+                             ItemTypeIsWideText(type) || StoreIsSecretItem(r)))
+      continue;
+    // The same reads over the copy taken before.
+    const ItemShown now = ReadShown(ctx, r);
+    DriverDevmode* keep = ctx->devmode;
+    ctx->devmode = before.devmode.get();
+    const ItemShown was = ReadShown(ctx, r);
+    const std::string wasText = ShownText(ctx, r, was);
+    ctx->devmode = keep;
+    if (now.isText ? now.text == was.text : now.value == was.value) continue;
+    const std::string name = U8(r->info ? r->info->name : nullptr, "?");
+    if (StoreIsSecretItem(r))
+      std::printf("  %-6u %s (secret, not shown)\n", static_cast<unsigned>(r->item), name.c_str());
+    else
+      std::printf("  %-6u %-34s %s -> %s\n", static_cast<unsigned>(r->item), name.c_str(), wasText.c_str(),
+                  ShownText(ctx, r, now).c_str());
+    ++changed;
+  }
+  return changed;
+}
+
+void SaveSettingsOrFail(DriverContext* ctx, HANDLE printer, const std::string& command) {
+  // A fresh root has no folder for the settings ini yet.
+  const std::u16string path = IniGetSettingsPath(ctx);
+  const size_t slash = path.rfind(u'\\');
+  if (slash != std::u16string::npos && slash > 2) CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
+  const int device = StoreSaveArea(printer, ctx, 2, kStoreSaveAll);
+  const int document = StoreSaveDocumentItems(printer, ctx);
+  if (!device || !document)
+    Fail(command + ": a value could not be written (printer data needs administrator rights)");
 }
 
 std::u16string PrinterDataFile(const std::string& printer) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/model/context.h"
@@ -58,6 +59,22 @@ struct ContextCloser {
   ContextCloser(const ContextCloser&) = delete;
   ContextCloser& operator=(const ContextCloser&) = delete;
 };
+
+// An item by number, item name or symbol name; fails with one line.
+uint32_t ParseItemOrFail(DriverContext* ctx, const std::string& text);
+
+// A copy of the context's whole settings block, taken before a change.
+struct SettingsSnapshot {
+  std::unique_ptr<DriverDevmode> devmode;
+  explicit SettingsSnapshot(const DriverContext* ctx);
+};
+// Lists the items whose value differs from the snapshot ("  ITEM NAME  WAS -> NOW",
+// options by name, secrets not shown); returns how many.
+int PrintChangedItems(DriverContext* ctx, const SettingsSnapshot& before);
+
+// Saves the device items to printer data and the document and work items to the
+// settings ini (making its folder first); fails with one line naming `command`.
+void SaveSettingsOrFail(DriverContext* ctx, HANDLE printer, const std::string& command);
 
 // The Windows path of the data file the printer's driver names; fails with one line.
 std::u16string PrinterDataFile(const std::string& printer);

@@ -25,6 +25,12 @@ VXAPI int lstrcmpiA(LPCSTR a, LPCSTR b);
 
 }  // extern "C"
 
+// The Vx helpers below that hand back a std::string or std::u16string allocate
+// as the standard library does and so may throw std::bad_alloc: they are for
+// the layer's own code and the tools, which catch it. The functions of the
+// system's interface above and in the other headers never throw; out of
+// memory makes them fail with ERROR_NOT_ENOUGH_MEMORY.
+
 // The root folder under which every file and store of the platform lives:
 // $VOXT_ROOT, or ~/.local/share/voxt. VxSetRoot overrides it for this process
 // (tests, the command's --root); an empty value returns to the default.

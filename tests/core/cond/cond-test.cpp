@@ -6,6 +6,7 @@
 #include "core/model/dots.h"
 #include "core/model/item-find.h"
 #include "core/model/machine.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -106,7 +107,44 @@ TEST_F(CondTest, SheetFeedAndAutoFitItems) {
   EXPECT_EQ(Eval(847), 0);
   EXPECT_EQ(Eval(848), 1);
   EXPECT_EQ(Eval(861), 0);
-  EXPECT_EQ(Eval(855), RuleGetResolutionLimitStrict(&ctx, 1) == 0 ? 1 : 0);
+}
+
+// Item 855 is 1 when the output resolution needs no lowering (strict limit 0).
+// Worked by hand: the output resolution becomes the print quality; above 600
+// dpi, mode 3 holds the page to 30708 dots, mode 0 to 32124; a locked
+// resolution replaces the output resolution, and with the strict comparison a
+// request at or below the limit passes. The paper-geometry steps leave the
+// dot items as set here.
+TEST_F(CondTest, ResolutionOverCheckByHand) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint32_t, uint64_t>> settings;
+    int value;
+    uint64_t resolutionAfter;
+  } cases[] = {
+      {"600 dpi on a long page", {{kItemQdmDstResolutionW, 600}, {kItemQdmLoadShare, 3}}, 1, 600},
+      {"1200 dpi on a long page, mode 3", {{kItemQdmDstResolutionW, 1200}, {kItemQdmLoadShare, 3}}, 0, 1200},
+      {"1200 dpi on a long page, mode 0", {{kItemQdmDstResolutionW, 1200}, {kItemQdmLoadShare, 0}}, 1, 1200},
+      {"1200 dpi on a short page, mode 3",
+       {{kItemQdmDstResolutionW, 1200}, {kItemQdmLoadShare, 3}, {kItemQdmDstPaperLengthDot, 30708}}, 1, 1200},
+      {"locked at 600 over a 1200 request",
+       {{kItemQdmLock000InfoBitResolution, 1}, {kItemQdmLockDstResolutionBoth, 3}, {kItemQdmDstResolutionW, 1200},
+        {kItemQdmLoadShare, 3}}, 1, 600},
+      {"locked at 1200 over a 600 request",
+       {{kItemQdmLock000InfoBitResolution, 1}, {kItemQdmLockDstResolutionBoth, 4}, {kItemQdmDstResolutionW, 600},
+        {kItemQdmLoadShare, 3}}, 1, 1200},
+      {"locked at 1200 over a 1200 request",
+       {{kItemQdmLock000InfoBitResolution, 1}, {kItemQdmLockDstResolutionBoth, 4}, {kItemQdmDstResolutionW, 1200},
+        {kItemQdmLoadShare, 3}}, 0, 1200},
+  };
+  for (const Case& c : cases) {
+    Reset(115, kA4, 0);
+    SetAll({{kItemQdmDstPaperWidthDot, 20000}, {kItemQdmDstPaperLengthDot, 31000}});
+    for (auto& [item, value] : c.settings) Set(item, value);
+    EXPECT_EQ(Eval(kItemResolutionOverCheck), c.value) << c.what;
+    EXPECT_EQ(Get(kItemQdmDstResolutionW), c.resolutionAfter) << c.what;
+    EXPECT_EQ(Get(kItemDmPrintQuality), c.resolutionAfter) << c.what;
+  }
 }
 
 TEST_F(CondTest, SameSizeTrays) {

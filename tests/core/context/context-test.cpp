@@ -5,6 +5,7 @@
 #include "core/model/cache.h"
 #include "core/model/context-modules.h"
 #include "platform/heap.h"
+#include "support/alloc-failure.h"
 
 namespace voxt::test {
 namespace {
@@ -69,6 +70,61 @@ TEST_F(ContextTest, ReleasedContextIsReusedUnchangedWithin500ms) {
   CtxDestroy(c, kCtxFreeNow);
   VxAdvanceTickCount(501);
   EXPECT_EQ(CtxPurgeCache(0), 1);  // a was older than 500 ms
+}
+
+// Kind 0x2000000 asked for with caller mode 2 takes a cached context only when
+// that context's request flags are 2; other caller modes do not compare them.
+TEST_F(ContextTest, UiRequestKindWithCallerMode2ComparesRequestFlags) {
+  auto create = [&](uint32_t callerMode) {
+    return CtxCreateEx(printer, printer, nullptr, 0, kKindUiRequest, callerMode, nullptr);
+  };
+  DriverContext* a = create(0);
+  ASSERT_NE(a, nullptr);
+  a->work->requestFlags = 1;
+  CtxRelease(a);
+  DriverContext* other = create(2);
+  EXPECT_NE(other, a);
+  EXPECT_EQ(create(0), a);  // mode 0 takes it whatever its flags
+  a->work->requestFlags = 2;
+  CtxRelease(a);
+  EXPECT_EQ(create(2), a);
+  CtxDestroy(a, kCtxFreeNow);
+  CtxDestroy(other, kCtxFreeNow);
+}
+
+// A saved item table gives back every record as it was, sharing the context's
+// ItemInfo blocks; a copy that could not get its rows restores nothing.
+TEST_F(ContextTest, ItemTableCopyRestoresDescriptors) {
+  DriverContext* ctx = Create(0);
+  ASSERT_NE(ctx, nullptr);
+  ItemRecord* r = ItemFindById(ctx, 973);
+  ASSERT_NE(r, nullptr);
+  const ItemRecord before = *r;
+  ItemTable* copy = ItemSaveTable(ctx);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy->rows, nullptr);
+  EXPECT_EQ(copy->count, ctx->items.count);
+  EXPECT_EQ(copy->rows[r - ctx->items.rows].info, r->info);
+  r->key = u"wdmOvlPath";
+  r->source = 1;
+  r->layout = ItemLayout(4, kItemU32, 2);
+  ItemRestoreTable(ctx, copy);
+  EXPECT_EQ(r->key, before.key);
+  EXPECT_EQ(r->source, before.source);
+  EXPECT_EQ(r->layout, before.layout);
+
+  VxHeapFailAfter(1);  // the header, then no rows
+  copy = ItemSaveTable(ctx);
+  VxHeapFailAfter(-1);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->rows, nullptr);
+  r->source = 1;
+  ItemRestoreTable(ctx, copy);
+  EXPECT_EQ(r->source, 1u);
+  VxHeapFailAfter(0);
+  EXPECT_EQ(ItemSaveTable(ctx), nullptr);
+  VxHeapFailAfter(-1);
+  CtxDestroy(ctx, kCtxFreeNow);
 }
 
 TEST_F(ContextTest, GraphicsKindsMeetInTheCache) {
@@ -200,6 +256,31 @@ TEST_F(ContextTest, AllocationFailureAtEachStepLeavesNothing) {
   }
   EXPECT_GT(failed, 10);
   EXPECT_GT(made, 0);
+}
+
+// The standard library's allocations failing too (strings and containers of
+// the store and the platform): no exception leaves CtxCreateEx, the settings
+// mutex is free again, and a context is whole or not made.
+TEST_F(ContextTest, StandardAllocationFailureLeavesNothingHeld) {
+  uint64_t start = NewCallCount();
+  DriverContext* probe = Create(0);
+  ASSERT_NE(probe, nullptr);
+  CtxDestroy(probe, kCtxFreeNow);
+  uint64_t calls = NewCallCount() - start;
+  uint64_t step = calls / 40 + 1;
+  int fired = 0;
+  for (uint64_t n = 0; n <= calls; n += step) {
+    FailNewAfter(static_cast<int>(n));
+    DriverContext* ctx = Create(0);
+    fired += NewFailureFired() ? 1 : 0;
+    FailNewAfter(-1);
+    ASSERT_TRUE(SettingsMutexIsFree()) << "after a fault at allocation " << n;
+    if (ctx) {
+      EXPECT_TRUE(ctx->work && ctx->items.rows && ctx->devmode && ctx->defaultDevmode) << n;
+      CtxDestroy(ctx, kCtxFreeNow);
+    }
+  }
+  EXPECT_GT(fired, 20);
 }
 
 // Modules: rows in order with their byte offsets, stopping at a non-zero answer.

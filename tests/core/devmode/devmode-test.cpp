@@ -8,6 +8,7 @@
 #include "core/model/devmode-private.h"
 #include "core/model/item-text.h"
 #include "core/settings/devmode.h"
+#include "tables/item-ids.h"
 
 namespace voxt::test {
 namespace {
@@ -199,6 +200,20 @@ TEST_F(DevmodeTest, PrinterDefaultIsTakenOnlyWhenCurrent) {
       EXPECT_EQ(CtxGetArea3(ctx), ctx->devmode->bytes + 6500) << b.name;
     }
   }
+}
+
+// The overlay of mode 3 takes a printer default only of the context's own
+// driver version; mode 0 adopts it by its sizes and layout alone.
+TEST_F(DevmodeTest, PrinterDefaultOfAnotherDriverVersionIsRefusedInMode3) {
+  std::vector<BYTE> stored = Area1();
+  DmWrite16(stored.data(), 86, 5);  // dmCopies
+  DmWrite16(stored.data(), 66, static_cast<uint16_t>(DmRead16(stored.data(), 66) + 1));  // dmDriverVersion
+  StorePrinterDefault(stored);
+  ASSERT_NE(Open(3), nullptr);
+  EXPECT_EQ(ItemGetValue(ctx, kItemDmCopies), 1u);
+  EXPECT_EQ(DmLoadPrinterDefault(ctx), 0);
+  ASSERT_NE(Open(0), nullptr);
+  EXPECT_EQ(ItemGetValue(ctx, kItemDmCopies), 5u);
 }
 
 TEST_F(DevmodeTest, LockedItemKeepsItsValue) {

@@ -7,6 +7,7 @@
 #include "core/model/item-option.h"
 #include "core/model/item-text.h"
 #include "core/model/rule-engine.h"
+#include "tables/item-ids.h"
 
 namespace voxt::test {
 namespace {
@@ -100,6 +101,58 @@ TEST_F(RuleEngineTest, StackNeverDriftsOrOverflows) {
   for (int i = 0; i < 256; ++i) ASSERT_EQ(RulePush(ctx, i), i + 1);
   EXPECT_EQ(RulePush(ctx, 7), -1);
   EXPECT_EQ(RulePop(ctx, &ok), 255);
+}
+
+// Operands are routed by item number: condition items (743-934), the modules'
+// control hooks (1301-1460) and the core hooks (1461-1492) push what they
+// compute, never the value their field holds.
+TEST_F(RuleEngineTest, ComputedOperandsIgnoreTheirFields) {
+  auto field = [&](uint32_t item, uint64_t v) { ItemWriteValue(ctx, ItemFindById(ctx, item), v); };
+  auto operand = [&](uint32_t item) { return Eval({1, static_cast<uint16_t>(item), 3, 10}); };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint32_t, uint64_t>> settings;
+    uint32_t item;
+    uint64_t fieldValue;
+    int32_t want;
+  } cases[] = {
+      {"condition item, portrait sheet", {{kItemDmOrientation, 1}}, kItemPrintPaperOrient, 1, 0},
+      {"condition item, landscape sheet", {{kItemDmOrientation, 2}}, kItemPrintPaperOrient, 0, 1},
+      {"module hook 1445, fewer copies than the cycle",
+       {{kItemDmCopies, 1}, {kItemQdmSeparationSheetCycle, 5}}, kItemWdmJudgeHookUcf90, 0, 1},
+      {"module hook 1445, more copies", {{kItemDmCopies, 5}, {kItemQdmSeparationSheetCycle, 1}},
+       kItemWdmJudgeHookUcf90, 1, 0},
+      {"module hook without a routine", {}, kItemWdmJudgeHookUcf00, 1, 0},
+      {"core hook 1461, preview possible",
+       {{kItemQdmFrontFunc, 0x100}, {kItemQdmAPIUseFlag, 0}, {kItemQdmStavelle, 0}, {kItemQdmPreviewPrint, 1},
+        {kItemQdmBQInstalled, 1}},
+       kItemWdmJudgeHookCore00, 0, 1},
+      {"core hook 1461, flagged DEVMODE",
+       {{kItemQdmFrontFunc, 0x100}, {kItemQdmAPIUseFlag, 0}, {kItemQdmStavelle, 1}, {kItemQdmPreviewPrint, 1},
+        {kItemQdmBQInstalled, 1}},
+       kItemWdmJudgeHookCore00, 1, 0},
+      {"core hooks 1462-1492 are 0", {}, kItemWdmJudgeHookCore031, 1, 0},
+  };
+  for (const Case& c : cases) {
+    for (auto& [item, value] : c.settings) ItemSetValue(ctx, item, value);
+    field(c.item, c.fieldValue);
+    EXPECT_EQ(operand(c.item), c.want) << c.what;
+  }
+}
+
+// A run started while another is under way (as when a computed item tests
+// rules of its own) ends with the top where it found it and the outer run's
+// values untouched, whichever computed item it reads.
+TEST_F(RuleEngineTest, NestedRunLeavesTheOuterStackAlone) {
+  for (int32_t v : {11, 22, 33}) RulePush(ctx, v);
+  for (uint32_t item : {kItemPrintPaperOrient, kItemResolutionOverCheck, kItemWdmJudgeHookUcf90,
+                        kItemWdmJudgeHookCore00}) {
+    Eval({1, static_cast<uint16_t>(item), 2, 0, 3, 2, 3, 10});
+    EXPECT_EQ(ctx->work->ruleStackTop, 3) << item;
+  }
+  int ok = 1;
+  for (int32_t v : {33, 22, 11}) EXPECT_EQ(RulePop(ctx, &ok), v);
+  EXPECT_EQ(ok, 1);
 }
 
 TEST_F(RuleEngineTest, HideDisableAndFirstJudge) {

@@ -1,10 +1,13 @@
 // The item store against a real printer in a fresh root: packed-group takeover,
 // masked text, printer-data encodings, refused writes and sealed secrets.
+#include "core/settings/store.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,9 +15,10 @@
 #include "core/model/item-text.h"
 #include "core/settings/ini.h"
 #include "core/settings/paths.h"
-#include "core/settings/store.h"
-#include "platform/registry.h"
 #include "platform/paths.h"
+#include "platform/registry.h"
+#include "support/alloc-failure.h"
+#include "tables/item-ids.h"
 
 namespace voxt::test {
 namespace {
@@ -56,6 +60,64 @@ class StoreTest : public ContextTest {
   DriverContext* ctx = nullptr;
   std::u16string path;
 };
+
+// Loading every area never touches the public fields (1-34) nor the private
+// header and run-time flags (717-742), even when their descriptors name a key
+// that the ini holds; an ordinary ini item beside them is read.
+TEST_F(StoreTest, LoadingAllAreasLeavesPublicFieldsAndHeaderAlone) {
+  const WCHAR* section = ctx->work->printerName;
+  struct Case {
+    uint32_t item;
+    const char16_t* key;
+    uint64_t kept;
+  } cases[] = {{kItemDmCopies, u"TestCopies", 3}, {kItemDmColor, u"TestColor", 1},
+               {kItemQdmCallSrc, u"TestCallSrc", 1}, {kItemQdmBidiFunc, u"TestBidiFunc", 0}};
+  for (const Case& c : cases) {
+    ItemRecord* r = ItemFindById(ctx, c.item);
+    r->key = c.key;
+    r->source = 2;
+    ItemSetValue(ctx, c.item, c.kept);
+    ASSERT_TRUE(IniWriteString(section, c.key, u"2", path.c_str()));
+  }
+  ASSERT_TRUE(IniWriteString(section, u"PrnMethod", u"2", path.c_str()));
+  ItemSetValue(ctx, kItemQdmPrnMethod, 0);
+  ASSERT_EQ(StoreLoadArea(printer, ctx, -1, 0), 1);
+  for (const Case& c : cases) EXPECT_EQ(ItemGetValue(ctx, c.item), c.kept) << c.item;
+  EXPECT_EQ(ItemGetValue(ctx, kItemQdmPrnMethod), 2u);
+}
+
+// In creation mode 0 a device-area save writes only what differs from the
+// settings as they were loaded, however often it runs; flag 0x80000000 writes
+// every value.
+TEST_F(StoreTest, DeviceSaveInMode0SkipsUnchangedValues) {
+  auto names = [&] {
+    std::vector<std::u16string> out;
+    for (DWORD i = 0;; ++i) {
+      WCHAR name[256];
+      BYTE data[2048];
+      DWORD nameBytes = 0, type = 0, dataBytes = 0;
+      if (EnumPrinterDataW(printer, i, name, sizeof name, &nameBytes, &type, data, sizeof data, &dataBytes) !=
+          ERROR_SUCCESS)
+        return out;
+      out.push_back(name);
+    }
+  };
+  for (const std::u16string& n : names()) DeletePrinterDataW(printer, const_cast<WCHAR*>(n.c_str()));
+  ASSERT_TRUE(names().empty());
+  const std::vector<std::u16string> groups = {u"qdmLockInfo", u"qdmLock000InfoBit", u"qdmLock001InfoBit"};
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_EQ(StoreSaveArea(printer, ctx, 2, 0), 1);
+    EXPECT_EQ(names(), groups) << "pass " << pass;  // the packed groups only
+  }
+  ItemSetValue(ctx, kItemQdmLogging, 9);
+  ASSERT_EQ(StoreSaveArea(printer, ctx, 2, 0), 1);
+  std::vector<std::u16string> changed = groups;
+  changed.push_back(u"Logging");
+  EXPECT_EQ(names(), changed);
+  ASSERT_EQ(StoreSaveArea(printer, ctx, 2, kStoreSaveAll), 1);
+  EXPECT_GT(names().size(), 20u);
+  EXPECT_FALSE(Data(u"ServerUse").empty());
+}
 
 TEST_F(StoreTest, ActionBitsAreTakenOverIntoThePackedValue) {
   const WCHAR* section = ctx->work->printerName;
@@ -175,6 +237,99 @@ TEST_F(StoreTest, SecretsAreSealedInPrinterDataAndIni) {
   IniWriteString(u"PRINTLOG", u"DllUserCode", u"9999", path.c_str());
   EXPECT_FALSE(StoreReadItemIni(ctx, code, path.c_str(), nullptr, nullptr));
   EXPECT_EQ(Text(10273), u"4321");
+}
+
+// Out of memory at any allocation of a load or a save: nothing escapes the
+// store, the settings mutex is free again, the packed groups' descriptors are
+// back, and a later save and load work as before.
+TEST_F(StoreTest, OutOfMemoryInLoadOrSaveFailsCleanly) {
+  const uint32_t firsts[] = {211, 10386, 10418, 10426};
+  ItemRecord before[4];
+  for (int i = 0; i < 4; ++i) before[i] = *ItemFindById(ctx, firsts[i]);
+  auto loadAndSave = [&] {
+    StoreLoadArea(printer, ctx, -1, 0);
+    StoreSaveArea(printer, ctx, 2, kStoreSaveAll);
+    StoreSaveArea(printer, ctx, 3, 0);
+  };
+  uint64_t start = NewCallCount();
+  loadAndSave();
+  uint64_t calls = NewCallCount() - start;
+  ASSERT_GT(calls, 0u);
+  uint64_t step = calls / 25 + 1;
+  int fired = 0;
+  for (uint64_t n = 0; n <= calls; n += step) {
+    FailNewAfter(static_cast<int>(n));
+    loadAndSave();
+    fired += NewFailureFired() ? 1 : 0;
+    FailNewAfter(-1);
+    ASSERT_TRUE(SettingsMutexIsFree()) << "after a fault at allocation " << n;
+    for (int i = 0; i < 4; ++i) {
+      const ItemRecord* r = ItemFindById(ctx, firsts[i]);
+      EXPECT_EQ(r->key, before[i].key) << firsts[i] << " at " << n;
+      EXPECT_EQ(r->layout, before[i].layout) << firsts[i] << " at " << n;
+    }
+  }
+  EXPECT_GT(fired, 15);
+  ItemSetValue(ctx, 10275, 7);
+  ASSERT_EQ(StoreSaveArea(printer, ctx, 2, kStoreSaveAll), 1);
+  ItemSetValue(ctx, 10275, 0);
+  ASSERT_EQ(StoreLoadArea(printer, ctx, 2, 0), 1);
+  EXPECT_EQ(ItemGetValue(ctx, 10275), 7u);
+}
+
+// Each allocation of a per-item read or write failing in turn: the step
+// answers 0 and leaves the item (or the stored value) as it was, or it
+// answers 1 with the whole value taken (or written).
+TEST_F(StoreTest, OutOfMemoryInOneItemLeavesItAsItWas) {
+  ItemRecord* logging = ItemFindById(ctx, 10275);
+  ItemRecord* overlay = ItemFindById(ctx, 973);
+  ItemRecord* secret = ItemFindById(ctx, 10273);
+  const WCHAR* section = ctx->work->printerName;
+  auto number = [&] { return std::to_string(ItemGetValue(ctx, 10275)); };
+  auto overlayText = [&] { return VxWideToUtf8(Text(973)); };
+  auto secretText = [&] { return VxWideToUtf8(Text(10273)); };
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;  // the stored value "new", the item "old"
+    std::function<int()> step;
+    std::function<std::string()> result;
+    std::string before, after;
+  } cases[] = {
+      {"printer-data number", [&] { ItemSetValue(ctx, 10275, 3); },
+       [&] { return StoreReadItemPrinterData(printer, ctx, logging, 0, nullptr); }, number, "3", "7"},
+      {"ini text", [&] { ItemWriteText(ctx, overlay, u"C:\\old"); },
+       [&] { return StoreReadItemIni(ctx, overlay, path.c_str(), nullptr, nullptr); }, overlayText, "C:\\old",
+       "C:\\new"},
+      {"sealed printer data", [&] { ItemWriteText(ctx, secret, u"1111"); },
+       [&] { return StoreReadItemPrinterData(printer, ctx, secret, 0, nullptr); }, secretText, "1111", "4321"},
+      {"ini text written",
+       [&] {
+         IniWriteString(section, u"OverlayDataPath", u"C:\\old", path.c_str());
+         ItemWriteText(ctx, overlay, u"C:\\new");
+       },
+       [&] { return StoreWriteItemIni(printer, ctx, overlay, path.c_str(), nullptr, nullptr); },
+       [&] { return VxWideToUtf8(Ini(section, u"OverlayDataPath")); }, "C:\\old", "C:\\new"},
+  };
+  ItemSetValue(ctx, 10275, 7);
+  ASSERT_EQ(StoreWriteItemPrinterData(printer, ctx, logging), 1);
+  ItemWriteText(ctx, secret, u"4321");
+  ASSERT_EQ(StoreWriteItemPrinterData(printer, ctx, secret), 1);
+  ASSERT_TRUE(IniWriteString(section, u"OverlayDataPath", u"C:\\new", path.c_str()));
+  for (Case& c : cases) {
+    bool fired = true;
+    for (int n = 0; fired && n < 2000; ++n) {
+      c.prepare();
+      FailNewAfter(n);
+      int r = c.step();
+      fired = NewFailureFired();
+      FailNewAfter(-1);
+      EXPECT_EQ(c.result(), r ? c.after : c.before) << c.name << ", fault at allocation " << n;
+      if (!fired) {
+        EXPECT_EQ(r, 1) << c.name;
+      }
+    }
+    EXPECT_FALSE(fired) << c.name << ": still failing";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+// `voxt strings NUMBER...`: texts of the language bundle a printer's settings
+// read, decorated with their live values as the driver shows them (--plain:
+// as they stand in the bundle).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "core/model/res-strings.h"
+#include "demo-printer.h"
+#include "platform/base.h"
+#include "tool-util.h"
+
+namespace voxt {
+namespace {
+
+uint32_t ParseNumber(const std::string& s) {
+  if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos || std::stoul(s) == 0 ||
+      std::stoul(s) > 0xFFFF)
+    Fail("string number '" + s + "' is not a number from 1 to 65535");
+  return static_cast<uint32_t>(std::stoul(s));
+}
+
+void PrintStrings(const std::u16string& printer, const std::vector<uint32_t>& numbers, bool plain) {
+  HANDLE h = nullptr;
+  DriverContext* ctx = OpenModelContext(printer, &h, "printer '" + VxWideToUtf8(printer) + "' has no printer model");
+  const ContextCloser closer{ctx, h};
+  if (!ResLoadLanguageDll(ctx))
+    Fail("printer '" + VxWideToUtf8(printer) + "' has no language bundle for its interface language");
+  for (uint32_t n : numbers) {
+    WCHAR text[1025];
+    ResLoadString(ctx, n, text, 1025, plain ? 0 : 1);
+    std::printf("%-6u %s\n", n, text[0] ? ("\"" + U8(text) + "\"").c_str() : "(none)");
+  }
+}
+
+void Register(CLI::App& app) {
+  static std::vector<std::string> numbers;
+  static std::string printer;
+  static bool plain = false;
+  auto* c = app.add_subcommand("strings", "Print texts of the printer's language bundle by number");
+  c->add_option("NUMBER", numbers, "String numbers")->required();
+  c->add_option("--printer", printer, "Printer name (default: the demo printer)");
+  c->add_flag("--plain", plain, "Without the live values the driver fills in");
+  c->callback([] {
+    std::vector<uint32_t> parsed;
+    for (const auto& n : numbers) parsed.push_back(ParseNumber(n));
+    PrintStrings(printer.empty() ? std::u16string(kDemoPrinter) : VxUtf8ToWide(printer), parsed, plain);
+  });
+}
+
+void Demo() {
+  // Paper source, paper, unit name, custom size label, range text.
+  PrintStrings(kDemoPrinter, {2, 41, 153, 752, 13273}, false);
+}
+
+CommandRegistrar reg(88, Register);
+DemoRegistrar demo(88, "language strings", Demo);
+
+}  // namespace
+}  // namespace voxt
