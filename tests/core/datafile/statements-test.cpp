@@ -452,11 +452,17 @@ TEST(SampleModel, ParsesWholeWithTheExpectedNodes) {
   EXPECT_EQ(a4->number, Opt("IDS_PAPERSIZE_A4"));
   EXPECT_EQ(a4->width, 2100);
   EXPECT_EQ(a4->length, 2970);
+  // The conditional (monochrome) area stands first, so the first match can pick it.
   ASSERT_NE(a4->areas, nullptr);
-  EXPECT_EQ(a4->areas->key1, Opt("QDMRESO_300"));
-  EXPECT_EQ(a4->areas->key2, Opt("DMORIENT_PORTRAIT"));
+  EXPECT_EQ(a4->areas->key1, Opt("QDMRESO_600"));
+  EXPECT_EQ(a4->areas->condSymbol, static_cast<uint16_t>(Sym("QPD_IDC_PRESET_CHOICE_COLOR")));
+  ASSERT_NE(a4->areas->next, nullptr);
+  const ModelPageArea* plain = a4->areas->next;
+  EXPECT_EQ(plain->key1, Opt("QDMRESO_300"));
+  EXPECT_EQ(plain->key2, Opt("DMORIENT_PORTRAIT"));
+  EXPECT_EQ(plain->condSymbol, 0);
   const int32_t at300[6] = {50, 50, 2380, 3408, 2480, 3508};
-  EXPECT_EQ(std::memcmp(a4->areas->numbers, at300, sizeof at300), 0);
+  EXPECT_EQ(std::memcmp(plain->numbers, at300, sizeof at300), 0);
   EXPECT_STREQ(paper->command->prefix, "@PJL SET PAPER = ");
 
   ModelNode* output = paper->next;  // the variant block
