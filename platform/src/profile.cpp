@@ -173,16 +173,8 @@ std::string Encode(const std::u16string& text, Encoding enc) {
 // when it exists and cannot be read.
 bool Load(const std::string& host, Ini* ini) {
   *ini = Ini{};
-  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return true;
-    return Fail(VxErrorFromErrno(errno, host));
-  }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return Fail(ERROR_ACCESS_DENIED);
-  }
+  int fd = VxOpenRegularForRead(host);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
   std::string bytes;
   char buf[16384];
   for (;;) {
