@@ -1,5 +1,10 @@
 #include "tool-util.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -181,6 +186,28 @@ std::string ShownText(DriverContext* ctx, const ItemRecord* r, const ItemShown& 
 }
 
 }  // namespace
+
+bool ReadHostFile(const std::string& path, std::string* bytes, uint64_t limit) {
+  bytes->clear();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= limit;
+  if (ok) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  char buf[65536];
+  while (ok) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    bytes->append(buf, static_cast<size_t>(n));
+    ok = bytes->size() <= limit;
+  }
+  close(fd);
+  return ok;
+}
 
 int PrintChangedItems(DriverContext* ctx, const SettingsSnapshot& before) {
   if (!ctx || !ctx->devmode || !before.devmode) return 0;

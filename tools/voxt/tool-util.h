@@ -27,6 +27,11 @@ std::string OptionName(uint32_t item, uint64_t option);
 // A node kind as "PickOne|Identity" and the like.
 std::string KindText(uint16_t kind);
 
+// Reads a whole host file: a regular file only (a FIFO or device is refused
+// without blocking), at most `limit` bytes. False when it cannot be read or is
+// larger.
+bool ReadHostFile(const std::string& path, std::string* bytes, uint64_t limit = 0xFFFFFFFFu);
+
 // Opens the printer by name; fails with one line naming it.
 HANDLE OpenPrinterOrFail(const std::u16string& name);
 
