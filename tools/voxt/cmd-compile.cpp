@@ -116,8 +116,8 @@ void Query(const std::string& printer, const std::string& name) {
   uint16_t item = 0;
   if (const SymbolEntry* s = ItemFindSymbolByName(name.c_str()))
     item = static_cast<uint16_t>(s->item);
-  else if (name.find_first_not_of("0123456789") == std::string::npos && name.size() < 6)
-    item = static_cast<uint16_t>(std::stoul(name));
+  else if (name.find_first_not_of("0123456789") == std::string::npos)
+    item = static_cast<uint16_t>(ParseNumberOrFail(name, 1, 0xFFFF, "item"));
   if (!item) Fail("\"" + name + "\" is neither a symbol name nor an item number");
   HANDLE h = nullptr;
   DriverContext* ctx = OpenWithModel(printer, &h);

@@ -134,18 +134,31 @@ void CloseContext(DriverContext* ctx, HANDLE printer) {
   ClosePrinter(printer);
 }
 
+uint64_t ParseNumberOrFail(const std::string& text, uint64_t min, uint64_t max, const std::string& what) {
+  uint64_t v = 0;
+  bool ok = !text.empty() && text.size() <= 20 && text.find_first_not_of("0123456789") == std::string::npos;
+  for (size_t i = 0; ok && i < text.size(); ++i) {
+    const uint64_t d = static_cast<uint64_t>(text[i] - '0');
+    ok = v <= (max - d) / 10;
+    v = v * 10 + d;
+  }
+  if (!ok || v < min || v > max)
+    Fail(what + " '" + Printable(text) + "' is not a number from " + std::to_string(min) + " to " +
+         std::to_string(max));
+  return v;
+}
+
 uint32_t ParseItemOrFail(DriverContext* ctx, const std::string& text) {
-  char* end = nullptr;
-  const unsigned long n = std::strtoul(text.c_str(), &end, 10);
   uint32_t item = 0;
-  if (!text.empty() && end && *end == 0) item = static_cast<uint32_t>(n);
+  if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos)
+    item = static_cast<uint32_t>(ParseNumberOrFail(text, 1, 0xFFFF, "item"));
   else if (const SymbolEntry* e = ItemFindSymbolByName(text.c_str())) item = e->item;
   for (int16_t i = 0; item == 0 && ctx->items.rows && i < ctx->items.count; ++i) {
     const WCHAR* name = ItemGetName(ctx, static_cast<uint32_t>(ctx->items.rows[i].item));
     if (name && VxWideToUtf8(name) == text) item = static_cast<uint32_t>(ctx->items.rows[i].item);
   }
-  if (item == 0 || n > 0xFFFFFFFFul || !ItemFindById(ctx, item))
-    Fail("no setting \"" + text + "\" (give an item number, item name or symbol name)");
+  if (item == 0 || !ItemFindById(ctx, item))
+    Fail("no setting \"" + Printable(text) + "\" (give an item number, item name or symbol name)");
   return item;
 }
 
