@@ -253,7 +253,10 @@ static int StoreWriteItemPrinterDataUnguarded(HANDLE printer, DriverContext* ctx
       if (KeepStoredSecret(r)) return 1;
       std::vector<BYTE> blob;
       if (!Seal(field, size, &blob)) return 0;
-      return SysSetPrinterDataTyped(printer, blob.data(), static_cast<DWORD>(blob.size()), REG_BINARY, r->key);
+      const int done = SysSetPrinterDataTyped(printer, blob.data(), static_cast<DWORD>(blob.size()), REG_BINARY, r->key);
+      // A value written before in the clear must not live on in the store's log.
+      if (done) VxStoreCheckpoint();
+      return done;
     }
     return SysSetPrinterDataTyped(printer, field, size, regType, r->key);
   }

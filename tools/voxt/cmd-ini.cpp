@@ -135,7 +135,7 @@ void WriteFailed() {
            "and no text may hold a line break");
     case ERROR_PATH_NOT_FOUND: Fail("the folder of " + g_args.path + " does not exist");
     case ERROR_ACCESS_DENIED: Fail(g_args.path + " cannot be written (read-only or not a file)");
-    default: Fail("cannot write " + g_args.path + " (error " + std::to_string(GetLastError()) + ")");
+    default: Fail("cannot write " + g_args.path + ": " + ErrorText(GetLastError()));
   }
 }
 
@@ -246,7 +246,7 @@ void Demo() {
   const char16_t* file = u"C:\\Windows\\VOXT.ini";
   if (!WritePrivateProfileStringW(u"VoxtDemo", u"Greeting", u"hello from the profile functions", file) ||
       !WritePrivateProfileStringW(u"VoxtDemo", u"Copies", u"0x10", file))
-    Fail("cannot write C:\\Windows\\VOXT.ini (error " + std::to_string(GetLastError()) + ")");
+    Fail("cannot write C:\\Windows\\VOXT.ini: " + ErrorText(GetLastError()));
   WCHAR buf[128];
   GetPrivateProfileStringW(u"voxtdemo", u"GREETING", u"", buf, 128, file);
   UINT copies = GetPrivateProfileIntW(u"VoxtDemo", u"Copies", 1, file);

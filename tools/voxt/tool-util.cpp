@@ -134,6 +134,32 @@ void CloseContext(DriverContext* ctx, HANDLE printer) {
   ClosePrinter(printer);
 }
 
+std::string ErrorText(DWORD error) {
+  const std::string store = VxStoreLastProblem();
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+      return "access denied (writing printer data needs an administrator: voxt platform set admin 1; a secret also "
+             "needs the user's key file in the root's users folder to be the user's own, mode 0600)";
+    case ERROR_FILE_NOT_FOUND: return "not found";
+    case ERROR_PATH_NOT_FOUND: return "the folder does not exist";
+    case ERROR_INVALID_PRINTER_NAME: return "no such printer";
+    case ERROR_KEY_DELETED: return "the key was deleted";
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return "out of memory";
+    case ERROR_DISK_FULL: return "the disk is full";
+    case ERROR_WRITE_FAULT: return "the disk could not be written";
+    case ERROR_READ_FAULT: return "the disk could not be read";
+    case ERROR_SHARING_VIOLATION: return "the file is in use";
+    case ERROR_INVALID_DATA: return "the stored data is damaged";
+    case ERROR_NO_UNICODE_TRANSLATION: return "the text cannot be converted in this code page";
+    case ERROR_CANTOPEN: return "cannot open the store in " + Printable(VxGetRoot());
+    case ERROR_CANTREAD: return store.empty() ? "the store could not be read" : store;
+    case ERROR_CANTWRITE: return store.empty() ? "the store could not be written" : store;
+    case ERROR_BUSY: return store.empty() ? "the store is busy in another process" : store;
+    default: return "error " + std::to_string(error) + (store.empty() ? "" : " (" + store + ")");
+  }
+}
+
 uint64_t ParseNumberOrFail(const std::string& text, uint64_t min, uint64_t max, const std::string& what) {
   uint64_t v = 0;
   bool ok = !text.empty() && text.size() <= 20 && text.find_first_not_of("0123456789") == std::string::npos;
@@ -255,10 +281,12 @@ void SaveSettingsOrFail(DriverContext* ctx, HANDLE printer, const std::string& c
   const std::u16string path = IniGetSettingsPath(ctx);
   const size_t slash = path.rfind(u'\\');
   if (slash != std::u16string::npos && slash > 2) CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
+  SetLastError(ERROR_SUCCESS);
   const int device = StoreSaveArea(printer, ctx, 2, kStoreSaveAll);
+  DWORD error = device ? ERROR_SUCCESS : GetLastError();
   const int document = StoreSaveDocumentItems(printer, ctx);
-  if (!device || !document)
-    Fail(command + ": a value could not be written (printer data needs administrator rights)");
+  if (document == 0 && error == ERROR_SUCCESS) error = GetLastError();
+  if (!device || !document) Fail(command + ": a value could not be written: " + ErrorText(error));
 }
 
 std::u16string PrinterDataFile(const std::string& printer) {
