@@ -40,7 +40,10 @@ void CompileHostFile(const std::string& file) {
   ModelParseContext* p =
       ModelParseBuffer(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &report);
   if (!p) Fail("cannot parse " + file);
-  if (!report.statements) Fail(file + " holds no statements: not a model data file");
+  if (!report.statements) {
+    ModelParseCtxFree(p);
+    Fail(file + " holds no statements: not a model data file");
+  }
   std::printf("data file %zu bytes, %u statements\n", bytes.size(), report.statements);
   PrintSizes(p);
   uint32_t size = 0;
