@@ -21,7 +21,9 @@
 
 #include "platform/base.h"
 #include "platform/codepage.h"
+#include "platform/engine.h"
 #include "platform/paths.h"
+#include "platform/sysinfo.h"
 #include "sys-internal.h"
 
 namespace {
@@ -38,6 +40,10 @@ constexpr uintptr_t kMainId = 0x00400000;
 constexpr size_t kMaxDataBytes = 256u << 20;
 
 std::mutex g_lock;
+// The loader lock: held while a library is mapped and its DllMain runs, so no
+// other thread uses a library before its attach has finished. Recursive: a
+// DllMain may load or free libraries itself.
+std::recursive_mutex g_loaderLock;
 std::map<uintptr_t, Module> g_modules;
 uintptr_t g_next = 0;
 std::vector<std::string> g_searchDirs;
@@ -125,6 +131,28 @@ bool IsWindowsAbsolute(std::u16string_view n) {
   return (n.size() >= 2 && n[1] == u':') || (n.size() >= 2 && (n[0] == u'\\' || n[0] == u'/') && (n[1] == u'\\' || n[1] == u'/'));
 }
 
+// The folders searched after the search folders, as the system searches: its
+// system folder, the Windows folder, then each folder of the process's PATH.
+std::vector<std::u16string> PathFolders() {
+  std::vector<std::u16string> out{u"C:\\Windows\\System32", u"C:\\Windows"};
+  const DWORD saved = GetLastError();
+  DWORD need = GetEnvironmentVariableW(u"PATH", nullptr, 0);
+  std::u16string path(need, u'\0');
+  DWORD got = need ? GetEnvironmentVariableW(u"PATH", path.data(), need) : 0;
+  SetLastError(saved);
+  if (got == 0 || got >= need) return out;
+  path.resize(got);
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(u';', start);
+    if (end == std::u16string::npos) end = path.size();
+    if (end > start && IsWindowsAbsolute(std::u16string_view(path).substr(start, end - start)))
+      out.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
 // Host path of the file a module name names; empty with the last error set.
 std::string Resolve(std::u16string_view name) {
   if (name.empty()) {
@@ -149,8 +177,10 @@ std::string Resolve(std::u16string_view name) {
     std::lock_guard<std::mutex> lock(g_lock);
     dirs = g_searchDirs;
   }
-  std::string system;
-  if (VxMapPath(u"C:\\Windows\\System32", &system)) dirs.push_back(system);
+  for (std::u16string_view folder : PathFolders()) {
+    std::string host;
+    if (VxMapPath(folder, &host) && IsDir(host)) dirs.push_back(host);
+  }
   for (const auto& d : dirs) {
     std::string hit = FindUnder(d, name);
     if (!hit.empty()) return hit;
@@ -175,7 +205,18 @@ uintptr_t Reference(const std::string& path, bool isData) {
   return 0;
 }
 
+// The library's own exported DllMain (not one of a library it depends on), or
+// null. The library was opened by its canonical path, which dladdr reports back.
+PFN_DllMain EntryOf(void* dl, const std::string& path) {
+  void* sym = dl ? dlsym(dl, "DllMain") : nullptr;
+  Dl_info info{};
+  if (!sym || !dladdr(sym, &info) || !info.dli_fname || path != info.dli_fname) return nullptr;
+  return reinterpret_cast<PFN_DllMain>(sym);
+}
+
 HMODULE Load(LPCWSTR name, bool asData) {
+  std::unique_lock<std::recursive_mutex> loader(g_loaderLock, std::defer_lock);
+  if (!asData) loader.lock();
   try {
     if (!name) {
       SetLastError(ERROR_INVALID_PARAMETER);
@@ -222,6 +263,7 @@ HMODULE Load(LPCWSTR name, bool asData) {
         return nullptr;
       }
     }
+    void* const ownDl = m.dl;
     void* extra = nullptr;
     uintptr_t id;
     {
@@ -234,7 +276,23 @@ HMODULE Load(LPCWSTR name, bool asData) {
         g_modules.emplace(id, std::move(m));
       }
     }
-    if (extra) dlclose(extra);
+    if (extra) {
+      dlclose(extra);
+      return HandleOf(id);
+    }
+    // A new code library: its DllMain runs at attach, as the system's loader does;
+    // a refusal detaches and unloads it again.
+    PFN_DllMain entry = asData ? nullptr : EntryOf(ownDl, path);
+    if (entry && !entry(HandleOf(id), DLL_PROCESS_ATTACH, nullptr)) {
+      entry(HandleOf(id), DLL_PROCESS_DETACH, nullptr);
+      {
+        std::lock_guard<std::mutex> lock(g_lock);
+        g_modules.erase(id);
+      }
+      dlclose(ownDl);
+      SetLastError(ERROR_DLL_INIT_FAILED);
+      return nullptr;
+    }
     return HandleOf(id);
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -319,7 +377,9 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
 }
 
 BOOL FreeLibrary(HMODULE module) {
+  std::lock_guard<std::recursive_mutex> loader(g_loaderLock);
   void* dl = nullptr;
+  PFN_DllMain entry = nullptr;
   {
     std::lock_guard<std::mutex> lock(g_lock);
     uintptr_t id = IdOf(module);
@@ -331,8 +391,10 @@ BOOL FreeLibrary(HMODULE module) {
     }
     if (--it->second.refs > 0) return TRUE;
     dl = it->second.dl;
+    entry = EntryOf(dl, it->second.path);
     g_modules.erase(it);
   }
+  if (entry) entry(module, DLL_PROCESS_DETACH, nullptr);
   if (dl) dlclose(dl);
   return TRUE;
 }

@@ -700,6 +700,7 @@ bool SystemVariable(std::u16string_view name, std::u16string* value) {
       {u"COMPUTERNAME", VxWideToUpper(VxUtf8ToWide(VxSettingGet("computer")))},
       {u"TEMP", u"C:\\Windows\\Temp"},
       {u"TMP", u"C:\\Windows\\Temp"},
+      {u"Path", u"C:\\Windows\\System32;C:\\Windows"},  // never the host's own PATH
   };
   for (const auto& e : table) {
     if (VxWideCompareI(name, e.name) == 0) {

@@ -2,8 +2,16 @@
 //
 // "X.dll" resolves to "X.so" beside the mapped path; a bare name is looked up in
 // the folders of VxAddModuleSearchDir (the driver folder, the build's output
-// folder), then the mapped system folder. LOAD_LIBRARY_AS_DATAFILE opens a data
+// folder), then the mapped system and Windows folders, then the folders of the
+// process's PATH (GetEnvironmentVariableW). LOAD_LIBRARY_AS_DATAFILE opens a data
 // bundle that is read as data and never run.
+//
+// A code library's own exported DllMain(module, reason, reserved) runs with
+// DLL_PROCESS_ATTACH when it is first loaded (FALSE: it runs again with
+// DLL_PROCESS_DETACH, the library is unloaded and the load fails with
+// ERROR_DLL_INIT_FAILED) and with DLL_PROCESS_DETACH when the last reference
+// goes. Loading and freeing code libraries is serialised, as under the system's
+// loader lock.
 #pragma once
 
 #include "platform/types.h"
@@ -18,7 +26,8 @@
 // Module handles are numbers of our own table, never addresses. Loading the same file
 // again returns the same handle with one more reference; FreeLibrary unloads at zero.
 // A name with a path ("C:\...\X.dll") is mapped into the root; a bare name is
-// looked up in the search folders, then the mapped "C:\Windows\System32". The file
+// looked up in the search folders, then "C:\Windows\System32", "C:\Windows" and
+// each absolute folder of PATH, all mapped into the root. The file
 // name matches without regard to case; "X.dll" (or "X") is looked for as "X.so"
 // first, then as named. Failures: ERROR_MOD_NOT_FOUND (no such file, or it cannot be
 // loaded), ERROR_BAD_EXE_FORMAT (not a shared object).

@@ -176,7 +176,8 @@ VXAPI BOOL GetUserProfileDirectoryW(HANDLE token, LPWSTR dir, LPDWORD size);
 VXAPI HRESULT SHGetKnownFolderPath(REFKNOWNFOLDERID id, DWORD flags, HANDLE token, LPWSTR* path);
 
 // Windows variables (USERNAME, USERPROFILE, SystemRoot, windir, APPDATA, LOCALAPPDATA,
-// ProgramData, COMPUTERNAME, TEMP, TMP) come from the settings; others from variables
+// ProgramData, COMPUTERNAME, TEMP, TMP, and PATH, "C:\Windows\System32;C:\Windows"
+// until set) come from the settings; others from variables
 // set with SetEnvironmentVariableW in this process, then the host environment.
 // Returns the length without terminator, or the size needed with it when the buffer
 // is too small; 0 with ERROR_ENVVAR_NOT_FOUND when unset.

@@ -1,0 +1,124 @@
+// The library's entries: load and unload, the mode query, the hook table, and
+// the device hooks that lead to the physical device.
+#include "graphics/device/entry.h"
+
+#include "core/model/cache.h"
+#include "core/model/core-variant.h"
+#include "core/model/model-cache.h"
+#include "core/model/sys-services.h"
+#include "graphics/device/hooks-pending.h"
+#include "graphics/device/pdev.h"
+#include "platform/base.h"
+
+namespace {
+
+// A hook as the table holds it (through the plain function-pointer type).
+PFN Hook(auto fn) { return reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(fn)); }
+
+const DRVFN kHooks[kGrHookCount] = {
+    {INDEX_DrvEnablePDEV, Hook(DrvEnablePDEV)},
+    {INDEX_DrvCompletePDEV, Hook(DrvCompletePDEV)},
+    {INDEX_DrvDisablePDEV, Hook(DrvDisablePDEV)},
+    {INDEX_DrvEnableSurface, Hook(GrPendingEnableSurface)},
+    {INDEX_DrvDisableSurface, Hook(GrPendingDisableSurface)},
+    {INDEX_DrvResetPDEV, Hook(DrvResetPDEV)},
+    {INDEX_DrvRealizeBrush, Hook(GrPendingRealizeBrush)},
+    {INDEX_DrvDitherColor, Hook(GrPendingDitherColor)},
+    {INDEX_DrvStrokePath, Hook(GrPendingStrokePath)},
+    {INDEX_DrvFillPath, Hook(GrPendingFillPath)},
+    {INDEX_DrvStrokeAndFillPath, Hook(GrPendingStrokeAndFillPath)},
+    {INDEX_DrvBitBlt, Hook(GrPendingBitBlt)},
+    {INDEX_DrvCopyBits, Hook(GrPendingCopyBits)},
+    {INDEX_DrvStretchBlt, Hook(GrPendingStretchBlt)},
+    {INDEX_DrvTextOut, Hook(GrPendingTextOut)},
+    {INDEX_DrvEscape, Hook(GrPendingEscape)},
+    {INDEX_DrvQueryFont, Hook(GrPendingQueryFont)},
+    {INDEX_DrvQueryFontTree, Hook(GrPendingQueryFontTree)},
+    {INDEX_DrvQueryFontData, Hook(GrPendingQueryFontData)},
+    {INDEX_DrvSendPage, Hook(GrPendingSendPage)},
+    {INDEX_DrvStartPage, Hook(GrPendingStartPage)},
+    {INDEX_DrvEndDoc, Hook(GrPendingEndDoc)},
+    {INDEX_DrvStartDoc, Hook(GrPendingStartDoc)},
+    {INDEX_DrvGetGlyphMode, Hook(GrPendingGetGlyphMode)},
+    {INDEX_DrvQueryAdvanceWidths, Hook(GrPendingQueryAdvanceWidths)},
+    {INDEX_DrvStartBanding, Hook(GrPendingStartBanding)},
+    {INDEX_DrvNextBand, Hook(GrPendingNextBand)},
+    {INDEX_DrvIcmCreateColorTransform, Hook(GrPendingIcmCreateColorTransform)},
+    {INDEX_DrvIcmDeleteColorTransform, Hook(GrPendingIcmDeleteColorTransform)},
+    {INDEX_DrvStretchBltROP, Hook(GrPendingStretchBltROP)},
+};
+
+// The graphics library's steps of context creation: the shared ones until its
+// own settings forms land.
+const CoreVariant kGraphicsVariant = CoreVariantDefaults(kFlavourGraphics);
+
+PhysicalDevice* Device(DHPDEV d) { return reinterpret_cast<PhysicalDevice*>(d); }
+
+}  // namespace
+
+const DRVFN* GrHookTable() { return kHooks; }
+
+// DllMain: the module handle and the context cache's locks at attach; the
+// process-wide models, cached contexts and locks freed at detach.
+BOOL DllMain(HMODULE module, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    GrSetModuleHandle(module);
+    CoreSetVariant(&kGraphicsVariant);
+    SysInitLocks();
+  } else if (reason == DLL_PROCESS_DETACH) {
+    ModelFreeCache();
+    CtxPurgeCache(1);
+    SysFreeLocks();
+    GrSetModuleHandle(nullptr);
+  }
+  return TRUE;
+}
+
+// DrvQueryDriverInfo: only the mode question (user mode).
+BOOL DrvQueryDriverInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) {
+  if (mode != DRVQUERY_USERMODE) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (needed) *needed = sizeof(DWORD);
+  if (!buffer || size < sizeof(DWORD)) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  *static_cast<DWORD*>(buffer) = 1;
+  return TRUE;
+}
+
+// GrEnableDriver: the engine must be of the fifth generation or later.
+BOOL GrEnableDriver(ULONG engineVersion, ULONG size, DRVENABLEDATA* data) {
+  if (engineVersion <= 0x2FFFF) {
+    SetLastError(ERROR_BAD_DRIVER_LEVEL);
+    return FALSE;
+  }
+  if (!data || size < sizeof(DRVENABLEDATA)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  data->iDriverVersion = kGrDriverVersion;
+  data->c = kGrHookCount;
+  data->pdrvfn = const_cast<DRVFN*>(kHooks);
+  return TRUE;
+}
+
+BOOL DrvEnableDriver(ULONG engineVersion, ULONG size, DRVENABLEDATA* data) {
+  return GrEnableDriver(engineVersion, size, data);
+}
+
+void DrvDisableDriver() {}
+
+DHPDEV DrvEnablePDEV(DEVMODEW* devmode, LPWSTR, ULONG patternCount, HSURF* patterns, ULONG gdiInfoSize,
+                     ULONG* gdiInfo, ULONG devInfoSize, DEVINFO* devInfo, HDEV, LPWSTR, HANDLE printer) {
+  return reinterpret_cast<DHPDEV>(
+      GrEnablePdev(devmode, patternCount, patterns, gdiInfoSize, gdiInfo, devInfoSize, devInfo, printer));
+}
+
+void DrvCompletePDEV(DHPDEV device, HDEV engineDevice) { GrFinishPdev(Device(device), engineDevice); }
+
+void DrvDisablePDEV(DHPDEV device) { GrDisablePdev(Device(device)); }
+
+BOOL DrvResetPDEV(DHPDEV oldDevice, DHPDEV newDevice) { return GrResetPdev(Device(oldDevice), Device(newDevice)); }

@@ -1,0 +1,40 @@
+// Hooks whose work is not built yet. Each answers 0 (failure, no object) with
+// ERROR_CALL_NOT_IMPLEMENTED; the engine calls none of them before that work
+// replaces it with the real hook.
+#pragma once
+
+#include "platform/types.h"
+
+// Comes with surfaces and banding.
+LONG_PTR GrPendingEnableSurface();
+LONG_PTR GrPendingDisableSurface();
+LONG_PTR GrPendingStartBanding();
+LONG_PTR GrPendingNextBand();
+// Comes with brushes, raster operations and colour.
+LONG_PTR GrPendingRealizeBrush();
+LONG_PTR GrPendingDitherColor();
+LONG_PTR GrPendingIcmCreateColorTransform();
+LONG_PTR GrPendingIcmDeleteColorTransform();
+// Comes with paths and lines.
+LONG_PTR GrPendingStrokePath();
+LONG_PTR GrPendingFillPath();
+LONG_PTR GrPendingStrokeAndFillPath();
+// Comes with bit-block transfers and images.
+LONG_PTR GrPendingBitBlt();
+LONG_PTR GrPendingCopyBits();
+LONG_PTR GrPendingStretchBlt();
+LONG_PTR GrPendingStretchBltROP();
+// Comes with text output.
+LONG_PTR GrPendingTextOut();
+LONG_PTR GrPendingQueryFont();
+LONG_PTR GrPendingQueryFontTree();
+LONG_PTR GrPendingQueryFontData();
+LONG_PTR GrPendingGetGlyphMode();
+LONG_PTR GrPendingQueryAdvanceWidths();
+// Comes with driver escapes.
+LONG_PTR GrPendingEscape();
+// Comes with job and page output.
+LONG_PTR GrPendingStartDoc();
+LONG_PTR GrPendingEndDoc();
+LONG_PTR GrPendingStartPage();
+LONG_PTR GrPendingSendPage();

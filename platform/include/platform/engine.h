@@ -1,0 +1,375 @@
+// The graphics engine: what a printer graphics driver gets from the system's
+// engine, and the page driver that loads and drives one.
+//
+// Structures keep their documented layouts (64-bit): GDIINFO is 320 bytes,
+// DEVINFO 312, DRVENABLEDATA and DRVFN 16 each. Palettes are numbers of the
+// engine's own table, never addresses: a deleted palette's number stays dead.
+//
+// Every engine allocation can be made to fail (VxEngFailAfter), so tests can
+// check that a driver survives it.
+#pragma once
+
+#include "platform/spooler.h"
+#include "platform/types.h"
+
+// ---- handles and basic types
+
+typedef struct VxDhpdev* DHPDEV;     // the driver's physical device, as the driver gives it
+typedef struct VxHdev* HDEV;         // the engine's device
+typedef struct VxHsurf* HSURF;       // a surface
+typedef struct VxHpalette* HPALETTE;  // a palette (a number of the engine's table)
+typedef ULONG FLONG;
+typedef LONG LDECI4;
+typedef LONG_PTR (*PFN)();
+
+#ifndef ERROR_BAD_DRIVER_LEVEL
+#define ERROR_BAD_DRIVER_LEVEL 119L
+#endif
+#ifndef ERROR_DLL_INIT_FAILED
+#define ERROR_DLL_INIT_FAILED 1114L
+#endif
+
+// ---- driver versions and queries
+
+#define DDI_DRIVER_VERSION_NT4 0x00020000
+#define DDI_DRIVER_VERSION_SP3 0x00020003
+#define DDI_DRIVER_VERSION_NT5 0x00030000
+#define DDI_DRIVER_VERSION_NT5_01 0x00030100
+#define DDI_DRIVER_VERSION_NT5_01_SP1 0x00030101
+#define DRVQUERY_USERMODE 0x00000001
+
+// ---- hook indexes (DRVFN.iFunc)
+
+#define INDEX_DrvEnablePDEV 0L
+#define INDEX_DrvCompletePDEV 1L
+#define INDEX_DrvDisablePDEV 2L
+#define INDEX_DrvEnableSurface 3L
+#define INDEX_DrvDisableSurface 4L
+#define INDEX_DrvResetPDEV 7L
+#define INDEX_DrvRealizeBrush 12L
+#define INDEX_DrvDitherColor 13L
+#define INDEX_DrvStrokePath 14L
+#define INDEX_DrvFillPath 15L
+#define INDEX_DrvStrokeAndFillPath 16L
+#define INDEX_DrvBitBlt 18L
+#define INDEX_DrvCopyBits 19L
+#define INDEX_DrvStretchBlt 20L
+#define INDEX_DrvTextOut 23L
+#define INDEX_DrvEscape 24L
+#define INDEX_DrvQueryFont 26L
+#define INDEX_DrvQueryFontTree 27L
+#define INDEX_DrvQueryFontData 28L
+#define INDEX_DrvSendPage 32L
+#define INDEX_DrvStartPage 33L
+#define INDEX_DrvEndDoc 34L
+#define INDEX_DrvStartDoc 35L
+#define INDEX_DrvGetGlyphMode 37L
+#define INDEX_DrvQueryAdvanceWidths 53L
+#define INDEX_DrvStartBanding 57L
+#define INDEX_DrvNextBand 58L
+#define INDEX_DrvIcmCreateColorTransform 64L
+#define INDEX_DrvIcmDeleteColorTransform 65L
+#define INDEX_DrvStretchBltROP 69L
+#define INDEX_LAST 89L
+
+// ---- GDIINFO values
+
+#define DT_PLOTTER 0
+#define DT_RASDISPLAY 1
+#define DT_RASPRINTER 2
+#define TC_OP_CHARACTER 0x00000001
+#define TC_OP_STROKE 0x00000002
+#define TC_CP_STROKE 0x00000004
+#define TC_CR_90 0x00000008
+#define TC_CR_ANY 0x00000010
+#define TC_SF_X_YINDEP 0x00000020
+#define TC_SA_DOUBLE 0x00000040
+#define TC_SA_INTEGER 0x00000080
+#define TC_SA_CONTIN 0x00000100
+#define TC_EA_DOUBLE 0x00000200
+#define TC_IA_ABLE 0x00000400
+#define TC_UA_ABLE 0x00000800
+#define TC_SO_ABLE 0x00001000
+#define TC_RA_ABLE 0x00002000
+#define TC_VA_ABLE 0x00004000
+#define PRIMARY_ORDER_ABC 0
+#define PRIMARY_ORDER_ACB 1
+#define PRIMARY_ORDER_BAC 2
+#define PRIMARY_ORDER_BCA 3
+#define PRIMARY_ORDER_CBA 4
+#define PRIMARY_ORDER_CAB 5
+#define HT_PATSIZE_2x2 0
+#define HT_PATSIZE_2x2_M 1
+#define HT_PATSIZE_4x4 2
+#define HT_PATSIZE_4x4_M 3
+#define HT_PATSIZE_6x6 4
+#define HT_PATSIZE_6x6_M 5
+#define HT_PATSIZE_8x8 6
+#define HT_PATSIZE_8x8_M 7
+#define HT_PATSIZE_10x10 8
+#define HT_PATSIZE_10x10_M 9
+#define HT_PATSIZE_12x12 10
+#define HT_PATSIZE_12x12_M 11
+#define HT_PATSIZE_14x14 12
+#define HT_PATSIZE_14x14_M 13
+#define HT_PATSIZE_16x16 14
+#define HT_PATSIZE_16x16_M 15
+#define HT_FORMAT_1BPP 0
+#define HT_FORMAT_4BPP 2
+#define HT_FORMAT_4BPP_IRGB 3
+#define HT_FORMAT_8BPP 4
+#define HT_FORMAT_16BPP 5
+#define HT_FORMAT_24BPP 6
+#define HT_FORMAT_32BPP 7
+#define HT_FLAG_SQUARE_DEVICE_PEL 0x00000001
+#define HT_FLAG_HAS_BLACK_DYE 0x00000002
+#define HT_FLAG_ADDITIVE_PRIMS 0x00000004
+
+// ---- DEVINFO values
+
+#define GCAPS_BEZIERS 0x00000001
+#define GCAPS_GEOMETRICWIDE 0x00000002
+#define GCAPS_ALTERNATEFILL 0x00000004
+#define GCAPS_WINDINGFILL 0x00000008
+#define GCAPS_HALFTONE 0x00000010
+#define GCAPS_COLOR_DITHER 0x00000020
+#define GCAPS_HORIZSTRIKE 0x00000040
+#define GCAPS_VERTSTRIKE 0x00000080
+#define GCAPS_OPAQUERECT 0x00000100
+#define GCAPS_VECTORFONT 0x00000200
+#define GCAPS_MONO_DITHER 0x00000400
+#define GCAPS_DONTJOURNAL 0x00002000
+#define GCAPS_FORCEDITHER 0x00800000
+#define GCAPS_ICM 0x02000000
+#define BMF_1BPP 1
+#define BMF_4BPP 2
+#define BMF_8BPP 3
+#define BMF_16BPP 4
+#define BMF_24BPP 5
+#define BMF_32BPP 6
+#define HS_DDI_MAX 6
+
+// ---- palettes
+
+#define PAL_INDEXED 0x00000001
+#define PAL_BITFIELDS 0x00000002
+#define PAL_RGB 0x00000004
+#define PAL_BGR 0x00000008
+#define PAL_CMYK 0x00000010
+
+// ---- fonts
+
+#define LF_FACESIZE 32
+#define FW_NORMAL 400
+#define OUT_DEFAULT_PRECIS 0
+#define OUT_STRING_PRECIS 1
+#define CLIP_DEFAULT_PRECIS 0
+#define CLIP_STROKE_PRECIS 2
+#define DEFAULT_QUALITY 0
+#define DEFAULT_PITCH 0
+#define FIXED_PITCH 1
+#define VARIABLE_PITCH 2
+#define FF_DONTCARE 0x00
+#define FF_ROMAN 0x10
+#define FF_SWISS 0x20
+#define FF_MODERN 0x30
+
+typedef struct tagLOGFONTW {
+  LONG lfHeight;
+  LONG lfWidth;
+  LONG lfEscapement;
+  LONG lfOrientation;
+  LONG lfWeight;
+  BYTE lfItalic;
+  BYTE lfUnderline;
+  BYTE lfStrikeOut;
+  BYTE lfCharSet;
+  BYTE lfOutPrecision;
+  BYTE lfClipPrecision;
+  BYTE lfQuality;
+  BYTE lfPitchAndFamily;
+  WCHAR lfFaceName[LF_FACESIZE];
+} LOGFONTW, *PLOGFONTW;
+
+// ---- structures exchanged with a driver
+
+typedef struct _CIECHROMA {
+  LDECI4 x;
+  LDECI4 y;
+  LDECI4 Y;
+} CIECHROMA;
+
+typedef struct _COLORINFO {
+  CIECHROMA Red, Green, Blue, Cyan, Magenta, Yellow, AlignmentWhite;
+  LDECI4 RedGamma, GreenGamma, BlueGamma;
+  LDECI4 MagentaInCyanDye, YellowInCyanDye, CyanInMagentaDye, YellowInMagentaDye, CyanInYellowDye,
+      MagentaInYellowDye;
+} COLORINFO, *PCOLORINFO;
+
+typedef struct _GDIINFO {
+  ULONG ulVersion;
+  ULONG ulTechnology;
+  ULONG ulHorzSize;
+  ULONG ulVertSize;
+  ULONG ulHorzRes;
+  ULONG ulVertRes;
+  ULONG cBitsPixel;
+  ULONG cPlanes;
+  ULONG ulNumColors;
+  ULONG flRaster;
+  ULONG ulLogPixelsX;
+  ULONG ulLogPixelsY;
+  ULONG flTextCaps;
+  ULONG ulDACRed;
+  ULONG ulDACGreen;
+  ULONG ulDACBlue;
+  ULONG ulAspectX;
+  ULONG ulAspectY;
+  ULONG ulAspectXY;
+  LONG xStyleStep;
+  LONG yStyleStep;
+  LONG denStyleStep;
+  POINTL ptlPhysOffset;
+  SIZEL szlPhysSize;
+  ULONG ulNumPalReg;
+  COLORINFO ciDevice;
+  ULONG ulDevicePelsDPI;
+  ULONG ulPrimaryOrder;
+  ULONG ulHTPatternSize;
+  ULONG ulHTOutputFormat;
+  ULONG flHTFlags;
+  ULONG ulVRefresh;
+  ULONG ulBltAlignment;
+  ULONG ulPanningHorzRes;
+  ULONG ulPanningVertRes;
+  ULONG xPanningAlignment;
+  ULONG yPanningAlignment;
+  ULONG cxHTPat;
+  ULONG cyHTPat;
+  LPBYTE pHTPatA;
+  LPBYTE pHTPatB;
+  LPBYTE pHTPatC;
+  ULONG flShadeBlend;
+  ULONG ulPhysicalPixelCharacteristics;
+  ULONG ulPhysicalPixelGamma;
+} GDIINFO, *PGDIINFO;
+
+typedef struct tagDEVINFO {
+  FLONG flGraphicsCaps;
+  LOGFONTW lfDefaultFont;
+  LOGFONTW lfAnsiVarFont;
+  LOGFONTW lfAnsiFixFont;
+  ULONG cFonts;
+  ULONG iDitherFormat;
+  USHORT cxDither;
+  USHORT cyDither;
+  HPALETTE hpalDefault;
+  FLONG flGraphicsCaps2;
+} DEVINFO, *PDEVINFO;
+
+typedef struct _DRVFN {
+  ULONG iFunc;
+  PFN pfn;
+} DRVFN, *PDRVFN;
+
+typedef struct tagDRVENABLEDATA {
+  ULONG iDriverVersion;
+  ULONG c;
+  DRVFN* pdrvfn;
+} DRVENABLEDATA, *PDRVENABLEDATA;
+
+static_assert(sizeof(LOGFONTW) == 92 && sizeof(COLORINFO) == 120);
+static_assert(sizeof(GDIINFO) == 320 && sizeof(DEVINFO) == 312);
+static_assert(sizeof(DRVFN) == 16 && sizeof(DRVENABLEDATA) == 16);
+
+// ---- the driver's entries, as the engine calls them
+
+#define DLL_PROCESS_DETACH 0
+#define DLL_PROCESS_ATTACH 1
+#define DLL_THREAD_ATTACH 2
+#define DLL_THREAD_DETACH 3
+
+typedef BOOL (*PFN_DllMain)(HMODULE module, DWORD reason, LPVOID reserved);
+typedef BOOL (*PFN_DrvQueryDriverInfo)(DWORD mode, PVOID buffer, DWORD size, PDWORD needed);
+typedef BOOL (*PFN_DrvEnableDriver)(ULONG engineVersion, ULONG size, DRVENABLEDATA* data);
+typedef void (*PFN_DrvDisableDriver)();
+typedef DHPDEV (*PFN_DrvEnablePDEV)(DEVMODEW* devmode, LPWSTR logAddress, ULONG patternCount, HSURF* patterns,
+                                    ULONG gdiInfoSize, ULONG* gdiInfo, ULONG devInfoSize, DEVINFO* devInfo,
+                                    HDEV engineDevice, LPWSTR deviceName, HANDLE printer);
+typedef void (*PFN_DrvCompletePDEV)(DHPDEV device, HDEV engineDevice);
+typedef void (*PFN_DrvDisablePDEV)(DHPDEV device);
+typedef BOOL (*PFN_DrvResetPDEV)(DHPDEV oldDevice, DHPDEV newDevice);
+
+// ---- engine services
+
+extern "C" {
+// A palette of iMode: PAL_INDEXED takes cColors entries from pulColors (0x00BBGGRR
+// as given); PAL_BITFIELDS takes the three masks; PAL_RGB and PAL_BGR need
+// nothing else. Null with ERROR_INVALID_PARAMETER for another mode, an indexed
+// palette without colours or with more than 65,536, or ERROR_NOT_ENOUGH_MEMORY.
+VXAPI HPALETTE EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG flRed, FLONG flGreen,
+                                FLONG flBlue);
+// FALSE for a palette that is not (or no longer) one of the table.
+VXAPI BOOL EngDeletePalette(HPALETTE hpal);
+// The palette's mode in *piMode; with pulColors, copies at most cColors entries
+// (indexed) or the three masks (bit fields). Answers the entry count of an
+// indexed palette (the number copied when pulColors is given), 0 otherwise or
+// for an unknown palette.
+VXAPI ULONG EngQueryPalette(HPALETTE hpal, ULONG* piMode, ULONG cColors, ULONG* pulColors);
+
+// The system's OEM and ANSI code pages (either pointer may be null).
+VXAPI void EngGetCurrentCodePage(USHORT* OemCodePage, USHORT* AnsiCodePage);
+// Wide text of BytesInUnicodeString bytes to the ANSI code page, at most
+// MaxBytesInMultiByteString bytes and never half a double-byte character; no
+// terminator. Characters the code page lacks become '?'. *BytesInMultiByteString
+// (when given) receives the bytes written.
+VXAPI void EngUnicodeToMultiByteN(LPSTR MultiByteString, ULONG MaxBytesInMultiByteString,
+                                  ULONG* BytesInMultiByteString, LPCWSTR UnicodeString, ULONG BytesInUnicodeString);
+}
+
+// Test hook: after n more successful engine allocations the next one fails once;
+// -1 turns the hook off.
+VXAPI void VxEngFailAfter(int n);
+// Palettes alive in the engine's table (for leak checks).
+VXAPI ULONG VxEngPaletteCount();
+
+// ---- the page driver: a printer's graphics driver loaded and driven as the
+// engine does. One VxPageDriver per printer device context.
+
+// The engine version the page driver announces to DrvEnableDriver.
+#define VX_ENGINE_VERSION DDI_DRIVER_VERSION_NT5_01_SP1
+
+struct VxPageDriver;
+
+// What the driver gave the engine; valid while the page driver is loaded (the
+// device parts while it is enabled).
+struct VxPageDriverInfo {
+  HMODULE module;           // the driver library
+  DRVENABLEDATA enableData;  // the driver's version and hook table
+  DHPDEV device;            // null until enabled
+  GDIINFO gdiInfo;
+  DEVINFO devInfo;
+};
+
+// Opens the printer, finds its graphics driver (driver information level 2,
+// pDriverPath), loads it (its DllMain runs at attach) and asks for its hooks
+// with DrvEnableDriver. Null with the last error on failure: ERROR_MOD_NOT_FOUND
+// (no library), ERROR_PROC_NOT_FOUND (no DrvEnableDriver), the driver's own
+// error when it refuses, ERROR_INVALID_DATA for a hook table without the three
+// device hooks (0, 1, 2).
+VXAPI VxPageDriver* VxEngLoadDriver(LPCWSTR printerName);
+// Makes the device: DrvEnablePDEV with the engine's own copy of the DEVMODE,
+// then DrvCompletePDEV. The copy is exactly dmSize + dmDriverExtra bytes, taken
+// from `devmode` within its real `length`: a DEVMODE whose size fields reach
+// past that length, or whose dmSize is below 72, is refused
+// (ERROR_INVALID_PARAMETER) and the driver never sees it. Null devmode: none.
+// FALSE with the last error when the driver answers no device.
+VXAPI BOOL VxEngEnablePdev(VxPageDriver* driver, const DEVMODEW* devmode, size_t length);
+// DrvDisablePDEV, when a device is enabled.
+VXAPI void VxEngDisablePdev(VxPageDriver* driver);
+// Disables the device when needed, calls DrvDisableDriver, unloads the library
+// (its DllMain runs at detach) and closes the printer. Null is fine.
+VXAPI void VxEngUnloadDriver(VxPageDriver* driver);
+VXAPI const VxPageDriverInfo* VxEngDriverInfo(const VxPageDriver* driver);
+// The hook of an index in the driver's table, or null.
+VXAPI PFN VxEngFindHook(const VxPageDriver* driver, ULONG index);

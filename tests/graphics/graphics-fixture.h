@@ -1,0 +1,74 @@
+// A printer "P1" on the sample model, the graphics library attached as the
+// loader would attach it, and helpers to make physical devices on P1 and to put
+// files into its driver folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../core/compiled/compiled-fixture.h"
+#include "core/settings/paths.h"
+#include "core/settings/plugins.h"
+#include "graphics/device/entry.h"
+#include "graphics/device/pdev.h"
+#include "platform/codepage.h"
+#include "platform/engine.h"
+#include "platform/heap.h"
+
+namespace voxt::test {
+
+class GraphicsTest : public CompiledTest {
+ protected:
+  void SetUp() override {
+    CompiledTest::SetUp();
+    CoreVariant v = CoreVariantDefaults(kFlavourGraphics);
+    CoreSetVariant(&v);
+    ASSERT_TRUE(DllMain(kModule, DLL_PROCESS_ATTACH, nullptr));
+    SetEnvironmentVariableW(u"PATH", nullptr);
+  }
+  void TearDown() override {
+    VxHeapFailAfter(-1);
+    VxEngFailAfter(-1);
+    VxSetAnsiCodePage(1252);
+    DllMain(kModule, DLL_PROCESS_DETACH, nullptr);
+    CompiledTest::TearDown();
+  }
+
+  // A device on P1 with the sample model's defaults (or the given DEVMODE).
+  PhysicalDevice* Enable(const DEVMODEW* dm = nullptr) {
+    gdi = GDIINFO{};
+    dev = DEVINFO{};
+    return GrEnablePdev(dm, HS_DDI_MAX, patterns, sizeof gdi, reinterpret_cast<ULONG*>(&gdi), sizeof dev, &dev,
+                        printer);
+  }
+  // After items changed: the settings read again and both records filled again.
+  void Refill(PhysicalDevice* pdev) {
+    PluginFreeList(pdev->filters.plugins);
+    pdev->filters = FilterBinding{};
+    GrReadSettings(pdev);
+    gdi = GDIINFO{};
+    dev = DEVINFO{};
+    GrFillGdiInfo(pdev, sizeof gdi, &gdi);
+    ASSERT_TRUE(GrFillDevInfo(pdev, sizeof dev, &dev, gdi.ulHTPatternSize));
+  }
+  // Writes a file into P1's driver folder.
+  static void PutDriverFile(const std::string& name, const std::string& bytes) {
+    std::string dir = Host(VxPrinterDriverFilesDirectory(nullptr));
+    std::filesystem::create_directories(dir);
+    WriteAll(dir + "/" + name, bytes);
+  }
+  static std::u16string EnvPath() {
+    WCHAR buf[4096];
+    DWORD n = GetEnvironmentVariableW(u"PATH", buf, 4096);
+    return n && n < 4096 ? std::u16string(buf, n) : u"";
+  }
+
+  inline static const HMODULE kModule = reinterpret_cast<HMODULE>(uintptr_t{0x5A000000});
+  GDIINFO gdi{};
+  DEVINFO dev{};
+  HSURF patterns[HS_DDI_MAX];
+};
+
+}  // namespace voxt::test

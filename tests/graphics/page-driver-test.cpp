@@ -1,0 +1,120 @@
+// QD41E100.so loaded from a printer's driver folder and driven by the engine's
+// page driver: load, enable, disable and unload, and DEVMODEs the engine must not
+// hand on.
+#include <filesystem>
+#include <vector>
+
+#include "core/model/context.h"
+#include "graphics-fixture.h"
+#include "platform/module.h"
+
+namespace voxt::test {
+namespace {
+
+class PageDriver : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    std::string dir = Host(VxPrinterDriverFilesDirectory(nullptr));
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(std::string(VOXT_OUT_DIR) + "/QD41E100.so", dir + "/QD41E100.so",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  void TearDown() override {
+    VxEngUnloadDriver(driver);
+    GraphicsTest::TearDown();
+  }
+  // The printer's default DEVMODE as an application holds it (area 1 of a context).
+  std::vector<BYTE> AppDevmode() {
+    DriverContext* ctx = CtxCreateEx(printer, printer, nullptr, 0, kKindVoxtDrv, 0, nullptr);
+    EXPECT_NE(ctx, nullptr);
+    std::vector<BYTE> dm(ctx->devmode->bytes, ctx->devmode->bytes + kDmExternalSize);
+    CtxDestroy(ctx, kCtxFreeNow);
+    return dm;
+  }
+  VxPageDriver* driver = nullptr;
+};
+
+TEST_F(PageDriver, LoadsEnablesAndUnloads) {
+  const ULONG palettes = VxEngPaletteCount();
+  driver = VxEngLoadDriver(u"P1");
+  ASSERT_NE(driver, nullptr) << GetLastError();
+  const VxPageDriverInfo* info = VxEngDriverInfo(driver);
+  EXPECT_EQ(info->enableData.iDriverVersion, 0x30101u);
+  EXPECT_EQ(info->enableData.c, 30u);
+  EXPECT_NE(VxEngFindHook(driver, INDEX_DrvStretchBltROP), nullptr);
+  EXPECT_EQ(VxEngFindHook(driver, 5), nullptr);
+  EXPECT_EQ(GetModuleHandleW((VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E100.dll").c_str()), info->module);
+
+  ASSERT_TRUE(VxEngEnablePdev(driver, nullptr, 0)) << GetLastError();
+  EXPECT_NE(info->device, nullptr);
+  EXPECT_EQ(info->gdiInfo.ulTechnology, static_cast<ULONG>(DT_RASPRINTER));
+  EXPECT_EQ(info->gdiInfo.flTextCaps, 0x581Fu);
+  EXPECT_NE(info->devInfo.hpalDefault, nullptr);
+  EXPECT_EQ(VxEngPaletteCount(), palettes + 1);
+  // Loading the driver's device put its folder into PATH.
+  EXPECT_NE(EnvPath().find(VxPrinterDriverFilesDirectory(nullptr)), std::u16string::npos);
+
+  VxEngDisablePdev(driver);
+  EXPECT_EQ(info->device, nullptr);
+  EXPECT_EQ(VxEngPaletteCount(), palettes);
+  VxEngUnloadDriver(driver);
+  driver = nullptr;
+  EXPECT_EQ(GetModuleHandleW((VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E100.dll").c_str()), nullptr);
+}
+
+TEST_F(PageDriver, TakesTheApplicationsDevmode) {
+  driver = VxEngLoadDriver(u"P1");
+  ASSERT_NE(driver, nullptr);
+  std::vector<BYTE> dm = AppDevmode();
+  auto* pub = reinterpret_cast<DEVMODEW*>(dm.data());
+  ASSERT_TRUE(VxEngEnablePdev(driver, pub, dm.size())) << GetLastError();
+  auto* pdev = reinterpret_cast<PhysicalDevice*>(VxEngDriverInfo(driver)->device);
+  EXPECT_EQ(pdev->appDevmodeSize, dm.size());
+  EXPECT_EQ(std::memcmp(pdev->appDevmode, dm.data(), dm.size()), 0);
+  EXPECT_FALSE(VxEngEnablePdev(driver, pub, dm.size()));  // one device at a time
+}
+
+TEST_F(PageDriver, RefusesDevmodesThatOverstateTheirSize) {
+  driver = VxEngLoadDriver(u"P1");
+  ASSERT_NE(driver, nullptr);
+  std::vector<BYTE> dm = AppDevmode();
+  auto* pub = reinterpret_cast<DEVMODEW*>(dm.data());
+  struct Case {
+    WORD size, extra;
+    size_t length;
+  } cases[] = {{220, 60000, dm.size()},    // private part beyond the buffer
+               {220, 1016, dm.size() - 1},  // one byte short
+               {40, 0, dm.size()},          // size fields cut off
+               {220, 1016, 50}};
+  for (const Case& c : cases) {
+    pub->dmSize = c.size;
+    pub->dmDriverExtra = c.extra;
+    SetLastError(0);
+    EXPECT_FALSE(VxEngEnablePdev(driver, pub, c.length)) << c.size << "+" << c.extra << " in " << c.length;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(VxEngDriverInfo(driver)->device, nullptr);
+  }
+  // Only the public part: accepted.
+  pub->dmSize = 220;
+  pub->dmDriverExtra = 0;
+  EXPECT_TRUE(VxEngEnablePdev(driver, pub, 220)) << GetLastError();
+}
+
+TEST_F(PageDriver, LoadFailures) {
+  SetLastError(0);
+  EXPECT_EQ(VxEngLoadDriver(u"No such printer"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+  std::filesystem::remove(Host(VxPrinterDriverFilesDirectory(nullptr)) + "/QD41E100.so");
+  EXPECT_EQ(VxEngLoadDriver(u"P1"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  // A library without the driver's entry.
+  std::filesystem::copy_file(std::string(VOXT_OUT_DIR) + "/VxProbe.so",
+                             Host(VxPrinterDriverFilesDirectory(nullptr)) + "/QD41E100.so");
+  EXPECT_EQ(VxEngLoadDriver(u"P1"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+  EXPECT_EQ(VxEngLoadDriver(nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace voxt::test
