@@ -85,9 +85,9 @@ int MainItemAllows(DriverContext* ctx, const StatusTableEntry* row, const void* 
   return 0;
 }
 
-// The gates of steps 12 to 16; 1 when the change may go on, else the last
-// error is stored.
-int GatesAllow(DriverContext* ctx, const StatusTableEntry* row, const void* value) {
+}  // namespace
+
+int ApiCheckSetGates(DriverContext* ctx, const StatusTableEntry* row, const void* value) {
   uint32_t id = row->id;
   if (In(kNeedShown, id) && !ApiIsItemShown(ctx, row->mainItem)) return ApiSetLastError(ctx, 2), 0;
   if (In(kJobActions, id) && ApiIsTerminalServer(ctx)) return ApiSetLastError(ctx, 1002), 0;
@@ -99,6 +99,8 @@ int GatesAllow(DriverContext* ctx, const StatusTableEntry* row, const void* valu
   if (!MainItemAllows(ctx, row, value)) return ApiSetLastError(ctx, 7), 0;
   return 1;
 }
+
+namespace {
 
 // What a set took and must give back on failure.
 struct SetFrame {
@@ -157,7 +159,7 @@ int32_t RunSet(DriverContext* ctx, const StatusTableEntry* row, void* value, uin
   bool marginMayGoOff = (id == kStatusNup || id == kStatusDuplex) && ItemGetValue(ctx, kItemQdmFuncSelectMargin) != 0;
   StoreLoadItems(ctx->printer, 1, ctx);
   ApiTakeBeforeState(ctx, id);
-  if (!GatesAllow(ctx, row, value)) return -1;
+  if (!ApiCheckSetGates(ctx, row, value)) return -1;
 
   int32_t kept = LastError(ctx);
   ApiSetLastError(ctx, 7);

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/model/context.h"
+#include "query/api/status-table.h"
 
 inline constexpr int32_t kSetModeOnlyKnown = 2;
 // Bytes of the changed-status report below and from interface version 6.
@@ -24,5 +25,11 @@ int32_t ApiGetStatus(DriverContext* ctx, uint32_t id, void* value, uint32_t vers
 // The exports' work: handle and supported-id checks, then the frames.
 int32_t ApiSetStatusByHandle(uint32_t handle, uint32_t id, void* value, uint8_t* changed, int32_t mode);
 int32_t ApiGetStatusByHandle(uint32_t handle, uint32_t id, void* value, uint32_t version);
+// The gates a set passes before its handler runs: main item shown, terminal
+// server, API quality mode, interface version, and the main item's node
+// neither hidden nor disabled by the rules (with the exceptions of some
+// statuses). 1 to go on; else 0 with the last error stored. `value` is the
+// caller's struct (its word at +28 matters to status 19).
+int ApiCheckSetGates(DriverContext* ctx, const StatusTableEntry* row, const void* value);
 // The bytes of the changed-status report under the version in effect.
 uint32_t ApiChangedBytes();
