@@ -10,6 +10,7 @@
 #include "query/api/shared-tables.h"
 #include "query/api/status-engine.h"
 #include "query/api/status-handlers.h"
+#include "query/api/value-checks.h"
 #include "query/api/versions.h"
 #include "reset.h"
 #include "tables/devmode-layout.h"
@@ -164,6 +165,24 @@ TEST_F(StatusEngine, SetAndGetFrames) {
   EXPECT_EQ(v.version, 1u);
   EXPECT_EQ(v.value, 7);
   EXPECT_EQ(LastError(), 4);
+}
+
+TEST_F(StatusEngine, AdjustedItemsAndTerminalServerUsers) {
+  ItemSetValue(ctx, kItemQdmAdjustMode, 0);
+  ItemSetValue(ctx, kItemQdmAdjustObject, 2);
+  EXPECT_EQ(ApiAdjustedItem(ctx, 139), 139u);
+  ItemSetValue(ctx, kItemQdmAdjustMode, 1);
+  EXPECT_EQ(ApiAdjustedItem(ctx, 139), 995u);
+  EXPECT_EQ(ApiAdjustedItem(ctx, 200), 200u);
+
+  CtxSetDmTSE(ctx, 1);
+  CtxSetDmAdmin(ctx, 1);
+  EXPECT_EQ(ApiIsTerminalServer(ctx), 1);
+  EXPECT_EQ(ApiIsTerminalServerUser(ctx), 0);
+  CtxSetDmAdmin(ctx, 0);
+  EXPECT_EQ(ApiIsTerminalServerUser(ctx), 1);
+  CtxSetDmTSE(ctx, 0);
+  EXPECT_EQ(ApiIsTerminalServerUser(ctx), 0);
 }
 
 TEST_F(StatusEngine, StateSlotsStopAtTheArrayMadeForTheGrantedVersion) {
