@@ -13,25 +13,6 @@
 #include "tests/support/sample-printer.h"
 
 namespace {
-
-struct Session {
-  HANDLE printer = nullptr;
-  DriverContext* ctx = nullptr;
-  DriverDevmode saved{};
-};
-
-Session* Open() {
-  static Session s = [] {
-    Session o;
-    VxSettingSet("admin", "1", false);
-    o.printer = voxt::sample::SetUpSamplePrinter(u"F1", u"DrvF", voxt::sample::ReadSampleModel());
-    o.ctx = o.printer ? CtxCreateEx(o.printer, o.printer, nullptr, 0, kKindVoxtDrv, 0, nullptr) : nullptr;
-    if (o.ctx && o.ctx->devmode) o.saved = *o.ctx->devmode;
-    return o;
-  }();
-  return s.ctx && s.ctx->devmode ? &s : nullptr;
-}
-
 // Every line of a generated text reads back; only a counted NUL may follow.
 void CheckReadsBack(const PjlTextBuffer& b) {
   char name[kPjlTokenSize], value[kPjlTokenSize];
@@ -58,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   PjlFindValueInText(text.c_str(), "FORCEFEED", value);
 
-  Session* s = Open();
+  voxt::sample::SampleSession* s = voxt::sample::OpenSampleSession();
   if (!s) return 0;
   // Pairs of (item, value) from the bytes: two bytes of item, four of value.
   PjlValueSet set;
