@@ -12,6 +12,7 @@
 #include "tests/support/sample-printer.h"
 
 namespace {
+
 const uint32_t kFlags[] = {kMergeFromSpooler, kMergeOwnAgain, kMergeSettingsFile,
                            kMergeRun | kMergePrompt | kMergeKeepJobNotices | kMergeImageForm};
 

@@ -13,6 +13,7 @@
 #include "tests/support/sample-printer.h"
 
 namespace {
+
 // Every line of a generated text reads back; only a counted NUL may follow.
 void CheckReadsBack(const PjlTextBuffer& b) {
   char name[kPjlTokenSize], value[kPjlTokenSize];

@@ -211,6 +211,19 @@ TEST_F(PjlTest, FullTextOfARecordedSet) {
   EXPECT_EQ(Full(), std::string("@PJL SET COPIES = 3 \r\n@PJL SET PAPER = CUSTOM \r\n") + '\0');
 }
 
+TEST_F(PjlTest, FullTextReportsAFailedAppend) {
+  Record({{8, 9}, {46, 1024}});
+  Text t;
+  const std::string filler(kPjlTextStep - 8, 'x');
+  ASSERT_EQ(PjlTextAppend(&t.b, filler.c_str()), 0);
+  VxHeapFailAfter(0);  // the first growth fails, later ones succeed
+  EXPECT_EQ(PjlBuildFullText(&t.b, &handle), -1);
+  VxHeapFailAfter(-1);
+  ASSERT_EQ(t.str().substr(0, filler.size()), filler);
+  EXPECT_EQ(t.str().substr(filler.size()), std::string("@PJL SET PAPER = SAME \r\n") + '\0')
+      << "the failed line leaves nothing behind; the rest is written";
+}
+
 TEST_F(PjlTest, TableConversions) {
   const PjlCommandRow* paper = PjlFindByItem(46, kPjlClassJob, &ctx);
   char out[32];
