@@ -455,6 +455,8 @@ typedef DHPDEV (*PFN_DrvEnablePDEV)(DEVMODEW* devmode, LPWSTR logAddress, ULONG 
 typedef void (*PFN_DrvCompletePDEV)(DHPDEV device, HDEV engineDevice);
 typedef void (*PFN_DrvDisablePDEV)(DHPDEV device);
 typedef BOOL (*PFN_DrvResetPDEV)(DHPDEV oldDevice, DHPDEV newDevice);
+typedef BOOL (*PFN_DrvCopyBits)(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
+                                POINTL* pptlSrc);
 
 // ---- engine services
 
@@ -571,7 +573,12 @@ VXAPI BRUSHOBJ* VxEngCreatePatternBrush(SURFOBJ* pattern, XLATEOBJ* pxlo);
 VXAPI void VxEngDeleteBrush(BRUSHOBJ* pbo);
 // Makes hdev stand for the driver device dhpdev in EngAssociateSurface (the page
 // driver does this for the devices it enables); null dhpdev forgets it.
-VXAPI void VxEngBindDevice(HDEV hdev, DHPDEV dhpdev);
+// drvCopyBits is the driver's DrvCopyBits (or null): the engine draws on a
+// surface of the device that hooks HOOK_COPYBITS through it, as on a printer
+// whose pixels cannot be read: the device's part is fetched into a bitmap
+// (DrvCopyBits from the device surface), drawn there, and handed back
+// (DrvCopyBits to the device surface, with the caller's clip).
+VXAPI void VxEngBindDevice(HDEV hdev, DHPDEV dhpdev, PFN drvCopyBits);
 // What the engine keeps of a surface beside its SURFOBJ.
 struct VxSurfaceInfo {
   FLONG hooks;

@@ -174,6 +174,11 @@ namespace {
 BOOL Blt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, const RECTL* prclTrg,
          const POINTL* pptlSrc, const POINTL* pptlMask, BRUSHOBJ* pbo, const POINTL* pptlBrush, ROP4 rop4,
          const ULONG* fill) {
+  if (psoTrg && psoTrg->iType != STYPE_BITMAP && !psoTrg->pvScan0 && prclTrg)
+    return vxeng::DrawOnDevice(psoTrg, *prclTrg, pco, [&](SURFOBJ* bitmap, const RECTL& r, const POINTL& o) {
+      const POINTL brush{(pptlBrush ? pptlBrush->x : 0) - o.x, (pptlBrush ? pptlBrush->y : 0) - o.y};
+      return Blt(bitmap, psoSrc, psoMask, nullptr, pxlo, &r, pptlSrc, pptlMask, pbo, &brush, rop4, fill);
+    });
   if (!vxeng::HasPixels(psoTrg) || !prclTrg) return Fail(ERROR_INVALID_PARAMETER);
   Transfer t;
   t.w.dst = psoTrg;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/engine.h"
@@ -18,6 +19,16 @@ namespace vxeng {
 int BitsPerPixel(ULONG format);
 // Bytes of a row padded to 4 bytes; 0 past 2 GiB.
 size_t PaddedRowBytes(ULONG format, LONG width);
+
+// The DrvCopyBits of the device a surface without pixels belongs to, when the
+// surface hooks it; null otherwise.
+PFN DeviceCopyBits(const SURFOBJ* so);
+
+// Draws on a surface without pixels through its driver (VxEngBindDevice):
+// `draw` gets a bitmap holding the device's part `dest` covers and `dest` moved
+// into it. FALSE when the surface cannot be drawn on or a step fails.
+BOOL DrawOnDevice(SURFOBJ* dev, const RECTL& dest, CLIPOBJ* pco,
+                  const std::function<BOOL(SURFOBJ* bitmap, const RECTL& dest, const POINTL& origin)>& draw);
 
 // True when the surface has pixels the engine can draw on or read.
 bool HasPixels(const SURFOBJ* so);

@@ -49,8 +49,15 @@ BOOL Fail(DWORD error) {
 // EngStretchBltROP: entry checks, the maps from destination to source, then
 // each clipped rectangle row by row.
 BOOL EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                      COLORADJUSTMENT* /*pca*/, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
+                      COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
                       ULONG iMode, BRUSHOBJ* pbo, ROP4 rop4) {
+  if (psoDest && psoDest->iType != STYPE_BITMAP && !psoDest->pvScan0 && prclDest)
+    return vxeng::DrawOnDevice(psoDest, *prclDest, pco, [&](SURFOBJ* bitmap, const RECTL& r, const POINTL& o) {
+      POINTL ht{(pptlHTOrg ? pptlHTOrg->x : 0) - o.x, (pptlHTOrg ? pptlHTOrg->y : 0) - o.y};
+      RECTL d = r;
+      return EngStretchBltROP(bitmap, psoSrc, psoMask, nullptr, pxlo, pca, &ht, &d, prclSrc, pptlMask, iMode, pbo,
+                              rop4);
+    });
   if (!vxeng::HasPixels(psoDest) || !vxeng::HasPixels(psoSrc) || !prclDest || !prclSrc || iMode < BLACKONWHITE ||
       iMode > MAXSTRETCHBLTMODE)
     return Fail(ERROR_INVALID_PARAMETER);

@@ -27,7 +27,11 @@ constexpr size_t kMaxBits = 0x7FFFFFFF;
 
 std::mutex g_lock;
 std::map<uintptr_t, std::unique_ptr<Surface>> g_surfaces;
-std::map<HDEV, DHPDEV> g_devices;
+struct Device {
+  DHPDEV dhpdev;
+  PFN copyBits;
+};
+std::map<HDEV, Device> g_devices;
 uintptr_t g_next = 0;
 ULONG g_uniq = 0;
 
@@ -87,6 +91,14 @@ size_t PaddedRowBytes(ULONG format, LONG width) {
   if (!bpp || width <= 0) return 0;
   const uint64_t bytes = ((static_cast<uint64_t>(width) * bpp + 31) / 32) * 4;
   return bytes > kMaxBits ? 0 : static_cast<size_t>(bytes);
+}
+
+PFN DeviceCopyBits(const SURFOBJ* so) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  Surface* s = FindObj(so);
+  if (!s || !(s->hooks & HOOK_COPYBITS)) return nullptr;
+  auto dev = g_devices.find(so->hdev);
+  return dev == g_devices.end() ? nullptr : dev->second.copyBits;
 }
 
 bool HasPixels(const SURFOBJ* so) {
@@ -169,7 +181,7 @@ BOOL EngAssociateSurface(HSURF hsurf, HDEV hdev, FLONG flHooks) {
     return FALSE;
   }
   s->so.hdev = hdev;
-  s->so.dhpdev = dev->second;
+  s->so.dhpdev = dev->second.dhpdev;
   s->hooks = flHooks;
   return TRUE;
 }
@@ -220,11 +232,11 @@ BOOL EngDeleteSurface(HSURF hsurf) {
 }
 
 // VxEngBindDevice.
-void VxEngBindDevice(HDEV hdev, DHPDEV dhpdev) {
+void VxEngBindDevice(HDEV hdev, DHPDEV dhpdev, PFN drvCopyBits) {
   try {
     std::lock_guard<std::mutex> lock(g_lock);
     if (dhpdev)
-      g_devices[hdev] = dhpdev;
+      g_devices[hdev] = Device{dhpdev, drvCopyBits};
     else
       g_devices.erase(hdev);
   } catch (...) {

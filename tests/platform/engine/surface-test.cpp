@@ -84,7 +84,7 @@ TEST_F(EngineTest, DeviceSurfacesAssociationAndBanding) {
   HSURF dev = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(dhpdev), SIZEL{4961, 7016}, BMF_24BPP);
   ASSERT_NE(dev, nullptr);
   EXPECT_FALSE(EngAssociateSurface(dev, hdev, 0x24EB));  // an engine device it does not know
-  VxEngBindDevice(hdev, dhpdev);
+  VxEngBindDevice(hdev, dhpdev, nullptr);
   EXPECT_TRUE(EngAssociateSurface(dev, hdev, 0x24EB));
   SURFOBJ* so = EngLockSurface(dev);
   ASSERT_NE(so, nullptr);
@@ -115,7 +115,7 @@ TEST_F(EngineTest, DeviceSurfacesAssociationAndBanding) {
   ASSERT_TRUE(VxEngSurfaceInfo(band, &info));
   EXPECT_TRUE(info.banding);
   EXPECT_TRUE(EngDeleteSurface(band));
-  VxEngBindDevice(hdev, nullptr);
+  VxEngBindDevice(hdev, nullptr, nullptr);
 }
 
 TEST_F(EngineTest, EraseFillsWithTheSurfacesOwnValue) {
