@@ -139,7 +139,10 @@ bool Translator::Init(XLATEOBJ* pxlo, int srcBpp, int dstBpp) {
       if (src_.mode == PAL_INDEXED || src_.mode == PAL_BITFIELDS) src_.mode = 0;  // no entries known
       if (dst_.mode == PAL_INDEXED || dst_.mode == PAL_BITFIELDS) dst_.mode = 0;
     }
-    trivial_ = !pxlo || (pxlo->flXlate & XO_TRIVIAL);
+    // Without a translation, values pass unchanged between formats that hold
+    // colours alike (one depth, or 24 and 32 bits); others convert by format.
+    const bool alike = srcBpp == dstBpp || (srcBpp >= 24 && dstBpp >= 24);
+    trivial_ = (!pxlo || (pxlo->flXlate & XO_TRIVIAL)) && alike;
     if (trivial_) return true;
     if (srcBpp <= 8) {
       const ULONG n = 1u << srcBpp;
@@ -149,7 +152,7 @@ bool Translator::Init(XLATEOBJ* pxlo, int srcBpp, int dstBpp) {
       // The engine's own translation is rebuilt from its palettes for the
       // destination's real depth (its table names 24-bit colours for a side
       // without a palette).
-      const bool useTable = !own && (pxlo->flXlate & XO_TABLE) && pxlo->pulXlate;
+      const bool useTable = pxlo && !own && (pxlo->flXlate & XO_TABLE) && pxlo->pulXlate;
       for (ULONG i = 0; i < n; ++i) {
         if (useTable)
           table_[i] = (i < pxlo->cEntries ? pxlo->pulXlate[i] : 0) & dstMask_;

@@ -69,6 +69,28 @@ TEST_F(EngineTest, CopiesBetweenEveryFormatPair) {
   }
 }
 
+TEST_F(EngineTest, WithoutATranslationFormatsConvertAlikeOnEveryRoad) {
+  Bitmap src(2, 1, BMF_16BPP), aligned(2, 1, BMF_24BPP), mono(2, 1, BMF_1BPP);
+  src.Set(0, 0, 0x7C00);  // red, 5-5-5
+  src.Set(1, 0, 0x7FFF);  // white
+  // Rows of 7 bytes in memory that is not word-aligned: pixman cannot see them.
+  std::vector<BYTE> odd(1 + 7, 0);
+  HSURF h = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{2, 1}, 7, BMF_24BPP, BMF_TOPDOWN, odd.data() + 1));
+  SURFOBJ* unaligned = EngLockSurface(h);
+  RECTL r{0, 0, 2, 1};
+  POINTL zero{0, 0};
+  for (SURFOBJ* dst : {aligned.so(), unaligned}) {
+    ASSERT_TRUE(EngCopyBits(dst, src.so(), nullptr, nullptr, &r, &zero));
+    const BYTE* px = static_cast<const BYTE*>(dst->pvScan0);
+    EXPECT_EQ(px[0] | px[1] << 8 | px[2] << 16, 0xFF0000);
+    EXPECT_EQ(px[3] | px[4] << 8 | px[5] << 16, 0xFFFFFF);
+  }
+  EngUnlockSurface(unaligned);
+  EngDeleteSurface(h);
+  ASSERT_TRUE(EngCopyBits(mono.so(), src.so(), nullptr, nullptr, &r, &zero));
+  EXPECT_EQ(mono.Picture(), ".#\n");  // red is dark, white is white
+}
+
 // With pattern bits 11110000, source 11001100 and destination 10101010 the
 // eight pixels meet all eight operand combinations in truth-table order, so the
 // result spells the operation's own code; wider formats do the same per bit.
