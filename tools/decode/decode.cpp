@@ -267,6 +267,17 @@ uint32_t HeadSize(uint8_t op) {
   }
 }
 
+// The bytes a command needs before its length can be read.
+size_t LengthBytes(uint8_t op) {
+  switch (op) {
+    case 48: return 2;
+    case 64: return 6;
+    case 80: case 86: return 16;
+    case 49: case 50: case 51: case 52: case 53: case 54: case 55: case 96: case 97: return 1;
+    default: return 8;
+  }
+}
+
 std::string RecordText(int kind, const uint8_t* p, uint64_t n) {
   switch (kind) {
     case 241:
@@ -354,8 +365,8 @@ bool DecodeCommands(Page& page, Damage& damage) {
       return false;
     };
     if (std::string(OpcodeName(p[0])) == "unknown") return fail("unknown opcode " + Num(p[0]));
+    if (left < LengthBytes(p[0])) return fail(std::string(OpcodeName(p[0])) + " command cut short");
     const uint32_t n = CommandLength(p, left);
-    if (n == 0 && left < 16) return fail(std::string(OpcodeName(p[0])) + " command cut short");
     if (n < HeadSize(p[0]) || n % 4) return fail(std::string(OpcodeName(p[0])) + " of impossible length " + Num(n));
     if (n > left) return fail(std::string(OpcodeName(p[0])) + " of " + Num(n) + " bytes runs past the page's commands");
     for (uint32_t i = 1; i < 4 && p[0] == 97; ++i)
@@ -431,6 +442,9 @@ Stream Decode(const uint8_t* data, size_t size, const std::vector<RawSegment>& r
       s.records.push_back({at, kind, length, page, RecordText(kind, h + 8, length)});
       at += 8 + length;
     }
+    if (!s.damage.found && hint < hints.size())
+      s.damage = {true, hints[hint].offset,
+                  hints[hint].offset < size ? "pass-through segment inside a record" : "pass-through segment past the end"};
     for (Page& p : s.pages) {
       if (onlyPage && p.number != onlyPage) continue;
       Damage d;
