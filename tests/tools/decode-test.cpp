@@ -90,6 +90,7 @@ TEST(Decoder, DamageIsReportedAtItsOffset) {
       {"command past the page", Rec(245, {16, 0, 1, 0, 40, 0, 0, 0, 0, 0, 0, 0}), 8, "runs past"},
       {"odd length", Rec(245, {16, 0, 1, 0, 26, 0, 0, 0, 0, 0, 0, 0}), 8, "impossible length 26"},
       {"colour of length 0", Rec(245, {48, 0, 1, 0}), 8, "impossible length 0"},
+      {"colours past the colour's length", Rec(245, {48, 8, 0x19, 0, 1, 2, 3, 0}), 8, "colours past"},
       {"image rows past its end",
        Rec(245, Cat({{32, 0, 0x24, 0, 60, 0, 0, 0}, Bytes(24, 0), {2, 0, 0, 0, 9, 0, 0, 0}, Bytes(20, 0)})), 8,
        "image rows"},

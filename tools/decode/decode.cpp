@@ -170,11 +170,11 @@ Fields Fields_(const uint8_t* p, uint32_t n) {
     case 32: return Image(p, n);
     case 48: {
       const uint8_t flags = p[2];
+      if (7u + (flags & 8 ? 3 : 0) + (flags & 0x10 ? 3 : 0) > n) return {"", "colours past the command's end"};
       std::string t = "flags " + Hex(flags) + " fore " + Rgb(p + 4);
       uint32_t at = 7;
       if (flags & 8) t += " back " + Rgb(p + at), at += 3;
-      if (flags & 0x10) t += " pen " + Rgb(p + at), at += 3;
-      if (at > n) return {"", "colours past the command's end"};
+      if (flags & 0x10) t += " pen " + Rgb(p + at);
       if (flags & 0x40) t += " text";
       if (flags & 0x80) t += " host-colour";
       return {t, ""};
