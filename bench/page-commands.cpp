@@ -50,6 +50,22 @@ void PageCommands(benchmark::State& state) {
 }
 BENCHMARK(PageCommands);
 
+// The same commands in pages small enough for the inline block: the encoding
+// alone, without block allocation.
+void PageCommandsInline(benchmark::State& state) {
+  BenchDevice d;
+  JobOutputTarget* t = &d.pdev->output;
+  constexpr uint32_t kCalls = 64;  // 8 KiB
+  for (auto _ : state) {
+    for (size_t page = 0; page < kCallsPerPage / kCalls; ++page) {
+      for (uint32_t i = 0; i < kCalls; ++i) benchmark::DoNotOptimize(EmitCall(t, i));
+      PcbFlush(t);
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kCallsPerPage * kCallBytes));
+}
+BENCHMARK(PageCommandsInline);
+
 // The same bytes and the same piece sizes, copied.
 void PageCommandsMemcpy(benchmark::State& state) {
   std::vector<uint8_t> src(kCallBytes, 7), dst(kCallsPerPage * kCallBytes);
