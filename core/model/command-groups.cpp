@@ -33,7 +33,7 @@ bool ReadWord(LexToken* v, char (&word)[kRuleTokenSize]) {
     n += (static_cast<unsigned char>(p[n]) >= 0x80 && p[n + 1] && IsDBCSLeadByteEx(acp, static_cast<BYTE>(p[n]))) ? 2
                                                                                                                   : 1;
   if (n >= kRuleTokenSize) {
-    RuleSetRefusal("a word longer than 143 characters", nullptr);
+    ModelSetRefusal("a word longer than 143 characters", nullptr);
     return false;
   }
   std::memcpy(word, p, n);
@@ -48,6 +48,11 @@ char SkipBlanks(LexToken* v) {
   return *At(v);
 }
 
+// Skips the rest of the line (its end is left for the next read).
+void SkipLine(LexToken* v) {
+  while (*At(v) && !LexIs(static_cast<unsigned char>(*At(v)), kLexEndOfLine)) ++v->length;
+}
+
 // Takes an opening brace after blanks and line ends; false (nothing taken) when
 // the next byte is not one.
 bool TakeBrace(LexToken* v) {
@@ -57,7 +62,7 @@ bool TakeBrace(LexToken* v) {
 }
 
 bool Refuse(int* failed, const char* what, const char* word) {
-  RuleSetRefusal(what, word);
+  ModelSetRefusal(what, word);
   *failed = 1;
   return false;
 }
@@ -70,6 +75,8 @@ CommandEntry* NewEntry(uint64_t kind, int* failed) {
 }
 
 // The entries of a list up to its closing brace (taken) or the end of the text.
+// A word that is neither Command nor Type, or one without its colon, ends the
+// list there (noted); what follows is read by the enclosing list.
 CommandEntry* ParseList(ModelParseContext* ctx, LexToken* v, int nesting, int* failed) {
   CommandEntry* head = nullptr;
   CommandEntry** tail = &head;
@@ -81,6 +88,7 @@ CommandEntry* ParseList(ModelParseContext* ctx, LexToken* v, int nesting, int* f
       ++v->length;
       break;
     }
+    const uint32_t mark = v->length;
     if (!ReadWord(v, word)) {
       *failed = 1;
       break;
@@ -88,11 +96,13 @@ CommandEntry* ParseList(ModelParseContext* ctx, LexToken* v, int nesting, int* f
     int kind = ModelReadCmdEntryKind(word);
     if (kind == 0) {
       char at[2] = {*At(v), 0};
-      Refuse(failed, "neither Command nor Type:", word[0] ? word : at);
+      ModelParseNoteHere(ctx, "the list ends at a word that is neither Command nor Type:", word[0] ? word : at);
+      v->length = mark;
       break;
     }
     if (SkipBlanks(v) != ':') {
-      Refuse(failed, "no colon after", word);
+      ModelParseNoteHere(ctx, "the list ends at an entry without its colon:", word);
+      v->length = mark;
       break;
     }
     ++v->length;
@@ -176,7 +186,8 @@ CommandBlock* ModelParseCmdBlock(ModelParseContext* ctx, LexToken* value, int al
 }
 
 // ModelParseCmdEntry: Judge<n> gives that Judge; NULL and the numbered forms of
-// other rule kinds give no condition; a plain word must name a Judge.
+// other rule kinds give no condition. A plain word that names no Judge would
+// make its block unconditional: the entry is read and left out (noted).
 CommandEntry* ModelParseCmdEntry(ModelParseContext* ctx, LexToken* value, int nesting, int* failed) {
   char word[kRuleTokenSize];
   if (!ReadWord(value, word)) {
@@ -184,19 +195,34 @@ CommandEntry* ModelParseCmdEntry(ModelParseContext* ctx, LexToken* value, int ne
     return nullptr;
   }
   uint64_t condition = 0;
+  bool leaveOut = false;
   uint32_t kind = RuleRefKind(word);
   if (kind == kRuleRefJudge) {
-    condition = RuleRefNumber(RuleRefValue(word));
+    bool tooLarge = false;
+    const int32_t n = TokParseLooseInt(word, &tooLarge);
+    leaveOut = tooLarge || n <= 0 || n > 0xFFFF;
+    if (leaveOut) ModelParseNoteHere(ctx, "Command left out, its Judge number is outside 1 to 65535:", word);
+    condition = leaveOut ? 1 : static_cast<uint64_t>(n);
   } else if (kind == kRuleRefName) {
     condition = RuleNamesLookup(word, kRuleNamesJudge);
     if (condition == 0) {
-      Refuse(failed, word[0] ? "undefined Judge name" : "no condition after Command:", word);
-      return nullptr;
+      ModelParseNoteHere(ctx, "Command left out, its condition names no Judge (without one it would apply always):",
+                     word[0] ? word : "(none)");
+      leaveOut = true;
+      condition = 1;  // read its ElseIf and Else parts with it
     }
   }
-  if (!TakeBrace(value)) return NewEntry(kCmdVoid, failed);  // no block: a void entry
+  if (!TakeBrace(value)) {  // no block: a void entry
+    if (leaveOut) return nullptr;
+    ModelParseNoteHere(ctx, "a Command without its block:", word);
+    return NewEntry(kCmdVoid, failed);
+  }
   CommandBlock* nested = ModelParseCmdBlock(ctx, value, condition != 0, nesting + 1, failed);
   if (!nested) return nullptr;  // empty: the entry is left out
+  if (leaveOut) {
+    ModelFreeCmdBlock(nested);
+    return nullptr;
+  }
   nested->condition = condition;
   CommandEntry* e = NewEntry(kCmdCommand, failed);
   if (!e) {
@@ -209,7 +235,8 @@ CommandEntry* ModelParseCmdEntry(ModelParseContext* ctx, LexToken* value, int ne
 
 // ModelParseCmdType: GroupType takes a symbol name and an optional signed number
 // on the same line; StringType a number (0 builds nothing); FontType nothing.
-CommandEntry* ModelParseCmdType(ModelParseContext*, LexToken* value, int* failed) {
+// An entry that cannot be built is left out with the rest of its line (noted).
+CommandEntry* ModelParseCmdType(ModelParseContext* ctx, LexToken* value, int* failed) {
   char word[kRuleTokenSize];
   if (!ReadWord(value, word)) {
     *failed = 1;
@@ -224,15 +251,18 @@ CommandEntry* ModelParseCmdType(ModelParseContext*, LexToken* value, int* failed
     }
     const SymbolEntry* s = ItemFindSymbolByName(name);
     if (!s) {
-      Refuse(failed, "unknown symbol name", name);
+      ModelParseNoteHere(ctx, "GroupType left out, unknown symbol name:", name);
+      SkipLine(value);
       return nullptr;
     }
     int32_t number = 0;
     char c = SkipBlanks(value);
     if (c == '-' || LexIs(static_cast<unsigned char>(c), kLexDigit)) {
+      value->tooLarge = 0;
       number = TokReadInt(value, nullptr);
-      if (number < -32768 || number > 32767) {
-        Refuse(failed, "a GroupType number past 16 bits after", name);
+      if (value->tooLarge || !TokFits16(number)) {
+        ModelParseNoteHere(ctx, "GroupType left out, its number is past 16 bits:", name);
+        SkipLine(value);
         return nullptr;
       }
     }
@@ -249,21 +279,28 @@ CommandEntry* ModelParseCmdType(ModelParseContext*, LexToken* value, int* failed
       *failed = 1;
       return nullptr;
     }
-    int32_t n = TokParseLooseInt(number);
-    if (n == 0) return nullptr;
+    bool tooLarge = false;
+    int32_t n = TokParseLooseInt(number, &tooLarge);
+    if (n == 0) {
+      ModelParseNoteHere(ctx, tooLarge ? "StringType left out, its number is past 32 bits:"
+                                   : "StringType left out, its number is 0:",
+                     number);
+      return nullptr;
+    }
     CommandEntry* e = NewEntry(kCmdStringType, failed);
     if (e) e->stringNumber = n;
     return e;
   }
   if (type == 4) return NewEntry(kCmdFontType, failed);
-  Refuse(failed, "an unknown type word", word);
+  ModelParseNoteHere(ctx, "Type entry left out, an unknown type word:", word[0] ? word : "(none)");
+  SkipLine(value);
   return nullptr;
 }
 
 // ModelParseCommandGroup: a later statement for a group replaces (and frees)
 // the earlier tree; an unknown group name changes nothing.
 int ModelParseCommandGroup(ModelParseContext* ctx, LexStatement* st, const ModelStatementRow*) {
-  RuleClearRefusal();
+  ModelClearRefusal();
   LexToken* v = &st->value;
   TokRewind(v);
   char word[kRuleTokenSize];
@@ -271,7 +308,7 @@ int ModelParseCommandGroup(ModelParseContext* ctx, LexStatement* st, const Model
   uint32_t slot = ModelCmdGroupSlot(ModelCmdGroupNumber(word));
   if (slot == kGroupCount) return 1;
   if (!TakeBrace(v)) {
-    RuleSetRefusal("no opening brace after", word);
+    ModelSetRefusal("no opening brace after", word);
     return 0;
   }
   int failed = 0;
@@ -282,27 +319,33 @@ int ModelParseCommandGroup(ModelParseContext* ctx, LexStatement* st, const Model
   return 1;
 }
 
-// ModelParseCommandString: number from the first word, the first quoted text.
+// ModelParseCommandString: number from the first word, the first quoted text;
+// the text keeps its decoded length (a 00 byte written in hexadecimal is text).
 int ModelParseCommandString(ModelParseContext* ctx, LexStatement* st, const ModelStatementRow*) {
-  RuleClearRefusal();
+  bool tooLarge = false;
+  const int32_t number = TokParseLooseInt(st->word1.text, &tooLarge);
+  if (tooLarge) {
+    ModelSetRefusal("a string number past 32 bits:", st->word1.text);
+    return 0;
+  }
   TokRewind(&st->value);
-  char* text = TokReadQuoted(&st->value, nullptr);
+  uint32_t length = 0;
+  char* text = TokReadQuoted(&st->value, nullptr, &length);
   if (!text) {
-    RuleSetRefusal("no quoted text", nullptr);
+    ModelSetRefusal("no quoted text", nullptr);
     return 0;
   }
   auto* e = static_cast<CommandStringEntry*>(SysAllocZero(sizeof(CommandStringEntry)));
-  if (!e) {
+  if (!e || length >= 0x7FFFFFFFu) {
     SysFree(text);
-    RuleSetRefusal("out of memory", nullptr);
+    SysFree(e);
+    ModelSetRefusal(e ? "a text past 2 GB" : "out of memory", nullptr);
     return 0;
   }
-  e->number = TokParseLooseInt(st->word1.text);
-  e->size = static_cast<int32_t>(std::strlen(text) + 1);
+  e->number = number;
+  e->size = static_cast<int32_t>(length + 1);
   e->text = text;
-  CommandStringEntry** p = &ctx->commandStrings;
-  while (*p) p = &(*p)->next;
-  *p = e;
+  ModelParseAppend(&ctx->commandStrings, &ctx->commandStringsTail, e);
   return 1;
 }
 

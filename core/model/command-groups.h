@@ -17,10 +17,12 @@
 //   }
 //
 // The colon after Type and Command is taken once, whether it ends the word
-// (`Type:`) or follows blanks (`Type :`). A group that does not read as this
-// grammar (an unknown entry or type word, a missing colon, an undefined Judge or
-// symbol name, nesting deeper than kCmdMaxNesting) refuses its statement, so no
-// entry is lost without the parse report saying where.
+// (`Type:`) or follows blanks (`Type :`). An entry that cannot be built (an
+// unknown type word or symbol, a number past its field, a Command whose
+// condition names no Judge) is left out with a note in the parse report; a word
+// that is neither Command nor Type, or an entry without its colon, ends its
+// list there. Only a word longer than 143 bytes, nesting deeper than
+// kCmdMaxNesting or a lack of memory refuses the statement.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +46,7 @@ int ModelCmdTypeWord(const char* word);
 // The block at the value's cursor: its main list up to the closing brace and,
 // with allowElse, an ElseIf or Else part. Null for a block with neither list;
 // *failed is set (and the refusal noted) when the statement must be refused.
+// Entries left out are noted on the statement being handled (ctx->current).
 CommandBlock* ModelParseCmdBlock(ModelParseContext* ctx, LexToken* value, int allowElse, int nesting, int* failed);
 // A Command entry after its colon: condition word, then the nested block.
 CommandEntry* ModelParseCmdEntry(ModelParseContext* ctx, LexToken* value, int nesting, int* failed);

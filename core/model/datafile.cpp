@@ -1,6 +1,7 @@
 // The data file: its path, the parse, the dispatcher and the FileVersion peek.
 #include "core/model/datafile.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/model/model-statements.h"
@@ -39,6 +40,68 @@ ModelParseContext* ModelParseCtxCreate() {
     return nullptr;
   }
   return ctx;
+}
+
+namespace {
+
+char g_refusal[160];
+
+// "what" and the word in quotes, cut to `size`.
+void Describe(char* out, size_t size, const char* what, const char* word) {
+  if (word)
+    std::snprintf(out, size, "%s \"%.100s\"", what ? what : "", word);
+  else
+    std::snprintf(out, size, "%s", what ? what : "");
+}
+
+}  // namespace
+
+const char* ModelGetRefusal() { return g_refusal; }
+void ModelSetRefusal(const char* what, const char* word) { Describe(g_refusal, sizeof g_refusal, what, word); }
+void ModelClearRefusal() { g_refusal[0] = 0; }
+
+ModelParseReport::~ModelParseReport() { ModelParseReportClear(this); }
+
+void ModelParseReportClear(ModelParseReport* report) {
+  if (!report) return;
+  for (ModelParseNote* n = report->notes; n;) {
+    ModelParseNote* next = n->next;
+    SysFree(n);
+    n = next;
+  }
+  report->statements = report->malformed = report->refused = report->leftOut = 0;
+  report->firstMalformedLine = report->firstRefusedLine = report->truncatedLine = 0;
+  report->firstMalformed[0] = report->firstRefused[0] = 0;
+  report->opened = report->noMemory = 0;
+  report->notes = nullptr;
+  report->tail = nullptr;
+  report->noteCount = report->notesLost = 0;
+}
+
+void ModelParseReportNote(ModelParseReport* report, uint32_t line, const char* keyword, const char* what,
+                          const char* word) {
+  if (!report) return;
+  char text[256];
+  Describe(text, sizeof text, what, word);
+  size_t n = std::strlen(text);
+  auto* note = static_cast<ModelParseNote*>(SysAllocZero(static_cast<int64_t>(sizeof(ModelParseNote) + n)));
+  if (!note) {
+    ++report->notesLost;
+    return;
+  }
+  note->line = line;
+  std::snprintf(note->keyword, sizeof note->keyword, "%s", keyword ? keyword : "");
+  std::memcpy(note->text, text, n + 1);
+  if (!report->tail) report->tail = &report->notes;
+  *report->tail = note;
+  report->tail = &note->next;
+  ++report->noteCount;
+}
+
+void ModelParseNotePart(ModelParseContext* ctx, const LexStatement* st, const char* what, const char* word) {
+  if (!ctx || !ctx->report || !st) return;
+  ++ctx->report->leftOut;
+  ModelParseReportNote(ctx->report, st->line, st->keyword.text, what, word);
 }
 
 namespace {
@@ -123,13 +186,35 @@ void ModelParseCtxFree(ModelParseContext* ctx) {
 
 // ModelDispatchStatement: the open block's option and default forms first, then
 // the table (the row that matched last, then every row).
+namespace {
+
+// A handler's answer: 0, or 3 with the refusal noted.
+int Handled(ModelParseContext* ctx, const LexStatement* st, int accepted) {
+  if (accepted == 1) return 0;
+  if (ctx->report) {
+    ModelParseReport* r = ctx->report;
+    if (r->refused++ == 0) {
+      r->firstRefusedLine = st->line;
+      std::snprintf(r->firstRefused, sizeof r->firstRefused, "%s", st->keyword.text);
+    }
+    char text[200] = "refused";
+    if (ModelGetRefusal()[0]) std::snprintf(text, sizeof text, "refused: %s", ModelGetRefusal());
+    ModelParseReportNote(r, st->line, st->keyword.text, text, nullptr);
+  }
+  return kLexMalformed;
+}
+
+}  // namespace
+
 int ModelDispatchStatement(ModelParseContext* ctx, LexStatement* st) {
   if (!ctx || !st) return kLexMalformed;
   const char* kw = st->keyword.text;
+  ModelClearRefusal();
+  ctx->current = st;
   if (ctx->openKeyword) {
-    if (std::strcmp(kw, ctx->openKeyword) == 0) return ModelParseOption(ctx, st) == 1 ? 0 : kLexMalformed;
+    if (std::strcmp(kw, ctx->openKeyword) == 0) return Handled(ctx, st, ModelParseOption(ctx, st));
     if (std::strncmp(kw, "Default", 7) == 0 && std::strcmp(kw + 7, ctx->openKeyword) == 0)
-      return ModelParseDefault(ctx, st) == 1 ? 0 : kLexMalformed;
+      return Handled(ctx, st, ModelParseDefault(ctx, st));
   }
   const ModelStatementRow* row = nullptr;
   if (ctx->lastMatch && std::strcmp(kModelStatementTable[ctx->lastMatch - 1].keyword, kw) == 0) {
@@ -144,55 +229,48 @@ int ModelDispatchStatement(ModelParseContext* ctx, LexStatement* st) {
   }
   if (!row) {
     ctx->lastMatch = 0;
-    return kLexMalformed;
+    ModelSetRefusal("no such statement", nullptr);
+    return Handled(ctx, st, 0);
   }
   ctx->lastMatch = static_cast<uint32_t>(row - kModelStatementTable) + 1;
-  return row->handler(ctx, st, kModelStatementTable) == 1 ? 0 : kLexMalformed;
+  return Handled(ctx, st, row->handler(ctx, st, kModelStatementTable));
 }
 
 namespace {
 
-void Note(char* dst, size_t size, const char* keyword) {
-  std::strncpy(dst, keyword, size - 1);
-  dst[size - 1] = 0;
-}
-
 // The statement loop over an open reader; the reader is closed here.
 ModelParseContext* ParseReader(LexReader* reader, ModelParseReport* report) {
-  ModelParseReport local{};
-  ModelParseReport& rep = report ? *report : local;
-  rep = ModelParseReport{};
+  ModelParseReportClear(report);
   LexStatement* st = LexCreate();
   ModelParseContext* ctx = st ? ModelParseCtxCreate() : nullptr;
   if (!reader || !ctx) {
-    if (!ctx) rep.noMemory = reader ? 1 : 0;
+    if (!ctx && report) report->noMemory = reader ? 1 : 0;
     LexCloseFile(reader);
     ModelParseCtxFree(ctx);
     LexFree(st);
     return nullptr;
   }
-  rep.opened = 1;
+  if (report) report->opened = 1;
+  ctx->report = report;
   RuleNamesClear();
   int rc;
   do {
     rc = LexReadStatement(st, reader);
     if (rc == kLexRead) {
-      ++rep.statements;
-      if (ModelDispatchStatement(ctx, st) != 0 && rep.refused++ == 0) {
-        rep.firstRefusedLine = st->line;
-        Note(rep.firstRefused, sizeof rep.firstRefused, st->keyword.text);
-      }
-    } else if (rc == kLexMalformed && rep.malformed++ == 0) {
-      rep.firstMalformedLine = st->stopLine;
-      Note(rep.firstMalformed, sizeof rep.firstMalformed, st->keyword.text);
+      if (report) ++report->statements;
+      ModelDispatchStatement(ctx, st);
+    } else if (rc == kLexMalformed) {
+      ModelParseNoteMalformed(report, st);
     }
   } while (rc == kLexRead || rc == kLexMalformed);
-  if (rc == kLexEnd && st->partial) rep.truncatedLine = st->line;
+  if (rc == kLexEnd) ModelParseNoteTruncated(report, st);
   RuleNamesFree();
   LexCloseFile(reader);
   LexFree(st);
+  ctx->report = nullptr;
+  ctx->current = nullptr;
   if (rc != kLexEnd) {
-    rep.noMemory = 1;
+    if (report) report->noMemory = 1;
     ModelParseCtxFree(ctx);
     return nullptr;
   }
@@ -200,6 +278,23 @@ ModelParseContext* ParseReader(LexReader* reader, ModelParseReport* report) {
 }
 
 }  // namespace
+
+void ModelParseNoteMalformed(ModelParseReport* report, const LexStatement* st) {
+  if (!report || !st) return;
+  if (report->malformed++ == 0) {
+    report->firstMalformedLine = st->stopLine;
+    std::snprintf(report->firstMalformed, sizeof report->firstMalformed, "%s", st->keyword.text);
+  }
+  ModelParseReportNote(report, st->stopLine, st->keyword.text, "malformed statement (skipped)", nullptr);
+}
+
+void ModelParseNoteTruncated(ModelParseReport* report, const LexStatement* st) {
+  if (!report || !st || !st->partial) return;
+  report->truncatedLine = st->line;
+  ModelParseReportNote(report, st->line, st->keyword.text,
+                       "the file ends inside this statement (a missing newline, quote or brace); it is lost",
+                       nullptr);
+}
 
 ModelParseContext* ModelParseDataFileEx(const WCHAR* path, ModelParseReport* report) {
   return ParseReader(LexOpenFile(path), report);

@@ -12,6 +12,7 @@
 
 // The parse result. The header becomes the compiled model's header; the lists
 // are in statement order.
+struct ModelParseReport;
 struct ModelParseContext {
   ModelHeader* header;  // 16,280 zeroed bytes
   char* openKeyword;    // symbol name of the open OpenUI block, null outside
@@ -26,7 +27,25 @@ struct ModelParseContext {
   RuleListRecord* alertActions;
   RuleListRecord* alerts;
   RuleSet* exclusive;
+  ModelParseReport* report;     // where notes go (borrowed; may be null)
+  const LexStatement* current;  // the statement being handled (for notes)
+  // The last links of the lists statements append to (null: the list's head),
+  // so each append costs constant time.
+  CommandStringEntry** commandStringsTail;
+  JudgeEntry** judgesTail;
+  RuleListRecord** listTails[5];  // itemRules, actions, transacts, alertActions, alerts
+  ModelNode** nodesTail;
 };
+
+// Appends `e` to a list whose last link is cached in *tail (null: its head).
+// The lists of a parse only grow, so the cached link is always in the list.
+template <class T>
+void ModelParseAppend(T** head, T*** tail, T* e) {
+  T** link = *tail ? *tail : head;
+  while (*link) link = &(*link)->next;
+  *link = e;
+  *tail = &e->next;
+}
 
 struct ModelStatementRow;
 // A statement handler: 1 accepted, 0 refused.
@@ -38,20 +57,67 @@ struct ModelStatementRow {
 // The 23 rows, ended by a null row.
 extern const ModelStatementRow kModelStatementTable[24];
 
-// What a parse ran into, for callers that want to say where a file went wrong.
-// The parse result does not depend on whether a report is asked for.
-struct ModelParseReport {
-  uint32_t statements;  // statements read
-  uint32_t malformed;   // statements the reader skipped
-  uint32_t refused;     // statements no handler took
-  uint32_t firstMalformedLine;  // line where the first malformed statement stopped
-  char firstMalformed[64];      // its keyword as far as it was read
-  uint32_t firstRefusedLine;
-  char firstRefused[64];
-  uint32_t truncatedLine;  // line of a statement the end of the file cut off (0 none)
-  int opened;              // 1 when the file could be read
-  int noMemory;            // 1 when a token ran out of memory
+// One note of a parse: a statement the reader skipped, a statement no handler
+// took (with the reason), or the part of an accepted statement that was left out.
+struct ModelParseNote {
+  ModelParseNote* next;
+  uint32_t line;
+  char keyword[32];  // the statement's keyword, cut
+  char text[1];      // allocated to fit, terminated
 };
+
+// What a parse ran into, for callers that want to say where a file went wrong.
+// The parse result does not depend on whether a report is asked for. Every note
+// is kept in file order (ModelParseReportClear frees them; so does the end of
+// the report's life).
+struct ModelParseReport {
+  uint32_t statements = 0;  // statements read
+  uint32_t malformed = 0;   // statements the reader skipped
+  uint32_t refused = 0;     // statements no handler took
+  uint32_t leftOut = 0;     // notes on accepted statements (an entry or a field left out)
+  uint32_t firstMalformedLine = 0;  // line where the first malformed statement stopped
+  char firstMalformed[64] = {};     // its keyword as far as it was read
+  uint32_t firstRefusedLine = 0;
+  char firstRefused[64] = {};
+  uint32_t truncatedLine = 0;  // line of a statement the end of the file cut off (0 none)
+  int opened = 0;              // 1 when the file could be read
+  int noMemory = 0;            // 1 when a token ran out of memory
+  ModelParseNote* notes = nullptr;
+  ModelParseNote** tail = nullptr;
+  uint32_t noteCount = 0;
+  uint32_t notesLost = 0;  // notes that found no memory
+
+  ModelParseReport() = default;
+  ModelParseReport(const ModelParseReport&) = delete;
+  ModelParseReport& operator=(const ModelParseReport&) = delete;
+  ~ModelParseReport();
+};
+// Frees the notes and zeroes every count.
+void ModelParseReportClear(ModelParseReport* report);
+// Adds a note "what \"word\"" (word may be null) at a line; null report: nothing.
+void ModelParseReportNote(ModelParseReport* report, uint32_t line, const char* keyword, const char* what,
+                          const char* word);
+
+// The reader's notes: a malformed statement (at the line it stopped), and a
+// statement the end of the file cut off (only when `st` was cut off).
+void ModelParseNoteMalformed(ModelParseReport* report, const LexStatement* st);
+void ModelParseNoteTruncated(ModelParseReport* report, const LexStatement* st);
+
+// A note on part of an accepted statement that was left out or left 0 (an
+// entry, a field); kept in the parse's report when there is one.
+void ModelParseNotePart(ModelParseContext* ctx, const LexStatement* st, const char* what, const char* word);
+// The same for the statement being handled.
+inline void ModelParseNoteHere(ModelParseContext* ctx, const char* what, const char* word) {
+  ModelParseNotePart(ctx, ctx ? ctx->current : nullptr, what, word);
+}
+
+// Why the statement being handled was refused ("unknown symbol name ..."); the
+// dispatcher clears it before each handler and notes it when the handler
+// refuses. Process-wide like the rule-name tables (the parse runs under the
+// settings mutex).
+const char* ModelGetRefusal();
+void ModelSetRefusal(const char* what, const char* word);
+void ModelClearRefusal();
 
 // The data-file member of the printer's level-2 driver information, as a new
 // heap string (SysFree), or null.

@@ -46,35 +46,43 @@ uint64_t ReadField(const BYTE* p, const ItemRecord* record) {
   return reinterpret_cast<uintptr_t>(p);
 }
 
-// Stores a value into a field by type.
-void StoreField(BYTE* p, const ItemRecord* record, uint64_t value) {
+// Stores a number into a field by type. Text and raw fields take no number:
+// 0 clears them, anything else leaves them alone (false).
+bool StoreField(BYTE* p, const ItemRecord* record, uint64_t value) {
   uint32_t type = ItemGetType(record);
   uint32_t size = ItemGetSize(record);
   switch (type) {
     case kItemS8:
-    case kItemU8: DmWrite8(p, 0, static_cast<uint32_t>(value)); return;
+    case kItemU8: DmWrite8(p, 0, static_cast<uint32_t>(value)); return true;
     case kItemS16:
-    case kItemU16: DmWrite16(p, 0, static_cast<uint32_t>(value)); return;
+    case kItemU16: DmWrite16(p, 0, static_cast<uint32_t>(value)); return true;
     case kItemU32:
-    case kItemU32b: DmWrite32(p, 0, static_cast<uint32_t>(value)); return;
+    case kItemU32b: DmWrite32(p, 0, static_cast<uint32_t>(value)); return true;
     default: break;
   }
   if (ItemTypeIsBit(type)) {
     uint32_t bit = type - kItemBitFirst;
-    if (bit / 8 >= size) return;
+    if (bit / 8 >= size) return false;
     BYTE mask = static_cast<BYTE>(1u << (bit % 8));
     if (value)
       p[bit / 8] |= mask;
     else
       p[bit / 8] &= static_cast<BYTE>(~mask);
-    return;
+    return true;
   }
-  // Text and raw fields: the value is the address of a whole field's worth of
-  // bytes, or 0 to clear.
-  if (value == 0)
-    std::memset(p, 0, size);
-  else
-    std::memmove(p, reinterpret_cast<const void*>(static_cast<uintptr_t>(value)), size);
+  if (value != 0) return false;  // a number is never taken as the address of bytes
+  std::memset(p, 0, size);
+  return true;
+}
+
+// Marks a written item, keeps qdmScaleV with qdmScaleH and notifies.
+uint32_t AfterWrite(DriverContext* ctx, ItemRecord* record, uint64_t value) {
+  record->flags = (record->flags & ~kItemChangeMask) | 1;
+  if (ctx->work) ctx->work->dirty = 1;
+  // A uniform scale: the vertical factor follows the horizontal one.
+  if (record->item == 89 && ItemGetValue(ctx, 87) == 1) ItemSetValue(ctx, 90, value);
+  uint32_t notify = static_cast<uint32_t>(record->notifyMask & kItemNotifyBits);
+  return notify ? CtxRaiseChangeFlags(ctx, notify) : 0;
 }
 
 }  // namespace
@@ -133,14 +141,21 @@ uint64_t ItemGetLockDefaultValue(DriverContext* ctx, uint32_t item, ItemRecord**
 // ItemWriteValue: store, mark, keep qdmScaleV with qdmScaleH, notify.
 uint32_t ItemWriteValue(DriverContext* ctx, ItemRecord* record, uint64_t value) {
   BYTE* p = ItemGetFieldPtr(ctx, record);
+  if (!p || !StoreField(p, record, value)) return 0;
+  return AfterWrite(ctx, record, value);
+}
+
+// ItemWriteBytes: a whole field's worth of bytes into a text or raw field.
+uint32_t ItemWriteBytes(DriverContext* ctx, ItemRecord* record, const void* bytes) {
+  BYTE* p = ItemGetFieldPtr(ctx, record);
   if (!p) return 0;
-  StoreField(p, record, value);
-  record->flags = (record->flags & ~kItemChangeMask) | 1;
-  if (ctx->work) ctx->work->dirty = 1;
-  // A uniform scale: the vertical factor follows the horizontal one.
-  if (record->item == 89 && ItemGetValue(ctx, 87) == 1) ItemSetValue(ctx, 90, value);
-  uint32_t notify = static_cast<uint32_t>(record->notifyMask & kItemNotifyBits);
-  return notify ? CtxRaiseChangeFlags(ctx, notify) : 0;
+  uint32_t type = ItemGetType(record);
+  if (type != kItemRaw && !ItemTypeIsNarrowText(type) && !ItemTypeIsWideText(type)) return 0;
+  if (bytes)
+    std::memmove(p, bytes, ItemGetSize(record));
+  else
+    std::memset(p, 0, ItemGetSize(record));
+  return AfterWrite(ctx, record, 0);
 }
 
 // ItemSetValue: ItemWriteValue by item number.
@@ -151,7 +166,7 @@ uint32_t ItemSetValue(DriverContext* ctx, uint32_t item, uint64_t value) {
 // ItemWriteDefaultValue: store into the default copy only.
 uint32_t ItemWriteDefaultValue(DriverContext* ctx, const ItemRecord* record, uint64_t value) {
   BYTE* p = ItemGetDefaultFieldPtr(ctx, record);
-  if (p) StoreField(p, record, value);
+  if (p) (void)StoreField(p, record, value);
   return 0;
 }
 

@@ -89,11 +89,15 @@ ItemRecord* ItemFindById(const DriverContext* ctx, uint32_t item);
 
 // Stores a value, marks the item as written and the work area dirty, keeps
 // qdmScaleV with qdmScaleH, and notifies. Returns the new change word when the
-// record has notify bits, else 0. Text and raw types copy the field's size in
-// bytes from the address in `value` (0 clears the field).
+// record has notify bits, else 0. A number is never an address: text and raw
+// items take only 0 (which clears the field); any other number writes nothing.
 uint32_t ItemWriteValue(DriverContext* ctx, ItemRecord* record, uint64_t value);
+// Copies the field's size in bytes from `bytes` into a text or raw item (null
+// clears it), marking and notifying as ItemWriteValue; other types: nothing.
+uint32_t ItemWriteBytes(DriverContext* ctx, ItemRecord* record, const void* bytes);
 uint32_t ItemSetValue(DriverContext* ctx, uint32_t item, uint64_t value);
-// Stores into the default copy: no marking, no dirty flag, no notification.
+// Stores into the default copy: no marking, no dirty flag, no notification
+// (text and raw items as ItemWriteValue: only 0 clears).
 uint32_t ItemWriteDefaultValue(DriverContext* ctx, const ItemRecord* record, uint64_t value);
 uint32_t ItemSetDefaultValue(DriverContext* ctx, uint32_t item, uint64_t value);
 

@@ -148,14 +148,17 @@ void LexFree(LexStatement* statement) {
 
 void LexTokenClear(LexToken* token) {
   token->length = 0;
+  token->tooLarge = 0;
   if (token->text) token->text[0] = 0;
 }
 
-// LexTokenAppend: grows by 1,024 bytes into a new block when full.
+// LexTokenAppend: a full token moves into a block twice as large (at least
+// 1,024 bytes more), so a statement of any length costs linear time.
 int LexTokenAppend(LexToken* token, char c) {
   if (token->length >= token->capacity) {
     if (token->capacity > 0xFFFFFFFFu - kTokenStep - 1) return 0;
-    uint32_t grown = token->capacity + kTokenStep;
+    uint32_t grown = token->capacity + (token->capacity > kTokenStep ? token->capacity : kTokenStep);
+    if (grown < token->capacity || grown > 0xFFFFFFFEu) grown = 0xFFFFFFFEu;
     auto* text = static_cast<char*>(SysAllocZero(static_cast<int64_t>(grown) + 1));
     if (!text) return 0;
     if (token->text) std::memcpy(text, token->text, token->length);

@@ -39,6 +39,7 @@ struct LexToken {
   uint32_t capacity;
   uint32_t length;
   char* text;  // capacity + 1 bytes
+  uint32_t tooLarge;  // set by TokReadInt when a number did not fit 32 bits
 };
 
 // One statement: keyword (without the asterisk), the two option words, the value.
@@ -79,7 +80,8 @@ int LexReadByte(LexReader* reader, BYTE* byte);
 LexStatement* LexCreate();
 void LexFree(LexStatement* statement);
 
-// Token helpers: empty it, append one byte (0 when memory ran out).
+// Token helpers: empty it, append one byte (0 when memory ran out; the block
+// doubles when full).
 void LexTokenClear(LexToken* token);
 int LexTokenAppend(LexToken* token, char c);
 

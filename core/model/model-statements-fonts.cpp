@@ -59,6 +59,13 @@ int ParseFontList(LexStatement* st, ModelFontRef*** list, int32_t* listCount) {
     }
     ref->name = name;
     if (stop) ref->number = TokReadInt(v, &stop);
+    if (v->tooLarge) {  // a font number past 32 bits
+      SysFree(name);
+      SysFree(ref);
+      ModelFreeFontList(refs, filled);
+      ModelSetRefusal("a font number past 32 bits", nullptr);
+      return 0;
+    }
     refs[filled++] = ref;
     if (!TokSkipPast(v, '}')) break;
   }

@@ -39,8 +39,12 @@ int ModelParsePageValue(ModelParseContext* ctx, LexStatement* st, const ModelSta
   int64_t key = OptionNumber(word);
   if (key < 0) {
     if (!word || !SysIsAllDigits(word)) return 0;
-    key = TokParseInt(word, nullptr);
-    if (key == 0) return 0;
+    bool tooLarge = false;
+    key = TokParseInt(word, nullptr, &tooLarge);
+    if (key == 0 || key > 0xFFFF) {
+      ModelSetRefusal(key ? "a resolution past 16 bits:" : "a resolution of 0 or none:", word);
+      return 0;
+    }
   }
   area.key1 = static_cast<uint16_t>(key);
   if (stop == '"') return 0;  // the orientation is missing
@@ -65,6 +69,10 @@ int ModelParsePageValue(ModelParseContext* ctx, LexStatement* st, const ModelSta
       if (stop == 0 || stop == '"') break;
     }
   }
+  if (v->tooLarge) {
+    ModelSetRefusal("a number past 32 bits", nullptr);
+    return 0;
+  }
   auto* rec = static_cast<ModelPageArea*>(SysAllocZero(sizeof(ModelPageArea)));
   if (!rec) return 0;
   *rec = area;
@@ -83,8 +91,14 @@ int ModelParsePageMMValue(ModelParseContext* ctx, LexStatement* st, const ModelS
   TokRewind(v);
   if (!TokSkipPast(v, '"')) return 1;
   char stop = 0;
-  paper->width = TokReadInt(v, &stop);
-  if (stop != 0 && stop != '"') paper->length = TokReadInt(v, &stop);
+  const int32_t width = TokReadInt(v, &stop);
+  const int32_t length = stop != 0 && stop != '"' ? TokReadInt(v, &stop) : paper->length;
+  if (v->tooLarge) {
+    ModelSetRefusal("a number past 32 bits", nullptr);
+    return 0;
+  }
+  paper->width = width;
+  paper->length = length;
   return 1;
 }
 

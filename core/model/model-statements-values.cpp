@@ -70,35 +70,44 @@ int ModelParseExcDepDLLName(ModelParseContext* ctx, LexStatement* st, const Mode
 }
 
 // ModelParseNumericValue: `n "a b c d e f g h"` -> offsets 0, 2, 12, 16, 20, 4, 6, 8, 10.
+// A number past its field refuses the statement and leaves the record as it was.
 int ModelParseNumericValue(ModelParseContext* ctx, LexStatement* st, const ModelStatementRow*) {
   int result;
   ModelNode* node = BlockNode(ctx, kKindNumeric, &result);
   if (!node || !st->value.text[0]) return node ? 1 : result;
-  if (!node->data && !(node->data = SysAllocZero(sizeof(ModelRangeRecord)))) return 0;
-  auto* r = static_cast<ModelRangeRecord*>(node->data);
-  std::memset(r, 0, sizeof *r);
+  ModelRangeRecord r{};
   LexToken* v = &st->value;
   TokRewind(v);
   char stop = 0;
+  bool fits = true;
   if (TokPeek(v) != '"') {
     char* word = TokReadWord(v, &stop);
-    r->unitString = static_cast<int16_t>(TokParseInt(word ? word : "", nullptr));
+    bool tooLarge = false;
+    const int32_t n = TokParseInt(word ? word : "", nullptr, &tooLarge);
+    fits = !tooLarge && TokFits16(n);
+    r.unitString = static_cast<int16_t>(n);
   }
-  if (stop != '"' && !TokSkipPast(v, '"')) return 1;
-  for (int i = 0; i < 8; ++i) {
-    int32_t n = TokReadInt(v, &stop);
-    switch (i) {
-      case 0: r->maxChars = static_cast<int16_t>(n); break;
-      case 1: r->defaultValue = n; break;
-      case 2: r->minimum = n; break;
-      case 3: r->maximum = n; break;
-      case 4: r->figure5 = static_cast<int16_t>(n); break;
-      case 5: r->figure6 = static_cast<int16_t>(n); break;
-      case 6: r->numerator = static_cast<int16_t>(n); break;
-      default: r->denominator = static_cast<int16_t>(n); break;
+  if (stop == '"' || TokSkipPast(v, '"')) {
+    int16_t* const narrow[8] = {&r.maxChars, nullptr, nullptr, nullptr, &r.figure5, &r.figure6, &r.numerator,
+                                &r.denominator};
+    int32_t* const wide[8] = {nullptr, &r.defaultValue, &r.minimum, &r.maximum, nullptr, nullptr, nullptr, nullptr};
+    for (int i = 0; i < 8; ++i) {
+      const int32_t n = TokReadInt(v, &stop);
+      if (narrow[i]) {
+        fits = fits && TokFits16(n);
+        *narrow[i] = static_cast<int16_t>(n);
+      } else {
+        *wide[i] = n;
+      }
+      if (stop == 0 || stop == '"') break;
     }
-    if (stop == 0 || stop == '"') break;
   }
+  if (!fits || v->tooLarge) {
+    ModelSetRefusal("a number past its field", nullptr);
+    return 0;
+  }
+  if (!node->data && !(node->data = SysAllocZero(sizeof(ModelRangeRecord)))) return 0;
+  *static_cast<ModelRangeRecord*>(node->data) = r;
   return 1;
 }
 
@@ -108,13 +117,18 @@ int ModelParseStringValue(ModelParseContext* ctx, LexStatement* st, const ModelS
   int result;
   ModelNode* node = BlockNode(ctx, kKindString, &result);
   if (!node || !st->value.text[0]) return node ? 1 : result;
-  if (!node->data && !(node->data = SysAllocZero(sizeof(ModelStringRecord)))) return 0;
-  auto* r = static_cast<ModelStringRecord*>(node->data);
-  r->maxChars = r->charClass = r->display = 0;
   LexToken* v = &st->value;
   TokRewind(v);
   char stop = 0;
-  r->maxChars = static_cast<int16_t>(TokReadInt(v, &stop));
+  const int32_t length = TokReadInt(v, &stop);
+  if (v->tooLarge || !TokFits16(length)) {
+    ModelSetRefusal("a length past 16 bits", nullptr);
+    return 0;
+  }
+  if (!node->data && !(node->data = SysAllocZero(sizeof(ModelStringRecord)))) return 0;
+  auto* r = static_cast<ModelStringRecord*>(node->data);
+  r->maxChars = static_cast<int16_t>(length);
+  r->charClass = r->display = 0;
   char* word = TokReadWord(v, &stop);
   r->charClass = TableLookupValueByName(kCharClassWords, word ? word : "");
   if (word && stop != 0 && TokSkipPast(v, '|')) {

@@ -2,9 +2,11 @@
 // option and default forms inside a block.
 #include "core/model/model-statements.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/model/item-find.h"
+#include "core/model/item.h"
 #include "core/model/sys-services.h"
 
 const ModelStatementRow kModelStatementTable[24] = {
@@ -71,13 +73,35 @@ void SetSlot(ModelHeader* h, ModelNode* node) {
   if (!*slot || (!identity && (*slot)->variant != 0)) *slot = node;
 }
 
-void Append(ModelHeader* h, ModelNode* node) {
-  ModelNode** p = &h->nodes;
-  while (*p) p = &(*p)->next;
-  *p = node;
+
+// The ItemType of an item of the template, or -1 when it has no row.
+int TemplateType(uint64_t item) {
+  const TableHeader<ItemTemplate>& t = kItemTemplateTable;
+  int lo = 0, hi = t.count - 1;
+  while (lo <= hi) {
+    int mid = lo + (hi - lo) / 2;
+    if (t.rows[mid].item == item) return static_cast<int>(ItemLayoutType(t.rows[mid].layout));
+    if (t.rows[mid].item < item) lo = mid + 1;
+    else hi = mid - 1;
+  }
+  return -1;
 }
 
 }  // namespace
+
+// ModelKindFitsItemType: the kind is read the way the default is (by its low
+// byte), so every kind that can hand an item a value is checked.
+bool ModelKindFitsItemType(uint16_t kind, uint32_t type) {
+  const bool number = ItemTypeIsNumber(type), bit = ItemTypeIsBit(type);
+  const uint16_t low = kind & 0xFF;
+  if (low & (kKindPickOne | kKindPickMany)) return number || bit;
+  switch (low) {
+    case kKindBoolean: return number || bit;
+    case kKindNumeric: return number;
+    case kKindString: return ItemTypeIsNarrowText(type) || ItemTypeIsWideText(type);
+    default: return true;  // no value data a setting could take
+  }
+}
 
 uint16_t ModelParseUiType(ModelParseContext* ctx, const char* text, ModelNode** shared, int16_t* identitySymbol) {
   if (shared) *shared = nullptr;
@@ -118,10 +142,20 @@ uint16_t ModelParseUiType(ModelParseContext* ctx, const char* text, ModelNode** 
 
 // ModelParseOpenUI: `*OpenUI *Symbol [variant]: Type[ | Flag]`.
 int ModelParseOpenUI(ModelParseContext* ctx, LexStatement* st, const ModelStatementRow*) {
-  if (ctx->openKeyword || st->word1.text[0] != '*') return 0;
+  if (ctx->openKeyword) {
+    ModelSetRefusal("a block is already open:", ctx->openKeyword);
+    return 0;
+  }
+  if (st->word1.text[0] != '*') {
+    ModelSetRefusal("no asterisk before the symbol name", st->word1.text);
+    return 0;
+  }
   const char* name = st->word1.text + 1;
   const SymbolEntry* sym = ItemFindSymbolByName(name);
-  if (!sym) return 0;
+  if (!sym) {
+    ModelSetRefusal("unknown symbol name", name);
+    return 0;
+  }
   auto symbol = static_cast<int16_t>(sym->symbol);
   ModelNode* first = st->word2.length ? ModelParseFindNodeBySymbol(ctx, symbol) : nullptr;
   ModelNode* node = nullptr;
@@ -130,12 +164,30 @@ int ModelParseOpenUI(ModelParseContext* ctx, LexStatement* st, const ModelStatem
     if (!node) return 0;
     *node = *first;  // shares option command, rules, data, kind and default
     node->next = nullptr;
-    node->variant = static_cast<int16_t>(TokParseInt(st->word2.text, nullptr));
+    bool tooLarge = false;
+    const int32_t variant = TokParseInt(st->word2.text, nullptr, &tooLarge);
+    if (tooLarge || !TokFits16(variant)) {
+      SysFree(node);
+      ModelSetRefusal("a variant number past 16 bits:", st->word2.text);
+      return 0;
+    }
+    node->variant = static_cast<int16_t>(variant);
   } else {
     ModelNode* shared = nullptr;
     int16_t identity = 0;
     uint16_t kind = ModelParseUiType(ctx, st->value.text, &shared, &identity);
-    if (kind == 0) return 0;  // over-long type word or unusable Identity
+    if (kind == 0) {
+      ModelSetRefusal("an over-long type word or an Identity of an unknown symbol in", st->value.text);
+      return 0;
+    }
+    const int type = TemplateType(sym->item);
+    if (type >= 0 && !ModelKindFitsItemType(kind, static_cast<uint32_t>(type))) {
+      char why[96];
+      std::snprintf(why, sizeof why, "a node of kind 0x%04x cannot hold the value of item %u (type %d):",
+                    kind, static_cast<unsigned>(sym->item), type);
+      ModelSetRefusal(why, name);
+      return 0;
+    }
     node = static_cast<ModelNode*>(SysAllocZero(sizeof(ModelNode)));
     if (!node) return 0;
     node->symbol = symbol;
@@ -155,7 +207,7 @@ int ModelParseOpenUI(ModelParseContext* ctx, LexStatement* st, const ModelStatem
   if (!first) SetSlot(ctx->header, node);
   ctx->openSymbol = node->symbol;
   ctx->openVariant = node->variant;
-  Append(ctx->header, node);
+  ModelParseAppend(&ctx->header->nodes, &ctx->nodesTail, node);
   return 1;
 }
 
@@ -214,14 +266,16 @@ namespace {
 
 // Adds an option entry of the node's size unless its number is already listed.
 // 1 added or already there, 0 out of memory.
+// One walk both finds a listed number and the end of the list: a node holds at
+// most one entry per option name.
 int AddOption(ModelNode* node, const OptionNameEntry* name, LexToken* value, bool readText) {
-  if (ModelFindOption(node, name->option)) return 1;  // the first text stays
+  ModelOption** p = reinterpret_cast<ModelOption**>(&node->data);
+  for (; *p; p = &(*p)->next)
+    if ((*p)->number == name->option) return 1;  // the first text stays
   auto* o = static_cast<ModelOption*>(SysAllocZero(ModelOptionEntrySize(node->kind)));
   if (!o) return 0;
   o->number = name->option;
   if (readText) o->text = TokReadQuoted(value, nullptr);
-  ModelOption** p = reinterpret_cast<ModelOption**>(&node->data);
-  while (*p) p = &(*p)->next;
   *p = o;
   return 1;
 }

@@ -12,29 +12,38 @@
 // ---- value readers (model-tokens.cpp)
 
 // Sets the cursor back to the start of the value.
-inline void TokRewind(LexToken* token) { token->length = 0; }
+inline void TokRewind(LexToken* token) {
+  token->length = 0;
+  token->tooLarge = 0;
+}
 // The next word (one leading asterisk dropped), or null at the end; *stop gets
 // the byte that ended it (0 at the end).
 char* TokReadWord(LexToken* token, char* stop);
 // The next signed decimal number (0 when there is none); *stop gets the byte
-// after its digits.
+// after its digits. A number outside the signed 32-bit range reads as 0 and
+// sets token->tooLarge.
 int32_t TokReadInt(LexToken* token, char* stop);
-// Optional minus and digits at text; *used receives the bytes taken (0 without digits).
-int32_t TokParseInt(const char* text, uint32_t* used);
+// Optional minus and digits at text; *used receives the bytes taken (0 without
+// digits). Outside the signed 32-bit range: 0, and *tooLarge (may be null) set.
+int32_t TokParseInt(const char* text, uint32_t* used, bool* tooLarge = nullptr);
 // All digits of a word up to its end, a blank or '=', other bytes skipped; any
-// minus makes it negative.
-int32_t TokParseLooseInt(const char* text);
+// minus makes it negative. Outside the signed 32-bit range: 0, *tooLarge set.
+int32_t TokParseLooseInt(const char* text, bool* tooLarge = nullptr);
+// Whether a number fits a signed 16-bit field.
+inline bool TokFits16(int64_t v) { return v >= -32768 && v <= 32767; }
 // Moves past the next `byte`: 1, or 0 with the cursor at the end.
 int TokSkipPast(LexToken* token, char byte);
 // Skips blanks and line ends; returns the byte at the cursor.
 char TokPeek(LexToken* token);
 // The first quoted text at or after the cursor, decoded into a new block (null
-// for an empty text, or none); *stop gets the byte after the closing quote.
-char* TokReadQuoted(LexToken* token, char* stop);
+// for an empty text, or none); *stop gets the byte after the closing quote and
+// *length (may be null) the decoded bytes, which may hold 00 bytes.
+char* TokReadQuoted(LexToken* token, char* stop, uint32_t* length = nullptr);
 // The same converted to wide text.
 WCHAR* TokReadQuotedWide(LexToken* token, char* stop);
-// Decodes a quoted body of `n` bytes into a new block (null when empty).
-char* TokDecodeQuoted(const char* body, uint32_t n);
+// Decodes a quoted body of `n` bytes into a new block (null when empty);
+// *length (may be null) receives the decoded bytes.
+char* TokDecodeQuoted(const char* body, uint32_t n, uint32_t* length = nullptr);
 // "True" 1, anything else 0 (case-sensitive).
 int TokLookupBoolean(const char* word);
 // 1 when every byte is a decimal digit (also for an empty text).
@@ -83,6 +92,11 @@ int ModelParseDefault(ModelParseContext* ctx, LexStatement* st);
 // longer than 15 characters, an Identity without a known symbol). *shared
 // receives the node an Identity shares (may be null), *identitySymbol its symbol.
 uint16_t ModelParseUiType(ModelParseContext* ctx, const char* text, ModelNode** shared, int16_t* identitySymbol);
+
+// Whether a node of the kind can hand its value to an item of the ItemType:
+// list, Boolean and Numeric kinds need a number (list and Boolean also a bit),
+// String a text item; kinds without value data fit any item.
+bool ModelKindFitsItemType(uint16_t kind, uint32_t type);
 
 // The option of a list node with that number, or null.
 ModelOption* ModelFindOption(ModelNode* node, uint64_t number);

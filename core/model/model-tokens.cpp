@@ -46,8 +46,26 @@ char* TokReadWord(LexToken* token, char* stop) {
   return start;
 }
 
-// TokParseInt: unsigned arithmetic, so a long run of digits wraps instead of overflowing.
-int32_t TokParseInt(const char* text, uint32_t* used) {
+namespace {
+
+// Accumulates one digit; false once the magnitude passes 2^31.
+bool AddDigit(uint64_t* v, char d) {
+  if (*v > (1ull << 31)) return false;
+  *v = *v * 10 + static_cast<uint64_t>(d - '0');
+  return true;
+}
+
+// The signed value of a magnitude; false when it does not fit 32 bits.
+bool Signed(uint64_t v, bool negative, int32_t* out) {
+  if (v > (negative ? (1ull << 31) : (1ull << 31) - 1)) return false;
+  *out = negative ? static_cast<int32_t>(-static_cast<int64_t>(v)) : static_cast<int32_t>(v);
+  return true;
+}
+
+}  // namespace
+
+// TokParseInt: a number past 32 bits is reported, never wrapped.
+int32_t TokParseInt(const char* text, uint32_t* used, bool* tooLarge) {
   const char* p = text;
   bool negative = *p == '-';
   if (negative) ++p;
@@ -55,10 +73,16 @@ int32_t TokParseInt(const char* text, uint32_t* used) {
     if (used) *used = 0;
     return 0;
   }
-  uint32_t v = 0;
-  while (LexIs(static_cast<unsigned char>(*p), kLexDigit)) v = v * 10u + static_cast<uint32_t>(*p++ - '0');
+  uint64_t v = 0;
+  bool fits = true;
+  while (LexIs(static_cast<unsigned char>(*p), kLexDigit)) fits = AddDigit(&v, *p++) && fits;
   if (used) *used = static_cast<uint32_t>(p - text);
-  return static_cast<int32_t>(negative ? 0u - v : v);
+  int32_t out = 0;
+  if (!fits || !Signed(v, negative, &out)) {
+    if (tooLarge) *tooLarge = true;
+    return 0;
+  }
+  return out;
 }
 
 int32_t TokReadInt(LexToken* token, char* stop) {
@@ -70,22 +94,29 @@ int32_t TokReadInt(LexToken* token, char* stop) {
     return 0;
   }
   uint32_t used = 0;
-  int32_t v = TokParseInt(p, &used);
+  bool tooLarge = false;
+  int32_t v = TokParseInt(p, &used, &tooLarge);
+  if (tooLarge) token->tooLarge = 1;
   p += used;
   MoveTo(token, p);
   if (stop) *stop = *p;
   return v;
 }
 
-int32_t TokParseLooseInt(const char* text) {
+int32_t TokParseLooseInt(const char* text, bool* tooLarge) {
   if (!text) return 0;
-  uint32_t v = 0;
-  bool negative = false;
+  uint64_t v = 0;
+  bool negative = false, fits = true;
   for (const char* p = text; *p && *p != '=' && !LexIs(static_cast<unsigned char>(*p), kLexBlank); ++p) {
     if (*p == '-') negative = true;
-    if (LexIs(static_cast<unsigned char>(*p), kLexDigit)) v = v * 10u + static_cast<uint32_t>(*p - '0');
+    if (LexIs(static_cast<unsigned char>(*p), kLexDigit)) fits = AddDigit(&v, *p) && fits;
   }
-  return static_cast<int32_t>(negative ? 0u - v : v);
+  int32_t out = 0;
+  if (!fits || !Signed(v, negative, &out)) {
+    if (tooLarge) *tooLarge = true;
+    return 0;
+  }
+  return out;
 }
 
 int TokSkipPast(LexToken* token, char byte) {
@@ -107,7 +138,8 @@ char TokPeek(LexToken* token) {
 
 // TokDecodeQuoted: line ends dropped, %x gives x, <hh hh> gives bytes; a
 // double-byte character is copied whole.
-char* TokDecodeQuoted(const char* body, uint32_t n) {
+char* TokDecodeQuoted(const char* body, uint32_t n, uint32_t* length) {
+  if (length) *length = 0;
   auto* out = static_cast<char*>(SysAllocZero(static_cast<int64_t>(n) + 1));
   if (!out) return nullptr;
   UINT acp = GetACP();
@@ -141,13 +173,15 @@ char* TokDecodeQuoted(const char* body, uint32_t n) {
     SysFree(out);
     return nullptr;
   }
+  if (length) *length = o;
   return out;
 }
 
 // TokReadQuoted: the text between the first quote at or after the cursor and
 // its closing quote (a quote after '%' or inside a double-byte pair is text).
-char* TokReadQuoted(LexToken* token, char* stop) {
+char* TokReadQuoted(LexToken* token, char* stop, uint32_t* length) {
   if (stop) *stop = 0;
+  if (length) *length = 0;
   const char* open = std::strchr(At(token), '"');
   if (!open) {
     MoveTo(token, At(token) + std::strlen(At(token)));
@@ -160,7 +194,7 @@ char* TokReadQuoted(LexToken* token, char* stop) {
     if ((c == '%' || (c >= 0x80 && IsDBCSLeadByteEx(acp, c))) && p[1]) ++p;
     ++p;
   }
-  char* text = TokDecodeQuoted(open + 1, static_cast<uint32_t>(p - open - 1));
+  char* text = TokDecodeQuoted(open + 1, static_cast<uint32_t>(p - open - 1), length);
   if (*p == '"') ++p;
   MoveTo(token, p);
   if (stop) *stop = *p;

@@ -78,7 +78,7 @@ struct PendingStack {
 };
 
 uint16_t* Fail(PairBuffer* out, PendingStack* pending, const char* why, const char* word) {
-  RuleSetRefusal(why, word);
+  ModelSetRefusal(why, word);
   SysFree(out->pairs);
   SysFree(pending->ops);
   return nullptr;

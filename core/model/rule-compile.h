@@ -40,7 +40,7 @@ const char* RuleOperatorText(uint16_t code);
 // The program of the expression at the value's cursor (SysFree it), or null
 // when a name is unknown, a token is too long, a number does not fit 16 bits,
 // a group is not closed, an operator has no right operand, or memory ran out.
-// The reason is left in RuleGetRefusal().
+// The reason is left in ModelGetRefusal().
 uint16_t* RuleCompile(ModelParseContext* ctx, LexToken* value);
 
 // 1 when the program keeps the stack below 128 entries, never takes more than it

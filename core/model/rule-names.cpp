@@ -1,7 +1,6 @@
-// The rule-name tables, reference words and the refusal note.
+// The rule-name tables and reference words.
 #include "core/model/rule-names.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "core/model/datafile.h"
@@ -11,13 +10,28 @@
 namespace {
 
 struct RuleName {
-  RuleName* next;
+  RuleName* next;        // the table in the order names were added
+  RuleName* bucketNext;  // the same order within one hash bucket
   char* name;
   uint16_t number;
 };
 
-RuleName* g_tables[kRuleNameTableCount];
-char g_refusal[160];
+// Names are found through a hash of buckets, each in the order names were
+// added, so a lookup finds the first entry of a name in constant time.
+constexpr uint32_t kBuckets = 4096;
+struct NameTable {
+  RuleName* head;
+  RuleName** tail;
+  RuleName* buckets[kBuckets];
+  RuleName** bucketTails[kBuckets];
+};
+NameTable g_tables[kRuleNameTableCount];
+
+uint32_t Bucket(const char* name) {
+  uint32_t h = 2166136261u;
+  for (const char* p = name; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+  return h % kBuckets;
+}
 
 struct Prefix {
   const char* word;
@@ -35,14 +49,14 @@ const Prefix kPrefixes[] = {
 };
 
 void FreeTables() {
-  for (RuleName*& head : g_tables) {
-    for (RuleName* e = head; e;) {
+  for (NameTable& t : g_tables) {
+    for (RuleName* e = t.head; e;) {
       RuleName* next = e->next;
       SysFree(e->name);
       SysFree(e);
       e = next;
     }
-    head = nullptr;
+    std::memset(&t, 0, sizeof t);
   }
 }
 
@@ -51,7 +65,6 @@ void FreeTables() {
 // RuleNamesClear: a parse that ended early may have left entries; drop them.
 void RuleNamesClear() {
   FreeTables();
-  RuleClearRefusal();
 }
 
 void RuleNamesFree() { FreeTables(); }
@@ -66,22 +79,25 @@ int RuleNamesAdd(const char* name, uint16_t number, uint32_t table) {
     return 0;
   }
   e->number = number;
-  RuleName** p = &g_tables[table];
-  while (*p) p = &(*p)->next;
-  *p = e;
+  NameTable& t = g_tables[table];
+  *(t.tail ? t.tail : &t.head) = e;
+  t.tail = &e->next;
+  const uint32_t b = Bucket(name);
+  *(t.bucketTails[b] ? t.bucketTails[b] : &t.buckets[b]) = e;
+  t.bucketTails[b] = &e->bucketNext;
   return 1;
 }
 
 uint16_t RuleNamesLookup(const char* name, uint32_t table) {
   if (!name || table >= kRuleNameTableCount) return 0;
-  for (const RuleName* e = g_tables[table]; e; e = e->next)
+  for (const RuleName* e = g_tables[table].buckets[Bucket(name)]; e; e = e->bucketNext)
     if (std::strcmp(e->name, name) == 0) return e->number;
   return 0;
 }
 
 const char* RuleNamesFindName(uint16_t number, uint32_t table) {
   if (table >= kRuleNameTableCount || number == 0) return nullptr;
-  for (const RuleName* e = g_tables[table]; e; e = e->next)
+  for (const RuleName* e = g_tables[table].head; e; e = e->next)
     if (e->number == number) return e->name;
   return nullptr;
 }
@@ -99,14 +115,3 @@ uint32_t RuleRefValue(const char* word) {
   return kind | static_cast<uint32_t>(TokParseLooseInt(word));
 }
 
-const char* RuleGetRefusal() { return g_refusal; }
-
-// RuleSetRefusal: "what" and the offending word, cut to the note's size.
-void RuleSetRefusal(const char* what, const char* word) {
-  if (word)
-    std::snprintf(g_refusal, sizeof g_refusal, "%s \"%.100s\"", what ? what : "", word);
-  else
-    std::snprintf(g_refusal, sizeof g_refusal, "%s", what ? what : "");
-}
-
-void RuleClearRefusal() { g_refusal[0] = 0; }

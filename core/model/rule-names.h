@@ -42,9 +42,3 @@ inline constexpr uint32_t kRuleRefName = 0x70000;
 uint32_t RuleRefValue(const char* word);
 // The prefix kind bits alone (0 for "NULL" and null, 0x70000 for a plain name).
 uint32_t RuleRefKind(const char* word);
-
-// Why the rule or command statement refused last ("unknown name ..."); empty
-// when the last one was accepted. Cleared with the name tables.
-const char* RuleGetRefusal();
-void RuleSetRefusal(const char* what, const char* word);
-void RuleClearRefusal();

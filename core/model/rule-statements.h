@@ -2,10 +2,11 @@
 // Exclusive): handlers are declared with the statement table in
 // model-statements.h; this header adds the word tables of the Alert entry.
 //
-// Every name in a rule row must resolve: "NULL", a numbered form of the field's
-// own kind (Judge3 in a Judge field) or another kind's numbered form give 0
-// (none); a plain name that nothing defined refuses the whole statement, so a
-// misspelt Judge never turns a conditional rule into an unconditional one.
+// A field's word is "NULL" (0, none), a numbered form of the field's own kind
+// (Judge3 in a Judge field) or a name an earlier statement defined. A name that
+// resolves to nothing leaves its field 0 with a note in the parse report; where
+// a 0 would make a step apply always (a Transact's condition) or set a value
+// the file never named (an Action's value), that one entry is left out instead.
 #pragma once
 
 #include <cstdint>

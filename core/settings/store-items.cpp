@@ -146,7 +146,7 @@ bool TakeSecret(DriverContext* ctx, ItemRecord* r, const BYTE* data, DWORD n) {
   if (!field || !size) return false;
   std::vector<BYTE> copy(size);
   if (!Unseal(data, n, copy.data(), size)) return false;
-  ItemWriteValue(ctx, r, reinterpret_cast<uint64_t>(copy.data()));
+  ItemWriteBytes(ctx, r, copy.data());
   std::memset(copy.data(), 0, size);
   return true;
 }
@@ -207,7 +207,7 @@ static int StoreReadItemPrinterDataUnguarded(HANDLE printer, DriverContext* ctx,
   std::vector<BYTE> buffer(size > kScratchBytes ? size : kScratchBytes, 0);
   if (!get(buffer.data(), size)) return 0;
   if (IsText(type) || type == kItemRaw) {
-    ItemWriteValue(ctx, r, reinterpret_cast<uint64_t>(buffer.data()));
+    ItemWriteBytes(ctx, r, buffer.data());
   } else {
     uint64_t v = 0;
     std::memcpy(&v, buffer.data(), NumberWidth(type) < size ? NumberWidth(type) : size);

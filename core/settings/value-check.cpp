@@ -208,7 +208,7 @@ int ValueCheckFindBound(uint32_t item, DriverContext* ctx, bool primary, ItemRec
   *node = ModelFindNode(item16, ctx);
   if (!*node) return kValueNotAvailable;
   const uint16_t raw = primary ? ModelGetNodeKindRaw(item16, ctx) : ModelReadNode(*node).kind;
-  return raw == kKindTypeUnknown ? kValueNotAvailable : 0;
+  return (raw & kKindTypeUnknown) ? kValueNotAvailable : 0;  // the flag, with or without a type word
 }
 
 int DmCheckItemValue(uint32_t item, uint64_t value, DriverContext* ctx) {

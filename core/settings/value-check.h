@@ -21,7 +21,7 @@ enum ValueCheckResult : int {
   kValueNotAllowed = 0,  // not an option, outside the range, not a boolean
   kValueAllowed = 1,
   kValueNoItem = 2,       // no record, or the record is not bound (symbol 0)
-  kValueNotAvailable = 3, // no model node, or a node of the unknown kind 0x2000
+  kValueNotAvailable = 3, // no model node, or a node flagged not available (0x2000)
   kValueHidden = 4,       // the option's hide program holds
   kValueDisabled = 5,     // the option's disable program holds (counts as allowed)
 };

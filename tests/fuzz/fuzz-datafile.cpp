@@ -2,15 +2,31 @@
 // bytes of any shape, under the single-byte and the double-byte code page.
 // Everything built is walked, then packed: an image of our own making must
 // pass the same checks as a cache file, or the model could never be attached.
+// Each input that gives a model is then installed as a printer's data file and
+// a context is made from it: its default DEVMODE takes every node's default and
+// the rule pass runs, as for a model from outside.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
+#include "core/model/context.h"
+#include "core/model/core-variant.h"
 #include "core/model/datafile.h"
 #include "core/model/image.h"
+#include "core/model/model-cache.h"
 #include "core/model/rule-compile.h"
 #include "core/model/sys-services.h"
+#include "platform/base.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/spooler.h"
+#include "platform/sysinfo.h"
+
+// Frees every model of the process list (defined in the core).
+void ModelResetCacheForTests();
 
 namespace {
 
@@ -70,6 +86,70 @@ size_t Walk(const ModelParseContext* ctx) {
   return n;
 }
 
+// A printer "Fuzz" whose driver names FUZZ.DAT, made once; null when the
+// spooler refuses.
+struct FuzzPrinter {
+  HANDLE printer = nullptr;
+  WCHAR data[kModelCachePathMax] = {};
+  WCHAR cache[kModelCachePathMax] = {};
+};
+
+FuzzPrinter* Printer() {
+  static FuzzPrinter p;
+  static bool tried = false;
+  if (tried) return p.printer ? &p : nullptr;
+  tried = true;
+  VxSettingSet("admin", "1", false);
+  CoreSetVariant(nullptr);
+  WCHAR name[] = u"Fuzz", driver[] = u"Fuzz Driver", env[] = u"Windows x64", path[] = u"QD41E100.dll",
+        data[] = u"FUZZ.DAT", config[] = u"QD41E130.dll", port[] = u"FILE:";
+  DRIVER_INFO_3W d{};
+  d.cVersion = 3;
+  d.pName = driver;
+  d.pEnvironment = env;
+  d.pDriverPath = path;
+  d.pDataFile = data;
+  d.pConfigFile = config;
+  AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d));
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = name;
+  info.pDriverName = driver;
+  info.pPortName = port;
+  info.Attributes = PRINTER_ATTRIBUTE_LOCAL;
+  if (HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info))) ClosePrinter(h);
+  PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(name, &p.printer, &def)) return nullptr;
+  WCHAR* file = ModelGetDataFilePath(p.printer);
+  if (!file || VxWideLen(file) >= kModelCachePathMax || !ModelGetCacheFileName(p.cache, file)) {
+    SysFree(file);
+    ClosePrinter(p.printer);
+    p.printer = nullptr;
+    return nullptr;
+  }
+  std::memcpy(p.data, file, (VxWideLen(file) + 1) * sizeof(WCHAR));
+  SysFree(file);
+  std::string host;
+  std::error_code ec;
+  if (VxMapPath(p.data, &host)) std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ec);
+  return &p;
+}
+
+// The input as the printer's data file, then a context from it.
+void MakeContext(const uint8_t* data, size_t size) {
+  FuzzPrinter* p = Printer();
+  if (!p) return;
+  HANDLE f = CreateFileW(p->data, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(f, data, static_cast<DWORD>(size), &written, nullptr);
+  CloseHandle(f);
+  DeleteFileW(p->cache);  // the model of the last input must not come back
+  ModelResetCacheForTests();
+  if (!ok || written != size) return;
+  DriverContext* ctx = CtxCreateEx(p->printer, p->printer, nullptr, 0, kKindVoxtDrv, 0, nullptr);
+  if (ctx) CtxDestroy(ctx, kCtxFreeNow);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -89,6 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // file check refuses it by its length alone.
     if ((bytes > kModelHeaderSize && !ImageVerify(image, bytes)) || !ModelRelocate(image)) __builtin_trap();
     SysFree(image);
+    MakeContext(data, size);
   }
   return 0;
 }

@@ -48,6 +48,11 @@ void Report(DriverContext* ctx, uint32_t item, uint64_t value) {
   const int raw = DmCheckItemValueRaw(record, item, value, ctx);
   std::printf("item %u value %llu: %d %s (raw %d %s)\n", item, static_cast<unsigned long long>(value), r,
               ValueCheckResultName(r), raw, ValueCheckResultName(raw));
+  const uint32_t type = record ? ItemGetType(record) : 0;
+  if (!record || type == kItemRaw || ItemTypeIsNarrowText(type) || ItemTypeIsWideText(type)) {
+    std::printf("  repair: not tried (a text setting takes no number)\n");
+    return;
+  }
   const uint64_t before = ItemGetValue(ctx, item);
   ItemSetValue(ctx, item, value);
   const int fixed = DmCheckItemValueRepair(item, value, ctx);

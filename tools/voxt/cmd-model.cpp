@@ -110,21 +110,16 @@ int CountNodes(const ModelParseContext* ctx) {
   return n;
 }
 
-// Fails with the statement and line the file went wrong at.
+// Fails when the file gave no model; what it held that the driver skips is
+// listed with the notes.
 void CheckReport(const ModelParseReport& r, const std::string& what) {
   if (!r.opened) Fail("cannot read the model data file " + what + " (missing, empty or unreadable)");
   if (r.noMemory) Fail("out of memory while reading " + what);
-  if (r.malformed)
-    Fail(what + ":" + std::to_string(r.firstMalformedLine) + ": malformed statement *" + r.firstMalformed +
-         (r.malformed > 1 ? " (and " + std::to_string(r.malformed - 1) + " more)" : ""));
-  if (r.truncatedLine)
-    Fail(what + ":" + std::to_string(r.truncatedLine) +
-         ": the file ends inside this statement (a missing newline, quote or brace); it is lost");
 }
 
 struct Parsed {
   ModelParseContext* ctx = nullptr;
-  ModelParseReport report{};
+  ModelParseReport report;
   std::string what;
   ~Parsed() { ModelParseCtxFree(ctx); }
 };
@@ -162,9 +157,7 @@ void Dump(const std::string& file, const std::string& printer) {
   for (const ModelNode* n = h->nodes; n; n = n->next) PrintNode(n, true);
   PrintFonts("device fonts", h->deviceFonts, h->deviceFontCount);
   PrintFonts("cartridge fonts", h->fontCartridge, h->cartridgeCount);
-  if (p.report.refused)
-    std::printf("note: %u statement(s) had no effect, the first *%s at line %u\n", p.report.refused,
-                p.report.firstRefused, p.report.firstRefusedLine);
+  PrintParseNotes(p.report, p.what);
 }
 
 void Register(CLI::App& app) {

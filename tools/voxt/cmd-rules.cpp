@@ -1,7 +1,8 @@
 // `voxt model rules FILE|--printer PRINTER`: reads a printer model data file and
 // prints its compiled rules (Judge programs in postfix with names, the rule
-// lists, the rule sets) and its command groups as indented trees. A rule or
-// command statement the reader refuses is printed with its line, exit 1.
+// lists, the rule sets) and its command groups as indented trees, then every
+// note of the parse (statements refused, entries and fields left out) with its
+// line: what is printed is what the driver loads.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -26,15 +27,6 @@
 namespace voxt {
 namespace {
 
-const char* const kRuleKeywords[] = {"Judge", "Item",      "Action",       "Transact",     "AlertAction",
-                                     "Alert", "Exclusive", "CommandGroup", "CommandString"};
-
-bool IsRuleKeyword(const char* keyword) {
-  for (const char* k : kRuleKeywords)
-    if (std::strcmp(k, keyword) == 0) return true;
-  return false;
-}
-
 // The symbol name the model uses for the item (its first node), else the first
 // symbol bound to it.
 std::string ItemName(const ModelParseContext* ctx, uint32_t item) {
@@ -51,22 +43,10 @@ std::string ValueName(uint32_t item, uint32_t value) {
   return o && o->name ? std::string(o->name) + "=" + std::to_string(value) : std::to_string(value);
 }
 
-// One statement as the file wrote it, and why it was refused.
-struct Refused {
-  uint32_t line;
-  std::string text;
-  std::string why;
-};
-
 struct Parsed {
   ModelParseContext* ctx = nullptr;
+  ModelParseReport report;
   std::string what;
-  uint32_t statements = 0;
-  uint32_t malformedLine = 0;
-  std::string malformed;
-  uint32_t truncatedLine = 0;
-  uint32_t otherRefused = 0;
-  std::vector<Refused> refused;
   std::vector<std::pair<int32_t, std::string>> judgeSources;  // number, expression
   ~Parsed() {
     ModelParseCtxFree(ctx);
@@ -74,16 +54,8 @@ struct Parsed {
   }
 };
 
-std::string StatementText(const LexStatement* st) {
-  std::string s = std::string("*") + st->keyword.text;
-  if (st->word1.text[0]) s += std::string(" ") + st->word1.text;
-  if (st->word2.text[0]) s += std::string(" ") + st->word2.text;
-  s += std::string(": ") + st->value.text;
-  return s;
-}
-
-// The statement loop of the reader, keeping each refused rule statement. The
-// name tables stay filled until `p` goes, so listings can name references.
+// The statement loop of the reader, keeping the text of each Judge accepted.
+// The name tables stay filled until `p` goes, so listings can name references.
 void ParseReader(LexReader* reader, Parsed* p) {
   if (!reader) Fail("cannot read the model data file " + p->what + " (missing, empty or unreadable)");
   LexStatement* st = LexCreate();
@@ -93,29 +65,24 @@ void ParseReader(LexReader* reader, Parsed* p) {
     LexCloseFile(reader);
     Fail("out of memory while reading " + p->what);
   }
+  p->ctx->report = &p->report;
   RuleNamesClear();
   int rc;
   while ((rc = LexReadStatement(st, reader)) == kLexRead || rc == kLexMalformed) {
     if (rc == kLexMalformed) {
-      if (!p->malformedLine) {
-        p->malformedLine = st->stopLine;
-        p->malformed = st->keyword.text;
-      }
+      ModelParseNoteMalformed(&p->report, st);
       continue;
     }
-    ++p->statements;
-    std::string text = StatementText(st);
-    if (ModelDispatchStatement(p->ctx, st) == 0) {
-      if (std::strcmp(st->keyword.text, "Judge") == 0)
-        p->judgeSources.emplace_back(TokParseLooseInt(st->word1.text), text.substr(text.find(": ") + 2));
-    } else if (IsRuleKeyword(st->keyword.text)) {
-      p->refused.push_back({st->line, text, RuleGetRefusal()});
-    } else {
-      ++p->otherRefused;
-    }
+    ++p->report.statements;
+    const bool judge = std::strcmp(st->keyword.text, "Judge") == 0;
+    std::string source = judge ? std::string(st->value.text) : std::string();
+    if (ModelDispatchStatement(p->ctx, st) == 0 && judge)
+      p->judgeSources.emplace_back(TokParseLooseInt(st->word1.text), std::move(source));
   }
-  if (rc == kLexEnd && st->partial) p->truncatedLine = st->line;
-  bool noMemory = rc != kLexEnd;
+  if (rc == kLexEnd) ModelParseNoteTruncated(&p->report, st);
+  p->ctx->report = nullptr;
+  p->ctx->current = nullptr;
+  const bool noMemory = rc != kLexEnd;
   LexFree(st);
   LexCloseFile(reader);
   if (noMemory) Fail("out of memory while reading " + p->what);
@@ -134,25 +101,6 @@ void ParseHostFile(const std::string& file, Parsed* p, std::vector<char>* bytes)
 void ParseRootFile(const std::u16string& path, Parsed* p) {
   p->what = VxWideToUtf8(path);
   ParseReader(LexOpenFile(path.c_str()), p);
-}
-
-// Fails with the first refused rule statement, its line and the reason.
-void CheckParsed(const Parsed& p) {
-  if (p.malformedLine) Fail(p.what + ":" + std::to_string(p.malformedLine) + ": malformed statement *" + p.malformed);
-  if (p.truncatedLine)
-    Fail(p.what + ":" + std::to_string(p.truncatedLine) + ": the file ends inside this statement; it is lost");
-  if (!p.refused.empty()) {
-    const Refused& r = p.refused.front();
-    std::string text;  // one line: runs of blanks and line ends become one blank
-    for (char c : r.text) {
-      bool space = c == ' ' || c == '\t' || c == '\r' || c == '\n';
-      if (!space || (!text.empty() && text.back() != ' ')) text += space ? ' ' : c;
-    }
-    if (text.size() > 200) text = text.substr(0, 200) + "...";
-    std::string more = p.refused.size() > 1 ? " (and " + std::to_string(p.refused.size() - 1) + " more)" : "";
-    Fail(p.what + ":" + std::to_string(r.line) + ": refused " + text + "  <- " +
-         (r.why.empty() ? "not accepted" : r.why) + more);
-  }
 }
 
 // ---- listing
@@ -355,7 +303,6 @@ void Rules(const std::string& file, const std::string& printer) {
     ParseHostFile(host, &p, &bytes);
   else
     ParseRootFile(path, &p);
-  CheckParsed(p);
   std::printf("file %s\n", p.what.c_str());
   Summary(p);
   PrintRules(p);
@@ -367,8 +314,7 @@ void Rules(const std::string& file, const std::string& printer) {
     std::printf("  %s%s\n", ModelCmdGroupName(g), p.ctx->header->groups[g] ? "" : " (none)");
     if (const CommandBlock* b = p.ctx->header->groups[g]) PrintEntries(p.ctx, b->main, 4);
   }
-  if (p.otherRefused)
-    std::printf("note: %u other statement(s) had no effect (voxt model dump says which)\n", p.otherRefused);
+  PrintParseNotes(p.report, p.what);
 }
 
 void Register(CLI::App& app) {
@@ -384,7 +330,6 @@ void Register(CLI::App& app) {
 void Demo() {
   Parsed p;
   ParseRootFile(PrinterDataFile(VxWideToUtf8(kDemoPrinter)), &p);
-  CheckParsed(p);
   std::printf("%s: ", p.what.c_str());
   Summary(p);
   const JudgeEntry* j = p.ctx->judges;

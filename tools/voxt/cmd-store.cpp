@@ -150,8 +150,19 @@ void RunSetup(bool force, bool quiet) {
     std::printf("driver folder: %s\n", r.driverDir.c_str());
     for (const auto& f : r.copied) std::printf("  copied %s\n", f.c_str());
     for (const auto& f : r.missing) std::printf("  not built yet: %s\n", f.c_str());
+    if (!r.keptModel.empty())
+      std::printf("the demo printer keeps the model %s (setup --force puts the sample back)\n", r.keptModel.c_str());
     std::printf(r.changed ? "demo printer set up\n" : "demo printer already set up: nothing changed\n");
   }
+}
+
+// `voxt setup --model FILE [--printer NAME]`.
+void RunSetupModel(const std::string& file, const std::string& printer) {
+  SetupReport r = SetupModel(file, VxUtf8ToWide(printer));
+  const std::string who = printer.empty() ? VxWideToUtf8(kDemoPrinter) : printer;
+  std::printf("driver folder: %s\n  copied %s\n", r.driverDir.c_str(), r.keptModel.c_str());
+  std::printf("printer \"%s\" reads the model %s (voxt model dump --printer \"%s\" lists it)\n", who.c_str(),
+              r.keptModel.c_str(), who.c_str());
 }
 
 void ListPrinters() {
@@ -312,8 +323,15 @@ void Reg(const RegArgs& a) {
 void Register(CLI::App& app) {
   static bool force = false;
   auto* setup = app.add_subcommand("setup", "Create the demo printer, its driver and driver folder in the root");
+  static std::string model, printer;
   setup->add_flag("--force", force, "Recreate them even when they exist");
-  setup->callback([] { RunSetup(force, false); });
+  setup->add_option("--model", model, "Install this model data file (an 8.3 name) as the printer's model");
+  setup->add_option("--printer", printer, "With --model: the printer that reads it (added when missing)");
+  setup->callback([] {
+    if (!model.empty()) RunSetupModel(model, printer);
+    else if (!printer.empty()) Fail("--printer goes with --model");
+    else RunSetup(force, false);
+  });
 
   app.add_subcommand("printers", "List the printers with driver, port and attributes")->callback(ListPrinters);
 

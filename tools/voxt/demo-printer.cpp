@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "command.h"
 #include "platform/base.h"
 #include "platform/paths.h"
+#include "platform/profile.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
 
@@ -51,8 +53,26 @@ std::string Utf8(std::u16string_view s) { return VxWideToUtf8(s); }
   Fail(what + " (error " + std::to_string(e) + ")");
 }
 
-// Whether the printer exists and is bound to the demo driver with its files.
-bool Complete() {
+// The file name of the data file the demo driver names (empty: no such driver).
+std::u16string DemoDataFileName() {
+  HANDLE h = nullptr;
+  std::u16string name = kDemoPrinter;
+  if (!OpenPrinterW(name.c_str(), &h, nullptr)) return u"";
+  DWORD need = 0;
+  std::vector<BYTE> buf(4096);
+  bool ok = GetPrinterDriverW(h, nullptr, 3, buf.data(), static_cast<DWORD>(buf.size()), &need);
+  ClosePrinter(h);
+  if (!ok) return u"";
+  DRIVER_INFO_3W d;
+  std::memcpy(&d, buf.data(), sizeof d);
+  if (!d.pDataFile || VxWideCompareI(d.pName, kDemoDriver) != 0) return u"";
+  std::u16string data(VxView(d.pDataFile));
+  return data.substr(data.find_last_of(u'\\') + 1);
+}
+
+// Whether the printer exists and is bound to the demo driver with its files
+// (`dataFile`: the data file it must name).
+bool Complete(const std::u16string& dataFile = VxUtf8ToWide(kDemoDataFile)) {
   HANDLE h = nullptr;
   std::u16string name = kDemoPrinter;
   if (!OpenPrinterW(name.c_str(), &h, nullptr)) return false;
@@ -67,7 +87,7 @@ bool Complete() {
   return VxWideCompareI(d.pName, kDemoDriver) == 0 &&
          VxWideCompareI(VxView(d.pDriverPath), dir + u"\\QD41E100.dll") == 0 &&
          VxWideCompareI(VxView(d.pConfigFile), dir + u"\\QD41E130.dll") == 0 &&
-         VxWideCompareI(VxView(d.pDataFile), dir + u"\\" + VxUtf8ToWide(kDemoDataFile)) == 0;
+         VxWideCompareI(VxView(d.pDataFile), dir + u"\\" + dataFile) == 0;
 }
 
 void Remove() {
@@ -85,9 +105,9 @@ void Remove() {
     FailWith("cannot remove the driver \"VOXT Demo Driver\"");
 }
 
-void AddDriverAndPrinter() {
-  std::u16string drv = kDemoDriver, env = u"Windows x64", path = u"QD41E100.dll", data = VxUtf8ToWide(kDemoDataFile),
-                 config = u"QD41E130.dll", help = u"", deps;
+void AddDriverAndPrinter(std::u16string drv = kDemoDriver, std::u16string name = kDemoPrinter,
+                         std::u16string data = VxUtf8ToWide(kDemoDataFile)) {
+  std::u16string env = u"Windows x64", path = u"QD41E100.dll", config = u"QD41E130.dll", help = u"", deps;
   DRIVER_INFO_3W d{};
   d.cVersion = 3;
   d.pName = drv.data();
@@ -99,7 +119,6 @@ void AddDriverAndPrinter() {
   if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d))) FailWith("cannot record the driver");
 
   HANDLE h = nullptr;
-  std::u16string name = kDemoPrinter;
   if (OpenPrinterW(name.c_str(), &h, nullptr)) {
     ClosePrinter(h);
     return;
@@ -111,7 +130,7 @@ void AddDriverAndPrinter() {
   p.pPortName = port.data();
   p.Attributes = PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_ENABLE_BIDI;
   h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
-  if (!h) FailWith("cannot add the printer \"VOXT Demo\"");
+  if (!h) FailWith("cannot add the printer \"" + Utf8(name) + "\"");
   ClosePrinter(h);
 }
 
@@ -139,6 +158,15 @@ void StoreDefaultDevmode() {
     }
   }
   ClosePrinter(h);
+}
+
+// The demo driver grants every interface version of the query library, unless
+// its driver ini says otherwise already.
+void GrantQueryVersion() {
+  std::u16string ini = VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E172.ini";
+  if (static_cast<int>(GetPrivateProfileIntW(u"VOXTAPI", u"VOXTAPIVer", -1, ini.c_str())) == -1 &&
+      !WritePrivateProfileStringW(u"VOXTAPI", u"VOXTAPIVer", u"18", ini.c_str()))
+    FailWith("cannot write the driver ini " + Utf8(ini));
 }
 
 std::string Attributes(DWORD a) {
@@ -223,13 +251,72 @@ SetupReport SetupDemoPrinter(bool force) {
     if (ec) Fail("cannot copy " + src.string() + " to " + r.driverDir + ": " + ec.message());
     r.copied.push_back(f);
   }
-  if (force || !Complete()) {
+  // A model installed with --model stays until setup is forced.
+  const std::u16string installed = force ? u"" : DemoDataFileName();
+  const bool keep = !installed.empty() && VxWideCompareI(installed.c_str(), VxUtf8ToWide(kDemoDataFile).c_str()) != 0 &&
+                    fs::exists(fs::path(r.driverDir) / Utf8(installed), ec) && Complete(installed);
+  if (keep) r.keptModel = Utf8(installed);
+  if (!keep && (force || !Complete())) {
     if (force) Remove();
     AddDriverAndPrinter();
     r.changed = true;
   }
   StoreDefaultDevmode();
+  GrantQueryVersion();
   r.changed = r.changed || !r.copied.empty();
+  return r;
+}
+
+namespace {
+
+// An 8.3 file name: 1-8 letters, digits, '_' or '-', then an optional dot and
+// 1-3 of them.
+bool Is83(const std::string& n) {
+  auto ok = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; };
+  const size_t dot = n.find('.');
+  const std::string stem = n.substr(0, dot), ext = dot == std::string::npos ? "" : n.substr(dot + 1);
+  if (stem.empty() || stem.size() > 8 || ext.size() > 3 || (dot != std::string::npos && ext.empty())) return false;
+  return std::all_of(stem.begin(), stem.end(), ok) && std::all_of(ext.begin(), ext.end(), ok);
+}
+
+}  // namespace
+
+SetupReport SetupModel(const std::string& file, const std::u16string& printer) {
+  std::error_code ec;
+  const fs::path src(file);
+  if (!fs::is_regular_file(src, ec)) Fail("no model data file " + file);
+  const std::string name = src.filename().string();
+  if (!Is83(name)) Fail("the model data file needs an 8.3 name (like MODEL01.DAT): " + name);
+  if (VxWideCompareI(VxUtf8ToWide(name).c_str(), VxUtf8ToWide(kDemoDataFile).c_str()) == 0)
+    Fail(name + " is the sample model's name; give the file another name");
+  SetupReport r = SetupDemoPrinter(false);
+  const fs::path dst = fs::path(r.driverDir) / name;
+  fs::path tmp = dst;
+  tmp += ".new";
+  fs::copy_file(src, tmp, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::rename(tmp, dst, ec);
+  if (ec) Fail("cannot copy " + file + " to " + r.driverDir + ": " + ec.message());
+  r.copied.push_back(name);
+  const std::u16string data = VxUtf8ToWide(name);
+  if (printer.empty() || VxWideCompareI(printer.c_str(), kDemoPrinter) == 0) {
+    AddDriverAndPrinter(kDemoDriver, kDemoPrinter, data);
+  } else {
+    const std::u16string driver = std::u16string(kDemoDriver) + u" (" + data + u")";
+    HANDLE h = nullptr;
+    if (OpenPrinterW(printer.c_str(), &h, nullptr)) {  // it must already use this model's driver
+      DWORD need = 0;
+      std::vector<BYTE> buf(4096);
+      const bool ok = GetPrinterDriverW(h, nullptr, 3, buf.data(), static_cast<DWORD>(buf.size()), &need);
+      ClosePrinter(h);
+      DRIVER_INFO_3W d{};
+      if (ok) std::memcpy(&d, buf.data(), sizeof d);
+      if (!ok || VxWideCompareI(d.pName, driver.c_str()) != 0)
+        Fail("the printer \"" + Utf8(printer) + "\" uses another driver; give a new printer name");
+    }
+    AddDriverAndPrinter(driver, printer, data);
+  }
+  r.changed = true;
+  r.keptModel = name;
   return r;
 }
 

@@ -241,4 +241,13 @@ std::string ResolveDataFile(const char* command, const std::string& file, const 
   return std::string();
 }
 
+void PrintParseNotes(const ModelParseReport& r, const std::string& what) {
+  if (!r.noteCount && !r.notesLost) return;
+  std::printf("notes: %u statement(s) refused, %u malformed, %u entries or fields left out\n", r.refused, r.malformed,
+              r.leftOut);
+  for (const ModelParseNote* n = r.notes; n; n = n->next)
+    std::printf("  %s:%u: *%s: %s\n", what.c_str(), n->line, n->keyword, n->text);
+  if (r.notesLost) std::printf("  (%u more notes found no memory)\n", r.notesLost);
+}
+
 }  // namespace voxt

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/model/context.h"
+#include "core/model/datafile.h"
 #include "platform/types.h"
 
 namespace voxt {
@@ -83,5 +84,9 @@ std::u16string PrinterDataFile(const std::string& printer);
 // in the root (FILE, or the data file the printer's driver names).
 std::string ResolveDataFile(const char* command, const std::string& file, const std::string& printer,
                             std::u16string* rootPath);
+
+// Every note of a parse report, one a line ("FILE:LINE: *Keyword: text"), after
+// a count of the statements refused and the entries left out.
+void PrintParseNotes(const ModelParseReport& report, const std::string& what);
 
 }  // namespace voxt

@@ -77,6 +77,15 @@ TEST_F(QueryTest, PrintableAreaInDotsForResolutionAndOrientation) {
   EXPECT_EQ(r.bottom, 99 + 6818);
   EXPECT_EQ(s.cx, 4961);
   EXPECT_EQ(s.cy, 7016);
+  // The first area that matches wins: the monochrome one stands before the
+  // unconditional one.
+  const uint16_t color = ItemOf("QPD_IDC_PRESET_CHOICE_COLOR");
+  const uint64_t before = ItemGetOptionId(ctx, color);
+  ItemSetOptionId(ctx, color, OptionOf("IDC_COLOR_1"));
+  ASSERT_EQ(PaperGetPrintableArea(ctx, &r, &s, a4), 1);
+  EXPECT_EQ(r.left, 71);
+  EXPECT_EQ(r.right, 71 + 4819);
+  ItemSetOptionId(ctx, color, before);
   // Only portrait areas exist: landscape reads them rotated.
   ItemSetOptionId(ctx, 7, OptionOf("DMORIENT_LANDSCAPE"));
   ASSERT_EQ(PaperFindPrintableArea(ctx, &r, &s, a4), 1);

@@ -13,9 +13,12 @@ namespace {
 // A symbol and options of the given name-table rows; the handlers take their
 // kind from the OpenUI type word, so one symbol serves every kind.
 constexpr const char* kS = "QPD_IDC_PRESET_ICONLIST";
+// String nodes belong to text settings: this symbol's item is a text item.
+constexpr const char* kT = "QPD_IDC_PRINTTYPE_EDIT_USERID";
 
 std::string Block(const std::string& type, const std::string& body, const std::string& open = "") {
-  return std::string("*OpenUI *") + kS + open + ": " + type + "\n" + body + "*CloseUI: *" + kS + "\n";
+  const char* sym = type.rfind("String", 0) == 0 ? kT : kS;
+  return std::string("*OpenUI *") + sym + open + ": " + type + "\n" + body + "*CloseUI: *" + sym + "\n";
 }
 
 struct Snippet {
@@ -119,7 +122,7 @@ const Snippet kSnippets[] = {
        EXPECT_EQ(s->charClass, 2);
        EXPECT_EQ(s->display, 0);
      }},
-    {"StringValue unknown words", Block("String", std::string("*StringValue: 4 Hex |Bold\n*Default") + kS + ": IDS_PRESET_KEY2\n"), 0,
+    {"StringValue unknown words", Block("String", std::string("*StringValue: 4 Hex |Bold\n*Default") + kT + ": IDS_PRESET_KEY2\n"), 0,
      [](const ModelParseContext* m) {
        auto* s = static_cast<ModelStringRecord*>(NodeAt(m, 0)->data);
        EXPECT_EQ(s->charClass, 1);
@@ -280,6 +283,89 @@ TEST(ModelStatements, BlockRules) {
   EXPECT_EQ(NodeAt(m.get(), 0)->data, nullptr);
 }
 
+// A number that does not fit its field refuses its statement with a note; it
+// used to wrap (a default of 99999999999999999999 became 1).
+TEST(ModelStatements, NumbersPastTheirFieldAreRefused) {
+  const std::string opt = std::string("*") + kS + " IDS_PRESET_KEY1: \"1\"\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"NumericValue default", Block("Numeric", "*NumericValue: 0 \"3 99999999999999999999 1 9 0 0 1 1\"\n")},
+      {"NumericValue 16-bit field", Block("Numeric", "*NumericValue: 0 \"40000 1 1 9 0 0 1 1\"\n")},
+      {"NumericValue unit", Block("Numeric", "*NumericValue: 4294967297 \"3 1 1 9 0 0 1 1\"\n")},
+      {"StringValue length", Block("String", "*StringValue: 70000 ASCII\n")},
+      {"PageValue number", Block("PickPage", opt + "*PageValue " + kS + " IDS_PRESET_KEY1: 86 DMORIENT_PORTRAIT \"1 2 4294967296\"\n")},
+      {"PageMMValue number", Block("PickPage", opt + "*PageMMValue " + kS + " IDS_PRESET_KEY1: \"1 -2147483649\"\n")},
+      {"font number", "*DeviceFonts: IDList { { \"x\" 2147483648 } }\n"},
+      {"CommandString number", "*CommandString 4294967297: \"x\"\n"},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    ModelParseReport report{};
+    ParsedModel m = ParseText(text, &report);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(report.refused, 1u);
+    ASSERT_NE(report.notes, nullptr);
+    EXPECT_NE(std::strstr(report.notes->text, "past"), nullptr) << report.notes->text;
+    for (ModelNode* n = m->header->nodes; n; n = n->next) {
+      if (ModelKindMasked(n->kind) == kKindNumeric) {
+        EXPECT_EQ(n->data, nullptr);
+      }
+    }
+    EXPECT_EQ(m->commandStrings, nullptr);
+    EXPECT_EQ(m->header->deviceFontCount, 0);
+  }
+  // The largest numbers that fit are kept.
+  ParsedModel m = ParseText(Block("Numeric", "*NumericValue: -32768 \"32767 2147483647 -2147483648 9 0 0 1 1\"\n"));
+  auto* r = static_cast<ModelRangeRecord*>(NodeAt(m.get(), 0)->data);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->unitString, -32768);
+  EXPECT_EQ(r->maxChars, 32767);
+  EXPECT_EQ(r->defaultValue, 2147483647);
+  EXPECT_EQ(r->minimum, -2147483648);
+}
+
+// A node hands its default and its options to its item: a kind whose values
+// the item's type cannot hold is refused with its line (a PickOne on a text
+// item once wrote an option number through the text's copy path).
+TEST(ModelStatements, NodeKindMustFitItemType) {
+  const char* kBit = "QPD_IDC_EDIT_CHOICE_NUP";  // item 56, one bit
+  auto open = [](const char* sym, const char* type) {
+    return std::string("*OpenUI *") + sym + ": " + type + "\n*CloseUI: *" + sym + "\n";
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool refused;
+  } cases[] = {
+      {"PickOne on a text item", open(kT, "PickOne"), true},
+      {"PickPage on a text item", open(kT, "PickPage"), true},
+      {"Boolean on a text item", open(kT, "Boolean"), true},
+      {"Numeric on a text item", open(kT, "Numeric"), true},
+      {"flagged list on a text item", open(kT, "PickOne | TypeUnknown"), true},
+      {"unknown type word (a PickOne) on a text item", open(kT, "Choice"), true},
+      {"Numeric on a bit item", open(kBit, "Numeric"), true},
+      {"String on a number item", open(kS, "String"), true},
+      {"Identity of a list on a text item", open(kS, "PickOne") + open(kT, (std::string("Identity *") + kS).c_str()), true},
+      {"String on a text item", open(kT, "String"), false},
+      {"PickOne on a bit item", open(kBit, "PickOne"), false},
+      {"Boolean on a bit item", open(kBit, "Boolean"), false},
+      {"Numeric on a number item", open(kS, "Numeric"), false},
+      {"PickMany on a number item", open(kS, "PickMany"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelParseReport report{};
+    ParsedModel m = ParseText(c.text, &report);
+    ASSERT_TRUE(m);
+    const uint32_t line = c.text.find("Identity") != std::string::npos ? 3 : 1;
+    EXPECT_EQ(report.refused, c.refused ? 1u : 0u);
+    if (!c.refused) continue;
+    EXPECT_EQ(CountNodes(m.get()), line == 3 ? 1 : 0);
+    ASSERT_NE(report.notes, nullptr);
+    EXPECT_EQ(report.notes->line, line);
+    EXPECT_NE(std::strstr(report.notes->text, "cannot hold"), nullptr) << report.notes->text;
+  }
+}
+
 // Statements the text leaves open would write past an entry or a record of
 // another shape: they are refused and change nothing.
 TEST(ModelStatements, StatementsAimedAtTheWrongKindAreRefused) {
@@ -294,9 +380,9 @@ TEST(ModelStatements, StatementsAimedAtTheWrongKindAreRefused) {
       {"PageMMValue on PickSlot", Block("PickSlot", opt + "*PageMMValue " + kS + " IDS_PRESET_KEY1: \"1 2\"\n")},
       {"SlotPaper on PickPage", Block("PickPage", opt + "*SlotPaper " + kS + " IDS_PRESET_KEY1: { IDS_FREESIZE }\n")},
       {"TTFS on PickOne", Block("PickOne", opt + "*TTFS " + kS + " IDS_PRESET_KEY1: IDList { { \"a\" \"b\" } }\n")},
-      {"option on String", Block("String", opt)},
+      {"option on String", Block("String", std::string("*") + kT + " IDS_PRESET_KEY1: \"1\"\n")},
       {"option on Numeric", Block("Numeric", opt)},
-      {"IDList on String", Block("String", std::string("*") + kS + ": IDList { IDS_PRESET_KEY1 }\n")},
+      {"IDList on String", Block("String", std::string("*") + kT + ": IDList { IDS_PRESET_KEY1 }\n")},
       {"NumericValue on PickOne", Block("PickOne", opt + "*NumericValue: 1 \"2 3 4 5\"\n")},
       {"StringValue on Boolean", Block("Boolean", "*StringValue: 8 ASCII\n")},
       {"font count skewed by an escaped brace",
@@ -366,11 +452,17 @@ TEST(SampleModel, ParsesWholeWithTheExpectedNodes) {
   EXPECT_EQ(a4->number, Opt("IDS_PAPERSIZE_A4"));
   EXPECT_EQ(a4->width, 2100);
   EXPECT_EQ(a4->length, 2970);
+  // The conditional (monochrome) area stands first, so the first match can pick it.
   ASSERT_NE(a4->areas, nullptr);
-  EXPECT_EQ(a4->areas->key1, Opt("QDMRESO_300"));
-  EXPECT_EQ(a4->areas->key2, Opt("DMORIENT_PORTRAIT"));
+  EXPECT_EQ(a4->areas->key1, Opt("QDMRESO_600"));
+  EXPECT_EQ(a4->areas->condSymbol, static_cast<uint16_t>(Sym("QPD_IDC_PRESET_CHOICE_COLOR")));
+  ASSERT_NE(a4->areas->next, nullptr);
+  const ModelPageArea* plain = a4->areas->next;
+  EXPECT_EQ(plain->key1, Opt("QDMRESO_300"));
+  EXPECT_EQ(plain->key2, Opt("DMORIENT_PORTRAIT"));
+  EXPECT_EQ(plain->condSymbol, 0);
   const int32_t at300[6] = {50, 50, 2380, 3408, 2480, 3508};
-  EXPECT_EQ(std::memcmp(a4->areas->numbers, at300, sizeof at300), 0);
+  EXPECT_EQ(std::memcmp(plain->numbers, at300, sizeof at300), 0);
   EXPECT_STREQ(paper->command->prefix, "@PJL SET PAPER = ");
 
   ModelNode* output = paper->next;  // the variant block

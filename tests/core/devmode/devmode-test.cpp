@@ -52,6 +52,21 @@ class DevmodeTest : public CompiledTest {
 
 std::vector<BYTE> Slice(const BYTE* p, size_t at, size_t n) { return {p + at, p + at + n}; }
 
+// A model from outside with a list node on a text item: the node is refused
+// when the file is read and the context is made from the rest of the model.
+TEST_F(DevmodeTest, ListNodeOnATextItemLeavesTheRestOfTheModel) {
+  InstallDataFile(ReadAll(std::string(VOXT_FIXTURES) + "/QD41VXD1.DAT") +
+                  "*OpenUI *QPD_IDC_PRINTTYPE_EDIT_USERID: PickOne\n"
+                  "*DefaultQPD_IDC_PRINTTYPE_EDIT_USERID: IDS_PRESET_KEY1\n"
+                  "*QPD_IDC_PRINTTYPE_EDIT_USERID IDS_PRESET_KEY1: \"x\"\n"
+                  "*CloseUI: *QPD_IDC_PRINTTYPE_EDIT_USERID\n");
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_NE(ctx->model, nullptr);
+  EXPECT_EQ(ModelFindNode(202, ctx), nullptr);
+  EXPECT_NE(ModelFindNode(8, ctx), nullptr);
+  for (int i = 597; i < 606; ++i) EXPECT_EQ(Bytes()[i], 0) << i;
+}
+
 TEST_F(DevmodeTest, DefaultHeaderIsByteExact) {
   ASSERT_NE(Open(), nullptr);
   ASSERT_NE(ctx->devmode, nullptr);

@@ -92,9 +92,18 @@ TEST(ItemValue, TextAndRawReadAsFieldAddressAndCopyWholeField) {
   EXPECT_EQ(ItemGetValue(&t.ctx, 1), reinterpret_cast<uintptr_t>(t.bytes()));
   EXPECT_EQ(ItemGetValue(&t.ctx, 1145), reinterpret_cast<uintptr_t>(t.bytes() + 6500 + 3110));
   const char src[9] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I'};
-  ItemSetValue(&t.ctx, 203, reinterpret_cast<uintptr_t>(src));
+  ItemWriteBytes(&t.ctx, ItemFindById(&t.ctx, 203), src);
   EXPECT_EQ(std::memcmp(t.bytes() + 606, src, 9), 0);
   EXPECT_EQ(t.bytes()[615], 0);
+  // A number is never an address: an option number or a typed value written to
+  // a text item changes nothing (it used to be copied from as a pointer).
+  for (uint64_t number : {uint64_t{5}, uint64_t{2026}, reinterpret_cast<uintptr_t>(src)}) {
+    EXPECT_EQ(ItemSetValue(&t.ctx, 203, number), 0u);
+    EXPECT_EQ(ItemSetOptionId(&t.ctx, 202, number), 0u);
+    EXPECT_EQ(ItemSetDefaultValue(&t.ctx, 203, number), 0u);
+    EXPECT_EQ(std::memcmp(t.bytes() + 606, src, 9), 0);
+  }
+  EXPECT_EQ(ItemWriteBytes(&t.ctx, ItemFindById(&t.ctx, 7), src), 0u);  // not a text item
   ItemSetValue(&t.ctx, 203, 0);  // 0 clears
   for (int i = 606; i < 615; ++i) EXPECT_EQ(t.bytes()[i], 0) << i;
 }

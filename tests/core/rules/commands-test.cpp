@@ -38,7 +38,7 @@ TEST(CommandGroups, TreeWithNestingElseIfAndElse) {
                                 "}\n",
                             &report);
   ASSERT_TRUE(m);
-  EXPECT_EQ(report.refused, 0u) << RuleGetRefusal();
+  EXPECT_EQ(report.refused, 0u) << ModelGetRefusal();
   CommandBlock* g = m->header->groups[kGroupPageStart];
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->condition, 0u);
@@ -84,7 +84,7 @@ TEST(CommandGroups, GroupsByNameReplacedAndEmpty) {
                                 "*CommandGroup: JobEnd {\n  Command : Many\n  Type : FontType\n}\n",
                             &report);
   ASSERT_TRUE(m);
-  EXPECT_EQ(report.refused, 0u) << RuleGetRefusal();
+  EXPECT_EQ(report.refused, 0u) << ModelGetRefusal();
   ModelHeader* h = m->header;
   ASSERT_NE(h->groups[kGroupJobStart], nullptr);
   EXPECT_EQ(h->groups[kGroupJobStart]->main->stringNumber, 2);
@@ -100,29 +100,63 @@ TEST(CommandGroups, GroupsByNameReplacedAndEmpty) {
   EXPECT_EQ(end[1]->kind, kCmdFontType);
 }
 
-TEST(CommandGroups, MalformedGroupsAreRefusedAndKeepTheEarlierTree) {
-  const std::pair<const char*, std::string> kBad[] = {
-      {"ElseIf at the top", "  Type : FontType\n  ElseIf: IsOne {\n    Type : FontType\n  }\n"},
-      {"Else after an unconditional block",
-       "  Command : NULL {\n    Type : FontType\n  } Else {\n    Type : FontType\n  }\n"},
-      {"undefined Judge name", "  Command : IsUno {\n    Type : FontType\n  }\n"},
-      {"unknown symbol", "  Type : GroupType QPD_Nothing 1\n"},
-      {"unknown type word", "  Type : FontTyp\n"},
-      {"unknown entry word", "  Typo : FontType\n"},
-      {"no colon", "  Type FontType\n  Type : FontType\n"},
-      {"GroupType number past 16 bits", std::string("  Type : GroupType ") + kCopies + " 40000\n"},
+// A list in one line: S<n> string, G font-less setting, F font, V void, and
+// C<condition>[main|else] for a Command.
+std::string Shape(const CommandEntry* e) {
+  std::string out;
+  for (; e; e = e->next) {
+    if (!out.empty()) out += ' ';
+    switch (e->kind) {
+      case kCmdStringType: out += "S" + std::to_string(e->stringNumber); break;
+      case kCmdGroupType: out += "G"; break;
+      case kCmdFontType: out += "F"; break;
+      case kCmdCommand:
+        out += "C" + std::to_string(e->nested->condition) + "[" + Shape(e->nested->main) +
+               (e->nested->elseList ? "|" + Shape(e->nested->elseList) : "") + "]";
+        break;
+      default: out += "V"; break;
+    }
+  }
+  return out;
+}
+
+// One bad entry between two good ones: the group stays, the entry goes (or,
+// where the grammar says a word ends the list, the rest of the list goes), and
+// the parse report notes it with the statement's line. A Command whose
+// condition names no Judge goes whole: it would otherwise apply always.
+TEST(CommandGroups, ABadEntryCostsThatEntryWithANote) {
+  const struct {
+    const char* name;
+    std::string body;
+    const char* shape;
+  } kCases[] = {
+      {"undefined Judge name", "  Command : IsUno {\n    Type : FontType\n  } Else {\n    Type : FontType\n  }\n",
+       "S1 S2"},
+      {"Judge number past 16 bits", "  Command : Judge70000 {\n    Type : FontType\n  }\n", "S1 S2"},
+      {"unknown symbol", "  Type : GroupType QPD_Nothing 1\n", "S1 S2"},
+      {"GroupType number past 16 bits", std::string("  Type : GroupType ") + kCopies + " 40000\n", "S1 S2"},
+      {"unknown type word", "  Type : FontTyp 3\n", "S1 S2"},
+      {"StringType 0", "  Type : StringType 0\n", "S1 S2"},
+      {"StringType past 32 bits", "  Type : StringType 4294967297\n", "S1 S2"},
+      {"Command without its block", "  Command : IsOne\n", "S1 V S2"},
+      {"unknown entry word ends the list", "  Typo : FontType\n", "S1"},
+      {"no colon ends the list", "  Type FontType\n", "S1"},
+      {"ElseIf at the top ends the list", "  ElseIf: IsOne {\n    Type : FontType\n  }\n", "S1"},
+      {"Else after an unconditional block ends the list",
+       "  Command : NULL {\n    Type : FontType\n  } Else {\n    Type : FontType\n  }\n", "S1 C0[F]"},
   };
-  for (const auto& [name, body] : kBad) {
-    SCOPED_TRACE(name);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
     ModelParseReport report{};
-    ParsedModel m = ParseText(kJudges + "*CommandGroup: JobStart {\n  Type : StringType 1\n}\n" +
-                                  "*CommandGroup: JobStart {\n" + body + "}\n",
+    ParsedModel m = ParseText(kJudges + "*CommandGroup: JobStart {\n  Type : StringType 1\n" + c.body +
+                                  "  Type : StringType 2\n}\n",
                               &report);
     ASSERT_TRUE(m);
-    EXPECT_EQ(report.refused, 1u);
-    EXPECT_EQ(report.firstRefusedLine, 6u);
+    EXPECT_EQ(report.refused, 0u) << ModelGetRefusal();
     ASSERT_NE(m->header->groups[kGroupJobStart], nullptr);
-    EXPECT_EQ(m->header->groups[kGroupJobStart]->main->stringNumber, 1);
+    EXPECT_EQ(Shape(m->header->groups[kGroupJobStart]->main), c.shape);
+    ASSERT_EQ(report.noteCount, 1u);
+    EXPECT_EQ(report.notes->line, 3u);
   }
 }
 
@@ -149,7 +183,7 @@ TEST(CommandStrings, NumberedTextsAllKept) {
   ModelParseReport report{};
   ParsedModel m = ParseText(
       "*CommandString 5: \"AB<0D0A>\"\n*CommandString 6: x\n*CommandString 5: \"second\"\n"
-      "*CommandString 7: \"\"\n",
+      "*CommandString 7: \"\"\n*CommandString 8: \"<1B 00>A<00>\"\n",
       &report);
   ASSERT_TRUE(m);
   EXPECT_EQ(report.refused, 2u);  // no quoted text, and an empty one
@@ -160,7 +194,11 @@ TEST(CommandStrings, NumberedTextsAllKept) {
   EXPECT_EQ(first->size, 5);
   ASSERT_NE(first->next, nullptr);
   EXPECT_STREQ(first->next->text, "second");
-  EXPECT_EQ(first->next->next, nullptr);
+  // A 00 byte written in hexadecimal is part of the text: the size counts it.
+  const CommandStringEntry* binary = ModelFindCommandString(m.get(), 8);
+  ASSERT_NE(binary, nullptr);
+  ASSERT_EQ(binary->size, 5);
+  EXPECT_EQ(std::string(binary->text, 4), std::string("\x1b\0A\0", 4));
 }
 
 }  // namespace

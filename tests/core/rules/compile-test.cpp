@@ -79,7 +79,7 @@ TEST(RuleCompile, ExpressionsIntoPostfix) {
       EXPECT_STREQ(report.firstRefused, "Judge");
       continue;
     }
-    ASSERT_NE(j, nullptr) << RuleGetRefusal();
+    ASSERT_NE(j, nullptr) << ModelGetRefusal();
     EXPECT_EQ(ProgramPairs(j->program), c.expected);
     EXPECT_EQ(j->size, static_cast<int32_t>(c.expected.size() * 4));
     EXPECT_EQ(RuleProgramSize(j->program), j->size);
@@ -163,7 +163,7 @@ TEST(RuleCheck, EveryOperatorWithTheArityTheEngineGivesIt) {
 // Compiles text directly, as the Judge handler does, with no names defined.
 uint16_t* CompileText(ModelParseContext* ctx, const std::string& text, uint32_t capacity = 0) {
   LexToken t{capacity ? capacity : static_cast<uint32_t>(text.size()), 0,
-             static_cast<char*>(SysAllocZero(static_cast<int64_t>(text.size()) + 1))};
+             static_cast<char*>(SysAllocZero(static_cast<int64_t>(text.size()) + 1)), 0};
   std::memcpy(t.text, text.data(), text.size());
   uint16_t* program = RuleCompile(ctx, &t);
   SysFree(t.text);
@@ -187,7 +187,7 @@ TEST(RuleCompile, GroupsMustCloseAndOutputGrows) {
 
 TEST(RuleScan, TokensAndTheirKinds) {
   std::string text = " Name_1 42 42x >= ( } , \"";
-  LexToken t{static_cast<uint32_t>(text.size()), 0, text.data()};
+  LexToken t{static_cast<uint32_t>(text.size()), 0, text.data(), 0};
   char tok[kRuleTokenSize];
   const std::pair<int, const char*> expected[] = {
       {kRuleTokName, "Name_1"}, {kRuleTokNumber, "42"}, {kRuleTokName, "42x"},
@@ -199,17 +199,17 @@ TEST(RuleScan, TokensAndTheirKinds) {
   }
   EXPECT_EQ(text.find_first_not_of(' '), std::string::npos);  // every byte taken became a blank
   std::string longWord(143, 'a');
-  LexToken w{static_cast<uint32_t>(longWord.size()), 0, longWord.data()};
+  LexToken w{static_cast<uint32_t>(longWord.size()), 0, longWord.data(), 0};
   EXPECT_EQ(RuleScanToken(&w, tok), kRuleTokName);
   longWord.assign(144, 'a');
-  LexToken x{static_cast<uint32_t>(longWord.size()), 0, longWord.data()};
+  LexToken x{static_cast<uint32_t>(longWord.size()), 0, longWord.data(), 0};
   EXPECT_EQ(RuleScanToken(&x, tok), kRuleTokTooLong);
   EXPECT_STREQ(tok, "");
 
   // Under a double-byte code page a trail byte that looks like a brace is not one.
   ASSERT_TRUE(VxSetAnsiCodePage(932));
   std::string dbcs = "\x81\x7D }";
-  LexToken d{static_cast<uint32_t>(dbcs.size()), 0, dbcs.data()};
+  LexToken d{static_cast<uint32_t>(dbcs.size()), 0, dbcs.data(), 0};
   EXPECT_EQ(RuleScanToken(&d, tok), kRuleTokOther);
   EXPECT_STREQ(tok, "\x81\x7D");
   EXPECT_EQ(RuleScanToken(&d, tok), kRuleTokBracket);

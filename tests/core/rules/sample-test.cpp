@@ -33,7 +33,7 @@ TEST(SampleRules, CompileWhole) {
   ModelParseReport report{};
   ParsedModel m = ParseText(SampleModel(), &report);
   ASSERT_TRUE(m);
-  EXPECT_EQ(report.refused, 0u) << report.firstRefused << " at " << report.firstRefusedLine << ": " << RuleGetRefusal();
+  EXPECT_EQ(report.refused, 0u) << report.firstRefused << " at " << report.firstRefusedLine << ": " << ModelGetRefusal();
   Counts c = CountAll(m.get());
   EXPECT_EQ(c.judges, 17);
   EXPECT_EQ(c.lists, 6 + 7 + 7 + 2 + 4);

@@ -1,5 +1,7 @@
 // The rule statements on snippets: each kind's records, references by name and
 // by number, and the rows that are refused.
+#include <cstring>
+
 #include "rules-fixture.h"
 
 namespace voxt::test {
@@ -29,7 +31,7 @@ TEST(RuleStatements, EachKindBuildsItsEntries) {
                       "  { Judge2 QPD_DuplexOnMessage Nonsense MB_OK AlertAtOnce NULL } }\n"),
                 &report);
   ASSERT_TRUE(m);
-  EXPECT_EQ(report.refused, 0u) << report.firstRefused << ": " << RuleGetRefusal();
+  EXPECT_EQ(report.refused, 0u) << report.firstRefused << ": " << ModelGetRefusal();
 
   ASSERT_NE(m->itemRules, nullptr);
   EXPECT_EQ(m->itemRules->number, 3);
@@ -94,7 +96,7 @@ TEST(RuleStatements, ExclusiveRowsOnlyFromTheFirstStatementWithRows) {
                                   kCopies + " IsOne NULL NULL NULL NULL NULL NULL } }\n"),
                             &report);
   ASSERT_TRUE(m);
-  EXPECT_EQ(report.refused, 0u) << RuleGetRefusal();
+  EXPECT_EQ(report.refused, 0u) << ModelGetRefusal();
   auto rows = Chain<RuleSet>(m->exclusive);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0]->symbol, static_cast<uint16_t>(Sym(kPreset)));
@@ -106,25 +108,79 @@ TEST(RuleStatements, ExclusiveRowsOnlyFromTheFirstStatementWithRows) {
   EXPECT_EQ(rows[1]->hideJudge, 0u);  // the third statement added nothing
 }
 
-// Each snippet's one statement is refused, leaves nothing in the lists, and the
-// report names its line.
-TEST(RuleStatements, MalformedRowsAreRefusedWithTheirLine) {
+// An unknown name in any field of any rule statement: the statement stays, the
+// field is 0 (-1 for the Alert's words), and the parse report notes it with its
+// line. Only a Transact step without its condition (it would apply always) and
+// an Action step without its value (it would set a value never named) go.
+TEST(RuleStatements, AnUnknownNameCostsOneFieldOrOneEntry) {
   const std::string P = kPreset;
+  struct Field {
+    uint32_t offset, width;
+  };
+  struct Kind {
+    const char* head;  // "*Item 1" ...
+    std::vector<std::string> good;
+    std::vector<Field> fields;
+    void* (*list)(const ModelParseContext*);
+  } kinds[] = {
+      {"*Item 1", {"IDS_PRESET_KEY1", "IsOne", "IsOne", "IsOne"}, {{32, 2}, {8, 8}, {16, 8}, {24, 8}},
+       [](const ModelParseContext* m) { return m->itemRules ? m->itemRules->entries : nullptr; }},
+      {"*Action 1", {P, "IDS_PRESET_KEY1"}, {{8, 2}, {16, 4}},
+       [](const ModelParseContext* m) { return m->actions ? m->actions->entries : nullptr; }},
+      {"*Transact 1", {"IsOne", "Action1"}, {{8, 8}, {16, 8}},
+       [](const ModelParseContext* m) { return m->transacts ? m->transacts->entries : nullptr; }},
+      {"*AlertAction 1", {P, "Transact1", "QPD_IDD_PRESET", P}, {{8, 8}, {16, 8}, {24, 2}, {26, 2}},
+       [](const ModelParseContext* m) { return m->alertActions ? m->alertActions->entries : nullptr; }},
+      {"*Alert 1",
+       {"IsOne", "QPD_DuplexOnMessage", "MB_ICONSTOP", "MB_YESNO", "AlertDialog", "AlertAction1"},
+       {{8, 8}, {16, 2}, {18, 2}, {20, 2}, {22, 2}, {24, 8}},
+       [](const ModelParseContext* m) { return m->alerts ? m->alerts->entries : nullptr; }},
+      {"*Exclusive",
+       {P, "IsOne", "IsOne", "Item1", "Alert1", "Transact1", "Transact1", "IsOne"},
+       {{64, 2}, {8, 8}, {16, 8}, {24, 8}, {32, 8}, {40, 8}, {48, 8}, {56, 8}},
+       [](const ModelParseContext* m) { return static_cast<void*>(m->exclusive); }},
+  };
+  for (const Kind& k : kinds) {
+    for (size_t f = 0; f < k.good.size(); ++f) {
+      std::vector<std::string> bad = k.good;
+      bad[f] = "Nope";
+      std::string text = std::string(k.head) + ": { {";
+      for (const std::string& w : bad) text += " " + w;
+      text += " } {";
+      for (const std::string& w : k.good) text += " " + w;
+      text += " } }\n";
+      SCOPED_TRACE(text);
+      ModelParseReport report{};
+      ParsedModel m = ParseText(Model(text), &report);
+      ASSERT_TRUE(m);
+      EXPECT_EQ(report.refused, 0u) << ModelGetRefusal();
+      ASSERT_EQ(report.noteCount, 1u);
+      EXPECT_EQ(report.notes->line, kFirstRuleLine);
+      EXPECT_NE(std::strstr(report.notes->text, "\"Nope\""), nullptr) << report.notes->text;
+      const bool leftOut = (std::strcmp(k.head, "*Transact 1") == 0 && f == 0) ||
+                           (std::strcmp(k.head, "*Action 1") == 0 && f == 1);
+      auto entries = Chain<RuleSet>(k.list(m.get()));  // every entry starts with its next pointer
+      ASSERT_EQ(entries.size(), leftOut ? 1u : 2u);
+      if (leftOut) continue;
+      int64_t v = 0;
+      std::memcpy(&v, reinterpret_cast<const BYTE*>(entries[0]) + k.fields[f].offset, k.fields[f].width);
+      if (k.fields[f].width == 2) v = static_cast<int16_t>(v);
+      const bool word = std::strcmp(k.head, "*Alert 1") == 0 && f >= 2 && f <= 4;
+      EXPECT_EQ(v, word ? -1 : 0);
+    }
+  }
+}
+
+// Shapes the list loop cannot read refuse their statement, which leaves nothing
+// in the lists; the report names its line.
+TEST(RuleStatements, MalformedRowsAreRefusedWithTheirLine) {
   const std::pair<const char*, std::string> kBad[] = {
-      {"undefined Judge name", "*Transact 1: { { IsUno NULL } }"},
-      {"Judge name in an Action field", "*Transact 1: { { NULL IsOne } }"},
-      {"unknown option", "*Item 1: { { IDS_NO_SUCH NULL NULL NULL } }"},
-      {"unknown target", "*Action 1: { { QPD_NoSuchThing 1 } }"},
-      {"unknown value", "*Action 1: { { " + P + " Sometimes } }"},
-      {"unknown dialog", "*AlertAction 1: { { " + P + " NULL QPD_IDD_NONE " + P + " } }"},
-      {"unknown control", "*AlertAction 1: { { " + P + " NULL QPD_IDD_PRESET QPD_NoControl } }"},
-      {"unknown message", "*Alert 1: { { IsOne QPD_NoMessage MB_OK MB_OK AlertAtOnce NULL } }"},
-      {"unknown symbol of a row", "*Exclusive: { { QPD_Nothing NULL NULL NULL NULL NULL NULL NULL } }"},
       {"a comma makes a field", "*Transact 1: { { IsOne, NULL } }"},
       {"too few fields", "*Transact 1: { { IsOne } }"},
       {"no braces", "*Transact 1: IsOne NULL"},
       {"field before the braces", "*Transact 1: IsOne { { IsOne NULL } }"},
       {"number 0", "*Transact 0=Zero: { { IsOne NULL } }"},
+      {"number past 16 bits", "*Transact 65537: { { IsOne NULL } }"},
       {"word too long", "*Transact 1: { { " + std::string(150, 'J') + " NULL } }"},
   };
   for (const auto& [name, statement] : kBad) {
@@ -134,19 +190,16 @@ TEST(RuleStatements, MalformedRowsAreRefusedWithTheirLine) {
     ASSERT_TRUE(m);
     EXPECT_EQ(report.refused, 1u);
     EXPECT_EQ(report.firstRefusedLine, kFirstRuleLine);
-    EXPECT_EQ(m->itemRules, nullptr);
-    EXPECT_EQ(m->actions, nullptr);
+    ASSERT_NE(report.notes, nullptr);
+    EXPECT_EQ(report.notes->line, kFirstRuleLine);
     EXPECT_EQ(m->transacts, nullptr);
-    EXPECT_EQ(m->alertActions, nullptr);
-    EXPECT_EQ(m->alerts, nullptr);
-    EXPECT_EQ(m->exclusive, nullptr);
   }
 }
 
 TEST(RuleStatements, ANameStaysWhenItsBodyIsRefused) {
   ModelParseReport report{};
   ParsedModel m =
-      ParseText(Model("*Action 3=Later: { { QPD_Nothing 1 } }\n*Transact 1: { { NULL Later } }\n"), &report);
+      ParseText(Model("*Action 3=Later: { { QPD_Nothing } }\n*Transact 1: { { NULL Later } }\n"), &report);
   ASSERT_TRUE(m);
   EXPECT_EQ(report.refused, 1u);  // the Action; the Transact still finds its name
   ASSERT_NE(m->transacts, nullptr);

@@ -119,10 +119,13 @@ class ValueCheckTest : public CompiledTest {
 
 TEST_F(ValueCheckTest, VerdictsOfEveryCheck) {
   const uint32_t list = PlainItem(100), boolean = PlainItem(list + 1), unknown = PlainItem(boolean + 1),
-                 bare = PlainItem(unknown + 1);
+                 bare = PlainItem(unknown + 1), flagged = PlainItem(bare + 1), flaggedList = PlainItem(flagged + 1);
   List(static_cast<uint16_t>(list), {{1}, {2, true}, {3, false, true}});
   Bool(static_cast<uint16_t>(boolean));
   NewNode(static_cast<uint16_t>(unknown), kKindTypeUnknown);
+  // The not-available flag counts with a type word too ("Boolean | TypeUnknown").
+  Bool(static_cast<uint16_t>(flagged))->kind |= kKindTypeUnknown;
+  List(static_cast<uint16_t>(flaggedList), {{1}})->kind |= kKindTypeUnknown;
   Range(89, 20, 400, 100);
   ASSERT_EQ(ItemFindById(ctx, 133)->symbol, 0u);
   List(133, {{1}});
@@ -144,6 +147,8 @@ TEST_F(ValueCheckTest, VerdictsOfEveryCheck) {
       {"above the range", 89, 401, 0, 0, 0},
       {"below the range", 89, 19, 0, 0, 0},
       {"unknown kind", unknown, 1, 3, 1, 3},
+      {"Boolean flagged unknown", flagged, 1, 3, 1, 3},
+      {"PickOne flagged unknown", flaggedList, 1, 3, 1, 3},
       {"no node", bare, 1, 3, 1, 3},
       {"no record", 9999, 1, 2, 1, 2},
       {"symbol 0", 133, 1, 2, 1, 2},
@@ -276,6 +281,23 @@ TEST_F(ValueCheckTest, RepairAndMergeFlags) {
   EXPECT_EQ(DmCheckItemValueNotHiddenRepair(bare, 77, ctx), 3);
   EXPECT_EQ(ItemGetValue(ctx, bare), 77u);
   EXPECT_EQ(DmCheckItemValueRepair(9999, 1, ctx), 2);
+}
+
+// A list node on a text item (possible in a cache file, or a model read before
+// such nodes were refused): the repair resets to the model default, which is
+// an option number, and a number is never copied from as an address.
+TEST_F(ValueCheckTest, RepairOfATextItemWritesNoNumber) {
+  ASSERT_TRUE(ItemTypeIsNarrowText(ItemGetType(ItemFindById(ctx, 202))));
+  List(202, {{7}});
+  nodes.back().defaultValue = 0;
+  ItemRecord* r = ItemFindById(ctx, 202);
+  const BYTE* field = ItemGetFieldPtr(ctx, r);
+  ASSERT_NE(field, nullptr);
+  const std::vector<BYTE> before(field, field + ItemGetSize(r));
+  EXPECT_EQ(DmCheckItemValueRepair(202, 5, ctx), 1);
+  EXPECT_EQ(DmCheckItemValueNotHiddenRepair(202, 5, ctx), 1);
+  EXPECT_EQ(std::vector<BYTE>(field, field + ItemGetSize(r)), before);
+  EXPECT_EQ(DmApplyAllItemRules(ctx), ctx->items.count);
 }
 
 TEST_F(ValueCheckTest, SetRuleSweep) {

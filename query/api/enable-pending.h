@@ -1,0 +1,21 @@
+// Steps of opening a handle that later work of the query library builds. Each
+// definition in enable-pending.cpp says which work replaces it; the
+// declarations stay.
+#pragma once
+
+#include <cstdint>
+
+#include "core/model/context.h"
+
+// Without a margin-shift capability, qdmShiftDir and qdmShiftMarginX take
+// their model defaults. Replaced by the DEVMODE export.
+void ApiDefaultShiftItems(DriverContext* ctx);
+// Binds the model node of the item's page control into its control record.
+// Replaced by the shared tables of the status handlers.
+void ApiBindPresetControl(uint32_t item, DriverContext* ctx);
+// Marks the offered rows of the load-share table. Replaced by the shared
+// tables of the status handlers.
+void ApiInitLoadShareTable(DriverContext* ctx);
+// Loads stored watermark n into the watermark items. Replaced by the user
+// lists (stamps).
+void ApiLoadStamp(DriverContext* ctx, int32_t n);

@@ -1,0 +1,116 @@
+// A root with the sample printer "P1" whose driver folder holds the built query
+// and printer-interface libraries and the English language bundle, and the query library loaded from there as
+// a program loads it (exports resolved by name). Every test loads the library
+// afresh, so the process-wide interface version starts at its load value.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/settings/paths.h"
+#include "platform/base.h"
+#include "platform/heap.h"
+#include "platform/module.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/spooler.h"
+#include "platform/sysinfo.h"
+#include "query/include/voxtdrv.h"
+#include "support/sample-printer.h"
+#include "support/test-root.h"
+
+namespace voxt::test {
+
+class QueryTest : public RootTest {
+ protected:
+  void SetUp() override {
+    VxSettingsReset();
+    VxSettingSet("admin", "1", false);
+    HANDLE h = voxt::sample::SetUpSamplePrinter(u"P1", u"VOXT Test Driver", voxt::sample::ReadSampleModel());
+    ASSERT_NE(h, nullptr);
+    ClosePrinter(h);
+    ASSERT_TRUE(VxMapPath(VxPrinterDriverFilesDirectory(nullptr), &driverDir));
+    Install("QD41E140.so");
+    Install("QD41E130.so");
+    Install("QD41E1US.so");
+    // Held loaded, so the spooler's load for each opening only counts a
+    // reference (loading dominates the time under the sanitizers).
+    std::u16string ui = VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E130.dll";
+    uiModule = LoadLibraryW(ui.c_str());
+    ASSERT_NE(uiModule, nullptr);
+    Load();
+  }
+  void TearDown() override {
+    if (module) FreeLibrary(module);
+    if (uiModule) FreeLibrary(uiModule);
+    VxSettingsReset();
+  }
+
+  static void InstallFrom(const std::string& from, const std::string& dir, const std::string& as) {
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(from, dir + "/" + as, std::filesystem::copy_options::overwrite_existing);
+  }
+  void Install(const std::string& file) { InstallFrom(std::string(VOXT_OUT_DIR) + "/" + file, driverDir, file); }
+
+  void Load() {
+    std::u16string path = VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E140.dll";
+    module = LoadLibraryW(path.c_str());
+    ASSERT_NE(module, nullptr);
+    checkApiVer = reinterpret_cast<PFN_VOXTDrvCheckAPIVer>(GetProcAddress(module, "VOXTDrvCheckAPIVer"));
+    init = reinterpret_cast<PFN_VOXTDrvInit>(GetProcAddress(module, "VOXTDrvInit"));
+    enable = reinterpret_cast<PFN_VOXTDrvEnable>(GetProcAddress(module, "VOXTDrvEnable"));
+    disable = reinterpret_cast<PFN_VOXTDrvDisable>(GetProcAddress(module, "VOXTDrvDisable"));
+    getLastError = reinterpret_cast<PFN_VOXTDrvGetLastError>(GetProcAddress(module, "VOXTDrvGetLastError"));
+    ASSERT_TRUE(checkApiVer && init && enable && disable && getLastError);
+  }
+  void Reload() {
+    FreeLibrary(module);
+    module = nullptr;
+    Load();
+  }
+
+  // The driver ini ([VOXTAPI] and the rest) of the printer's driver folder.
+  void WriteDriverIni(const std::string& text) { WriteAll(driverDir + "/QD41E172.ini", text); }
+  void GrantVersion(int v) { WriteDriverIni("[VOXTAPI]\r\nVOXTAPIVer=" + std::to_string(v) + "\r\n"); }
+  // Settles version `v` (granted 18) as a program written for it does.
+  void Settle(int32_t v) {
+    GrantVersion(18);
+    ASSERT_EQ(checkApiVer("P1"), 18);
+    VOXTDRV_INIT_RECORD r{0, v};
+    ASSERT_EQ(init(1, &r), 1);
+  }
+
+  // The Windows path of the printer's settings ini.
+  std::u16string SettingsIni() {
+    HANDLE h = nullptr;
+    EXPECT_TRUE(OpenPrinterW(u"P1", &h, nullptr));
+    WCHAR path[261] = {};
+    EXPECT_TRUE(IniGetSettingsPathForApi(path, 261, 0, h));
+    ClosePrinter(h);
+    return std::u16string(VxView(path));
+  }
+  std::string ReadIni(const std::u16string& section, const std::u16string& key) {
+    WCHAR buf[300] = {};
+    GetPrivateProfileStringW(section.c_str(), key.c_str(), u"<none>", buf, 300, SettingsIni().c_str());
+    return VxWideToUtf8(VxView(buf));
+  }
+  void WriteIni(const std::u16string& section, const std::u16string& key, const std::u16string& value) {
+    std::string host;
+    ASSERT_TRUE(VxMapPath(SettingsIni(), &host));
+    std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+    ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), SettingsIni().c_str()));
+  }
+
+  std::string driverDir;
+  HMODULE module = nullptr;
+  HMODULE uiModule = nullptr;
+  PFN_VOXTDrvCheckAPIVer checkApiVer = nullptr;
+  PFN_VOXTDrvInit init = nullptr;
+  PFN_VOXTDrvEnable enable = nullptr;
+  PFN_VOXTDrvDisable disable = nullptr;
+  PFN_VOXTDrvGetLastError getLastError = nullptr;
+};
+
+}  // namespace voxt::test
