@@ -139,12 +139,14 @@ TEST_F(Records, JobNameWriteFailureIsReported) {
 
 TEST_F(Records, DevmodeRecordBlanksTheJobPasswords) {
   char secret[256] = "1234";
-  ItemSetValue(pdev->context, kItemQdmJOBPassword, reinterpret_cast<uint64_t>(secret));
-  ItemSetValue(pdev->context, kItemQdmStoredPassword, reinterpret_cast<uint64_t>(secret));
+  ItemRecord* job = ItemFindById(pdev->context, kItemQdmJOBPassword);
+  ItemRecord* stored = ItemFindById(pdev->context, kItemQdmStoredPassword);
+  ASSERT_NE(job, nullptr);
+  ASSERT_NE(stored, nullptr);
+  ItemWriteBytes(pdev->context, job, secret);
+  ItemWriteBytes(pdev->context, stored, secret);
   DriverDevmode* dm = CtxGetDevmode(pdev->context);
   ASSERT_NE(dm, nullptr);
-  ItemRecord* job = ItemFindById(pdev->context, kItemQdmJOBPassword);
-  ASSERT_NE(job, nullptr);
   const size_t at = static_cast<size_t>(ItemGetFieldPtr(pdev->context, job) - dm->bytes);
   ASSERT_EQ(std::memcmp(dm->bytes + at, "1234", 4), 0);
 
