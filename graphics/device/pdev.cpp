@@ -62,6 +62,8 @@ PhysicalDevice* GrEnablePdev(const DEVMODEW* devmode, ULONG patternCount, HSURF*
   pdev->magic = pdev->endMagic = kPdevMagic;
   pdev->printer = printer;
   pdev->output.printer = printer;
+  pdev->output.device = pdev;
+  PcbReset(&pdev->output);
 
   auto fail = [pdev](DWORD error) -> PhysicalDevice* {
     if (error) SetLastError(error);
@@ -121,8 +123,7 @@ BOOL GrResetPdev(PhysicalDevice* oldPdev, PhysicalDevice* newPdev) {
   newPdev->flags |= kPdevContinueAfterReset | kPdevInDocument;
   newPdev->jobId = oldPdev->jobId;
 
-  // The old device's pending page commands are written here once the page
-  // commands exist.
+  if (!PcbFlush(&oldPdev->output)) return FALSE;
 
   newPdev->output.library = oldPdev->output.library;
   newPdev->output.target = oldPdev->output.target;

@@ -14,6 +14,8 @@
 
 #include "core/model/context.h"
 #include "core/settings/plugins.h"
+#include "graphics/output/pcb.h"
+#include "graphics/output/state.h"
 #include "platform/engine.h"
 #include "platform/sysinfo.h"
 
@@ -54,11 +56,12 @@ void* PoolCopy(DevicePool* pool, const void* src, size_t size);
 
 // ---- the device
 
-// The output binding as this device knows it so far: the job output and the
-// page-command buffer join it with the job-output work.
+// The output binding as this device knows it so far: the job output joins it
+// with the job-output work.
 struct JobOutputTarget {
   HANDLE printer;
   struct PhysicalDevice* device;  // back pointer
+  PageCommandBuffer commands;
   HMODULE library;                // the spooler-side library or the first filter
   HANDLE target;                  // the library's handle of the job
   void* write;                    // the library's write entry
@@ -110,6 +113,7 @@ struct PhysicalDevice {
   void* deviceFonts;  // always none: device fonts are not offered
   void* clipCache;    // made by the clipping work
   JobOutputTarget output;
+  PageStateCache state;  // the graphic state sent on this page
   uint32_t bandOriginX, bandOriginY, bandCounter, bandAreaWidth, bandAreaLength;
   const WCHAR* outputLibraryName;
   void* colourTransform;

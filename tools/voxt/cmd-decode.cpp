@@ -1,0 +1,68 @@
+// `voxt decode FILE [--page N] [--raw-at OFFSET:LEN]...`: lists the job records
+// of a job-stream file and decodes the page commands of every page (or of page
+// N). Pass-through bytes have no record header: --raw-at says where they are.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "decode/decode.h"
+
+namespace voxt {
+namespace {
+
+struct DecodeArgs {
+  std::string file;
+  uint32_t page = 0;
+  std::vector<std::string> raw;
+};
+
+// OFFSET:LEN, each decimal or 0x hex.
+decode::RawSegment ParseRaw(const std::string& text) {
+  const size_t colon = text.find(':');
+  auto number = [&](const std::string& s) -> uint64_t {
+    size_t used = 0;
+    uint64_t v = 0;
+    try {
+      v = std::stoull(s, &used, 0);
+    } catch (...) {
+      used = 0;
+    }
+    if (s.empty() || used != s.size()) Fail("--raw-at wants OFFSET:LEN, not \"" + text + "\"");
+    return v;
+  };
+  if (colon == std::string::npos) Fail("--raw-at wants OFFSET:LEN, not \"" + text + "\"");
+  return {number(text.substr(0, colon)), number(text.substr(colon + 1))};
+}
+
+void Run(const DecodeArgs& a) {
+  std::ifstream in(a.file, std::ios::binary);
+  if (!in) Fail("cannot read " + a.file);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<decode::RawSegment> raw;
+  for (const std::string& r : a.raw) raw.push_back(ParseRaw(r));
+  const decode::Stream s = decode::Decode(bytes.data(), bytes.size(), raw, a.page);
+  if (a.page) {
+    bool found = false;
+    for (const decode::Page& p : s.pages) found = found || p.number == a.page;
+    if (!found && !s.damage.found) Fail("the stream has no page commands for page " + std::to_string(a.page));
+  }
+  for (const std::string& line : decode::Listing(s)) std::printf("%s\n", line.c_str());
+  if (s.damage.found) Fail("damaged stream at offset " + std::to_string(s.damage.offset) + ": " + s.damage.what);
+}
+
+void Register(CLI::App& app) {
+  static DecodeArgs args;
+  auto* c = app.add_subcommand("decode", "List the job records of a job-stream file and decode its page commands");
+  c->add_option("FILE", args.file, "The job-stream file")->required();
+  c->add_option("--page", args.page, "Decode the commands of this page only (from 1)");
+  c->add_option("--raw-at", args.raw, "Pass-through bytes at OFFSET:LEN (no record header); may repeat");
+  c->callback([] { Run(args); });
+}
+
+CommandRegistrar reg(95, Register);
+
+}  // namespace
+}  // namespace voxt
