@@ -5,20 +5,11 @@
 
 #include "core/model/context-modules.h"
 
-// Replaced when the font lists land. The font-list buffers belong to the
-// context's buffer table, which destroy frees whole.
-void StoreFreeFontData(DriverContext*) {}
-
 // Replaced when the user lists land: no preset snapshots yet.
 void PresetSnapshot(DriverContext*, void*, uint32_t) {}
 
 // Replaced when the user lists land: no preset list to add to yet.
 int PresetAppendEntry(DriverContext*, const WCHAR*, const WCHAR*, const WCHAR*) { return 0; }
-
-// Replaced when the settings-file import and export land: nothing is read or
-// written yet.
-int SetFileImport(HANDLE, const WCHAR*, uint32_t, DriverContext*) { return 0; }
-int SetFileExport(HANDLE, const WCHAR*, uint32_t, DriverContext*) { return 0; }
 
 // Replaced when the user-code loader lands; its build switch is off in this
 // build, where the loader does nothing and reports success.

@@ -19,8 +19,9 @@ struct FeatureModule;
 // Stored settings of a new context (core/settings/store-load.cpp); declared
 // here for the context steps. The answer is not consulted.
 int StoreLoadOnCreate(DriverContext* ctx);
-// Frees the DEVMODE's three font-list buffers.
-void StoreFreeFontData(DriverContext* ctx);
+// Frees the DEVMODE's three font-list buffers (StoreFreeFontData) lives with
+// the font lists.
+#include "core/settings/fonts.h"
 // Defined with the settings paths (core/settings/paths.h), declared here for
 // the context steps that call them:
 // Language section of the work area from the help file's name.
@@ -44,9 +45,9 @@ void PresetSnapshot(DriverContext* ctx, void* snapshot, uint32_t type);
 // Appends a preset entry (settings-file path, name, comment) and raises the
 // count; 1 written.
 int PresetAppendEntry(DriverContext* ctx, const WCHAR* path, const WCHAR* name, const WCHAR* comment);
-// Reads a settings file into the context / writes the context into one.
-int SetFileImport(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
-int SetFileExport(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
+// Reading a settings file into the context and writing the context into one
+// (SetFileImport, SetFileExport) live with the settings files.
+#include "core/settings/setfile.h"
 // The user code from the maker-wide user-code ini; 1. Its build switch is off
 // in this build.
 int UserCodeLoadIfEnabled(DriverContext* ctx);

@@ -5,6 +5,8 @@
 #include "core/model/no-throw.h"
 #include "core/model/pending-steps.h"
 #include "core/model/sys-services.h"
+#include "core/settings/admin-defaults.h"
+#include "core/settings/fonts.h"
 #include "core/settings/memini.h"
 #include "core/settings/modules.h"
 #include "core/settings/paths.h"

@@ -8,8 +8,3 @@
 // Text items that a stored empty value may clear (replaced by the settings
 // checks of the property sheet's user-information page).
 bool StoreIsBlankableTextItem(const ItemRecord* record);
-// The font lists loaded with the device area (replaced by the font-list store).
-void StoreLoadFontLists(HANDLE printer, DriverContext* ctx);
-// "LockDefaultData" into the lock-default DEVMODE (replaced by the
-// administrator-defaults store).
-void LockLoadDefaultDevmode(HANDLE printer, DriverContext* ctx);

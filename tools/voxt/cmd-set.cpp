@@ -83,12 +83,7 @@ void Set(const std::string& printer, const std::vector<std::string>& args, bool 
   const int changed = PrintChangedItems(ctx, before);
   std::printf("%d setting%s changed\n", changed, changed == 1 ? "" : "s");
   if (!save) return;
-  SaveSettingsOrFail(ctx, h, "set");
-  // The document settings travel in the DEVMODE: the printer's default one
-  // is what a new context starts from.
-  PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(ctx->devmode->bytes)};
-  if (!SetPrinterW(h, 8, reinterpret_cast<LPBYTE>(&info), 0))
-    Fail("set: the printer's default DEVMODE could not be written (error " + std::to_string(GetLastError()) + ")");
+  SaveAsPrinterDefaultOrFail(ctx, h, "set");
   std::printf("saved: the printer's default DEVMODE, its printer data and settings ini\n");
 }
 

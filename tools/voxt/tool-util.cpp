@@ -221,6 +221,14 @@ void SaveSettingsOrFail(DriverContext* ctx, HANDLE printer, const std::string& c
     Fail(command + ": a value could not be written (printer data needs administrator rights)");
 }
 
+void SaveAsPrinterDefaultOrFail(DriverContext* ctx, HANDLE printer, const std::string& command) {
+  SaveSettingsOrFail(ctx, printer, command);
+  // The document settings travel in the DEVMODE.
+  PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(ctx->devmode->bytes)};
+  if (!SetPrinterW(printer, 8, reinterpret_cast<LPBYTE>(&info), 0))
+    Fail(command + ": the printer's default DEVMODE could not be written (error " + std::to_string(GetLastError()) + ")");
+}
+
 std::u16string PrinterDataFile(const std::string& printer) {
   HANDLE h = OpenPrinterOrFail(VxUtf8ToWide(printer));
   WCHAR* path = ModelGetDataFilePath(h);

@@ -76,6 +76,10 @@ int PrintChangedItems(DriverContext* ctx, const SettingsSnapshot& before);
 // settings ini (making its folder first); fails with one line naming `command`.
 void SaveSettingsOrFail(DriverContext* ctx, HANDLE printer, const std::string& command);
 
+// SaveSettingsOrFail, then the context's DEVMODE as the printer's default one,
+// which is what a new context starts from.
+void SaveAsPrinterDefaultOrFail(DriverContext* ctx, HANDLE printer, const std::string& command);
+
 // The Windows path of the data file the printer's driver names; fails with one line.
 std::u16string PrinterDataFile(const std::string& printer);
 

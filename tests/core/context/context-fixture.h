@@ -21,9 +21,10 @@
 
 namespace voxt::test {
 
+// An empty model: every query finds nothing in it.
 inline CompiledModel* StandInModel(DriverContext*) {
-  static int model;
-  return reinterpret_cast<CompiledModel*>(&model);
+  static CompiledModel model{};
+  return &model;
 }
 
 inline DriverDevmode* HeaderOnlyDevmode(DriverContext*, uint32_t) {

@@ -6,6 +6,7 @@
 
 #include "../compiled/compiled-fixture.h"
 #include "core/model/devmode-private.h"
+#include "core/model/item-buffer.h"
 #include "core/model/item-text.h"
 #include "core/settings/devmode.h"
 #include "tables/item-ids.h"
@@ -94,8 +95,23 @@ TEST_F(DevmodeTest, DefaultHeaderIsByteExact) {
   // Our own DEVMODE passes every check, whole and as the system sees it.
   EXPECT_EQ(DmValidateHeader(ctx->devmode) + DmValidateModel(ctx->devmode) + DmValidateLayout(ctx->devmode), 3);
   EXPECT_EQ(DmValidateHeader(dm, kDmExternalSize), 1);
-  // The default copy matches.
-  EXPECT_EQ(std::memcmp(ctx->devmode, ctx->defaultDevmode, sizeof(DriverDevmode)), 0);
+  // The default copy matches, with font lists of its own: the same entries
+  // under other buffer ids.
+  std::vector<BYTE> own(dm, dm + sizeof(DriverDevmode));
+  std::vector<BYTE> def(ctx->defaultDevmode->bytes, ctx->defaultDevmode->bytes + sizeof(DriverDevmode));
+  for (uint32_t item : {kItemQdmFontTable, kItemQdmDeviceFont, kItemQdmOptionFont}) {
+    uint32_t a = 0, b = 0;
+    const void* mine = ItemBufferGet(ctx, static_cast<uint32_t>(ItemGetValue(ctx, item)), &a);
+    const void* copy = ItemBufferGet(ctx, static_cast<uint32_t>(ItemGetDefaultValue(ctx, item)), &b);
+    ASSERT_EQ(a, b) << item;
+    if (a) {
+      EXPECT_EQ(std::memcmp(mine, copy, a), 0) << item;
+    }
+    const size_t at = ItemGetFieldPtr(ctx, ItemFindById(ctx, item)) - dm;
+    std::memset(own.data() + at, 0, 4);
+    std::memset(def.data() + at, 0, 4);
+  }
+  EXPECT_EQ(own, def);
 }
 
 TEST_F(DevmodeTest, RuntimeFlagsDescribeTheSituation) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../compiled/compiled-fixture.h"
+#include "convert-rule.h"
 #include "core/model/image.h"
 #include "core/model/item-option.h"
 #include "core/model/rule-engine.h"
@@ -39,11 +40,7 @@ class MergeTest : public CompiledTest {
     CompiledTest::SetUp();
     std::string dat = ReadAll(std::string(VOXT_FIXTURES) + "/QD41VXD1.DAT");
     if (!convertRule.empty()) {
-      const std::string exclusive = "*Exclusive: {\n";
-      const size_t at = dat.find(exclusive);
-      ASSERT_NE(at, std::string::npos);
-      dat.insert(at + exclusive.size(), "  { QPD_ConvertDevmode NULL NULL NULL NULL Convert NULL NULL }\n");
-      dat.insert(at, convertRule);
+      ASSERT_TRUE(WithConvertRule(&dat, convertRule));
     }
     InstallDataFile(dat);
     CoreSetVariant(nullptr);  // the shared steps: the real default DEVMODE
@@ -76,25 +73,6 @@ class MergeTest : public CompiledTest {
   DriverContext* ctx = nullptr;
   std::string convertRule;  // Judge/Action/Transact statements defining "Convert"
 };
-
-// A conversion rule that counts its steps in the copies setting: each pass
-// raises copies by one (the chain is listed from the top so one pass moves one
-// step). With `stopAtFour`, a last entry fires once copies reaches 4; its
-// action is pointed at item 1049 by the test.
-std::string CountingRule(bool stopAtFour) {
-  std::string s, chain;
-  for (int k = 1; k <= 20; ++k) {
-    const std::string n = std::to_string(k), next = std::to_string(k + 1), id = std::to_string(40 + k);
-    s += "*Judge " + id + "=CopiesAre" + n + ": (QPD_IDC_PRESET_EDIT_COPIES == " + n + ")\n";
-    s += "*Action " + id + "=CopiesTo" + next + ": { { QPD_IDC_PRESET_EDIT_COPIES " + next + " } }\n";
-    chain = "{ CopiesAre" + n + " CopiesTo" + next + " } " + chain;
-  }
-  if (stopAtFour) {
-    s += "*Action 70=StopMarker: { { QPD_IDC_PRESET_EDIT_COPIES 4321 } }\n";
-    chain += "{ CopiesAre4 StopMarker } ";
-  }
-  return s + "*Transact 40=Convert: { " + chain + "}\n";
-}
 
 class ConvertTest : public MergeTest {
  protected:

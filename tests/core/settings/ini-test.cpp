@@ -355,7 +355,8 @@ TEST_F(SettingsTest, ConvertCopyCarriesSectionsAndKeepsTheContext) {
   EXPECT_EQ(IniReadInt(u"disable", u"DrvB", 0, target.c_str()), 1);
   IniReadString(u"P1", u"Readonly", u"", buf, 64, target.c_str());
   EXPECT_EQ(Path(buf), u"qdmCopies");
-  EXPECT_EQ(IniReadInt(u"P1", u"Keep", 0, target.c_str()), 1);
+  // The printer section now holds the converted settings.
+  EXPECT_EQ(IniReadInt(u"P1", u"QstVersion", 0, target.c_str()), 330);
   EXPECT_TRUE(std::equal(before.begin(), before.end(), ctx->devmode->bytes));
   EXPECT_EQ(CtxGetChangeFlags(ctx), change);
   // A target that does not exist yet gets the sections too.

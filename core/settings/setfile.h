@@ -1,0 +1,152 @@
+// Settings files ("qst"): one ini section holding a set of print settings, a
+// small header ("QstVersion", "QstMachine", "QstLanguage", "QstOSKind") and one
+// key per setting item, read into or written from a context; and the import and
+// export that bring a whole file into a context or a context into a file.
+//
+// Invariants:
+// - No settings file, printer-options file or default section ever holds a
+//   secret (passwords, user and log codes, authentication and network keys),
+//   whatever the flags: those items take part in no read and no write.
+// - A section is written with one rewrite of the file through a temporary file
+//   renamed into place; a write that fails part way leaves the old file.
+// - SetFileImport and SetFileExport hold the settings mutex from start to end
+//   and give the printer name back on every path.
+// - An import whose section cannot be read whole (unreadable file, foreign
+//   header, locked value, missing key) leaves the context and the printer data
+//   as they were.
+#pragma once
+
+#include <cstdint>
+
+#include "core/model/context.h"
+#include "core/model/item.h"
+#include "core/settings/memini.h"
+
+// SetFileFlags.
+inline constexpr uint32_t kSetFileRead = 0x1;
+inline constexpr uint32_t kSetFileWrite = 0x2;
+inline constexpr uint32_t kSetFilePreset = 0x4;
+inline constexpr uint32_t kSetFileDeviceDefaults = 0x8;
+inline constexpr uint32_t kSetFileQuality = 0x10;
+inline constexpr uint32_t kSetFileStamp = 0x20;
+inline constexpr uint32_t kSetFileFreeSize = 0x80;
+inline constexpr uint32_t kSetFileDeviceItems = 0x100;
+inline constexpr uint32_t kSetFileSourceFreeSize = 0x200;
+inline constexpr uint32_t kSetFileCompanion = 0x800;
+inline constexpr uint32_t kSetFileWorkArea = 0x1000;
+inline constexpr uint32_t kSetFileConversion = 0x2000;
+inline constexpr uint32_t kSetFileUnfiltered = 0x8000;
+inline constexpr uint32_t kSetFileLanguageExport = 0x10000;
+inline constexpr uint32_t kSetFileDriverSection = 0x20000;
+
+// SettingsFileStatus (the context's last file status); any other value is the
+// system error of a failed rewrite.
+inline constexpr uint32_t kSetFileStatusDone = 0;
+inline constexpr uint32_t kSetFileStatusHeader = 1;
+inline constexpr uint32_t kSetFileStatusUnreadable = 2;
+inline constexpr uint32_t kSetFileStatusLocked = 3;
+
+// This build's header values.
+inline constexpr uint32_t kSetFileVersion = 330;
+inline constexpr uint32_t kSetFileAbsent = 0xFFFF;
+
+// ---- item filters (setfile-filters.cpp): true when the item may take part
+
+bool SetFileIsNotHeaderItem(const ItemRecord* r);
+bool SetFileIsImportItem(const ItemRecord* r);
+bool SetFileIsExportItem(const ItemRecord* r);
+bool SetFileIsPrinterOptionItem(const ItemRecord* r);
+bool SetFileIsCustomMediaItem(const DriverContext* ctx, const ItemRecord* r);
+bool SetFileIsNotAuthItem(const ItemRecord* r);
+bool SetFileIsNotNotifySupportItem(const ItemRecord* r);
+bool SetFileIsNotNotifyItem(const ItemRecord* r);
+bool SetFileIsNotLockInfoItem(uint32_t item);
+bool SetFileIsLockDeviceItem(uint32_t item);
+// False for every item that holds a secret: no settings file carries one.
+bool SetFileIsNotSecretItem(const ItemRecord* r);
+
+// True when no administrator-locked value of the file's section differs from
+// the current one (the first difference ends the check).
+bool SetFileCheckLockedItems(DriverContext* ctx, const WCHAR* path, const WCHAR* section, uint32_t flags);
+// True when the item's lock is off or the file's value equals the current one.
+bool SetFileCheckLockedItem(DriverContext* ctx, const WCHAR* path, const WCHAR* section, const WCHAR* name,
+                            uint32_t item);
+
+// ---- sections and headers (setfile-header.cpp)
+
+// The section an operation uses, cleaned, into `out` (261 characters); false
+// when there is none.
+bool SetFileChooseSection(uint32_t flags, DriverContext* ctx, WCHAR* out, uint32_t capacity);
+// True when both versions have the same hundreds.
+bool SetFileIsSameMajorVersion(uint16_t a, uint16_t b);
+// Writes the header keys into the section being built (only "QstVersion" with
+// versionOnly); the result of the last key written.
+int SetFileWriteHeader(const WCHAR* path, IniSectionBuffer* buffer, DriverContext* ctx, const WCHAR* section,
+                       uint32_t* offset, bool versionOnly);
+// Reading: 1 when the header matches this driver (and older versions of the
+// same hundreds were converted); writing: writes the header, 1. `body` is the
+// section's text or null (then the keys are read from the file).
+int SetFileCheckHeader(const WCHAR* path, const WCHAR* section, uint32_t flags, const void* unused,
+                       DriverContext* ctx, const char* body, IniSectionBuffer* buffer, uint32_t* offset,
+                       bool sameMajor);
+// "QstOSKind" of the printer section, or 0xFFFF when absent.
+uint32_t SetFileReadOsKind(const WCHAR* path, DriverContext* ctx);
+
+// ---- the section read and write (setfile-rw.cpp)
+
+// Reads (flag 1) or writes (flag 2) the context's items in a settings-file
+// section. 1 when every item was read or written; 0 when the path is not a
+// drive path, a key was missing, a write failed, the file could not be read
+// (status 2), a locked value differs (status 3) or memory ran out; 1 with
+// status 1 when the header does not match (nothing read).
+int SetFileReadWrite(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
+
+// ---- device keys and item ranges (setfile-device.cpp)
+
+// Items first..last under their names in `section` of the file: flag 2
+// writes, otherwise reads; flag 8 leaves out 10001-10003. The font counts and
+// buffer ids (10004-10009) keep their values and are written as 0.
+void SetFileRwItemRange(const WCHAR* path, uint32_t flags, DriverContext* ctx, const WCHAR* section,
+                        uint32_t first, uint32_t last);
+// The device keys of a settings file (items first..last): flags exactly 1 read
+// the authentication modes (and store them in printer data once all were
+// read), flags exactly 2 write them and the lock keys. 1 when every key
+// handled was read or written; 0 when the path is not a drive path or a key
+// was missing or not written.
+int SetFileRwDeviceItems(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx, uint32_t first,
+                         uint32_t last);
+// The printer-options items (10001-10434, 1494-1584) in section
+// "VOXTPrnSection" (the language section when read with flag 8). 1.
+int SetFileRwPrinterOptions(const WCHAR* path, uint32_t flags, DriverContext* ctx);
+// Writes the printer options; with flag 8 into "QD00C172.txt" of the shared
+// settings folder.
+int SetFileSavePrinterOptions(const WCHAR* path, uint32_t flags, DriverContext* ctx);
+
+// ---- import and export (setfile-import.cpp)
+
+// Reads a settings file into the context (flags without 1). The section read's
+// result, 0 when the device keys could not all be read; 1 after a quality file
+// of another driver was rebuilt from the driver folder's copy.
+int SetFileImport(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
+// Writes the context into a settings file (flags without 2). 1 when the file
+// and its device keys were written; 0 otherwise (the file is then as it was).
+int SetFileExport(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
+// The export for the section already chosen.
+int SetFileExportSection(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
+
+// The media items an export shows as option 1 while they hold a custom medium.
+struct CustomMediaMask {
+  uint32_t saved;
+  uint32_t replaced;
+  uint32_t item;
+  uint32_t option;
+};
+inline constexpr int kCustomMediaMaskCount = 7;
+// Replaces custom media (1025-1040) of the seven media items; the list keeps
+// what to put back. 1.
+int SetFileMaskCustomMedia(DriverContext* ctx, CustomMediaMask* list);
+void SetFileRestoreCustomMedia(DriverContext* ctx, CustomMediaMask* list);
+
+// The words of a settings-file status ("done", "the header does not match this
+// driver", ...).
+const char* SetFileStatusText(uint32_t status);

@@ -1,0 +1,90 @@
+// `voxt export PRINTER FILE` and `voxt import PRINTER FILE [--save]`: a
+// printer's settings written as a settings file, or a settings file read into
+// them, with the file's status in words.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "command.h"
+#include "core/model/change-flags.h"
+#include "core/settings/setfile.h"
+#include "demo-printer.h"
+#include "platform/base.h"
+#include "platform/paths.h"
+#include "tool-util.h"
+
+namespace voxt {
+namespace {
+
+// FILE as the driver takes it: a Windows path inside the root.
+std::u16string SettingsFilePath(const std::string& command, const std::string& file) {
+  const std::u16string path = VxUtf8ToWide(file);
+  std::string host;
+  if (path.size() < 3 || path[1] != u':' || path[2] != u'\\' || !VxMapPath(path, &host))
+    Fail(command + ": FILE must be a Windows path inside the root, like C:\\_voxt\\mine.qst");
+  return path;
+}
+
+std::string StatusLine(DriverContext* ctx) {
+  const uint32_t status = CtxGetLastFileStatus(ctx);
+  return SetFileStatusText(status) + (status > kSetFileStatusLocked ? " (error " + std::to_string(status) + ")" : "");
+}
+
+void Export(const std::string& printer, const std::string& file) {
+  const std::u16string path = SettingsFilePath("export", file);
+  std::string host;
+  VxMapPath(path, &host);
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ec);
+  HANDLE h = nullptr;
+  DriverContext* ctx = OpenModelContext(VxUtf8ToWide(printer), &h, "export: the printer's model could not be loaded");
+  const ContextCloser closer{ctx, h};
+  const int ok = SetFileExport(h, path.c_str(), 0, ctx);
+  std::printf("export %s: %s\n", file.c_str(), StatusLine(ctx).c_str());
+  if (!ok) Fail("export: the settings file was not written");
+}
+
+void Import(const std::string& printer, const std::string& file, bool save) {
+  const std::u16string path = SettingsFilePath("import", file);
+  HANDLE h = nullptr;
+  DriverContext* ctx = OpenModelContext(VxUtf8ToWide(printer), &h, "import: the printer's model could not be loaded");
+  const ContextCloser closer{ctx, h};
+  const SettingsSnapshot before(ctx);
+  const int ok = SetFileImport(h, path.c_str(), 0, ctx);
+  const uint32_t status = CtxGetLastFileStatus(ctx);
+  std::printf("import %s: %s\n", file.c_str(), StatusLine(ctx).c_str());
+  const int changed = PrintChangedItems(ctx, before);
+  std::printf("%d setting%s changed\n", changed, changed == 1 ? "" : "s");
+  if (status != kSetFileStatusDone) Fail("import: nothing was taken from the file");
+  if (!ok) Fail("import: the file does not hold every setting" + std::string(changed ? "" : " (nothing was taken)"));
+  if (!save) return;
+  SaveAsPrinterDefaultOrFail(ctx, h, "import");
+  std::printf("saved: the printer's default DEVMODE, its printer data and settings ini\n");
+}
+
+void Register(CLI::App& app) {
+  static std::string printer, file;
+  static bool save = false;
+  auto* e = app.add_subcommand("export", "Write a printer's settings as a settings file");
+  e->add_option("PRINTER", printer, "Printer name")->required();
+  e->add_option("FILE", file, "Windows path of the settings file, like C:\\_voxt\\mine.qst")->required();
+  e->callback([] { Export(printer, file); });
+  auto* i = app.add_subcommand("import", "Read a settings file into a printer's settings and list the changes");
+  i->add_option("PRINTER", printer, "Printer name")->required();
+  i->add_option("FILE", file, "Windows path of the settings file")->required();
+  i->add_flag("--save", save, "Store the imported settings so a new process sees them");
+  i->callback([] { Import(printer, file, save); });
+}
+
+// Exports the demo printer's settings, then reads them back: nothing changes.
+void Demo() {
+  const std::string printer = VxWideToUtf8(kDemoPrinter), file = "C:\\_voxt\\demo.qst";
+  Export(printer, file);
+  Import(printer, file, false);
+}
+
+CommandRegistrar reg(86, Register);
+DemoRegistrar demo(86, "settings file export and import", Demo);
+
+}  // namespace
+}  // namespace voxt
