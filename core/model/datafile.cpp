@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/model/model-statements.h"
 #include "core/model/sys-services.h"
@@ -30,6 +32,12 @@ WCHAR* ModelGetDataFilePath(HANDLE printer) {
   SysFree(info);
   return path;
 }
+
+// The parse's node index (see ModelParseContext::nodeIndex).
+struct ModelNodeIndex {
+  std::unordered_map<uint32_t, ModelNode*> bySymbolVariant;
+  std::unordered_map<int16_t, ModelNode*> bySymbol;
+};
 
 ModelParseContext* ModelParseCtxCreate() {
   auto* ctx = static_cast<ModelParseContext*>(SysAllocZero(sizeof(ModelParseContext)));
@@ -132,10 +140,24 @@ void FreeNodeData(void* data, uint16_t kind) {
 
 // Variant and Identity nodes hold pointers of the earlier nodes they copy: a
 // block is freed by the first node that holds it. Pointers are only compared.
+// Blocks already met are kept in a set; should it run out of memory, each node
+// looks back over the nodes before it instead.
 void FreeNodes(ModelNode* head) {
+  std::unordered_set<const void*> seen;
+  bool useSet = true;
   for (ModelNode* n = head; n; n = n->next) {
     bool commandSeen = !n->command, dataSeen = !n->data;
-    for (ModelNode* m = head; m != n && !(commandSeen && dataSeen); m = m->next) {
+    if (useSet) {
+      try {
+        if (!commandSeen) commandSeen = !seen.insert(n->command).second;
+        if (!dataSeen) dataSeen = !seen.insert(n->data).second;
+      } catch (...) {
+        useSet = false;
+        commandSeen = !n->command;
+        dataSeen = !n->data;
+      }
+    }
+    for (ModelNode* m = head; !useSet && m != n && !(commandSeen && dataSeen); m = m->next) {
       commandSeen = commandSeen || m->command == n->command;
       dataSeen = dataSeen || m->data == n->data;
     }
@@ -181,6 +203,7 @@ void ModelParseCtxFree(ModelParseContext* ctx) {
     SysFree(h);
   }
   SysFree(ctx->openKeyword);
+  delete ctx->nodeIndex;
   SysFree(ctx);
 }
 
@@ -324,13 +347,53 @@ int ModelPeekFileVersion(const WCHAR* path, WCHAR out[16]) {
   return 1;
 }
 
+namespace {
+
+uint32_t NodeKey(int16_t symbol, int16_t variant) {
+  return static_cast<uint32_t>(static_cast<uint16_t>(symbol)) << 16 | static_cast<uint16_t>(variant);
+}
+
+// The index when it is usable (built with the first node through ModelParseAddNode).
+ModelNodeIndex* NodeIndex(ModelParseContext* ctx) {
+  if (!ctx || ctx->nodeIndexFailed) return nullptr;
+  return ctx->nodeIndex;
+}
+
+void DropNodeIndex(ModelParseContext* ctx) {
+  delete ctx->nodeIndex;
+  ctx->nodeIndex = nullptr;
+  ctx->nodeIndexFailed = true;
+}
+
+}  // namespace
+
+void ModelParseAddNode(ModelParseContext* ctx, ModelNode* node) {
+  ModelParseAppend(&ctx->header->nodes, &ctx->nodesTail, node);
+  if (ctx->nodeIndexFailed) return;
+  try {
+    if (!ctx->nodeIndex) ctx->nodeIndex = new ModelNodeIndex;
+    ctx->nodeIndex->bySymbolVariant.emplace(NodeKey(node->symbol, node->variant), node);
+    ctx->nodeIndex->bySymbol.emplace(node->symbol, node);
+  } catch (...) {
+    DropNodeIndex(ctx);  // out of memory: the finders walk the list
+  }
+}
+
 ModelNode* ModelParseFindNode(ModelParseContext* ctx, int16_t symbol, int16_t variant) {
+  if (ModelNodeIndex* x = NodeIndex(ctx)) {
+    auto it = x->bySymbolVariant.find(NodeKey(symbol, variant));
+    return it == x->bySymbolVariant.end() ? nullptr : it->second;
+  }
   for (ModelNode* n = ctx && ctx->header ? ctx->header->nodes : nullptr; n; n = n->next)
     if (n->symbol == symbol && n->variant == variant) return n;
   return nullptr;
 }
 
 ModelNode* ModelParseFindNodeBySymbol(ModelParseContext* ctx, int16_t symbol) {
+  if (ModelNodeIndex* x = NodeIndex(ctx)) {
+    auto it = x->bySymbol.find(symbol);
+    return it == x->bySymbol.end() ? nullptr : it->second;
+  }
   for (ModelNode* n = ctx && ctx->header ? ctx->header->nodes : nullptr; n; n = n->next)
     if (n->symbol == symbol) return n;
   return nullptr;

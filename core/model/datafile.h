@@ -35,6 +35,10 @@ struct ModelParseContext {
   JudgeEntry** judgesTail;
   RuleListRecord** listTails[5];  // itemRules, actions, transacts, alertActions, alerts
   ModelNode** nodesTail;
+  // The nodes by (symbol, variant) and by symbol, first node wins; null until
+  // the first node, and the finders walk the list when it could not be built.
+  struct ModelNodeIndex* nodeIndex;
+  bool nodeIndexFailed;
 };
 
 // Appends `e` to a list whose last link is cached in *tail (null: its head).
@@ -147,6 +151,8 @@ int ModelPeekFileVersion(const WCHAR* path, WCHAR out[16]);
 ModelNode* ModelParseFindNode(ModelParseContext* ctx, int16_t symbol, int16_t variant);
 // The first node with the symbol, or null.
 ModelNode* ModelParseFindNodeBySymbol(ModelParseContext* ctx, int16_t symbol);
+// Appends a node to the parse's node list and indexes it for the finders.
+void ModelParseAddNode(ModelParseContext* ctx, ModelNode* node);
 
 // The six process-wide rule-name tables, emptied before and freed after a parse.
 void RuleNamesClear();

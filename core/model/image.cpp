@@ -6,8 +6,10 @@
 // section's size does not depend on where it starts.
 #include "core/model/image.h"
 
+#include <algorithm>
 #include <bit>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "core/model/sys-services.h"
@@ -89,22 +91,29 @@ std::vector<const BYTE*> Entries(const void* head) {
   return v;
 }
 
-struct Remembered {
-  int32_t number;
-  uint64_t tagged;
+// Packed statements by number; a number keeps its first statement.
+class Remembered {
+ public:
+  void Add(int32_t number, uint64_t tagged) {
+    if (number > 0 && number <= 0xFFFF) first_.emplace(static_cast<uint16_t>(number), tagged);
+  }
+  // The first statement with the reference's number; 0 for none.
+  uint64_t Resolve(uint64_t ref) const {
+    auto n = static_cast<uint16_t>(ref);
+    if (!n) return 0;
+    auto it = first_.find(n);
+    return it == first_.end() ? 0 : it->second;
+  }
+
+ private:
+  std::unordered_map<uint16_t, uint64_t> first_;
 };
-// The first statement with the reference's number; 0 for none.
-uint64_t Resolve(const std::vector<Remembered>& v, uint64_t ref) {
-  auto n = static_cast<uint16_t>(ref);
-  if (!n) return 0;
-  for (const Remembered& r : v)
-    if (r.number == n) return r.tagged;
-  return 0;
-}
+
+uint64_t Resolve(const Remembered& v, uint64_t ref) { return v.Resolve(ref); }
 
 // What packing the rules leaves for the nodes and the command groups.
 struct RuleTables {
-  std::vector<Remembered> judges, items, actions, transacts, alertActions, alerts;
+  Remembered judges, items, actions, transacts, alertActions, alerts;
   std::vector<std::pair<uint16_t, uint32_t>> rows;  // symbol, plain offset
   uint32_t firstRow = 0;
 };
@@ -112,11 +121,11 @@ struct RuleTables {
 // A field of a rule-list entry that holds a reference, and the kind it names.
 struct RefField {
   uint32_t offset;
-  const std::vector<Remembered>* table;
+  const Remembered* table;
 };
 
 void PackRuleList(Writer& w, const RuleListRecord* records, uint32_t size, std::initializer_list<RefField> refs,
-                  std::vector<Remembered>* remember) {
+                  Remembered* remember) {
   for (const RuleListRecord* r = records; r; r = r->next) {
     uint32_t first = 0;
     std::vector<const BYTE*> list = Entries(r->entries);
@@ -126,7 +135,7 @@ void PackRuleList(Writer& w, const RuleListRecord* records, uint32_t size, std::
       w.U64(at, i + 1 < list.size() ? Tag(at + size) : 0);
       for (const RefField& f : refs) w.U64(at + f.offset, Resolve(*f.table, ImageLoad<uint64_t>(list[i] + f.offset)));
     }
-    remember->push_back({r->number, Tag(first)});
+    remember->Add(r->number, Tag(first));
   }
 }
 
@@ -136,7 +145,7 @@ void ModelPackRules(Writer& w, const ModelParseContext* p, RuleTables* t) {
   for (const JudgeEntry* j = p->judges; j; j = j->next) {
     uint32_t at = 0;
     if (j->program && j->size > 0) at = w.Record(j->program, static_cast<uint32_t>(j->size));
-    t->judges.push_back({j->number, Tag(at)});
+    t->judges.Add(j->number, Tag(at));
   }
   PackRuleList(w, p->itemRules, kOptionRuleSize, {{8, &t->judges}, {16, &t->judges}, {24, &t->judges}}, &t->items);
   PackRuleList(w, p->actions, kActionStepSize, {}, &t->actions);
@@ -234,12 +243,13 @@ std::vector<const ModelNode*> PackOrder(const ModelNode* head) {
   bool ordinarySeen = false;
   for (const ModelNode* n = head; n; n = n->next) {
     if (n->variant != 0 && ordinarySeen) {
-      moved.insert(moved.begin(), n);
+      moved.push_back(n);
       continue;
     }
     ordinarySeen = ordinarySeen || n->variant == 0;
     rest.push_back(n);
   }
+  std::reverse(moved.begin(), moved.end());
   moved.insert(moved.end(), rest.begin(), rest.end());
   return moved;
 }
@@ -258,27 +268,27 @@ void ModelPackNodes(Writer& w, const ModelParseContext* p, const RuleTables& t, 
     uint32_t data;  // 0 until stored
     ImageShape shape;
   };
-  std::vector<Share> shared;
+  // One share per key of the variant nodes; the rule list of a symbol is its first row's.
+  std::unordered_map<uint16_t, Share> shared;
   for (const ModelNode* n : order)
-    if (n->variant != 0) {
-      bool known = false;
-      for (auto& s : shared) known = known || s.key == ShareKey(n);
-      if (!known) shared.push_back({ShareKey(n), 0, kShapeNone});
-    }
+    if (n->variant != 0) shared.emplace(ShareKey(n), Share{ShareKey(n), 0, kShapeNone});
+  std::unordered_map<uint16_t, uint32_t> rulesOf;
+  for (auto& r : t.rows) rulesOf.emplace(r.first, r.second);
   uint32_t next = 0;
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     const ModelNode* n = *it;
     uint32_t data = 0;
     if (n->variant == 0) {
       data = PackData(w, n);
-      for (auto& s : shared)
-        if (s.key == static_cast<uint16_t>(n->symbol)) s = {s.key, data, ImageDataShape(n->kind)};
+      if (auto s = shared.find(static_cast<uint16_t>(n->symbol)); s != shared.end())
+        s->second = {s->first, data, ImageDataShape(n->kind)};
     } else {
       // A variant of an Identity node keys on its variant number, which may
       // name a node of another shape: such data is not shared, or the image
       // would fail its own check and the model could never be attached.
-      for (auto& s : shared)
-        if (s.key == ShareKey(n) && ImageShapeFits(ImageDataShape(n->kind), s.shape)) data = s.data;
+      if (auto s = shared.find(ShareKey(n));
+          s != shared.end() && ImageShapeFits(ImageDataShape(n->kind), s->second.shape))
+        data = s->second.data;
     }
     uint32_t command = 0;
     if (n->command) {
@@ -288,11 +298,7 @@ void ModelPackNodes(Writer& w, const ModelParseContext* p, const RuleTables& t, 
       w.U64(command + 8, suffix);
     }
     uint32_t rules = 0;
-    for (auto& r : t.rows)
-      if (r.first == static_cast<uint16_t>(n->symbol)) {
-        rules = r.second;
-        break;
-      }
+    if (auto r = rulesOf.find(static_cast<uint16_t>(n->symbol)); r != rulesOf.end()) rules = r->second;
     uint32_t at = w.Record(n, sizeof(ModelNode));
     w.U64(at, next);
     w.U64(at + 8, command);

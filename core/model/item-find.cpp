@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -35,6 +37,55 @@ ItemRecord* SearchById(const ItemTable& t, uint64_t item) {
       hi = mid - 1;
   }
   return nullptr;
+}
+
+// Hash indexes over the constant symbol and option-name tables, built once on
+// first use. Each key keeps its first row (table 1 before table 2), as a scan
+// from the top would find it. Should building them run out of memory, the
+// finders scan instead.
+struct NameIndexes {
+  bool ready = false;
+  std::unordered_map<std::string_view, const SymbolEntry*> symbolByName;
+  std::unordered_map<int16_t, const SymbolEntry*> symbolByNumber;
+  std::unordered_map<std::string_view, const OptionNameEntry*> optionByName;
+  std::unordered_map<uint64_t, const OptionNameEntry*> optionByNumbers;
+
+  NameIndexes() {
+    try {
+      const TableHeader<SymbolEntry>& st = kSymbolTable;
+      symbolByName.reserve(static_cast<size_t>(st.count));
+      symbolByNumber.reserve(static_cast<size_t>(st.count));
+      for (int i = 0; i < st.count; ++i) {
+        if (st.rows[i].name) symbolByName.emplace(st.rows[i].name, &st.rows[i]);
+        symbolByNumber.emplace(static_cast<int16_t>(st.rows[i].symbol), &st.rows[i]);
+      }
+      for (const auto* t : {&kOptionNameTable1, &kOptionNameTable2}) {
+        for (int i = 0; i < t->count; ++i) {
+          if (t->rows[i].name) optionByName.emplace(t->rows[i].name, &t->rows[i]);
+          optionByNumbers.emplace(OptionKey(t->rows[i].item, t->rows[i].option), &t->rows[i]);
+        }
+      }
+      ready = true;
+    } catch (...) {
+      symbolByName.clear();
+      symbolByNumber.clear();
+      optionByName.clear();
+      optionByNumbers.clear();
+    }
+  }
+
+  static uint64_t OptionKey(uint16_t item, uint32_t option) { return static_cast<uint64_t>(item) << 32 | option; }
+
+  static const NameIndexes& Get() {
+    static const NameIndexes indexes;
+    return indexes;
+  }
+};
+
+template <class Map, class Key>
+auto Lookup(const Map& map, const Key& key) -> typename Map::mapped_type {
+  auto it = map.find(key);
+  return it == map.end() ? nullptr : it->second;
 }
 
 }  // namespace
@@ -76,9 +127,10 @@ ItemRecord* ItemFindBySymbol(const DriverContext* ctx, uint32_t symbol) {
   return (e && e->item) ? ItemFindById(ctx, e->item) : nullptr;
 }
 
-// ItemFindSymbolByNumber: the first symbol row with that number; the table is not
-// sorted, so it is scanned.
+// ItemFindSymbolByNumber: the first symbol row with that number.
 const SymbolEntry* ItemFindSymbolByNumber(int32_t symbol) {
+  const NameIndexes& x = NameIndexes::Get();
+  if (x.ready) return Lookup(x.symbolByNumber, static_cast<int16_t>(symbol));
   const TableHeader<SymbolEntry>& t = kSymbolTable;
   for (int i = 0; i < t.count; ++i) {
     if (static_cast<int16_t>(t.rows[i].symbol) == static_cast<int16_t>(symbol)) return &t.rows[i];
@@ -89,6 +141,8 @@ const SymbolEntry* ItemFindSymbolByNumber(int32_t symbol) {
 // ItemFindSymbolByName: exact, case-sensitive.
 const SymbolEntry* ItemFindSymbolByName(const char* name) {
   if (!name) return nullptr;
+  const NameIndexes& x = NameIndexes::Get();
+  if (x.ready) return Lookup(x.symbolByName, std::string_view(name));
   const TableHeader<SymbolEntry>& t = kSymbolTable;
   for (int i = 0; i < t.count; ++i) {
     if (t.rows[i].name && std::strcmp(t.rows[i].name, name) == 0) return &t.rows[i];
@@ -105,6 +159,8 @@ const WCHAR* ItemGetName(const DriverContext* ctx, uint32_t item) {
 // ItemFindOptionName: by item and option number, table 1 before table 2.
 const OptionNameEntry* ItemFindOptionName(uint32_t item, uint32_t option) {
   uint16_t i16 = static_cast<uint16_t>(item), o16 = static_cast<uint16_t>(option);
+  const NameIndexes& x = NameIndexes::Get();
+  if (x.ready) return Lookup(x.optionByNumbers, NameIndexes::OptionKey(i16, o16));
   for (const auto* t : {&kOptionNameTable1, &kOptionNameTable2}) {
     for (int i = 0; i < t->count; ++i) {
       if (t->rows[i].item == i16 && t->rows[i].option == o16) return &t->rows[i];
@@ -116,6 +172,8 @@ const OptionNameEntry* ItemFindOptionName(uint32_t item, uint32_t option) {
 // ItemFindOptionByName: by exact name, table 1 before table 2.
 const OptionNameEntry* ItemFindOptionByName(const char* name) {
   if (!name) return nullptr;
+  const NameIndexes& x = NameIndexes::Get();
+  if (x.ready) return Lookup(x.optionByName, std::string_view(name));
   for (const auto* t : {&kOptionNameTable1, &kOptionNameTable2}) {
     for (int i = 0; i < t->count; ++i) {
       if (t->rows[i].name && std::strcmp(t->rows[i].name, name) == 0) return &t->rows[i];

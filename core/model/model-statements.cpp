@@ -207,7 +207,7 @@ int ModelParseOpenUI(ModelParseContext* ctx, LexStatement* st, const ModelStatem
   if (!first) SetSlot(ctx->header, node);
   ctx->openSymbol = node->symbol;
   ctx->openVariant = node->variant;
-  ModelParseAppend(&ctx->header->nodes, &ctx->nodesTail, node);
+  ModelParseAddNode(ctx, node);
   return 1;
 }
 

@@ -48,11 +48,13 @@ DWORD GetValue(HANDLE hPrinter, std::u16string_view key, std::u16string_view nam
     std::lock_guard<std::recursive_mutex> lock(VxStoreMutex());
     sqlite3* db = VxStoreDb();
     if (!db) return ERROR_CANTOPEN;
-    PrinterRow p;
-    if (!LoadPrinter(db, h->id, &p)) return ERROR_INVALID_PRINTER_NAME;
-    VxStmt st(db, "SELECT type, data FROM printer_data WHERE printer_id = ? AND key_fold = ? AND fold = ?");
-    st.Bind(p.id).Bind(VxStoreFold(key)).Bind(VxStoreFold(name));
-    if (!st.Row()) return ERROR_FILE_NOT_FOUND;
+    // One statement (one read of the database) finds the printer's row and the value.
+    VxStmt st(db,
+              "SELECT d.type, d.data FROM printers p LEFT JOIN printer_data d"
+              " ON d.printer_id = p.id AND d.key_fold = ? AND d.fold = ? WHERE p.id = ?");
+    st.Bind(VxStoreFold(key)).Bind(VxStoreFold(name)).Bind(h->id);
+    if (!st.Row()) return ERROR_INVALID_PRINTER_NAME;
+    if (st.IsNull(1)) return ERROR_FILE_NOT_FOUND;
     v.type = static_cast<DWORD>(st.Int(0));
     v.data = st.Blob(1);
   }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <unordered_map>
 
 #include "platform/base.h"
 #include "platform/spooler.h"
@@ -43,14 +44,32 @@ const char* const kSchema[] = {
     " top_edge INTEGER NOT NULL, right_edge INTEGER NOT NULL, bottom_edge INTEGER NOT NULL)",
 };
 
+// A prepared statement kept for the connection's life, lent to one VxStmt at a time.
+struct KeptStmt {
+  sqlite3_stmt* st = nullptr;
+  bool lent = false;
+};
+
 struct Connection {
   std::string root;
   pid_t pid = 0;
   sqlite3* db = nullptr;
   int depth = 0;  // transaction nesting
+  std::unordered_map<std::string, KeptStmt> kept;  // by SQL text
 };
 
 Connection g_conn;
+// Counts connections closed, so a statement lent by a closed one is finalized, not returned.
+uint64_t g_generation = 0;
+
+void CloseConnection() {
+  for (auto& [sql, k] : g_conn.kept)
+    if (!k.lent) sqlite3_finalize(k.st);
+  g_conn.kept.clear();
+  sqlite3_close_v2(g_conn.db);
+  g_conn = Connection{};
+  ++g_generation;
+}
 
 // The result of this thread's last failed step, for a failure told in words.
 thread_local int t_lastFailure = SQLITE_OK;
@@ -177,13 +196,12 @@ sqlite3* VxStoreDb() {
   std::string root = VxGetRoot();
   pid_t pid = getpid();
   if (g_conn.db && g_conn.pid != pid) {
-    // Inherited across fork: the parent's connection is not ours to use or close.
+    // Inherited across fork: the parent's connection and statements are not ours to use or close.
+    g_conn.kept.clear();
     g_conn = Connection{};
+    ++g_generation;
   }
-  if (g_conn.db && g_conn.root != root && g_conn.depth == 0) {
-    sqlite3_close_v2(g_conn.db);
-    g_conn = Connection{};
-  }
+  if (g_conn.db && g_conn.root != root && g_conn.depth == 0) CloseConnection();
   if (!g_conn.db) {
     sqlite3* db = Open(root);
     if (!db) {
@@ -230,13 +248,46 @@ bool VxStoreTx::Commit() {
 }
 
 VxStmt::VxStmt(sqlite3* db, const char* sql) {
-  if (!db || sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK) {
+  if (!db) return;
+  KeptStmt* k = nullptr;
+  if (db == g_conn.db) {
+    try {
+      k = &g_conn.kept[sql];
+    } catch (...) {
+      k = nullptr;  // out of memory: a statement of its own, finalized after use
+    }
+  }
+  if (k && k->st && !k->lent) {
+    k->lent = true;
+    st_ = k->st;
+    lent_ = &k->lent;
+    generation_ = g_generation;
+    return;
+  }
+  unsigned flags = k && !k->st ? SQLITE_PREPARE_PERSISTENT : 0;
+  if (sqlite3_prepare_v3(db, sql, -1, flags, &st_, nullptr) != SQLITE_OK) {
     sqlite3_finalize(st_);
     st_ = nullptr;
+    return;
+  }
+  if (k && !k->st) {
+    k->st = st_;
+    k->lent = true;
+    lent_ = &k->lent;
+    generation_ = g_generation;
   }
 }
 
-VxStmt::~VxStmt() { sqlite3_finalize(st_); }
+VxStmt::~VxStmt() {
+  if (lent_ && generation_ == g_generation) {
+    // Back to the connection: reset ends any read it holds, and no value stays bound.
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+    *lent_ = false;
+    return;
+  }
+  sqlite3_finalize(st_);
+}
 
 VxStmt& VxStmt::Bind(int64_t v) {
   if (st_ && sqlite3_bind_int64(st_, next_++, v) != SQLITE_OK) failed_ = true;

@@ -54,6 +54,9 @@ class VxStoreTx {
 };
 
 // A prepared statement with bound parameters (1-based, in order of Bind calls).
+// The connection keeps each statement text prepared once and lends it to one
+// VxStmt at a time (a second user of the same text while it is lent prepares
+// its own); giving it back resets it and clears its bindings.
 class VxStmt {
  public:
   VxStmt(sqlite3* db, const char* sql);
@@ -78,6 +81,8 @@ class VxStmt {
 
  private:
   sqlite3_stmt* st_ = nullptr;
+  bool* lent_ = nullptr;     // the connection's mark when the statement is kept
+  uint64_t generation_ = 0;  // the connection it was lent by
   int next_ = 1;
   bool failed_ = false;
 };

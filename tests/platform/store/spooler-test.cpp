@@ -286,6 +286,8 @@ TEST_F(Spooler, SetPrinterKeepsAttributesAndDeleteRemovesData) {
   DWORD v = 1;
   ASSERT_EQ(SetPrinterDataW(h, u"Kept", REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), 0u);
   ASSERT_TRUE(DeletePrinter(h));
+  // A handle whose printer is gone tells that apart from a missing value.
+  EXPECT_EQ(GetPrinterDataW(h, u"Kept", nullptr, nullptr, 0, &need), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
   ClosePrinter(h);
   AddPrinter(u"Test Printer", u"Test Driver");
   h = Open();
