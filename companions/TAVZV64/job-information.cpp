@@ -4,9 +4,14 @@
 // so nothing of it is ever on disk in the clear. Nothing here logs a value.
 //
 // Interface version 517 only. Results: 0, 0x20000001 buffer too small, 13 no
-// value, 6 bad store, 87 bad argument. SwitchMode 2 makes GetValueEx read the
+// value, 6 bad store, 87 bad argument, 1392 the file is damaged or sealed with
+// another key (nothing is read from it or written over it). SwitchMode 2 makes GetValueEx read the
 // 32-bit (kind 4) values; outside it GetValueEx answers 13.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdint>
@@ -26,7 +31,7 @@
 
 namespace {
 
-constexpr uint32_t kTooSmall = 0x20000001, kNoValue = 13, kBadStore = 6, kBadArg = 87;
+constexpr uint32_t kTooSmall = 0x20000001, kNoValue = 13, kBadStore = 6, kBadArg = 87, kDamaged = 1392;
 
 using Key = std::tuple<std::u16string, uint32_t, uint32_t>;  // printer (upper case), code, kind
 using Values = std::map<Key, std::vector<uint8_t>>;
@@ -66,15 +71,31 @@ bool Get32(const uint8_t*& p, const uint8_t* end, uint32_t* v) {
   return true;
 }
 
-// Reads and unseals the file; a missing or damaged file reads as empty.
-Values Load() {
+// Reads and unseals the file; a missing file reads as empty. A file that
+// cannot be read or opened (damaged, sealed with another key) sets *damaged:
+// it is reported, and never replaced by a write that would lose what it holds.
+Values Load(bool* damaged) {
   Values values;
-  std::ifstream in(FilePath(), std::ios::binary);
-  if (!in) return values;
-  std::vector<uint8_t> sealed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  *damaged = false;
+  const std::string path = FilePath();
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 && errno == ENOENT) return values;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  std::vector<uint8_t> sealed;
+  bool readable = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (readable) sealed.resize(static_cast<size_t>(st.st_size));
+  for (size_t done = 0; readable && done < sealed.size();) {
+    const ssize_t n = read(fd, sealed.data() + done, sealed.size() - done);
+    readable = n > 0;
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  if (fd >= 0) close(fd);
   DATA_BLOB blob{static_cast<DWORD>(sealed.size()), sealed.data()}, plain{};
-  if (!CryptUnprotectData(&blob, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &plain))
+  if (!readable ||
+      !CryptUnprotectData(&blob, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &plain)) {
+    *damaged = true;
     return values;
+  }
   const uint8_t* p = plain.pbData;
   const uint8_t* end = p + plain.cbData;
   uint32_t chars = 0, code = 0, kind = 0, size = 0;
@@ -88,6 +109,7 @@ Values Load() {
     values[{printer, code, kind}] = std::vector<uint8_t>(p, p + size);
     p += size;
   }
+  *damaged = p != end;  // a record cut short
   volatile uint8_t* w = plain.pbData;
   for (DWORD i = 0; i < plain.cbData; ++i) w[i] = 0;
   LocalFree(plain.pbData);
@@ -112,22 +134,22 @@ bool Save(Values& values) {
   Wipe(plain);
   for (auto& [key, bytes] : values) Wipe(bytes);
   if (!ok) return false;
-  std::string path = FilePath(), tmp = path + ".new";
+  std::string path = FilePath(), tmp = path + ".XXXXXX";
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  bool written = false;
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (f) {
-      f.write(reinterpret_cast<const char*>(out.pbData), out.cbData);
-      written = static_cast<bool>(f.flush());
-    }
+  // A new file of an unpredictable name (mode 0600: sealed already, and kept
+  // to the user as well), never a name planted beforehand.
+  const int fd = mkostemp(tmp.data(), O_CLOEXEC);
+  bool written = fd >= 0;
+  for (DWORD done = 0; written && done < out.cbData;) {
+    const ssize_t n = write(fd, out.pbData + done, out.cbData - done);
+    written = n > 0;
+    if (n > 0) done += static_cast<DWORD>(n);
   }
+  if (fd >= 0) written = close(fd) == 0 && written;
   LocalFree(out.pbData);
-  // Sealed already; kept to the user as well.
-  if (written)
-    std::filesystem::permissions(tmp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
-  if (written && !ec) std::filesystem::rename(tmp, path, ec);
+  if (written) std::filesystem::rename(tmp, path, ec);
+  if (fd >= 0 && (!written || ec)) unlink(tmp.c_str());
   return written && !ec;
 }
 
@@ -164,7 +186,9 @@ uint32_t Read(HANDLE store, uint32_t code, uint32_t kind, void* buffer, uint32_t
   if (!store || !needed) return kBadArg;
   try {
     std::lock_guard<std::mutex> g(gLock);
-    Values values = Load();
+    bool damaged = false;
+    Values values = Load(&damaged);
+    if (damaged) return kDamaged;
     auto it = values.find({AsStore(store)->printer, code, kind});
     uint32_t r = 0;
     if (it == values.end()) {
@@ -199,7 +223,9 @@ uint32_t SetValue(HANDLE store, uint32_t code, uint32_t kind, const void* buffer
       bytes.resize(std::min(bytes.size(), n + 2));
     }
     std::lock_guard<std::mutex> g(gLock);
-    Values values = Load();
+    bool damaged = false;
+    Values values = Load(&damaged);
+    if (damaged) return kDamaged;
     values[{AsStore(store)->printer, code, kind}] = std::move(bytes);
     return Save(values) ? 0 : 5;
   } catch (...) {
@@ -211,7 +237,9 @@ uint32_t DeleteValue(HANDLE store, uint32_t code) {
   if (!store) return kBadArg;
   try {
     std::lock_guard<std::mutex> g(gLock);
-    Values values = Load();
+    bool damaged = false;
+    Values values = Load(&damaged);
+    if (damaged) return kDamaged;
     for (auto it = values.begin(); it != values.end();) {
       if (std::get<0>(it->first) == AsStore(store)->printer && std::get<1>(it->first) == code) {
         Wipe(it->second);

@@ -12,6 +12,8 @@
 #include "platform/base.h"
 #include "platform/files.h"
 #include "platform/time.h"
+#include "tables/item-template.h"
+#include "tables/name-tables.h"
 
 namespace {
 
@@ -28,8 +30,64 @@ HANDLE OpenForRead(const WCHAR* path) {
   return CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
-// The last-write time of an open file; false when it cannot be read.
-bool LastWrite(HANDLE h, FILETIME* out) { return h != INVALID_HANDLE_VALUE && GetFileTime(h, nullptr, nullptr, out); }
+// Bumped whenever the packed image's layout changes.
+constexpr uint64_t kImageFormat = 1;
+
+// Word-wise mixing: fast over a whole image, every byte counts.
+struct Digest {
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  void Word(uint64_t w) {
+    h ^= w * 0xBF58476D1CE4E5B9ull;
+    h = (h << 27 | h >> 37) * 0x94D049BB133111EBull + 0x2545F4914F6CDD1Dull;
+  }
+  void Bytes(const void* p, uint64_t n) {
+    const auto* b = static_cast<const BYTE*>(p);
+    uint64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, b + i, 8);
+      Word(w);
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, b + i, n - i);
+    Word(tail ^ (n << 56));
+  }
+  void Text(const char* s) { Bytes(s ? s : "", s ? std::strlen(s) : 0); }
+  uint64_t Done() const { return h ^ (h >> 31); }
+};
+
+uint64_t ComputeTableStamp() {
+  Digest d;
+  d.Word(kImageFormat);
+  d.Word(kModelHeaderSize);
+  for (int i = 0; i < kSymbolTable.count; ++i) {
+    const SymbolEntry& e = kSymbolTable.rows[i];
+    d.Word(uint64_t{e.item} << 16 | e.symbol);
+    d.Text(e.name);
+  }
+  for (const auto* t : {&kOptionNameTable1, &kOptionNameTable2}) {
+    for (int i = 0; i < t->count; ++i) {
+      const OptionNameEntry& e = t->rows[i];
+      d.Word(uint64_t{e.item} << 48 | uint64_t{e.symbol} << 32 | e.option);
+      d.Word(uint64_t{e.valueFlag} << 32 | e.value);
+      d.Text(e.name);
+    }
+  }
+  for (int i = 0; i < kItemTemplateTable.count; ++i) {
+    const ItemTemplate& e = kItemTemplateTable.rows[i];
+    d.Word(e.item);
+    d.Word(e.symbol);
+    const uint32_t entries = e.optionCount + (e.optionCount2 ? e.optionCount2 + 1u : 0u);
+    if (e.options) d.Bytes(e.options, entries * sizeof(OptionMapEntry));
+  }
+  return d.Done();
+}
+
+bool ReadTrailer(const BYTE* view, uint32_t length, ModelCacheTrailer* out) {
+  if (length < sizeof(ModelCacheTrailer)) return false;
+  std::memcpy(out, view + length - sizeof(ModelCacheTrailer), sizeof(ModelCacheTrailer));
+  return std::memcmp(out->magic, kModelCacheMagic, sizeof out->magic) == 0;
+}
 
 // ModelCacheNewEntry: a heap entry with its own copy of the path.
 ModelCacheEntry* ModelCacheNewEntry(CompiledModel* model, const WCHAR* path) {
@@ -63,31 +121,70 @@ int ModelGetCacheFileName(WCHAR out[kModelCachePathMax], const WCHAR* dataFile) 
   return 1;
 }
 
-// ModelLoadCacheFile: stale when older than the data file or when either time
-// cannot be read; the length rules are ImageCopyBytes's.
+uint64_t ModelTableStamp() {
+  static const uint64_t stamp = ComputeTableStamp();
+  return stamp;
+}
+
+uint64_t ModelImageChecksum(const BYTE* bytes, uint64_t size) {
+  Digest d;
+  if (bytes) d.Bytes(bytes, size);
+  return d.Done();
+}
+
+bool ModelDataFileStamp(const WCHAR* dataFile, uint64_t* time, uint64_t* size) {
+  HANDLE h = OpenForRead(dataFile);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  FILETIME t{};
+  LARGE_INTEGER n{};
+  const bool ok = GetFileTime(h, nullptr, nullptr, &t) && GetFileSizeEx(h, &n);
+  CloseHandle(h);
+  if (!ok) return false;
+  *time = uint64_t{t.dwHighDateTime} << 32 | t.dwLowDateTime;
+  *size = static_cast<uint64_t>(n.QuadPart);
+  return true;
+}
+
+// ModelLoadCacheFile: stale unless its trailer names the data file's present
+// time and size and this build's tables; a changed byte fails the checksum.
+// The length rules are ImageCopyBytes's, for the image before the trailer.
 CompiledModel* ModelLoadCacheFile(const WCHAR* dataFile) {
   WCHAR cache[kModelCachePathMax];
-  if (!ModelGetCacheFileName(cache, dataFile)) return nullptr;
-  HANDLE data = OpenForRead(dataFile);
-  HANDLE bcs = data != INVALID_HANDLE_VALUE ? OpenForRead(cache) : INVALID_HANDLE_VALUE;
-  FILETIME dataTime{}, cacheTime{};
-  bool fresh = LastWrite(data, &dataTime) && LastWrite(bcs, &cacheTime) && CompareFileTime(&cacheTime, &dataTime) >= 0;
-  if (data != INVALID_HANDLE_VALUE) CloseHandle(data);
-  if (bcs != INVALID_HANDLE_VALUE) CloseHandle(bcs);
-  if (!fresh) return nullptr;
+  uint64_t dataTime = 0, dataSize = 0;
+  if (!ModelGetCacheFileName(cache, dataFile) || !ModelDataFileStamp(dataFile, &dataTime, &dataSize)) return nullptr;
   const BYTE* view = nullptr;
   const BYTE* cursor = nullptr;
-  uint32_t size = 0;
-  if (!FileMapForRead(cache, &view, &cursor, &size)) return nullptr;
-  CompiledModel* block = ImageCopyBytes(view, size);
+  uint32_t length = 0;
+  if (!FileMapForRead(cache, &view, &cursor, &length)) return nullptr;
+  ModelCacheTrailer t{};
+  const uint32_t image = length - static_cast<uint32_t>(sizeof t);
+  CompiledModel* block = nullptr;
+  if (ReadTrailer(view, length, &t) && t.dataTime == dataTime && t.dataSize == dataSize &&
+      t.tableStamp == ModelTableStamp() && t.checksum == ModelImageChecksum(view, image))
+    block = ImageCopyBytes(view, image);
   UnmapViewOfFile(view);
   return block;
 }
 
-// ModelWriteCacheFile: a temporary file beside the cache file, renamed over it.
-int ModelWriteCacheFile(const CompiledModel* model, const WCHAR* dataFile) {
+// ModelWriteCacheFile: a new temporary file beside the cache file, made
+// exclusively (a name planted meanwhile, or a link, makes the write fail
+// instead of going through it), then renamed over it.
+int ModelWriteCacheFile(const CompiledModel* model, const WCHAR* dataFile, const uint64_t* dataTime,
+                        const uint64_t* dataSize) {
   WCHAR cache[kModelCachePathMax];
   if (!model || !ModelGetCacheFileName(cache, dataFile)) return 0;
+  ModelCacheTrailer trailer{};
+  std::memcpy(trailer.magic, kModelCacheMagic, sizeof trailer.magic);
+  if (dataTime && dataSize) {
+    trailer.dataTime = *dataTime;
+    trailer.dataSize = *dataSize;
+  } else if (!ModelDataFileStamp(dataFile, &trailer.dataTime, &trailer.dataSize)) {
+    return 0;
+  }
+  trailer.tableStamp = ModelTableStamp();
+  const auto* bytes = reinterpret_cast<const BYTE*>(model);
+  const uint32_t size = model->header.size;
+  trailer.checksum = ModelImageChecksum(bytes, size);
   WCHAR dir[kModelCachePathMax];
   size_t cut = 0;
   for (size_t i = 0; cache[i]; ++i)
@@ -97,17 +194,23 @@ int ModelWriteCacheFile(const CompiledModel* model, const WCHAR* dataFile) {
   dir[cut] = 0;
   WCHAR temp[MAX_PATH];
   if (!GetTempFileNameW(dir, u"BCS", 0, temp)) return 0;
-  HANDLE h = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  // The name was reserved by creating it; it is made again exclusively so
+  // that nothing put in its place meanwhile is written through.
+  DeleteFileW(temp);
+  HANDLE h = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   bool ok = h != INVALID_HANDLE_VALUE;
-  const auto* bytes = reinterpret_cast<const BYTE*>(model);
-  for (uint32_t done = 0, size = model->header.size; ok && done < size;) {
-    DWORD wrote = 0;
-    ok = WriteFile(h, bytes + done, size - done, &wrote, nullptr) && wrote > 0;
-    done += wrote;
-  }
+  auto put = [&](const BYTE* p, uint32_t n) {
+    for (uint32_t done = 0; ok && done < n;) {
+      DWORD wrote = 0;
+      ok = WriteFile(h, p + done, n - done, &wrote, nullptr) && wrote > 0;
+      done += wrote;
+    }
+  };
+  put(bytes, size);
+  put(reinterpret_cast<const BYTE*>(&trailer), sizeof trailer);
   if (h != INVALID_HANDLE_VALUE) ok = CloseHandle(h) && ok;
   if (ok) ok = MoveFileExW(temp, cache, MOVEFILE_REPLACE_EXISTING);
-  if (!ok) DeleteFileW(temp);
+  if (!ok && h != INVALID_HANDLE_VALUE) DeleteFileW(temp);
   return ok ? 1 : 0;
 }
 
@@ -192,11 +295,16 @@ CompiledModel* ModelAttach(DriverContext* ctx) {
 
 // ModelBuild: parse, pack, write the cache file, relocate.
 CompiledModel* ModelBuild(DriverContext* ctx, const WCHAR* dataFile, int writeCache) {
+  uint64_t dataTime = 0, dataSize = 0;
+  if (writeCache && (!dataFile || !ModelDataFileStamp(dataFile, &dataTime, &dataSize))) writeCache = 0;
   ModelParseContext* parse = dataFile ? ModelParseDataFile(dataFile) : nullptr;
   if (!parse) return nullptr;
   CompiledModel* model = ImagePack(parse, nullptr);
   if (!model) return nullptr;
-  if (writeCache && ModelIsExpectedVersion(ctx, model->header.fileVersion)) ModelWriteCacheFile(model, dataFile);
+  if (!ModelIsExpectedVersion(ctx, model->header.fileVersion))
+    ModelDeleteCacheFile(dataFile);  // such a data file is never cached: an old cache file goes
+  else if (writeCache)
+    ModelWriteCacheFile(model, dataFile, &dataTime, &dataSize);
   if (!ModelRelocate(model)) {
     SysFree(model);
     return nullptr;

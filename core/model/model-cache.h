@@ -9,17 +9,41 @@
 // - The process list owns its models; contexts borrow them. An entry's key is
 //   the data file's whole path (compared without regard to case), so two data
 //   files that share a name in different folders never share a model.
-// - A cache file is used only when it is not older than the data file, its
-//   length equals its size field, its FileVersion matches the data file's and
-//   the expected one, and every offset in it checked out (ImageVerify). Any
-//   other cache file is deleted and the model rebuilt.
-// - A cache file is written to a temporary file in the same folder and renamed
-//   into place, so no reader ever sees a half-written one.
+// - A cache file is the packed image followed by a trailer (ModelCacheTrailer):
+//   the data file's last-write time and size it was built from, the stamp of
+//   the name tables this build compiles with, and a checksum of the image.
+// - A cache file is used only when its trailer matches the data file's time
+//   and size, this build's table stamp and the image's checksum, the image's
+//   size field plus the trailer is its length, its FileVersion matches the
+//   data file's and the expected one, and every offset in it checked out
+//   (ImageVerify). Any other cache file is deleted and the model rebuilt.
+// - A cache file is written to a new temporary file in the same folder, made
+//   exclusively (never through a link), and renamed into place, so no reader
+//   ever sees a half-written one.
 #pragma once
 
 #include <cstdint>
 
 #include "core/model/context.h"
+
+// What a cache file was built from, stored after the image (little-endian).
+struct ModelCacheTrailer {
+  char magic[8];        // kModelCacheMagic
+  uint64_t dataTime;    // the data file's last-write time (FILETIME as one number)
+  uint64_t dataSize;    // the data file's length
+  uint64_t tableStamp;  // ModelTableStamp() of the build that wrote it
+  uint64_t checksum;    // ModelImageChecksum() of the image
+  uint64_t reserved;
+};
+static_assert(sizeof(ModelCacheTrailer) == 48);
+inline constexpr char kModelCacheMagic[8] = {'V', 'X', 'B', 'C', 'S', 'T', 'R', '1'};
+
+// A 64-bit digest of the compiled-in tables a model is compiled against
+// (symbols, option names, the items' option lists) and of the image format:
+// computed once. A cache file written by a build with other tables is stale.
+uint64_t ModelTableStamp();
+// A 64-bit checksum of bytes (not a secure hash: it catches damage, not intent).
+uint64_t ModelImageChecksum(const BYTE* bytes, uint64_t size);
 
 // Wide characters of a cache-file path buffer (a 259-character data-file path,
 // a dot, "BCS" and the terminator).
@@ -30,11 +54,16 @@ CompiledModel* ModelAttach(DriverContext* ctx);
 // The cache file's path: the text after the path's last dot becomes "BCS"
 // (".BCS" is appended when there is no dot). 1 done, 0 when it does not fit.
 int ModelGetCacheFileName(WCHAR out[kModelCachePathMax], const WCHAR* dataFile);
-// The cache file's block when it is not stale and its length is right; not
-// yet checked or relocated. Null otherwise.
+// The cache file's block when its trailer matches the data file, this build
+// and the image; not yet checked or relocated. Null otherwise.
 CompiledModel* ModelLoadCacheFile(const WCHAR* dataFile);
-// Writes a packed (not relocated) model as the data file's cache file. 1 written.
-int ModelWriteCacheFile(const CompiledModel* model, const WCHAR* dataFile);
+// The data file's last-write time and size; false when either cannot be read.
+bool ModelDataFileStamp(const WCHAR* dataFile, uint64_t* time, uint64_t* size);
+// Writes a packed (not relocated) model as the data file's cache file, with the
+// data file's time and size (read now unless given: a build reads them before
+// it parses, so a data file changed meanwhile leaves a stale cache). 1 written.
+int ModelWriteCacheFile(const CompiledModel* model, const WCHAR* dataFile, const uint64_t* dataTime = nullptr,
+                        const uint64_t* dataSize = nullptr);
 // 1 when a cache file was there and is gone.
 int ModelDeleteCacheFile(const WCHAR* dataFile);
 // 1 when the model's FileVersion is the one this build accepts.

@@ -106,14 +106,16 @@ uint32_t Effective(DriverContext* ctx, uint32_t mask) {
   return BuildHasFeature(ctx, 0) ? mask : (mask & ~0x3800u);
 }
 
-void ForEach(DriverContext* ctx, uint32_t mask, uint32_t op) {
+// Other results of single values are not the caller's concern, but a damaged
+// store is: it is returned (kJobInfoDamaged) once every code was tried.
+uint32_t ForEach(DriverContext* ctx, uint32_t mask, uint32_t op) {
+  uint32_t damaged = 0;
   for (const JobInfoCode& c : JobInfoCodeTable) {
     if (!(mask & c.mask)) continue;
-    if (op == kJobInfoOpGet)
-      JobInfoGetValue(ctx, c.code);
-    else
-      JobInfoPutValue(ctx, c.code, op);
+    const uint32_t r = op == kJobInfoOpGet ? JobInfoGetValue(ctx, c.code) : JobInfoPutValue(ctx, c.code, op);
+    if (r == kJobInfoDamaged) damaged = r;
   }
+  return damaged;
 }
 
 // Close, unload and forget the link: nothing stays loaded after a one-shot.
@@ -163,7 +165,7 @@ uint32_t JobInfoRun(DriverContext* ctx, uint32_t op, uint32_t mask) {
         return r;
       }
       r = JobInfoOpen(ctx);
-      if (!r) ForEach(ctx, mask, op == kJobInfoOpReadAll ? kJobInfoOpGet : kJobInfoOpWriteAll);
+      if (!r) r = ForEach(ctx, mask, op == kJobInfoOpReadAll ? kJobInfoOpGet : kJobInfoOpWriteAll);
       End(ctx, link);
       if (op == kJobInfoOpReadAll) ClearFlags(ctx);
       return r;

@@ -16,6 +16,9 @@
 // Result codes of the library: 0 success, a buffer too small, no value.
 inline constexpr uint32_t kJobInfoTooSmall = 0x20000001;
 inline constexpr uint32_t kJobInfoNoValue = 13;
+// The library's file cannot be read or opened (damaged, or sealed with a key
+// that is gone): nothing was read, and nothing is written over it.
+inline constexpr uint32_t kJobInfoDamaged = 1392;
 
 // Value kinds: wide text and a 32-bit value.
 inline constexpr uint32_t kJobInfoKindText = 1;

@@ -125,18 +125,25 @@ bool Seal(const BYTE* field, uint32_t size, std::vector<BYTE>* blob) {
   return true;
 }
 
-// Opens a blob into the field (cut to its size, rest cleared); false when the
-// blob is not ours or was altered: the field is then left as it was.
-bool Unseal(const BYTE* data, DWORD n, BYTE* field, uint32_t size) {
+// Opens a blob into the field (cut to its size, rest cleared, the last
+// character cleared as the terminator: one byte for narrow text, two for wide);
+// false when the blob is not ours or was altered: the field is then left as it was.
+bool Unseal(const BYTE* data, DWORD n, BYTE* field, uint32_t size, uint32_t terminator) {
   DATA_BLOB in{n, const_cast<BYTE*>(data)}, out{};
   if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return false;
   std::memset(field, 0, size);
   std::memcpy(field, out.pbData, out.cbData < size ? out.cbData : size);
-  if (size) field[size - 1] = 0;
-  if (size > 1) field[size - 2] = 0;
+  for (uint32_t i = 0; i < terminator && i < size; ++i) field[size - 1 - i] = 0;
   std::memset(out.pbData, 0, out.cbData);
   LocalFree(out.pbData);
   return true;
+}
+
+// Marks a secret whose stored value could not be opened: not written since, so
+// a save leaves the stored value alone.
+bool SecretUnreadable(ItemRecord* r) {
+  r->flags = (r->flags & ~kItemChangeMask) | kItemSecretUnreadable;
+  return false;
 }
 
 // A secret's field written as a sealed value; marks it as a write.
@@ -145,10 +152,17 @@ bool TakeSecret(DriverContext* ctx, ItemRecord* r, const BYTE* data, DWORD n) {
   uint32_t size = ItemGetSize(r);
   if (!field || !size) return false;
   std::vector<BYTE> copy(size);
-  if (!Unseal(data, n, copy.data(), size)) return false;
+  if (!Unseal(data, n, copy.data(), size, ItemTypeIsNarrowText(ItemGetType(r)) ? 1 : 2)) return SecretUnreadable(r);
   ItemWriteBytes(ctx, r, copy.data());
   std::memset(copy.data(), 0, size);
+  r->flags &= ~kItemSecretUnreadable;
   return true;
+}
+
+// Whether a save must keep the stored sealed value: it could not be read and
+// the item was not written since.
+bool KeepStoredSecret(const ItemRecord* r) {
+  return (r->flags & kItemSecretUnreadable) && !(r->flags & kItemChangeMask);
 }
 
 }  // namespace
@@ -164,6 +178,8 @@ bool StoreIsSecretItem(const ItemRecord* r) {
     if (n.find(w) != std::u16string_view::npos) return true;
   return false;
 }
+
+int StoreSecretUnreadable(const ItemRecord* r) { return r && (r->flags & kItemSecretUnreadable) ? 1 : 0; }
 
 // StoreIsPrinterOptionItem: the device items a printer-option save writes.
 int StoreIsPrinterOptionItem(const ItemRecord* r) {
@@ -189,8 +205,9 @@ static int StoreReadItemPrinterDataUnguarded(HANDLE printer, DriverContext* ctx,
   if (StoreIsSecretItem(r)) {
     BYTE blob[2048];
     DWORD type2 = 0, needed = 0;
-    if (GetPrinterDataW(printer, const_cast<WCHAR*>(r->key), &type2, blob, sizeof blob, &needed) != ERROR_SUCCESS)
-      return 0;
+    const DWORD rc = GetPrinterDataW(printer, const_cast<WCHAR*>(r->key), &type2, blob, sizeof blob, &needed);
+    if (rc == ERROR_MORE_DATA) return SecretUnreadable(r) ? 1 : 0;
+    if (rc != ERROR_SUCCESS) return 0;
     return TakeSecret(ctx, r, blob, needed) ? 1 : 0;
   }
   if (ItemTypeIsBit(type)) {
@@ -233,9 +250,13 @@ static int StoreWriteItemPrinterDataUnguarded(HANDLE printer, DriverContext* ctx
     BYTE* field = ItemGetFieldPtr(ctx, r);
     if (!field) return 1;
     if (StoreIsSecretItem(r)) {
+      if (KeepStoredSecret(r)) return 1;
       std::vector<BYTE> blob;
       if (!Seal(field, size, &blob)) return 0;
-      return SysSetPrinterDataTyped(printer, blob.data(), static_cast<DWORD>(blob.size()), REG_BINARY, r->key);
+      const int done = SysSetPrinterDataTyped(printer, blob.data(), static_cast<DWORD>(blob.size()), REG_BINARY, r->key);
+      // A value written before in the clear must not live on in the store's log.
+      if (done) VxStoreCheckpoint();
+      return done;
     }
     return SysSetPrinterDataTyped(printer, field, size, regType, r->key);
   }
@@ -276,7 +297,7 @@ static int StoreReadItemIniUnguarded(DriverContext* ctx, ItemRecord* r, const WC
     std::vector<WCHAR> buf(4200, 0);
     if (!read(u"", buf.data(), static_cast<uint32_t>(buf.size()))) return 0;
     std::vector<BYTE> blob;
-    if (!Unhex(buf.data(), &blob)) return 0;
+    if (!Unhex(buf.data(), &blob)) return SecretUnreadable(r) ? 1 : 0;
     return TakeSecret(ctx, r, blob.data(), static_cast<DWORD>(blob.size())) ? 1 : 0;
   }
   if (IsText(type)) {
@@ -311,6 +332,7 @@ static int StoreWriteItemIniUnguarded(HANDLE, DriverContext* ctx, ItemRecord* r,
   uint32_t type = ItemGetType(r);
   std::u16string value;
   if (StoreIsSecretItem(r)) {
+    if (KeepStoredSecret(r)) return 1;
     BYTE* field = ItemGetFieldPtr(ctx, r);
     std::vector<BYTE> blob;
     if (!field || !Seal(field, ItemGetSize(r), &blob)) return 0;

@@ -68,6 +68,13 @@ int StoreSavePackedGroup(HANDLE printer, DriverContext* ctx, ItemRecord* first, 
 int StoreIsPrinterOptionItem(const ItemRecord* record);
 // Whether an item holds a secret (kept only in protected form).
 bool StoreIsSecretItem(const ItemRecord* record);
+// Set on a secret item whose stored sealed value could not be opened (key file
+// lost or replaced, value altered): the load left the field as it was, and a
+// save keeps the stored value instead of sealing the field over it, until the
+// item is written again.
+inline constexpr uint64_t kItemSecretUnreadable = uint64_t{1} << 40;
+// 1 when the last load could not open the item's sealed value.
+int StoreSecretUnreadable(const ItemRecord* record);
 // Own-name ini mode: the item is kept in the ini under its own name for the
 // rest of the context's life.
 void StoreSwitchToOwnName(ItemRecord* record);

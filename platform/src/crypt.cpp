@@ -58,15 +58,17 @@ std::string UserFolder() {
   return out;
 }
 
+// A folder of ours, never a link planted in its place (the key would go through it).
 bool MakeDir(const std::string& path) {
-  if (mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) return true;
-  return false;
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Reads an existing key file; refuses one that others may read. Returns 1 read,
 // 0 missing, -1 refused or broken (last error set).
 int ReadKey(const std::string& path, Key* key) {
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);  // a FIFO cannot hang us
   if (fd < 0) {
     if (errno == ENOENT) return 0;
     SetLastError(ERROR_ACCESS_DENIED);

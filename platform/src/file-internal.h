@@ -49,6 +49,11 @@ bool VxShareAllowsDelete(dev_t dev, ino_t ino);
 // Whether a live handle refuses readers (the source of a copy).
 bool VxShareAllowsRead(dev_t dev, ino_t ino);
 
+// Opens host for reading without blocking on a FIFO or device: -1 with the last
+// error set when it cannot be opened (errno kept) or is not a regular file
+// (ERROR_ACCESS_DENIED). The descriptor returned blocks again as usual.
+int VxOpenRegularForRead(const std::string& host, int extraFlags = 0);
+
 // Writes bytes to a new temporary file in dir and returns its path (empty with
 // the last error set on failure). Used by copies and ini rewrites.
 std::string VxTempSibling(const std::string& target, int* fd);

@@ -151,11 +151,32 @@ std::string VxTempSibling(const std::string& target, int* fd) {
   return tmpl;
 }
 
-bool VxCopyHostFile(const std::string& from, const std::string& to, bool replace) {
-  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return Fail(VxErrorFromErrno(errno, from));
+// VxOpenRegularForRead: non-blocking open, so a FIFO planted in place of a
+// file cannot hang the reader, then the type check on the open descriptor.
+int VxOpenRegularForRead(const std::string& host, int extraFlags) {
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | extraFlags);
+  if (fd < 0) {
+    int err = errno;
+    SetLastError(err == ELOOP ? ERROR_ACCESS_DENIED : VxErrorFromErrno(err, host));
+    errno = err;
+    return -1;
+  }
   struct stat st;
-  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
+    errno = EACCES;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+bool VxCopyHostFile(const std::string& from, const std::string& to, bool replace) {
+  int in = VxOpenRegularForRead(from);
+  if (in < 0) return false;
+  struct stat st;
+  if (fstat(in, &st) != 0) {
     close(in);
     return Fail(ERROR_ACCESS_DENIED);
   }
@@ -246,6 +267,10 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, void*, DWORD creatio
         }
         oflags |= O_DIRECTORY;
         r = false;
+      } else if (!S_ISREG(st.st_mode)) {
+        // A FIFO, socket or device is never one of our files: opening it could block.
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
       } else if ((w || truncating) && VxIsReadOnly(st)) {
         // Checked here, not left to the host: a superuser ignores permission bits.
         SetLastError(ERROR_ACCESS_DENIED);
@@ -266,11 +291,18 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, void*, DWORD creatio
     if ((access & FILE_APPEND_DATA) && !(access & (FILE_WRITE_DATA | GENERIC_WRITE | GENERIC_ALL))) oflags |= O_APPEND;
     if (flags & FILE_FLAG_WRITE_THROUGH) oflags |= O_DSYNC;
     mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-    int fd = open(host.c_str(), oflags, mode);
+    // Non-blocking until the type is checked: the path may have changed since stat.
+    int fd = open(host.c_str(), oflags | O_NONBLOCK, mode);
     if (fd < 0) {
       SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : VxErrorFromErrno(errno, host));
       return INVALID_HANDLE_VALUE;
     }
+    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+      close(fd);
+      SetLastError(ERROR_ACCESS_DENIED);
+      return INVALID_HANDLE_VALUE;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     auto f = std::make_shared<VxFile>();
     f->fd = fd;
     f->host = host;

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "file-internal.h"
@@ -33,6 +35,11 @@ struct Ini {
   std::vector<std::u16string> lines;
   Encoding encoding = Encoding::Ansi;
   bool exists = false;
+  // A narrow file read for a rewrite: each line as read and its exact bytes,
+  // so lines the edit leaves alone are written back byte for byte (bytes the
+  // code page cannot read would otherwise come back as '?').
+  std::vector<std::u16string> readLines;
+  std::vector<std::string> readBytes;
 };
 
 bool Fail(DWORD err) {
@@ -171,18 +178,10 @@ std::string Encode(const std::u16string& text, Encoding enc) {
 
 // Reads the file; a missing file is an empty one. False (last error set) only
 // when it exists and cannot be read.
-bool Load(const std::string& host, Ini* ini) {
+bool Load(const std::string& host, Ini* ini, bool forRewrite = false) {
   *ini = Ini{};
-  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return true;
-    return Fail(VxErrorFromErrno(errno, host));
-  }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return Fail(ERROR_ACCESS_DENIED);
-  }
+  int fd = VxOpenRegularForRead(host);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
   std::string bytes;
   char buf[16384];
   for (;;) {
@@ -212,16 +211,56 @@ bool Load(const std::string& host, Ini* ini) {
     ini->lines.push_back(std::move(line));
     pos = nl + 1;
   }
+  if (forRewrite && ini->encoding == Encoding::Ansi) {
+    // LF is one byte in every ANSI code page, so byte lines pair with text
+    // lines; when a broken double-byte sequence swallowed one they do not,
+    // and the file is rewritten from its text alone.
+    std::vector<std::string> raw;
+    for (size_t at = 0; at < bytes.size();) {
+      size_t nl = bytes.find('\n', at);
+      if (nl == std::string::npos) nl = bytes.size();
+      raw.push_back(bytes.substr(at, nl - at));
+      if (!raw.back().empty() && raw.back().back() == '\r') raw.back().pop_back();
+      at = nl + 1;
+    }
+    if (raw.size() == ini->lines.size()) {
+      ini->readBytes = std::move(raw);
+      ini->readLines = ini->lines;
+    }
+  }
   return true;
+}
+
+// The narrow bytes of the lines, CR LF ended: a line that was read keeps the
+// bytes it was read from; others are encoded.
+std::string EncodeKeepingBytes(const Ini& ini) {
+  std::unordered_map<std::u16string_view, std::vector<size_t>> unused;  // read lines by text, last first
+  for (size_t i = ini.readLines.size(); i-- > 0;) unused[ini.readLines[i]].push_back(i);
+  std::string out;
+  for (const auto& l : ini.lines) {
+    auto it = unused.find(l);
+    if (it != unused.end() && !it->second.empty()) {
+      out += ini.readBytes[it->second.back()];
+      it->second.pop_back();
+    } else {
+      out += Encode(l, Encoding::Ansi);
+    }
+    out += "\r\n";
+  }
+  return out;
 }
 
 // Replaces the file with the lines, CR LF ended, through a temporary file.
 bool Save(const std::string& host, const Ini& ini, mode_t mode) {
-  std::u16string text;
-  for (const auto& l : ini.lines) text += l + u"\r\n";
   std::string bytes;
   try {
-    bytes = Encode(text, ini.encoding);
+    if (!ini.readBytes.empty()) {
+      bytes = EncodeKeepingBytes(ini);
+    } else {
+      std::u16string text;
+      for (const auto& l : ini.lines) text += l + u"\r\n";
+      bytes = Encode(text, ini.encoding);
+    }
   } catch (const Unconvertible&) {
     return Fail(ERROR_NO_UNICODE_TRANSLATION);
   }
@@ -287,7 +326,7 @@ bool Modify(LPCWSTR file, const std::function<bool(Ini&)>& edit) {
     mode = st.st_mode & 07777;
   }
   Ini ini;
-  if (!Load(host, &ini)) return false;
+  if (!Load(host, &ini, true)) return false;
   if (!edit(ini)) return true;
   if (!Save(host, ini, mode)) return false;
   SetLastError(ERROR_SUCCESS);
@@ -386,14 +425,16 @@ Answer ReadString(LPCWSTR section, LPCWSTR key, LPCWSTR def, LPCWSTR file) {
   } else if (!ini.exists) {
     a.error = ERROR_FILE_NOT_FOUND;
   }
+  // Names listed once each, the first spelling kept: one set lookup per line.
+  std::unordered_set<std::u16string> seen;
+  auto addOnce = [&](View name) {
+    if (seen.insert(VxWideToLower(Trim(name))).second) a.items.emplace_back(name);
+  };
   if (!section) {
     a.list = true;
     for (const auto& l : ini.lines) {
       View n;
-      if (!HeaderName(l, &n)) continue;
-      bool seen = false;
-      for (const auto& s : a.items) seen = seen || SameName(s, n);
-      if (!seen) a.items.emplace_back(n);
+      if (HeaderName(l, &n)) addOnce(n);
     }
     return a;
   }
@@ -404,10 +445,7 @@ Answer ReadString(LPCWSTR section, LPCWSTR key, LPCWSTR def, LPCWSTR file) {
       for (size_t i = header + 1; i < end; ++i) {
         View k;
         std::optional<View> v;
-        if (!Entry(ini.lines[i], &k, &v)) continue;
-        bool seen = false;
-        for (const auto& s : a.items) seen = seen || SameName(s, k);
-        if (!seen) a.items.emplace_back(k);
+        if (Entry(ini.lines[i], &k, &v)) addOnce(k);
       }
       return a;
     }

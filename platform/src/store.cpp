@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/base.h"
+#include "platform/spooler.h"
 
 namespace {
 
@@ -51,6 +52,14 @@ struct Connection {
 
 Connection g_conn;
 
+// The result of this thread's last failed step, for a failure told in words.
+thread_local int t_lastFailure = SQLITE_OK;
+
+bool Failed(sqlite3* db) {
+  if (db) t_lastFailure = sqlite3_extended_errcode(db) & 0xFF;
+  return false;
+}
+
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 int UserVersion(sqlite3* db) {
@@ -82,19 +91,40 @@ bool EnsureSchema(sqlite3* db) {
   return ok;
 }
 
+// A root that cannot be written is still read: the store opens read-only,
+// and every write then fails with the database's own refusal.
+sqlite3* OpenReadOnly(const std::string& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+          SQLITE_OK ||
+      UserVersion(db) < kSchemaVersion) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, 10000);
+  return db;
+}
+
 sqlite3* Open(const std::string& root) {
   std::error_code ec;
   std::filesystem::create_directories(root, ec);
   std::string path = root + "/platform.db";
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+  // Never through a link planted in the root; secrets overwritten or deleted
+  // are zeroed in the file, not left in free pages.
+  if (sqlite3_open_v2(path.c_str(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
                       nullptr) != SQLITE_OK) {
     sqlite3_close(db);
-    return nullptr;
+    return OpenReadOnly(path);
   }
   sqlite3_busy_timeout(db, 10000);
   bool ok = Exec(db, "PRAGMA journal_mode = WAL") && Exec(db, "PRAGMA foreign_keys = ON") &&
-            Exec(db, "PRAGMA synchronous = NORMAL") && EnsureSchema(db);
+            Exec(db, "PRAGMA synchronous = NORMAL") && Exec(db, "PRAGMA secure_delete = ON") && EnsureSchema(db);
+  if (!ok && sqlite3_db_readonly(db, "main") == 1) {
+    sqlite3_close(db);
+    return OpenReadOnly(path);
+  }
   if (!ok) {
     sqlite3_close(db);
     return nullptr;
@@ -172,7 +202,8 @@ VxStoreTx::VxStoreTx() : lock_(VxStoreMutex()) {
   if (!db) return;
   if (g_conn.depth == 0) {
     if (!Exec(db, "BEGIN IMMEDIATE")) {
-      SetLastError(ERROR_BUSY);
+      Failed(db);
+      SetLastError(t_lastFailure == SQLITE_READONLY ? ERROR_CANTWRITE : ERROR_BUSY);
       return;
     }
     outer_ = true;
@@ -192,6 +223,7 @@ bool VxStoreTx::Commit() {
   done_ = true;
   if (!outer_) return true;
   if (Exec(db_, "COMMIT")) return true;
+  Failed(db_);
   Exec(db_, "ROLLBACK");
   SetLastError(ERROR_CANTWRITE);
   return false;
@@ -237,7 +269,7 @@ bool VxStmt::Row() {
   if (!st_ || failed_) return false;
   int rc = sqlite3_step(st_);
   if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE) failed_ = true;
+  if (rc != SQLITE_DONE) failed_ = !Failed(sqlite3_db_handle(st_));
   return false;
 }
 
@@ -246,7 +278,7 @@ bool VxStmt::Run() {
   int rc;
   while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
   }
-  if (rc != SQLITE_DONE) failed_ = true;
+  if (rc != SQLITE_DONE) failed_ = !Failed(sqlite3_db_handle(st_));
   return !failed_;
 }
 
@@ -267,3 +299,50 @@ std::vector<BYTE> VxStmt::Blob(int col) const {
 }
 
 bool VxStmt::IsNull(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
+
+bool VxStoreCheckpoint() {
+  std::lock_guard<std::recursive_mutex> lock(VxStoreMutex());
+  sqlite3* db = VxStoreDb();
+  if (!db || g_conn.depth > 0) return false;
+  return sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool VxStoreIntegrityCheck(std::string* report) {
+  try {
+    std::lock_guard<std::recursive_mutex> lock(VxStoreMutex());
+    report->clear();
+    sqlite3* db = VxStoreDb();
+    if (!db) {
+      *report = "the store cannot be opened";
+      return false;
+    }
+    VxStmt st(db, "PRAGMA integrity_check");
+    while (st.Row()) {
+      if (!report->empty()) *report += "; ";
+      *report += st.Text(0);
+    }
+    if (report->empty()) *report = "the check could not run";
+    return *report == "ok";
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+}
+
+std::string VxStoreLastProblem() try {
+  switch (t_lastFailure) {
+    case SQLITE_OK: return std::string();
+    case SQLITE_FULL: return "the disk is full";
+    case SQLITE_READONLY: return "the store is read-only";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "the store is busy in another process";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return "the store is damaged (see voxt root --check)";
+    case SQLITE_IOERR: return "the disk could not be read or written";
+    case SQLITE_CANTOPEN: return "the store cannot be opened";
+    case SQLITE_NOMEM: return "out of memory";
+    default: return sqlite3_errstr(t_lastFailure);
+  }
+} catch (...) {
+  return std::string();
+}

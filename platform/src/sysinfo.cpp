@@ -133,7 +133,19 @@ std::string Trim(const std::string& s) {
 // Every name=value of the [platform] section, as written.
 std::map<std::string, std::string> ReadIni(const std::string& path) {
   std::map<std::string, std::string> out;
-  std::ifstream in(path, std::ios::binary);
+  // Never through a link, never blocking on a FIFO: the file sits directly under the root.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  struct stat st;
+  if (fd < 0) return out;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return out;
+  }
+  std::string bytes;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<size_t>(n));
+  close(fd);
+  std::istringstream in(bytes);
   std::string line;
   bool inSection = false;
   while (std::getline(in, line)) {

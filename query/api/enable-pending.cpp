@@ -3,8 +3,8 @@
 
 // Replaced by the DEVMODE export: the shift items keep their values.
 void ApiDefaultShiftItems(DriverContext*) {}
-// Replaced by the shared tables of the status handlers: no control bound yet.
+// Replaced once control records carry a run-time model-node field: the static
+// control rows have none, so there is nothing to bind.
 void ApiBindPresetControl(uint32_t, DriverContext*) {}
-void ApiInitLoadShareTable(DriverContext*) {}
 // Replaced by the user lists: the watermark items keep their values.
 void ApiLoadStamp(DriverContext*, int32_t) {}

@@ -11,11 +11,8 @@
 // their model defaults. Replaced by the DEVMODE export.
 void ApiDefaultShiftItems(DriverContext* ctx);
 // Binds the model node of the item's page control into its control record.
-// Replaced by the shared tables of the status handlers.
+// Replaced once control records carry a run-time model-node field.
 void ApiBindPresetControl(uint32_t item, DriverContext* ctx);
-// Marks the offered rows of the load-share table. Replaced by the shared
-// tables of the status handlers.
-void ApiInitLoadShareTable(DriverContext* ctx);
 // Loads stored watermark n into the watermark items. Replaced by the user
 // lists (stamps).
 void ApiLoadStamp(DriverContext* ctx, int32_t n);

@@ -25,6 +25,7 @@
 #include "platform/base.h"
 #include "platform/format.h"
 #include "query/api/enable-pending.h"
+#include "query/api/shared-tables.h"
 #include "query/api/session.h"
 #include "query/api/versions.h"
 #include "tables/item-ids.h"
@@ -72,6 +73,7 @@ int CreateChapterList(DriverContext* ctx) {
   SysFree(ctx->work->chapterTable);
   ctx->work->chapterTable = SysAllocZero(static_cast<int64_t>((max + 1) * kApiChapterRecordSize));
   if (!ctx->work->chapterTable) return 0;
+  if (ApiSessionBlock* s = ApiGetSession(ctx)) s->chapterRecords = static_cast<uint32_t>(max + 1);
   int32_t answer = 0;
   ModRaiseEvent(ctx, kModEventEnsureWorkItems, nullptr, &answer);
   return 1;

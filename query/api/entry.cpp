@@ -9,6 +9,7 @@
 #include "core/model/no-throw.h"
 #include "core/model/sys-services.h"
 #include "query/api/session.h"
+#include "query/api/status-engine.h"
 #include "query/api/versions.h"
 #include "query/include/voxtdrv.h"
 
@@ -56,4 +57,13 @@ VOXTDRV_EXPORT int32_t VOXTDrvGetLastError(VOXTDRV_HANDLE handle) {
   ApiSessionBlock* s = ApiGetSession(ApiHandleGet(handle));
   if (!s || ApiGetVersion() < kApiLastErrorVersion) return -1;
   return s->lastError;
+}
+
+VOXTDRV_EXPORT int32_t VOXTDrvSetStatus(VOXTDRV_HANDLE handle, uint32_t statusId, void* value, uint8_t* changed,
+                                        int32_t mode) {
+  return NoThrow<int32_t>(-1, [&] { return ApiSetStatusByHandle(handle, statusId, value, changed, mode); });
+}
+
+VOXTDRV_EXPORT int32_t VOXTDrvGetStatus(VOXTDRV_HANDLE handle, uint32_t statusId, void* value, uint32_t version) {
+  return NoThrow<int32_t>(-1, [&] { return ApiGetStatusByHandle(handle, statusId, value, version); });
 }

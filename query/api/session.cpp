@@ -45,3 +45,8 @@ void ApiEndPrinterCall(DriverContext* ctx, HANDLE printer) {
   if (ctx && ctx->printer2 == printer) ctx->printer2 = nullptr;
   ApiClosePrinter(printer);
 }
+
+uint8_t* ApiStateSlots(ApiSessionBlock* s, uint32_t id) {
+  if (!s || !s->stateArray || id < 1 || id > s->stateEntries) return nullptr;
+  return s->stateArray + static_cast<size_t>(id - 1) * kApiStateSlots;
+}

@@ -31,7 +31,12 @@ struct ApiSessionBlock {
   BYTE* savedSettings;    // a whole context DEVMODE (DmGetInternalSize bytes)
   int32_t lastError;
   uint32_t chapterIndex;  // parameter word of the chapter feature's delete
+  uint32_t chapterRecords;  // records of the chapter list as allocated
 };
+
+// The StatusStateArray slots of a status id, or null when the id lies past the
+// array (the version in effect may know more ids than the array was made for).
+uint8_t* ApiStateSlots(ApiSessionBlock* s, uint32_t id);
 
 // ---- handle table (handles.cpp)
 

@@ -1,14 +1,130 @@
 // The status and capability rows.
+//
+// Item numbers in the status rows are those of the item catalogue
+// (tables/item-ids.h); the rows are data, so they stay numbers here.
 #include "query/api/status-table.h"
 
 #include <array>
 
+#include "query/api/status-handlers.h"
+
 namespace {
 
-// Rows in id order from `first`, every one enabled except those listed.
-template <uint32_t N, class Row>
-constexpr std::array<Row, N> MakeRows(uint32_t first, std::initializer_list<uint32_t> disabled) {
-  std::array<Row, N> rows{};
+constexpr StatusSetHandler kNoSet = nullptr;
+constexpr StatusGetHandler kNoGet = nullptr;
+// Rows whose handlers are not in this build: their set answers "no handler"
+// (last error 100) and their read -1, as rows without handlers do.
+#define PENDING kNoSet, kNoSet, kNoGet
+// A pending row whose verify is the shared one that accepts every value.
+#define PENDING_ALWAYS kNoSet, ApiVerifyAlways, kNoGet
+
+// {id, enabled, latest version, main item, set, verify, get, related items}.
+constexpr StatusTableEntry kStatusLow[kStatusLowRows] = {
+    {1, 1, 1, 0, PENDING_ALWAYS, {}},
+    {2, 1, 1, 13, PENDING, {13}},
+    {3, 1, 1, 54, PENDING, {54}},
+    {4, 1, 1, 53, PENDING, {53}},
+    {5, 1, 1, 15, PENDING, {15}},
+    {6, 1, 1, 7, PENDING, {7}},
+    {7, 1, 2, 8, PENDING, {8, 10, 9}},
+    {8, 1, 3, 46, PENDING, {46}},
+    {9, 1, 1, 12, ApiSetSingleValue, ApiVerifySingleValue, ApiGetSingleValue, {12}},
+    {10, 1, 3, 209, PENDING, {209, 202, 207, 208, 204, 206, 205, 973}},
+    {11, 1, 2, 55, PENDING, {55, 87, 89, 90}},
+    {12, 1, 1, 65, PENDING, {65, 124, 125}},
+    {13, 1, 1, 64, PENDING, {64, 122, 123}},
+    {14, 1, 2, 56, PENDING, {56, 91, 92}},
+    {15, 1, 1, 58, PENDING, {58, 94}},
+    {16, 1, 3, 117, PENDING_ALWAYS, {}},
+    {17, 1, 1, 60, PENDING_ALWAYS, {60, 118}},
+    {18, 1, 1, 67, PENDING, {67, 95}},
+    {19, 1, 2, 61, PENDING, {61, 119, 388, 411}},
+    {20, 1, 1, 63, PENDING, {63, 121}},
+    {21, 1, 1, 62, PENDING, {62, 120}},
+    {22, 1, 1, 183, PENDING, {183}},
+    {23, 1, 1, 184, PENDING, {184}},
+    {24, 1, 1, 187, PENDING, {187}},
+    {25, 1, 1, 201, PENDING, {201}},
+    {26, 1, 1, 202, PENDING_ALWAYS, {202}},
+    {27, 1, 1, 173, PENDING, {173}},
+    {28, 1, 3, 194, PENDING, {194, 602, 679, 680}},
+    {29, 1, 1, 215, PENDING, {215}},
+    {30, 1, 1, 212, PENDING, {212}},
+    {31, 1, 1, 211, PENDING, {211}},
+    {32, 1, 1, 213, PENDING, {213}},
+    {33, 1, 1, 217, PENDING, {217}},
+    {34, 1, 1, 38, PENDING_ALWAYS, {38, 152}},
+    {35, 1, 1, 144, PENDING, {144, 145, 146, 147}},
+    {36, 1, 1, 0, PENDING, {}},
+    {37, 0, 1, 0, PENDING, {}},
+    {38, 1, 1, 128, PENDING, {128}},
+    {39, 1, 1, 134, PENDING, {134}},
+    {40, 1, 1, 138, PENDING, {138}},
+    {41, 1, 1, 139, PENDING, {139}},
+    {42, 1, 1, 140, PENDING, {140}},
+    {43, 1, 1, 141, PENDING, {141, 142, 143}},
+    {44, 0, 1, 0, PENDING, {}},
+    {45, 1, 1, 383, PENDING, {383}},
+    {46, 1, 1, 163, PENDING, {163}},
+    {47, 1, 2, 100, PENDING, {100, 101, 102, 108, 110, 112, 103, 114}},
+    {48, 1, 1, 193, PENDING, {193}},
+    {49, 1, 1, 174, PENDING, {174}},
+    {50, 1, 1, 0, PENDING, {}},
+    {51, 1, 1, 78, PENDING, {78, 511}},
+    {52, 1, 1, 530, PENDING, {530}},
+    {53, 1, 1, 531, PENDING, {531}},
+    {54, 1, 1, 10354, PENDING, {10354, 10355}},
+    {55, 1, 1, 79, PENDING, {79}},
+    {56, 1, 2, 37, PENDING, {37}},
+    {57, 1, 1, 601, PENDING, {601}},
+    {58, 1, 1, 386, PENDING, {386, 403}},
+    {59, 1, 1, 10354, PENDING_ALWAYS, {10354, 10355, 1141, 1142}},
+    {60, 1, 1, 10354, PENDING, {10354, 10355, 1143}},
+    {61, 1, 1, 227, PENDING, {227}},
+    {62, 1, 1, 197, PENDING, {197, 195}},
+    {63, 1, 1, 0, PENDING, {}},
+    {64, 1, 1, 66, PENDING, {66, 126, 127}},
+    {65, 1, 1, 70, PENDING, {70, 410, 408}},
+    {66, 1, 1, 0, PENDING_ALWAYS, {404, 405, 406, 407, 409}},
+    {67, 1, 2, 69, PENDING, {69, 1017, 1018, 1019, 1025, 1026, 1027, 1028}},
+    {68, 1, 1, 537, PENDING, {537, 690}},
+    {69, 1, 1, 80, PENDING, {80}},
+    {70, 1, 1, 81, PENDING, {81, 82}},
+    {71, 1, 1, 691, PENDING, {691, 692}},
+    {72, 1, 1, 393, PENDING, {393}},
+    {73, 1, 1, 539, PENDING, {539}},
+    {74, 1, 1, 394, PENDING, {394}},
+    {75, 1, 1, 10358, PENDING, {10358}},
+    {76, 1, 1, 218, PENDING, {218}},
+    {77, 1, 1, 219, PENDING, {219}},
+    {78, 1, 1, 220, PENDING, {220}},
+    {79, 1, 1, 543, PENDING, {543, 544, 545, 693, 694, 695, 696}},
+};
+
+constexpr StatusTableEntry kStatusHigh[kStatusHighLast - kStatusHighFirst + 1] = {
+    {257, 1, 1, 129, PENDING, {129}},
+    // 258-261 name the quality-macro items but have no handlers at all.
+    {258, 1, 1, 176, PENDING, {}},
+    {259, 1, 1, 177, PENDING, {}},
+    {260, 1, 1, 178, PENDING, {}},
+    {261, 1, 1, 179, PENDING, {}},
+    {262, 1, 1, 0, PENDING, {176, 177, 178, 179}},
+    {263, 1, 1, 154, PENDING, {154}},
+    {264, 1, 1, 68, PENDING, {68, 200}},
+    {265, 1, 1, 130, PENDING, {130}},
+    {266, 1, 1, 131, PENDING, {131}},
+    {267, 1, 1, 132, PENDING, {132}},
+    {268, 1, 1, 196, PENDING, {196}},
+    {269, 1, 1, 133, PENDING, {133}},
+};
+
+#undef PENDING
+#undef PENDING_ALWAYS
+
+// Capability rows in id order from `first`, every one enabled except those listed.
+template <uint32_t N>
+constexpr std::array<CapsTableEntry, N> MakeCapsRows(uint32_t first, std::initializer_list<uint32_t> disabled) {
+  std::array<CapsTableEntry, N> rows{};
   for (uint32_t i = 0; i < N; ++i) {
     rows[i].id = first + i;
     rows[i].enabled = 1;
@@ -18,15 +134,25 @@ constexpr std::array<Row, N> MakeRows(uint32_t first, std::initializer_list<uint
   return rows;
 }
 
-// Statuses 37 and 44 exist but are refused.
-constexpr auto kStatusLow = MakeRows<kStatusLowRows, StatusTableEntry>(1, {37, 44});
-constexpr auto kStatusHigh =
-    MakeRows<kStatusHighLast - kStatusHighFirst + 1, StatusTableEntry>(kStatusHighFirst, {});
 // Capabilities 58, 59 and 68 exist but answer nothing.
-constexpr auto kCapsLow = MakeRows<kCapsLowRows, CapsTableEntry>(1, {58, 59, 68});
-constexpr auto kCapsHigh = MakeRows<kCapsHighLast - kCapsHighFirst + 1, CapsTableEntry>(kCapsHighFirst, {});
+constexpr auto kCapsLow = MakeCapsRows<kCapsLowRows>(1, {58, 59, 68});
+constexpr auto kCapsHigh = MakeCapsRows<kCapsHighLast - kCapsHighFirst + 1>(kCapsHighFirst, {});
 constexpr std::array<CapsTableEntry, kCapsExtraRows> kCapsExtra{{{0x30000, 1}, {0x40000, 1}, {0x50000, 1}}};
 
+// Every row sits at the index of its id.
+constexpr bool RowsInOrder() {
+  for (uint32_t i = 0; i < std::size(kStatusLow); ++i)
+    if (kStatusLow[i].id != i + 1) return false;
+  for (uint32_t i = 0; i < std::size(kStatusHigh); ++i)
+    if (kStatusHigh[i].id != kStatusHighFirst + i) return false;
+  return true;
+}
+static_assert(RowsInOrder());
+
+template <class Row, size_t N>
+const Row* At(const Row (&rows)[N], uint32_t index) {
+  return index < N ? &rows[index] : nullptr;
+}
 template <class A>
 const typename A::value_type* At(const A& rows, uint32_t index) {
   return index < rows.size() ? &rows[index] : nullptr;

@@ -1,6 +1,7 @@
-// The rows of the status and capability ids: which ids have a row and whether
-// it is enabled. The status engine and the capability queries add their
-// handlers and items to these rows.
+// The rows of the status and capability ids: which ids have a row, whether it
+// is enabled, and for statuses the handlers, the struct version the handlers
+// know, the main item and the items whose change counts as a change of the
+// status.
 //
 // Status rows: ids 1-79 (indexed by id - 1) and 257-269 (by id - 257).
 // Capability rows: ids 1-127 and 257-282 the same way, and the three extra
@@ -9,9 +10,27 @@
 
 #include <cstdint>
 
+struct DriverContext;
+
+// A status's set and verify handler: 1 when the change is made (set) or in
+// force (verify); any other answer refuses it. `value` is never null; its word
+// 0 is the caller's struct version. `changed` and `mode` are passed through.
+using StatusSetHandler = int32_t (*)(DriverContext* ctx, uint32_t id, void* value, uint8_t* changed, int32_t mode);
+// A status's get handler: the struct size of `version` (value null: the size
+// only), or -1.
+using StatusGetHandler = int32_t (*)(DriverContext* ctx, uint32_t id, void* value, uint32_t version);
+
+inline constexpr uint32_t kStatusRelatedMax = 8;
+
 struct StatusTableEntry {
   uint32_t id;
-  uint32_t enabled;  // 0: the status is refused
+  uint32_t enabled;        // 0: the status is refused
+  uint32_t latestVersion;  // the highest struct version the handlers know
+  uint32_t mainItem;       // the item that carries the status's function; 0 none
+  StatusSetHandler set;    // null: cannot be set
+  StatusSetHandler verify; // null: no verification after a set
+  StatusGetHandler get;    // null: cannot be read
+  uint16_t related[kStatusRelatedMax];  // ended by 0
 };
 
 struct CapsTableEntry {

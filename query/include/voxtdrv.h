@@ -20,6 +20,7 @@
 #ifndef VOXTDRV_H
 #define VOXTDRV_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -59,6 +60,133 @@ typedef struct VOXTDRV_INIT_RECORD {
 #define VOXTDRV_ERROR_SETTINGS_FILE 1001
 #define VOXTDRV_ERROR_TERMINAL_SERVER 1002
 
+/* ---- Status values
+ *
+ * A status is a numbered group of settings exchanged as a value struct whose
+ * first 32-bit word is its struct version. VOXTDrvGetStatus writes as many
+ * bytes as the struct version asked for needs (up to 824) and is not told the
+ * buffer's size: the caller's buffer must hold the whole struct of that
+ * version. Texts are narrow, in the ANSI code page, in fixed fields with room
+ * for the terminator. The structs are packed; fields at odd offsets are read
+ * and written as bytes. */
+
+#if defined(__cplusplus)
+#define VOXTDRV_STATIC_ASSERT(e, m) static_assert(e, m)
+#else
+#define VOXTDRV_STATIC_ASSERT(e, m) _Static_assert(e, m)
+#endif
+
+#pragma pack(push, 1)
+
+/* The 32-byte struct of the simple statuses: one value at +4. */
+typedef struct VOXTDRV_ITEM_VALUE {
+  uint32_t version;
+  int32_t value;
+  uint8_t unused[24];
+} VOXTDRV_ITEM_VALUE;
+
+/* Two values at +4 and +8. */
+typedef struct VOXTDRV_PAIR_VALUE {
+  uint32_t version;
+  int32_t first;
+  int32_t second;
+  uint8_t unused[20];
+} VOXTDRV_PAIR_VALUE;
+
+/* Values at +4 to +24 and the function switch at +28 (0 off, other on). */
+typedef struct VOXTDRV_SWITCH_VALUE {
+  uint32_t version;
+  int32_t values[6];
+  int32_t on;
+} VOXTDRV_SWITCH_VALUE;
+
+/* A colour setting by object: set +8; a read fills +8 (the setting) and its
+ * text, line and image forms at +10, +12, +14. */
+typedef struct VOXTDRV_OBJECT_VALUE {
+  uint32_t version;
+  uint32_t unused1;
+  int16_t value;
+  int16_t text;
+  int16_t line;
+  int16_t image;
+  uint8_t unused2[16];
+} VOXTDRV_OBJECT_VALUE;
+
+/* Status 1, a settings file: the path; a read adds the file's preset name and
+ * comment. */
+typedef struct VOXTDRV_SETTINGS_FILE_VALUE {
+  uint32_t version;
+  char path[260];     /* +4 */
+  char name[37];      /* +264 */
+  char comment[513];  /* +301 */
+  uint8_t unused[10];
+} VOXTDRV_SETTINGS_FILE_VALUE;
+
+/* Status 10, the job type (version 1: 392 bytes, 2: 408, 3: 484). `flags`
+ * says which fields the caller gives (set) or the printer takes (read). */
+typedef struct VOXTDRV_JOB_TYPE_VALUE {
+  uint32_t version;
+  uint32_t jobType;           /* +4 */
+  uint32_t flags;             /* +8 */
+  char userId[9];             /* +12, 0x1 */
+  char jobPassword[5];        /* +21, 0x2 */
+  char storedPassword[5];     /* +26, 0x4 */
+  char ownerName[17];         /* +31, 0x8 */
+  char documentName[17];      /* +48 */
+  char mergeFileName[65];     /* +65, 0x20 */
+  char overlayPath[260];      /* +130, 0x40 */
+  char jobPassword8[9];       /* +390, version 2, 0x80 */
+  char storedPassword8[9];    /* +399, version 2 */
+  char holdDocument[17];      /* +408, version 3 */
+  char saveDocument[17];      /* +425 */
+  char savePassword[9];       /* +442 */
+  char printSaveDocument[17]; /* +451 */
+  char printSavePassword[9];  /* +468 */
+  uint8_t unused[3];          /* +477 */
+  uint32_t sharedPrintData;   /* +480, 0x4000 */
+} VOXTDRV_JOB_TYPE_VALUE;
+
+#pragma pack(pop)
+
+/* Struct sizes by version of the job type. */
+#define VOXTDRV_JOB_TYPE_SIZE_V1 392
+#define VOXTDRV_JOB_TYPE_SIZE_V2 408
+#define VOXTDRV_JOB_TYPE_SIZE_V3 484
+
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_ITEM_VALUE) == 32, "item value");
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_PAIR_VALUE) == 32, "pair value");
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_SWITCH_VALUE) == 32, "switch value");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_SWITCH_VALUE, on) == 28, "switch at +28");
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_OBJECT_VALUE) == 32, "object value");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_OBJECT_VALUE, value) == 8, "object +8");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_OBJECT_VALUE, image) == 14, "object +14");
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_SETTINGS_FILE_VALUE) == 824, "settings file value");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_SETTINGS_FILE_VALUE, name) == 264, "name +264");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_SETTINGS_FILE_VALUE, comment) == 301, "comment +301");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, userId) == 12, "user id +12");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, jobPassword) == 21, "job password +21");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, storedPassword) == 26, "stored password +26");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, ownerName) == 31, "owner +31");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, documentName) == 48, "document +48");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, mergeFileName) == 65, "merge file +65");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, overlayPath) == 130, "overlay +130");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, jobPassword8) == 390, "job password +390");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, storedPassword8) == 399, "stored password +399");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, holdDocument) == 408, "hold +408");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, printSavePassword) == 468, "print and save +468");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, sharedPrintData) == 480, "shared +480");
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_JOB_TYPE_VALUE) == VOXTDRV_JOB_TYPE_SIZE_V3, "job type value");
+
+/* The changed-status report of VOXTDrvSetStatus: 32 bytes below interface
+ * version 6, 64 from 6 on. Status n is bit 0x80 >> ((n - 1) % 8) of byte
+ * (n - 1) / 8. */
+#define VOXTDRV_CHANGED_BYTES 64
+#define VOXTDRV_CHANGED_BYTES_BELOW_6 32
+
+/* VOXTDrvSetStatus mode: do nothing when the struct version is newer than the
+ * library knows (the answer is the version it knows). */
+#define VOXTDRV_SET_ONLY_KNOWN 2
+
 /* The highest interface version the printer's driver grants (3 when its driver
  * ini says nothing, at most 18); 0 for a null or empty name. A grant of 3 or
  * less also becomes the version in effect. */
@@ -79,12 +207,27 @@ int32_t VOXTDrvDisable(VOXTDRV_HANDLE handle);
  * or below interface version 9. */
 int32_t VOXTDrvGetLastError(VOXTDRV_HANDLE handle);
 
+/* Changes one status. Answers 0 when done; the latest struct version the
+ * library knows when done with a newer caller struct, or (mode 2) when nothing
+ * was done because the caller's struct is newer; -1 on failure (last error
+ * says why). `changed`: null, or VOXTDRV_CHANGED_BYTES bytes (32 below version
+ * 6) that receive the statuses this call changed, all 0 after a failure. A
+ * refused change leaves the settings as they were. */
+int32_t VOXTDrvSetStatus(VOXTDRV_HANDLE handle, uint32_t statusId, void* value, uint8_t* changed, int32_t mode);
+
+/* Reads one status in struct `version` (0: the latest). Answers the struct's
+ * size in bytes (value null: the size only) or -1. The buffer is not sized by
+ * the caller: it must hold the whole struct of the version asked for. */
+int32_t VOXTDrvGetStatus(VOXTDRV_HANDLE handle, uint32_t statusId, void* value, uint32_t version);
+
 /* Function-pointer types, for programs that load the library at run time. */
 typedef int32_t (*PFN_VOXTDrvCheckAPIVer)(const char*);
 typedef int32_t (*PFN_VOXTDrvInit)(int32_t, const VOXTDRV_INIT_RECORD*);
 typedef VOXTDRV_HANDLE (*PFN_VOXTDrvEnable)(const char*);
 typedef int32_t (*PFN_VOXTDrvDisable)(VOXTDRV_HANDLE);
 typedef int32_t (*PFN_VOXTDrvGetLastError)(VOXTDRV_HANDLE);
+typedef int32_t (*PFN_VOXTDrvSetStatus)(VOXTDRV_HANDLE, uint32_t, void*, uint8_t*, int32_t);
+typedef int32_t (*PFN_VOXTDrvGetStatus)(VOXTDRV_HANDLE, uint32_t, void*, uint32_t);
 
 #ifdef __cplusplus
 }

@@ -13,31 +13,13 @@
 
 namespace {
 
-struct Session {
-  HANDLE printer = nullptr;
-  DriverContext* ctx = nullptr;
-  DriverDevmode saved{};
-};
-
-Session* Open() {
-  static Session s = [] {
-    Session o;
-    VxSettingSet("admin", "1", false);
-    o.printer = voxt::sample::SetUpSamplePrinter(u"F1", u"DrvF", voxt::sample::ReadSampleModel());
-    o.ctx = o.printer ? CtxCreateEx(o.printer, o.printer, nullptr, 0, kKindVoxtDrv, 0, nullptr) : nullptr;
-    if (o.ctx && o.ctx->devmode) o.saved = *o.ctx->devmode;
-    return o;
-  }();
-  return s.ctx && s.ctx->devmode ? &s : nullptr;
-}
-
 const uint32_t kFlags[] = {kMergeFromSpooler, kMergeOwnAgain, kMergeSettingsFile,
                            kMergeRun | kMergePrompt | kMergeKeepJobNotices | kMergeImageForm};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Session* s = Open();
+  voxt::sample::SampleSession* s = voxt::sample::OpenSampleSession();
   if (!s) return 0;
   // The bytes exactly as long as the input, so reading past them shows.
   std::vector<BYTE> dm(data, data + size);

@@ -13,6 +13,7 @@
 
 #include "platform/base.h"
 #include "platform/files.h"
+#include "platform/profile.h"
 #include "platform/sysinfo.h"
 #include "support/test-root.h"
 
@@ -359,6 +360,24 @@ TEST_F(FilesTest, ExpandsTheSystemVariables) {
   WCHAR ud[64];
   ExpandEnvironmentStringsW(u"%APPDATA%|%USERNAME%", ud, 64);
   EXPECT_EQ(std::u16string(ud), u"C:\\Users\\" + user + u"\\AppData\\Roaming|" + user);
+}
+
+// A FIFO planted where a file is expected is refused at once, never waited on:
+// a reader of an ini file, a file open and a copy would otherwise block forever.
+TEST_F(FilesTest, AFifoIsRefusedWithoutBlocking) {
+  ASSERT_EQ(mkfifo(Host("pipe.ini").c_str(), 0644), 0);
+  const std::u16string pipe = u"C:\\Work\\pipe.ini";
+  SetLastError(0);
+  EXPECT_EQ(CreateFileW(pipe.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(CreateFileW(pipe.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(CopyFileW(pipe.c_str(), u"C:\\Work\\copy.ini", FALSE));
+  WCHAR buf[16];
+  EXPECT_EQ(GetPrivateProfileStringW(u"S", u"k", u"def", buf, 16, pipe.c_str()), 3u);
+  EXPECT_EQ(std::u16string(buf), u"def");
+  EXPECT_EQ(GetPrivateProfileIntW(u"S", u"k", 7, pipe.c_str()), 7u);
+  EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"k", u"v", pipe.c_str()));
 }
 
 }  // namespace

@@ -304,6 +304,21 @@ TEST_F(ProfileTest, OutOfMemoryNeverLosesTheFile) {
   EXPECT_FALSE(fired);
 }
 
+// A rewrite changes only the lines it edits: bytes of other lines that the
+// code page cannot read (a stray byte, a broken double-byte pair) stay as they were.
+TEST_F(ProfileTest, RewritingOneKeyKeepsTheBytesOfOtherLines) {
+  struct Restore {
+    ~Restore() { VxSetAnsiCodePage(1252); }
+  } restore;
+  ASSERT_TRUE(VxSetAnsiCodePage(932));
+  const std::string before = "[S]\r\nodd=a\xFD\xA0z\r\nkana=\x82\xA0\r\nk=1\r\n[T]\r\nodd=a\xFD\xA0z\r\n";
+  WriteAll(Host("b.ini"), before);
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"2", u"C:\\Windows\\b.ini"));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"T", u"new", u"\u3042", u"C:\\Windows\\b.ini"));
+  EXPECT_EQ(ReadAll(Host("b.ini")),
+            "[S]\r\nodd=a\xFD\xA0z\r\nkana=\x82\xA0\r\nk=2\r\n[T]\r\nodd=a\xFD\xA0z\r\nnew=\x82\xA0\r\n");
+}
+
 TEST_F(ProfileTest, NarrowCutsNeverSplitADoubleByteCharacter) {
   struct Restore {
     ~Restore() { VxSetAnsiCodePage(1252); }

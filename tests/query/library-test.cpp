@@ -202,14 +202,8 @@ TEST_F(QueryTest, AnExistingApiWatermarkIsLeftAlone) {
 // open --times 1000` runs the long form.
 TEST_F(QueryTest, ACProgramOpensAndClosesHandlesInARow) {
   GrantVersion(18);
-  std::string cmd = std::string(VOXT_OUT_DIR) + "/voxt-query-client '" + driverDir + "/QD41E140.so' P1 30 '" +
-                    driverDir + "/QD41E130.so' 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[256];
-  while (fgets(buf, sizeof buf, p.get())) out += buf;
-  int status = pclose(p.release());
+  int status = -1;
+  std::string out = RunClient("30", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("granted 18\n"), std::string::npos) << out;
   EXPECT_NE(out.find("ok 30\n"), std::string::npos) << out;

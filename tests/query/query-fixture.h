@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -63,7 +64,9 @@ class QueryTest : public RootTest {
     enable = reinterpret_cast<PFN_VOXTDrvEnable>(GetProcAddress(module, "VOXTDrvEnable"));
     disable = reinterpret_cast<PFN_VOXTDrvDisable>(GetProcAddress(module, "VOXTDrvDisable"));
     getLastError = reinterpret_cast<PFN_VOXTDrvGetLastError>(GetProcAddress(module, "VOXTDrvGetLastError"));
-    ASSERT_TRUE(checkApiVer && init && enable && disable && getLastError);
+    setStatus = reinterpret_cast<PFN_VOXTDrvSetStatus>(GetProcAddress(module, "VOXTDrvSetStatus"));
+    getStatus = reinterpret_cast<PFN_VOXTDrvGetStatus>(GetProcAddress(module, "VOXTDrvGetStatus"));
+    ASSERT_TRUE(checkApiVer && init && enable && disable && getLastError && setStatus && getStatus);
   }
   void Reload() {
     FreeLibrary(module);
@@ -103,6 +106,24 @@ class QueryTest : public RootTest {
     ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), SettingsIni().c_str()));
   }
 
+  // Runs the C program on P1 with `scenario` (a pair count or "status"),
+  // holding the printer-interface library loaded; its output, *exitStatus the
+  // status pclose gives.
+  std::string RunClient(const std::string& scenario, int* exitStatus) {
+    std::string cmd = std::string(VOXT_OUT_DIR) + "/voxt-query-client '" + driverDir + "/QD41E140.so' P1 " +
+                      scenario + " '" + driverDir + "/QD41E130.so' 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) {
+      *exitStatus = -1;
+      return out;
+    }
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    *exitStatus = pclose(p);
+    return out;
+  }
+
   std::string driverDir;
   HMODULE module = nullptr;
   HMODULE uiModule = nullptr;
@@ -111,6 +132,8 @@ class QueryTest : public RootTest {
   PFN_VOXTDrvEnable enable = nullptr;
   PFN_VOXTDrvDisable disable = nullptr;
   PFN_VOXTDrvGetLastError getLastError = nullptr;
+  PFN_VOXTDrvSetStatus setStatus = nullptr;
+  PFN_VOXTDrvGetStatus getStatus = nullptr;
 };
 
 }  // namespace voxt::test

@@ -5,3 +5,4 @@
 // The interface versions at load (3 in effect, 18 granted), both supported
 // bitmaps empty.
 void ApiResetVersionsForTests();
+void ApiResetLoadShareForTests();

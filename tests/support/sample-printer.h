@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/model/context.h"
 #include "core/model/datafile.h"
 #include "core/model/sys-services.h"
 #include "platform/base.h"
@@ -66,6 +67,26 @@ inline HANDLE SetUpSamplePrinter(const std::u16string& printer, const std::u16st
   }
   if (dataFile) *dataFile = windowsPath;
   return h;
+}
+
+// A context of the sample model on printer "F1", made once per process, with a
+// copy of its settings block so each input of a fuzz target can start from the
+// same settings. Null when the context or its DEVMODE cannot be made.
+struct SampleSession {
+  HANDLE printer = nullptr;
+  DriverContext* ctx = nullptr;
+  DriverDevmode saved{};
+};
+inline SampleSession* OpenSampleSession() {
+  static SampleSession s = [] {
+    SampleSession o;
+    VxSettingSet("admin", "1", false);
+    o.printer = SetUpSamplePrinter(u"F1", u"DrvF", ReadSampleModel());
+    o.ctx = o.printer ? CtxCreateEx(o.printer, o.printer, nullptr, 0, kKindVoxtDrv, 0, nullptr) : nullptr;
+    if (o.ctx && o.ctx->devmode) o.saved = *o.ctx->devmode;
+    return o;
+  }();
+  return s.ctx && s.ctx->devmode ? &s : nullptr;
 }
 
 }  // namespace voxt::sample

@@ -63,15 +63,15 @@ void Report(DriverContext* ctx, uint32_t item, uint64_t value) {
   ItemSetValue(ctx, item, before);
 }
 
-void Check(const std::string& printer, const std::string& itemText, uint64_t value) {
+void Check(const std::string& printer, const std::string& itemText, const std::string& valueText) {
+  const uint64_t value = ParseNumberOrFail(valueText, 0, 0xFFFFFFFFu, "value");
   Session s;
   Open(printer, &s);
   Report(s.ctx, ParseItemOrFail(s.ctx, itemText), value);
 }
 
 void Register(CLI::App& app) {
-  static std::string printer, item;
-  static uint64_t value = 0;
+  static std::string printer, item, value;
   auto* c = app.add_subcommand("check", "Check a value of a setting against the model and its rules");
   c->add_option("PRINTER", printer, "Printer name")->required();
   c->add_option("ITEM", item, "Setting (item number, item name or symbol name)")->required();

@@ -1,12 +1,10 @@
 // `voxt model compile FILE|--printer PRINTER`: packs a model data file into its
-// compiled image and writes the ".BCS" cache file beside it.
+// compiled image: a data file in the root gets its ".BCS" cache file beside
+// it; a host file is compiled in memory only.
 // `voxt model query --printer PRINTER NAME`: a node of the printer's model as
 // the settings core sees it (kind, default, options).
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,37 +29,28 @@ void PrintSizes(ModelParseContext* p) {
               static_cast<unsigned long long>(ModelSizeStrings(p)));
 }
 
-// A host file: parsed from its bytes, the cache file written beside it through
-// a temporary file.
+// A host file: parsed and packed in memory from its bytes. Nothing is written
+// beside it: a cache file belongs to a data file in the root, where the driver
+// looks for it.
 void CompileHostFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.empty() || bytes.size() > 0xFFFFFFFFu) Fail("cannot read the model data file " + file);
+  std::string bytes;
+  if (!ReadHostFile(file, &bytes) || bytes.empty() || bytes.size() > 0xFFFFFFFFu)
+    Fail("cannot read the model data file " + file);
+  ModelParseReport report{};
   ModelParseContext* p =
-      ModelParseBuffer(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<uint32_t>(bytes.size()), nullptr);
+      ModelParseBuffer(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &report);
   if (!p) Fail("cannot parse " + file);
-  std::printf("data file %zu bytes\n", bytes.size());
+  if (!report.statements) {
+    ModelParseCtxFree(p);
+    Fail(file + " holds no statements: not a model data file");
+  }
+  std::printf("data file %zu bytes, %u statements\n", bytes.size(), report.statements);
   PrintSizes(p);
   uint32_t size = 0;
   CompiledModel* m = ImagePack(p, &size);
   if (!m) Fail("out of memory while packing " + file);
-  std::filesystem::path out(file);
-  out.replace_extension(".BCS");
-  std::filesystem::path temp = out;
-  temp += ".tmp";
-  {
-    std::ofstream o(temp, std::ios::binary | std::ios::trunc);
-    o.write(reinterpret_cast<const char*>(m), size);
-    if (!o) {
-      SysFree(m);
-      Fail("cannot write " + temp.string());
-    }
-  }
   SysFree(m);
-  std::error_code ec;
-  std::filesystem::rename(temp, out, ec);
-  if (ec) Fail("cannot rename " + temp.string() + " to " + out.string() + ": " + ec.message());
-  std::printf("wrote %s (%u bytes)\n", out.string().c_str(), size);
+  std::printf("compiled in memory (%u bytes); no cache file is written for a file outside the root\n", size);
 }
 
 // A data file in the root: the same steps the driver takes, the same cache file.
@@ -130,8 +119,8 @@ void Query(const std::string& printer, const std::string& name) {
   uint16_t item = 0;
   if (const SymbolEntry* s = ItemFindSymbolByName(name.c_str()))
     item = static_cast<uint16_t>(s->item);
-  else if (name.find_first_not_of("0123456789") == std::string::npos && name.size() < 6)
-    item = static_cast<uint16_t>(std::stoul(name));
+  else if (name.find_first_not_of("0123456789") == std::string::npos)
+    item = static_cast<uint16_t>(ParseNumberOrFail(name, 1, 0xFFFF, "item"));
   if (!item) Fail("\"" + name + "\" is neither a symbol name nor an item number");
   HANDLE h = nullptr;
   DriverContext* ctx = OpenWithModel(printer, &h);

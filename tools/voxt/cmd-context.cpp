@@ -41,7 +41,14 @@ void Register(CLI::App& app) {
   static std::string printer;
   auto* c = app.add_subcommand("context", "Open a driver context for a printer and show it");
   c->add_option("PRINTER", printer, "Printer name")->required();
-  c->callback([] { PrintWithContext(printer, [](DriverContext* ctx) { Print(ctx, IsFull(ctx), false); }); });
+  c->callback([] {
+    PrintWithContext(printer, [](DriverContext* ctx) {
+      Print(ctx, IsFull(ctx), false);
+      if (!ctx->model)
+        Fail("the model of \"" + Printable(printer) + "\" cannot be loaded, so only a bare context was made (see voxt "
+             "model dump --printer PRINTER)");
+    });
+  });
 }
 
 // Opens a context on the demo printer, releases it and opens again: a second

@@ -133,15 +133,10 @@ void DescribeIncoming(DriverContext* ctx, const std::vector<BYTE>& in) {
 }
 
 std::vector<BYTE> ReadDevmodeFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) Fail("devmode: cannot read \"" + path + "\"");
-  std::vector<BYTE> bytes;
-  char c;
-  while (f.get(c)) {
-    if (bytes.size() >= 65536) Fail("devmode: \"" + path + "\" is larger than any DEVMODE (64 KB)");
-    bytes.push_back(static_cast<BYTE>(c));
-  }
-  return bytes;
+  std::string bytes;
+  if (!ReadHostFile(path, &bytes, 65536))
+    Fail("devmode: cannot read \"" + path + "\" (a regular file no larger than any DEVMODE, 64 KB)");
+  return std::vector<BYTE>(bytes.begin(), bytes.end());
 }
 
 void MergeBytes(const std::u16string& printer, const std::vector<BYTE>& in, const std::string& out) {

@@ -3,6 +3,8 @@
 // --printer the file is that printer's settings ini, read and written through
 // the driver's ini wrappers (brackets in section names become commas, every
 // write is flushed).
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "core/settings/ini.h"
 #include "core/settings/paths.h"
 #include "platform/base.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "tool-util.h"
@@ -78,7 +81,7 @@ std::string HostOf(const std::u16string& path) {
   std::string host;
   if (VxProfilePath(path.c_str(), &host)) return host;
   switch (GetLastError()) {
-    case ERROR_ACCESS_DENIED: Fail("\"" + g_args.path + "\" leads out of the root folder");
+    case ERROR_ACCESS_DENIED: Fail("\"" + Printable(g_args.path) + "\" leads out of the root folder");
     case ERROR_FILENAME_EXCED_RANGE: Fail("\"" + g_args.path + "\" is too long");
     default: Fail("\"" + g_args.path + "\" is not a Windows path (C:\\... or \\\\server\\share\\...)");
   }
@@ -132,7 +135,7 @@ void WriteFailed() {
            "and no text may hold a line break");
     case ERROR_PATH_NOT_FOUND: Fail("the folder of " + g_args.path + " does not exist");
     case ERROR_ACCESS_DENIED: Fail(g_args.path + " cannot be written (read-only or not a file)");
-    default: Fail("cannot write " + g_args.path + " (error " + std::to_string(GetLastError()) + ")");
+    default: Fail("cannot write " + g_args.path + ": " + ErrorText(GetLastError()));
   }
 }
 
@@ -142,13 +145,28 @@ void Get() {
   HostOf(path);
   if (!g_args.hasDefault) RequireKey(path, section, key);
   std::u16string def = VxUtf8ToWide(g_args.fallback);
-  std::printf("%s\n", VxWideToUtf8(Read(path, section.c_str(), key.c_str(), def.c_str())).c_str());
+  std::printf("%s\n", Printable(VxWideToUtf8(Read(path, section.c_str(), key.c_str(), def.c_str()))).c_str());
+}
+
+// A narrow ini file holds only what its code page can: refused here rather
+// than written with '?' in place of the characters it cannot hold.
+void RequireEncodable(const std::string& host, const std::u16string& text) {
+  std::string head;
+  if (ReadHostFile(host, &head) && head.size() >= 2 && head[0] == '\xFF' && head[1] == '\xFE') return;  // UTF-16
+  if (text.empty()) return;
+  BOOL lost = FALSE;
+  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), static_cast<int>(text.size()), nullptr,
+                                    0, nullptr, &lost);
+  if (n <= 0 || lost)
+    Fail("\"" + Printable(VxWideToUtf8(text)) + "\" has characters that code page " + std::to_string(GetACP()) +
+         " of " + Printable(g_args.path) + " cannot hold");
 }
 
 void Set() {
   std::u16string path = VxUtf8ToWide(g_args.path), section = VxUtf8ToWide(g_args.section),
                  key = VxUtf8ToWide(g_args.key), value = VxUtf8ToWide(g_args.value);
-  HostOf(path);
+  const std::string host = HostOf(path);
+  RequireEncodable(host, section + key + value);
   if (!Write(path, section.c_str(), key.c_str(), value.c_str())) WriteFailed();
 }
 
@@ -167,10 +185,13 @@ void Delete() {
 
 void List() {
   std::u16string path = VxUtf8ToWide(g_args.path), section = VxUtf8ToWide(g_args.section);
-  HostOf(path);
+  const std::string host = HostOf(path);
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) Fail("no file " + Printable(g_args.path));
+  if (!S_ISREG(st.st_mode)) Fail(Printable(g_args.path) + " is not a file");
   if (!g_args.section.empty()) RequireSection(path, section);
   std::u16string list = g_args.section.empty() ? Read(path, nullptr, nullptr) : Read(path, section.c_str(), nullptr);
-  for (const auto& name : Split(list)) std::printf("%s\n", VxWideToUtf8(name).c_str());
+  for (const auto& name : Split(list)) std::printf("%s\n", Printable(VxWideToUtf8(name)).c_str());
 }
 
 void Register(CLI::App& app) {
@@ -225,7 +246,7 @@ void Demo() {
   const char16_t* file = u"C:\\Windows\\VOXT.ini";
   if (!WritePrivateProfileStringW(u"VoxtDemo", u"Greeting", u"hello from the profile functions", file) ||
       !WritePrivateProfileStringW(u"VoxtDemo", u"Copies", u"0x10", file))
-    Fail("cannot write C:\\Windows\\VOXT.ini (error " + std::to_string(GetLastError()) + ")");
+    Fail("cannot write C:\\Windows\\VOXT.ini: " + ErrorText(GetLastError()));
   WCHAR buf[128];
   GetPrivateProfileStringW(u"voxtdemo", u"GREETING", u"", buf, 128, file);
   UINT copies = GetPrivateProfileIntW(u"VoxtDemo", u"Copies", 1, file);

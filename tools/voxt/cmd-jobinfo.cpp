@@ -50,6 +50,11 @@ void Show(DriverContext* ctx) {
     WCHAR value[200] = {};
     uint32_t needed = 0;
     uint32_t r = link->iface->getValue(link->store, s.code, kJobInfoKindText, value, row->bytes, &needed);
+    if (r == kJobInfoDamaged) {
+      JobInfoRun(ctx, kJobInfoOpEnd, 0);
+      Fail("the job-information file of user " + U8(user, "(unknown)") +
+           " is damaged or was sealed with a key that is gone; it is left as it is");
+    }
     std::string text = r == 0 && value[0] ? (s.secret ? "****" : U8(value)) : "(none)";
     std::printf("  %-24s %s\n", s.label, text.c_str());
     volatile WCHAR* w = value;

@@ -127,9 +127,8 @@ struct Parsed {
 // A host file is read as bytes.
 void ParseHostFile(const std::string& file, Parsed* p) {
   p->what = file;
-  std::ifstream in(file, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() > 0xFFFFFFFFu) Fail(file + " is too large");
+  std::string bytes;
+  if (!ReadHostFile(file, &bytes)) Fail("cannot read " + file + " (a regular file of at most 4 GB)");
   p->ctx =
       ModelParseBuffer(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &p->report);
 }

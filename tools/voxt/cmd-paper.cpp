@@ -20,10 +20,7 @@ uint32_t Get(DriverContext* ctx, uint32_t item) { return static_cast<uint32_t>(I
 
 // A paper code: decimal, 1 to 65535.
 uint16_t ParsePaper(const std::string& s) {
-  if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos || std::stoul(s) == 0 ||
-      std::stoul(s) > 0xFFFF)
-    Fail("paper '" + s + "' is not a paper code from 1 to 65535");
-  return static_cast<uint16_t>(std::stoul(s));
+  return static_cast<uint16_t>(ParseNumberOrFail(s, 1, 0xFFFF, "paper code"));
 }
 
 void PrintGeometry(DriverContext* ctx) {

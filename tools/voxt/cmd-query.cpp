@@ -4,8 +4,13 @@
 // the statuses and capabilities that version supports.
 // `voxt query PRINTER open [--times N]`: N handles opened and closed in a row,
 // with the process's open files counted before and after.
+// `voxt query PRINTER get ID [--version N]` and `set ID VALUE... [--version N]
+// [--mode N]`: one status read or changed through the exports, its struct
+// words shown, with the last error in words and the statuses a change touched.
 #include <chrono>
+#include <cstring>
 #include <cstdio>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -30,6 +35,8 @@ struct QueryLibrary {
   PFN_VOXTDrvEnable enable = nullptr;
   PFN_VOXTDrvDisable disable = nullptr;
   PFN_VOXTDrvGetLastError getLastError = nullptr;
+  PFN_VOXTDrvSetStatus setStatus = nullptr;
+  PFN_VOXTDrvGetStatus getStatus = nullptr;
   QueryLibrary() = default;
   QueryLibrary(const QueryLibrary&) = delete;
   QueryLibrary& operator=(const QueryLibrary&) = delete;
@@ -61,6 +68,8 @@ void Load(const std::u16string& printer, QueryLibrary* lib) {
   Resolve(lib->module, "VOXTDrvEnable", &lib->enable);
   Resolve(lib->module, "VOXTDrvDisable", &lib->disable);
   Resolve(lib->module, "VOXTDrvGetLastError", &lib->getLastError);
+  Resolve(lib->module, "VOXTDrvSetStatus", &lib->setStatus);
+  Resolve(lib->module, "VOXTDrvGetStatus", &lib->getStatus);
 }
 
 // The printer name as the library takes it: narrow, in the ANSI code page.
@@ -162,6 +171,104 @@ void OpenClose(const std::u16string& printer, int times) {
   if (after != files) Fail("open files grew by " + std::to_string(after - files));
 }
 
+// The last-error codes in words.
+std::string ErrorWords(int32_t code) {
+  switch (code) {
+    case -1: return "not kept (interface version below 9)";
+    case VOXTDRV_ERROR_NONE: return "no error";
+    case VOXTDRV_ERROR_NO_SOURCE: return "no source selected";
+    case VOXTDRV_ERROR_NOT_AVAILABLE: return "not available";
+    case VOXTDRV_ERROR_NOT_FOR_DRIVER_TYPE: return "not for this driver type";
+    case VOXTDRV_ERROR_NO_VALUE: return "no value given";
+    case VOXTDRV_ERROR_STRUCT_VERSION: return "struct version not available";
+    case VOXTDRV_ERROR_REFUSED: return "refused by the printer's rules";
+    case VOXTDRV_ERROR_FONT_NOT_INSTALLED: return "font not installed";
+    case VOXTDRV_ERROR_NO_API_WATERMARK: return "no watermark of the query interface yet";
+    case VOXTDRV_ERROR_BAD_PATH: return "bad path or file";
+    case VOXTDRV_ERROR_BAD_CHARACTERS: return "bad characters";
+    case VOXTDRV_ERROR_SET_NEEDS_NEWER: case VOXTDRV_ERROR_GET_NEEDS_NEWER: return "needs a newer interface version";
+    case VOXTDRV_ERROR_ADMIN_NEEDED: return "administrator rights needed";
+    case VOXTDRV_ERROR_CONFLICT: return "conflicts with a current setting";
+    case VOXTDRV_ERROR_GENERAL: return "general failure (no handler, or the printer cannot be opened)";
+    case VOXTDRV_ERROR_COMMUNICATION: case VOXTDRV_ERROR_COMMUNICATION_RESOURCES:
+    case VOXTDRV_ERROR_COMMUNICATION_ENVIRONMENT: return "communication with the printer failed";
+    case VOXTDRV_ERROR_CONFLICTING_MODE: return "conflicting mode (quality outside the query interface's quality)";
+    case VOXTDRV_ERROR_SETTINGS_FILE: return "settings file not usable";
+    case VOXTDRV_ERROR_TERMINAL_SERVER: return "not on a terminal server";
+    default: return "unknown code";
+  }
+}
+
+// A handle at the highest version for one status call; closed by the caller.
+uint32_t OpenForStatus(QueryLibrary& lib, const std::u16string& printer, std::string* name) {
+  Load(printer, &lib);
+  *name = Narrow(printer);
+  lib.checkApiVer(name->c_str());
+  VOXTDRV_INIT_RECORD init{0, kApiVersionMax};
+  lib.init(1, &init);
+  uint32_t h = lib.enable(name->c_str());
+  if (!h) Fail("VOXTDrvEnable cannot open " + *name);
+  return h;
+}
+
+// The struct words of a value, "+0 1, +4 2, ...".
+std::string Words(const std::vector<uint8_t>& buf, int32_t size) {
+  std::string out;
+  for (int32_t at = 0; at + 4 <= size && at + 4 <= static_cast<int32_t>(buf.size()); at += 4) {
+    int32_t w = 0;
+    std::memcpy(&w, buf.data() + at, 4);
+    out += (out.empty() ? "" : ", ") + ("+" + std::to_string(at) + " " + std::to_string(w));
+  }
+  return out;
+}
+
+// Largest struct a status read writes.
+constexpr size_t kStatusBufferBytes = 1024;
+
+void GetStatusCommand(const std::u16string& printer, uint32_t id, uint32_t version) {
+  QueryLibrary lib;
+  std::string name;
+  uint32_t h = OpenForStatus(lib, printer, &name);
+  std::vector<uint8_t> buf(kStatusBufferBytes, 0);
+  int32_t size = lib.getStatus(h, id, buf.data(), version);
+  int32_t le = lib.getLastError(h);
+  lib.disable(h);
+  if (size < 0) Fail("status " + std::to_string(id) + " cannot be read: last error " + std::to_string(le) + " (" + ErrorWords(le) + ")");
+  std::printf("status %u of %s: %d bytes, struct version %u\n", id, name.c_str(), size, [&] { uint32_t v = 0; std::memcpy(&v, buf.data(), 4); return v; }());
+  std::printf("words   %s\n", Words(buf, size).c_str());
+  std::printf("last error %d (%s)\n", le, ErrorWords(le).c_str());
+}
+
+void SetStatusCommand(const std::u16string& printer, uint32_t id, const std::vector<int64_t>& values, uint32_t version,
+                      int32_t mode) {
+  QueryLibrary lib;
+  std::string name;
+  uint32_t h = OpenForStatus(lib, printer, &name);
+  std::vector<uint8_t> buf(kStatusBufferBytes, 0);
+  std::memcpy(buf.data(), &version, 4);
+  if (values.size() * 4 + 4 > buf.size()) Fail("too many values");
+  for (size_t i = 0; i < values.size(); ++i) {
+    auto w = static_cast<uint32_t>(values[i]);
+    std::memcpy(buf.data() + 4 + 4 * i, &w, 4);
+  }
+  uint8_t changed[VOXTDRV_CHANGED_BYTES];
+  std::memset(changed, 0, sizeof changed);
+  int32_t answer = lib.setStatus(h, id, buf.data(), changed, mode);
+  int32_t le = lib.getLastError(h);
+  std::vector<uint8_t> after(kStatusBufferBytes, 0);
+  int32_t size = lib.getStatus(h, id, after.data(), 0);
+  lib.disable(h);
+  std::string list;
+  for (uint32_t n = 1; n <= 8 * VOXTDRV_CHANGED_BYTES; ++n)
+    if (changed[(n - 1) / 8] & (0x80u >> ((n - 1) % 8))) list += (list.empty() ? "" : " ") + std::to_string(n);
+  std::printf("status %u of %s: answer %d%s\n", id, name.c_str(), answer,
+              answer == 0 ? " (done)" : answer > 0 ? " (the library knows struct versions up to this one)" : " (refused)");
+  std::printf("last error %d (%s)\n", le, ErrorWords(le).c_str());
+  std::printf("changed statuses  %s\n", list.empty() ? "none reported" : list.c_str());
+  if (size > 0) std::printf("now     %s\n", Words(after, size).c_str());
+  if (answer < 0) Fail("status " + std::to_string(id) + " was not changed");
+}
+
 void Register(CLI::App& app) {
   static std::string printer;
   static int32_t requested = kApiVersionMax;
@@ -172,7 +279,20 @@ void Register(CLI::App& app) {
   v->add_option("--request", requested, "The interface version asked for (default 18)");
   auto* o = c->add_subcommand("open", "Open and close handles in a row, counting open files");
   o->add_option("--times", times, "How many handles (default 1)");
+  static uint32_t statusId = 0, version = 0, setVersion = 1;
+  static int32_t mode = 0;
+  static std::vector<int64_t> values;
+  auto* g = c->add_subcommand("get", "Read one status (VOXTDrvGetStatus) and show its struct words");
+  g->add_option("ID", statusId, "Status id")->required();
+  g->add_option("--version", version, "Struct version (default 0: the latest)");
+  auto* s = c->add_subcommand("set", "Change one status (VOXTDrvSetStatus): VALUE... are the words from +4 on");
+  s->add_option("ID", statusId, "Status id")->required();
+  s->add_option("VALUE", values, "32-bit words at +4, +8, ...")->required();
+  s->add_option("--version", setVersion, "Struct version in word 0 (default 1)");
+  s->add_option("--mode", mode, "2: do nothing when the struct version is newer than the library's");
   c->require_subcommand(1);
+  g->callback([] { GetStatusCommand(VxUtf8ToWide(printer), statusId, version); });
+  s->callback([] { SetStatusCommand(VxUtf8ToWide(printer), statusId, values, setVersion, mode); });
   v->callback([] { ShowVersions(VxUtf8ToWide(printer), requested); });
   o->callback([] { OpenClose(VxUtf8ToWide(printer), times); });
 }

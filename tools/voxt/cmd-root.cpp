@@ -4,6 +4,7 @@
 
 #include "command.h"
 #include "platform/base.h"
+#include "platform/spooler.h"
 
 namespace voxt {
 namespace {
@@ -22,9 +23,19 @@ void ShowRoot() {
   }
 }
 
+// The store's integrity check: a damaged database is reported, never written into.
+void CheckRoot() {
+  std::string report;
+  const bool ok = VxStoreIntegrityCheck(&report);
+  std::printf("store %s/platform.db: %s\n", VxGetRoot().c_str(), Printable(report).c_str());
+  if (!ok) Fail("the store is damaged or cannot be read: " + Printable(report));
+}
+
 void Register(CLI::App& app) {
+  static bool check = false;
   auto* cmd = app.add_subcommand("root", "Print the root folder and what it holds");
-  cmd->callback(ShowRoot);
+  cmd->add_flag("--check", check, "Run the store's integrity check");
+  cmd->callback([] { check ? CheckRoot() : ShowRoot(); });
 }
 
 CommandRegistrar reg(10, Register);

@@ -78,7 +78,7 @@ void Register(CLI::App& app) {
   static int item = -1;
   auto* c = app.add_subcommand("rules-check", "Show which options the rules hide or disable now");
   c->add_option("PRINTER", printer, "Printer name")->required();
-  c->add_option("ITEM", item, "Only this setting (item number)");
+  c->add_option("ITEM", item, "Only this setting (item number)")->check(CLI::Range(1, 0xFFFF));
   c->callback([] { Check(printer, item); });
 }
 

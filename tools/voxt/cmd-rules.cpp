@@ -89,11 +89,9 @@ void ParseReader(LexReader* reader, Parsed* p) {
 }
 
 // A host file is read as bytes, kept in `bytes` while `p` names them.
-void ParseHostFile(const std::string& file, Parsed* p, std::vector<char>* bytes) {
+void ParseHostFile(const std::string& file, Parsed* p, std::string* bytes) {
   p->what = file;
-  std::ifstream in(file, std::ios::binary);
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (bytes->empty() || bytes->size() > 0xFFFFFFFFu) Fail(file + " is empty or too large");
+  if (!ReadHostFile(file, bytes) || bytes->empty()) Fail("cannot read " + file + " (a regular file, not empty)");
   ParseReader(LexOpenMemory(reinterpret_cast<const BYTE*>(bytes->data()), static_cast<uint32_t>(bytes->size())), p);
 }
 
@@ -298,7 +296,7 @@ void Rules(const std::string& file, const std::string& printer) {
   std::u16string path;
   const std::string host = ResolveDataFile("rules", file, printer, &path);
   Parsed p;
-  std::vector<char> bytes;
+  std::string bytes;
   if (!host.empty())
     ParseHostFile(host, &p, &bytes);
   else

@@ -30,6 +30,15 @@ int Load(DriverContext* ctx, HANDLE h) {
   StoreLoadItems(h, -1, ctx);
   const int changed = PrintChangedItems(ctx, before);
   std::printf("loaded: %d item%s changed\n", changed, changed == 1 ? "" : "s");
+  std::string unreadable;
+  for (int16_t i = 0; i < ctx->items.count; ++i) {
+    const ItemRecord* r = &ctx->items.rows[i];
+    if (StoreSecretUnreadable(r))
+      unreadable += " " + std::to_string(r->item) + " " + U8(r->info ? r->info->name : nullptr, "?");
+  }
+  if (!unreadable.empty())
+    Fail("store load: sealed values could not be opened (key file lost or replaced, or the value altered); a save "
+         "keeps them as stored:" + unreadable);
   return changed;
 }
 

@@ -10,22 +10,12 @@
 #include "platform/base.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
+#include "tool-util.h"
 
 namespace voxt {
 namespace {
 
 std::string Utf8(std::u16string_view s) { return VxWideToUtf8(s); }
-
-std::string Reason(DWORD e) {
-  switch (e) {
-    case ERROR_ACCESS_DENIED: return "access denied";
-    case ERROR_FILE_NOT_FOUND: return "not found";
-    case ERROR_INVALID_PRINTER_NAME: return "no such printer";
-    case ERROR_KEY_DELETED: return "the key was deleted";
-    case ERROR_CANTOPEN: return "cannot open the store in " + VxGetRoot();
-    default: return "error " + std::to_string(e);
-  }
-}
 
 // ---- typed values, as text ----
 
@@ -170,7 +160,7 @@ void ListPrinters() {
   EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, nullptr, 0, &need, &count);
   std::vector<BYTE> buf(need ? need : 1);
   if (!EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, buf.data(), need, &need, &count))
-    Fail("cannot list printers: " + Reason(GetLastError()));
+    Fail("cannot list printers: " + ErrorText(GetLastError()));
   if (count == 0) std::printf("no printers (run `voxt setup`)\n");
   for (DWORD i = 0; i < count; ++i) {
     PRINTER_INFO_4W p;
@@ -188,7 +178,7 @@ struct DataArgs {
 HANDLE OpenNamed(const std::string& printer) {
   HANDLE h = nullptr;
   std::u16string name = VxUtf8ToWide(printer);
-  if (!OpenPrinterW(name.c_str(), &h, nullptr)) Fail("printer \"" + printer + "\": " + Reason(GetLastError()));
+  if (!OpenPrinterW(name.c_str(), &h, nullptr)) Fail("printer \"" + printer + "\": " + ErrorText(GetLastError()));
   return h;
 }
 
@@ -245,7 +235,7 @@ void PrinterData(const DataArgs& a) {
   }
   ClosePrinter(h);
   if (rc != ERROR_SUCCESS)
-    Fail("printer-data " + a.action + (a.name.empty() ? "" : " " + a.name) + ": " + Reason(rc));
+    Fail("printer-data " + a.action + (a.name.empty() ? "" : " " + a.name) + ": " + ErrorText(rc));
 }
 
 // ---- registry ----
@@ -317,7 +307,7 @@ void Reg(const RegArgs& a) {
   }
   if (k) RegCloseKey(k);
   if (rc != ERROR_SUCCESS)
-    Fail("reg " + a.action + " " + a.key + (a.name.empty() ? "" : " " + a.name) + ": " + Reason(static_cast<DWORD>(rc)));
+    Fail("reg " + a.action + " " + a.key + (a.name.empty() ? "" : " " + a.name) + ": " + ErrorText(static_cast<DWORD>(rc)));
 }
 
 void Register(CLI::App& app) {

@@ -15,10 +15,7 @@ namespace voxt {
 namespace {
 
 uint32_t ParseNumber(const std::string& s) {
-  if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos || std::stoul(s) == 0 ||
-      std::stoul(s) > 0xFFFF)
-    Fail("string number '" + s + "' is not a number from 1 to 65535");
-  return static_cast<uint32_t>(std::stoul(s));
+  return static_cast<uint32_t>(ParseNumberOrFail(s, 1, 0xFFFF, "string number"));
 }
 
 void PrintStrings(const std::u16string& printer, const std::vector<uint32_t>& numbers, bool plain) {

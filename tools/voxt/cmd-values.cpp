@@ -20,10 +20,7 @@ namespace {
 
 // An item number: decimal, 1 to 65535.
 uint32_t ParseItem(const std::string& s) {
-  if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos || std::stoul(s) == 0 ||
-      std::stoul(s) > 0xFFFF)
-    Fail("item '" + s + "' is not an item number from 1 to 65535");
-  return static_cast<uint32_t>(std::stoul(s));
+  return static_cast<uint32_t>(ParseNumberOrFail(s, 1, 0xFFFF, "item"));
 }
 
 // The PJL text of a value: its first row, a main row before an alternative.

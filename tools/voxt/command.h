@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace voxt {
 
@@ -16,6 +17,24 @@ struct CommandError {
   int code = 1;
 };
 [[noreturn]] inline void Fail(std::string message, int code = 1) { throw CommandError{std::move(message), code}; }
+
+// Text from outside (values, names, paths) as it may be echoed on a terminal:
+// control bytes become \xHH, so no value can add lines or move the cursor.
+inline std::string Printable(std::string_view s) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(s.size());
+  for (unsigned char c : s) {
+    if (c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
 
 using RegisterFn = void (*)(CLI::App& app);
 // A demo step prints a few lines showing one area at work; it fails by Fail().

@@ -1,6 +1,9 @@
 // voxt: the user's command for the VOXT printer driver.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "command.h"
@@ -30,6 +33,19 @@ std::vector<DemoEntry>& Demos() {
   return list;
 }
 
+// A message as one line: line breaks become "; ", other control bytes \xHH.
+std::string OneLine(std::string_view s) {
+  std::string joined;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\n' && s[i] != '\r') {
+      joined += s[i];
+    } else if (!joined.empty() && i + 1 < s.size() && joined.back() != ' ') {
+      joined += "; ";
+    }
+  }
+  return Printable(joined);
+}
+
 }  // namespace
 
 CommandRegistrar::CommandRegistrar(int order, RegisterFn fn) { Commands().push_back({order, fn}); }
@@ -48,6 +64,8 @@ void RunDemo() {
 
 }  // namespace voxt
 
+using voxt::OneLine;
+
 int main(int argc, char** argv) {
   CLI::App app{"voxt: the VOXT printer driver's command"};
   app.require_subcommand(1);
@@ -55,7 +73,12 @@ int main(int argc, char** argv) {
   std::string root;
   app.add_option("--root", root, "Root folder of files and stores (default $VOXT_ROOT or ~/.local/share/voxt)");
   app.parse_complete_callback([&] {
-    if (!root.empty()) VxSetRoot(root);
+    // Made absolute once, so a later change of folder cannot move the root.
+    std::error_code ec;
+    const std::string given = root.empty() ? VxGetRoot() : root;
+    const std::filesystem::path full = std::filesystem::absolute(given, ec);
+    if (ec) throw voxt::CommandError{"the root folder \"" + voxt::Printable(given) + "\" cannot be made absolute", 1};
+    if (!root.empty() || full.string() != given) VxSetRoot(full.lexically_normal().string());
   });
 
   auto* demo = app.add_subcommand("demo", "Show the driver at work on the built-in demo printer");
@@ -68,13 +91,21 @@ int main(int argc, char** argv) {
 
   try {
     app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
+  } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    // One line, whatever the parser's text holds.
+    std::fprintf(stderr, "voxt: %s (see voxt --help)\n", OneLine(e.what()).c_str());
+    return e.get_exit_code() ? e.get_exit_code() : 1;
   } catch (const voxt::CommandError& e) {
-    std::fprintf(stderr, "voxt: %s\n", e.message.c_str());
+    std::fprintf(stderr, "voxt: %s\n", OneLine(e.message).c_str());
     return e.code ? e.code : 1;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "voxt: %s\n", e.what());
+    std::fprintf(stderr, "voxt: %s\n", OneLine(e.what()).c_str());
     return 1;
   } catch (...) {
     std::fprintf(stderr, "voxt: unexpected failure\n");

@@ -1,5 +1,10 @@
 #include "tool-util.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -129,18 +134,57 @@ void CloseContext(DriverContext* ctx, HANDLE printer) {
   ClosePrinter(printer);
 }
 
+std::string ErrorText(DWORD error) {
+  const std::string store = VxStoreLastProblem();
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+      return "access denied (writing printer data needs an administrator: voxt platform set admin 1; a secret also "
+             "needs the user's key file in the root's users folder to be the user's own, mode 0600)";
+    case ERROR_FILE_NOT_FOUND: return "not found";
+    case ERROR_PATH_NOT_FOUND: return "the folder does not exist";
+    case ERROR_INVALID_PRINTER_NAME: return "no such printer";
+    case ERROR_KEY_DELETED: return "the key was deleted";
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return "out of memory";
+    case ERROR_DISK_FULL: return "the disk is full";
+    case ERROR_WRITE_FAULT: return "the disk could not be written";
+    case ERROR_READ_FAULT: return "the disk could not be read";
+    case ERROR_SHARING_VIOLATION: return "the file is in use";
+    case ERROR_INVALID_DATA: return "the stored data is damaged";
+    case ERROR_NO_UNICODE_TRANSLATION: return "the text cannot be converted in this code page";
+    case ERROR_CANTOPEN: return "cannot open the store in " + Printable(VxGetRoot());
+    case ERROR_CANTREAD: return store.empty() ? "the store could not be read" : store;
+    case ERROR_CANTWRITE: return store.empty() ? "the store could not be written" : store;
+    case ERROR_BUSY: return store.empty() ? "the store is busy in another process" : store;
+    default: return "error " + std::to_string(error) + (store.empty() ? "" : " (" + store + ")");
+  }
+}
+
+uint64_t ParseNumberOrFail(const std::string& text, uint64_t min, uint64_t max, const std::string& what) {
+  uint64_t v = 0;
+  bool ok = !text.empty() && text.size() <= 20 && text.find_first_not_of("0123456789") == std::string::npos;
+  for (size_t i = 0; ok && i < text.size(); ++i) {
+    const uint64_t d = static_cast<uint64_t>(text[i] - '0');
+    ok = v <= (max - d) / 10;
+    v = v * 10 + d;
+  }
+  if (!ok || v < min || v > max)
+    Fail(what + " '" + Printable(text) + "' is not a number from " + std::to_string(min) + " to " +
+         std::to_string(max));
+  return v;
+}
+
 uint32_t ParseItemOrFail(DriverContext* ctx, const std::string& text) {
-  char* end = nullptr;
-  const unsigned long n = std::strtoul(text.c_str(), &end, 10);
   uint32_t item = 0;
-  if (!text.empty() && end && *end == 0) item = static_cast<uint32_t>(n);
+  if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos)
+    item = static_cast<uint32_t>(ParseNumberOrFail(text, 1, 0xFFFF, "item"));
   else if (const SymbolEntry* e = ItemFindSymbolByName(text.c_str())) item = e->item;
   for (int16_t i = 0; item == 0 && ctx->items.rows && i < ctx->items.count; ++i) {
     const WCHAR* name = ItemGetName(ctx, static_cast<uint32_t>(ctx->items.rows[i].item));
     if (name && VxWideToUtf8(name) == text) item = static_cast<uint32_t>(ctx->items.rows[i].item);
   }
-  if (item == 0 || n > 0xFFFFFFFFul || !ItemFindById(ctx, item))
-    Fail("no setting \"" + text + "\" (give an item number, item name or symbol name)");
+  if (item == 0 || !ItemFindById(ctx, item))
+    Fail("no setting \"" + Printable(text) + "\" (give an item number, item name or symbol name)");
   return item;
 }
 
@@ -182,6 +226,28 @@ std::string ShownText(DriverContext* ctx, const ItemRecord* r, const ItemShown& 
 
 }  // namespace
 
+bool ReadHostFile(const std::string& path, std::string* bytes, uint64_t limit) {
+  bytes->clear();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= limit;
+  if (ok) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  char buf[65536];
+  while (ok) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    bytes->append(buf, static_cast<size_t>(n));
+    ok = bytes->size() <= limit;
+  }
+  close(fd);
+  return ok;
+}
+
 int PrintChangedItems(DriverContext* ctx, const SettingsSnapshot& before) {
   if (!ctx || !ctx->devmode || !before.devmode) return 0;
   int changed = 0;
@@ -215,10 +281,12 @@ void SaveSettingsOrFail(DriverContext* ctx, HANDLE printer, const std::string& c
   const std::u16string path = IniGetSettingsPath(ctx);
   const size_t slash = path.rfind(u'\\');
   if (slash != std::u16string::npos && slash > 2) CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
+  SetLastError(ERROR_SUCCESS);
   const int device = StoreSaveArea(printer, ctx, 2, kStoreSaveAll);
+  DWORD error = device ? ERROR_SUCCESS : GetLastError();
   const int document = StoreSaveDocumentItems(printer, ctx);
-  if (!device || !document)
-    Fail(command + ": a value could not be written (printer data needs administrator rights)");
+  if (document == 0 && error == ERROR_SUCCESS) error = GetLastError();
+  if (!device || !document) Fail(command + ": a value could not be written: " + ErrorText(error));
 }
 
 void SaveAsPrinterDefaultOrFail(DriverContext* ctx, HANDLE printer, const std::string& command) {

@@ -28,6 +28,19 @@ std::string OptionName(uint32_t item, uint64_t option);
 // A node kind as "PickOne|Identity" and the like.
 std::string KindText(uint16_t kind);
 
+// A platform error code in words (the store's own reason for a failed write
+// added when it has one); "error N" only for a code without a text.
+std::string ErrorText(DWORD error);
+
+// A decimal number from `min` to `max` (digits only, no sign); otherwise fails
+// with "WHAT 'TEXT' is not a number from MIN to MAX".
+uint64_t ParseNumberOrFail(const std::string& text, uint64_t min, uint64_t max, const std::string& what);
+
+// Reads a whole host file: a regular file only (a FIFO or device is refused
+// without blocking), at most `limit` bytes. False when it cannot be read or is
+// larger.
+bool ReadHostFile(const std::string& path, std::string* bytes, uint64_t limit = 0xFFFFFFFFu);
+
 // Opens the printer by name; fails with one line naming it.
 HANDLE OpenPrinterOrFail(const std::u16string& name);
 

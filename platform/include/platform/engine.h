@@ -282,6 +282,162 @@ static_assert(sizeof(LOGFONTW) == 92 && sizeof(COLORINFO) == 120);
 static_assert(sizeof(GDIINFO) == 320 && sizeof(DEVINFO) == 312);
 static_assert(sizeof(DRVFN) == 16 && sizeof(DRVENABLEDATA) == 16);
 
+// ---- surfaces
+
+typedef struct VxHbitmap* HBITMAP;  // a bitmap surface (also usable as an HSURF)
+typedef PVOID DHSURF;               // the driver's own surface handle
+
+#define STYPE_BITMAP 0
+#define STYPE_DEVICE 1
+#define STYPE_DEVBITMAP 3
+
+#define BMF_4RLE 7
+#define BMF_8RLE 8
+
+// EngCreateBitmap flags and SURFOBJ.fjBitmap
+#define BMF_TOPDOWN 0x0001
+#define BMF_NOZEROINIT 0x0002
+#define BMF_DONTCACHE 0x0004
+#define BMF_USERMEM 0x0008
+
+// EngAssociateSurface hooks
+#define HOOK_BITBLT 0x00000001
+#define HOOK_STRETCHBLT 0x00000002
+#define HOOK_PLGBLT 0x00000004
+#define HOOK_TEXTOUT 0x00000008
+#define HOOK_PAINT 0x00000010
+#define HOOK_STROKEPATH 0x00000020
+#define HOOK_FILLPATH 0x00000040
+#define HOOK_STROKEANDFILLPATH 0x00000080
+#define HOOK_LINETO 0x00000100
+#define HOOK_COPYBITS 0x00000400
+#define HOOK_SYNCHRONIZE 0x00001000
+#define HOOK_STRETCHBLTROP 0x00002000
+
+typedef struct _SURFOBJ {
+  DHSURF dhsurf;
+  HSURF hsurf;
+  DHPDEV dhpdev;
+  HDEV hdev;
+  SIZEL sizlBitmap;
+  ULONG cjBits;
+  PVOID pvBits;   // lowest address of the pixels
+  PVOID pvScan0;  // the top row; lDelta (negative for bottom-up) leads down
+  LONG lDelta;
+  ULONG iUniq;
+  ULONG iBitmapFormat;
+  USHORT iType;
+  USHORT fjBitmap;
+} SURFOBJ, *PSURFOBJ;
+
+// ---- clipping
+
+#define DC_TRIVIAL 0
+#define DC_RECT 1
+#define DC_COMPLEX 3
+#define FC_RECT 1
+#define FC_RECT4 2
+#define FC_COMPLEX 3
+#define TC_RECTANGLES 0
+#define TC_PATHOBJ 2
+#define OC_BANK_CLIP 1
+#define CT_RECTANGLES 0L
+#define CD_RIGHTDOWN 0
+#define CD_LEFTDOWN 1
+#define CD_RIGHTUP 2
+#define CD_LEFTUP 3
+#define CD_ANY 4
+
+typedef struct _CLIPOBJ {
+  ULONG iUniq;
+  RECTL rclBounds;
+  BYTE iDComplexity;
+  BYTE iFComplexity;
+  BYTE iMode;
+  BYTE fjOptions;
+} CLIPOBJ, *PCLIPOBJ;
+
+typedef struct _ENUMRECTS {
+  ULONG c;
+  RECTL arcl[1];
+} ENUMRECTS;
+
+// ---- colour translation
+
+#define XO_TRIVIAL 0x00000001
+#define XO_TABLE 0x00000002
+#define XO_TO_MONO 0x00000004
+#define XO_FROM_CMYK 0x00000008
+#define XO_DEVICE_ICM 0x00000010
+#define XO_HOST_ICM 0x00000020
+#define XO_SRCPALETTE 1
+#define XO_DESTPALETTE 2
+#define XO_DESTDCPALETTE 3
+#define XO_SRCBITFIELDS 4
+#define XO_DESTBITFIELDS 5
+
+// iSrcType and iDstType hold the PAL_ mode of each side (0: the side's format
+// decides). pulXlate, for an indexed source, maps each index to a destination
+// value.
+typedef struct _XLATEOBJ {
+  ULONG iUniq;
+  FLONG flXlate;
+  USHORT iSrcType;
+  USHORT iDstType;
+  ULONG cEntries;
+  ULONG* pulXlate;
+} XLATEOBJ, *PXLATEOBJ;
+
+// ---- brushes and raster operations
+
+#define BR_DEVICE_ICM 0x00000001
+#define BR_HOST_ICM 0x00000002
+#define BR_CMYKCOLOR 0x00000004
+#define BR_ORIGCOLOR 0x00000008
+
+// iSolidColor is a colour of the destination's format, or 0xFFFFFFFF for a
+// pattern brush.
+typedef struct _BRUSHOBJ {
+  ULONG iSolidColor;
+  PVOID pvRbrush;
+  FLONG flColorType;
+} BRUSHOBJ, *PBRUSHOBJ;
+
+typedef ULONG ROP4;
+typedef ULONG MIX;
+
+#define BLACKONWHITE 1
+#define WHITEONBLACK 2
+#define COLORONCOLOR 3
+#define HALFTONE 4
+#define MAXSTRETCHBLTMODE 4
+
+#define SRCCOPY 0x00CC0020
+#define SRCPAINT 0x00EE0086
+#define SRCAND 0x008800C6
+#define SRCINVERT 0x00660046
+#define PATCOPY 0x00F00021
+#define BLACKNESS 0x00000042
+#define WHITENESS 0x00FF0062
+
+typedef struct tagCOLORADJUSTMENT {
+  WORD caSize;
+  WORD caFlags;
+  WORD caIlluminantIndex;
+  WORD caRedGamma;
+  WORD caGreenGamma;
+  WORD caBlueGamma;
+  WORD caReferenceBlack;
+  WORD caReferenceWhite;
+  SHORT caContrast;
+  SHORT caBrightness;
+  SHORT caColorfulness;
+  SHORT caRedGreenTint;
+} COLORADJUSTMENT, *PCOLORADJUSTMENT;
+
+static_assert(sizeof(SURFOBJ) == 80 && sizeof(CLIPOBJ) == 24 && sizeof(XLATEOBJ) == 24);
+static_assert(sizeof(BRUSHOBJ) == 24 && sizeof(COLORADJUSTMENT) == 24 && sizeof(ENUMRECTS) == 20);
+
 // ---- the driver's entries, as the engine calls them
 
 #define DLL_PROCESS_DETACH 0
@@ -299,6 +455,8 @@ typedef DHPDEV (*PFN_DrvEnablePDEV)(DEVMODEW* devmode, LPWSTR logAddress, ULONG 
 typedef void (*PFN_DrvCompletePDEV)(DHPDEV device, HDEV engineDevice);
 typedef void (*PFN_DrvDisablePDEV)(DHPDEV device);
 typedef BOOL (*PFN_DrvResetPDEV)(DHPDEV oldDevice, DHPDEV newDevice);
+typedef BOOL (*PFN_DrvCopyBits)(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
+                                POINTL* pptlSrc);
 
 // ---- engine services
 
@@ -326,6 +484,110 @@ VXAPI void EngGetCurrentCodePage(USHORT* OemCodePage, USHORT* AnsiCodePage);
 VXAPI void EngUnicodeToMultiByteN(LPSTR MultiByteString, ULONG MaxBytesInMultiByteString,
                                   ULONG* BytesInMultiByteString, LPCWSTR UnicodeString, ULONG BytesInUnicodeString);
 }
+
+extern "C" {
+// ---- surfaces (surface.cpp). Handles are numbers of the engine's table.
+
+// A bitmap of sizl pixels in iFormat (BMF_1BPP ... BMF_32BPP). lWidth is the
+// row stride in bytes (0: the rows are padded to 4 bytes); fl takes BMF_TOPDOWN
+// (rows from the lowest address down; else bottom-up) and BMF_NOZEROINIT. With
+// pvBits the caller's memory (stride x height bytes) holds the pixels and must
+// outlive the bitmap. Null with ERROR_INVALID_PARAMETER for an empty size, an
+// unknown format or a stride below the row, ERROR_NOT_ENOUGH_MEMORY past 2 GiB.
+VXAPI HBITMAP EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, PVOID pvBits);
+// A surface managed by the driver (no pixels): dhsurf is the driver's handle.
+VXAPI HSURF EngCreateDeviceSurface(DHSURF dhsurf, SIZEL sizl, ULONG iFormatCompat);
+// Ties the surface to an engine device (its DHPDEV becomes the SURFOBJ's) and
+// records the drawing calls the driver hooks. FALSE for an unknown surface or
+// device.
+VXAPI BOOL EngAssociateSurface(HSURF hsurf, HDEV hdev, FLONG flHooks);
+// Marks a bitmap as drawn band by band.
+VXAPI BOOL EngMarkBandingSurface(HSURF hsurf);
+// The surface's SURFOBJ, valid until the matching EngUnlockSurface; locks nest.
+VXAPI SURFOBJ* EngLockSurface(HSURF hsurf);
+VXAPI void EngUnlockSurface(SURFOBJ* pso);
+// FALSE for an unknown surface, or a locked one (its SURFOBJ is still in use).
+VXAPI BOOL EngDeleteSurface(HSURF hsurf);
+// Fills prcl (clipped to the surface; null: all of it) with iColor, a value of
+// the surface's format.
+VXAPI BOOL EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor);
+
+// ---- clipping (clip.cpp): rectangle lists. A CLIPOBJ the engine did not make
+// is read as its bounds.
+
+VXAPI CLIPOBJ* EngCreateClip();
+VXAPI void EngDeleteClip(CLIPOBJ* pco);
+// Starts an enumeration of the clip's rectangles (CT_RECTANGLES only), in
+// iDirection order; answers the rectangle count, or 0xFFFFFFFF when bAll is
+// FALSE and the count exceeds cLimit.
+VXAPI ULONG CLIPOBJ_cEnumStart(CLIPOBJ* pco, BOOL bAll, ULONG iType, ULONG iDirection, ULONG cLimit);
+// Fills an ENUMRECTS of cj bytes with the next rectangles; TRUE while more remain.
+VXAPI BOOL CLIPOBJ_bEnum(CLIPOBJ* pco, ULONG cj, ULONG* pul);
+
+// ---- colour translation (xlate.cpp)
+
+// The value of source colour iColor in the destination's format.
+VXAPI ULONG XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor);
+// Copies at most cPal entries of the source or destination palette (iPal
+// XO_SRCPALETTE or XO_DESTPALETTE); answers the count copied (0 for a side that
+// has no indexed palette, or a translation the engine did not make).
+VXAPI ULONG XLATEOBJ_cGetPalette(XLATEOBJ* pxlo, ULONG iPal, ULONG cPal, ULONG* pPal);
+
+// ---- transfers (bitblt.cpp, stretch.cpp). Colours of solid brushes and of
+// translations are values of the destination's format. rop4: low byte the
+// raster operation where the mask is 1 (or everywhere without a mask), next
+// byte where it is 0. Transfers clip to both surfaces, the clip and the mask.
+
+VXAPI BOOL EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                     RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4);
+VXAPI BOOL EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
+                       POINTL* pptlSrc);
+// prclDest may be mirrored (right < left, bottom < top). iMode COLORONCOLOR,
+// BLACKONWHITE and WHITEONBLACK take the nearest source pixel; HALFTONE
+// averages the source pixels a destination pixel covers, and dithers to a
+// one-bit destination from pptlHTOrg.
+VXAPI BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                         COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
+                         ULONG iMode);
+VXAPI BOOL EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                            COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                            POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, ROP4 rop4);
+}
+
+// ---- engine objects for callers that play the engine's caller (the page
+// driver, tests, tools)
+
+// A translation from palette hpalSrc to hpalDst (either null: the side is a
+// direct-colour bitmap, blue in the low byte). Indexed sources get a table;
+// indexed destinations take the nearest entry. Null when out of memory.
+VXAPI XLATEOBJ* VxEngCreateXlate(HPALETTE hpalSrc, HPALETTE hpalDst);
+VXAPI void VxEngDeleteXlate(XLATEOBJ* pxlo);
+// Sets the clip's rectangles (null or 0: no clipping, DC_TRIVIAL); they are
+// kept ordered, empty ones dropped. FALSE when out of memory (the clip is
+// unchanged).
+VXAPI BOOL VxEngSetClipRects(CLIPOBJ* pco, ULONG count, const RECTL* rects);
+// A brush: a solid colour, or a pattern surface (copied, so the caller may
+// delete it) tiled from the brush origin.
+VXAPI BRUSHOBJ* VxEngCreateSolidBrush(ULONG color);
+VXAPI BRUSHOBJ* VxEngCreatePatternBrush(SURFOBJ* pattern, XLATEOBJ* pxlo);
+VXAPI void VxEngDeleteBrush(BRUSHOBJ* pbo);
+// Makes hdev stand for the driver device dhpdev in EngAssociateSurface (the page
+// driver does this for the devices it enables); null dhpdev forgets it.
+// drvCopyBits is the driver's DrvCopyBits (or null): the engine draws on a
+// surface of the device that hooks HOOK_COPYBITS through it, as on a printer
+// whose pixels cannot be read: the device's part is fetched into a bitmap
+// (DrvCopyBits from the device surface), drawn there, and handed back
+// (DrvCopyBits to the device surface, with the caller's clip).
+VXAPI void VxEngBindDevice(HDEV hdev, DHPDEV dhpdev, PFN drvCopyBits);
+// What the engine keeps of a surface beside its SURFOBJ.
+struct VxSurfaceInfo {
+  FLONG hooks;
+  BOOL banding;
+  ULONG locks;
+};
+VXAPI BOOL VxEngSurfaceInfo(HSURF hsurf, VxSurfaceInfo* info);
+// Surfaces alive in the engine's table (for leak checks).
+VXAPI ULONG VxEngSurfaceCount();
 
 // Test hook: after n more successful engine allocations the next one fails once;
 // -1 turns the hook off.

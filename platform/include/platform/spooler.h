@@ -370,3 +370,13 @@ VXAPI BOOL VxPrinterGetUsersMayWrite(LPCWSTR pPrinterName, BOOL* allow);
 // The Windows-form folder holding an environment's version-3 driver files
 // ("C:\Windows\System32\spool\drivers\x64\3"); empty for an unknown environment.
 VXAPI std::u16string VxPrinterDriverFilesDirectory(LPCWSTR pEnvironment);
+
+// The platform's store (printers, printer data, registry):
+// Moves every committed write into the database file and empties its log, so a
+// value overwritten or deleted (a secret) leaves no copy behind. False when the
+// store is busy in a transaction of this thread or cannot be opened.
+VXAPI bool VxStoreCheckpoint();
+// Why this thread's last store step failed, in words (empty when none did).
+VXAPI std::string VxStoreLastProblem();
+// The database's own integrity check; `report` receives its findings ("ok").
+VXAPI bool VxStoreIntegrityCheck(std::string* report);

@@ -166,6 +166,8 @@ BOOL VxEngEnablePdev(VxPageDriver* driver, const DEVMODEW* devmode, size_t lengt
     }
     driver->devmode = std::move(copy);
     driver->info.device = device;
+    // So the driver's surfaces can be associated and drawn on.
+    VxEngBindDevice(hdev, device, VxEngFindHook(driver, INDEX_DrvCopyBits));
     complete(device, hdev);
     return TRUE;
   } catch (...) {
@@ -179,6 +181,7 @@ void VxEngDisablePdev(VxPageDriver* driver) {
   if (!driver || !driver->info.device) return;
   auto disable = As<PFN_DrvDisablePDEV>(VxEngFindHook(driver, INDEX_DrvDisablePDEV));
   disable(driver->info.device);
+  VxEngBindDevice(reinterpret_cast<HDEV>(&driver->engineDevice), nullptr, nullptr);
   driver->info.device = nullptr;
   driver->devmode.clear();
 }

@@ -1,4 +1,6 @@
 // ModelAttach: the process list, the cache file and its validity rules.
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 
 #include "compiled-fixture.h"
@@ -24,7 +26,7 @@ TEST_F(CompiledTest, FirstAttachWritesTheCacheAndANewProcessLoadsIt) {
   DriverContext* a = Create();
   ASSERT_NE(a, nullptr);
   ASSERT_TRUE(CacheExists());
-  EXPECT_EQ(ReadAll(Host(cacheFile)).size(), a->model->header.size);
+  EXPECT_EQ(ReadAll(Host(cacheFile)).size(), a->model->header.size + sizeof(ModelCacheTrailer));
   ASSERT_NE(a->work->ruleStack, nullptr);
   EXPECT_EQ(a->work->ruleStackTop, 0);
   const std::string expected = Answers(a);
@@ -34,15 +36,63 @@ TEST_F(CompiledTest, FirstAttachWritesTheCacheAndANewProcessLoadsIt) {
   CtxDestroy(b, kCtxFreeNow);
   CtxDestroy(a, kCtxFreeNow);
 
-  // A new process: the data file now says almost nothing and has the cache
-  // file's time, so only the cache file can give the whole model.
+  // A new process takes the model from the cache file: the file is read, not
+  // rebuilt (its own time, set back here, stays as it was).
   ModelResetCacheForTests();
-  InstallDataFile("*FileVersion: 7.68\n");
-  AgeCache(0);
+  AgeCache(-100);
+  const auto before = std::filesystem::last_write_time(Host(cacheFile));
+  CompiledModel* block = ModelLoadCacheFile(dataFile.c_str());
+  EXPECT_NE(block, nullptr);
+  SysFree(block);
   DriverContext* c = Create();
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(Answers(c), expected);
   CtxDestroy(c, kCtxFreeNow);
+  EXPECT_EQ(std::filesystem::last_write_time(Host(cacheFile)), before);
+}
+
+// The cache file is stale whenever the data file is not the one it was built
+// from (time or size), another build's tables wrote it, or a byte of it changed.
+TEST_F(CompiledTest, CacheIsStaleUnlessItsTrailerMatchesDataFileBuildAndBytes) {
+  DriverContext* a = Create();
+  ASSERT_NE(a, nullptr);
+  CtxDestroy(a, kCtxFreeNow);
+  const std::string good = ReadAll(Host(cacheFile));
+  const std::string data = ReadAll(Host(dataFile));
+  const auto dataTime = std::filesystem::last_write_time(Host(dataFile));
+  const size_t trailer = good.size() - sizeof(ModelCacheTrailer);
+  const size_t text = good.find("EXECUTIVE");
+  ASSERT_NE(text, std::string::npos);
+  struct Case {
+    const char* name;
+    std::function<void(std::string& cache, std::string& data)> apply;
+    int dataAge;  // seconds added to the data file's time
+    bool usable;
+  };
+  const Case cases[] = {
+      {"untouched", [](std::string&, std::string&) {}, 0, true},
+      {"data file restored with an older time", [](std::string&, std::string&) {}, -3600, false},
+      {"data file newer", [](std::string&, std::string&) {}, 10, false},
+      {"data file of another size, same time", [](std::string&, std::string& d) { d += "\n"; }, 0, false},
+      {"a byte of a cached string changed", [&](std::string& c, std::string&) { c[text + 5] ^= 1; }, 0, false},
+      {"written by a build with other tables",
+       [&](std::string& c, std::string&) { c[trailer + offsetof(ModelCacheTrailer, tableStamp)] ^= 1; }, 0, false},
+      {"checksum altered",
+       [&](std::string& c, std::string&) { c[trailer + offsetof(ModelCacheTrailer, checksum) + 7] ^= 0x80; }, 0,
+       false},
+      {"no trailer", [&](std::string& c, std::string&) { c.resize(trailer); }, 0, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::string cache = good, bytes = data;
+    k.apply(cache, bytes);
+    WriteAll(Host(dataFile), bytes);
+    std::filesystem::last_write_time(Host(dataFile), dataTime + std::chrono::seconds(k.dataAge));
+    WriteAll(Host(cacheFile), cache);
+    CompiledModel* block = ModelLoadCacheFile(dataFile.c_str());
+    EXPECT_EQ(block != nullptr, k.usable);
+    SysFree(block);
+  }
 }
 
 // Each case damages a good cache file; the next attach must rebuild the model
@@ -68,7 +118,6 @@ TEST_F(CompiledTest, DamagedOrStaleCacheFilesAreRebuilt) {
   const std::string good = ReadAll(Host(cacheFile));
   const size_t paperSlot = kHdrSlots + 8 * 7;  // item 8
   const Damage cases[] = {
-      {"stale", [](std::string&) {}, -10},
       {"wrong version", [](std::string& b) { b[4] = '9'; }, 5},
       {"truncated", [](std::string& b) { b.resize(b.size() - 100); }, 5},
       {"only a header", [](std::string& b) { b.resize(kModelHeaderSize); }, 5},

@@ -218,5 +218,26 @@ TEST_F(JobInfoTest, SecretsAreNeverOnDiskInTheClear) {
   EXPECT_EQ(Text(1142), secret);
 }
 
+// A damaged file (or one sealed with a key that is gone) is reported, not read
+// as empty, and a later write leaves it as it is instead of replacing it.
+TEST_F(JobInfoTest, ADamagedFileIsReportedAndNeverWrittenOver) {
+  Install();
+  SetText(204, u"Alice Smith");
+  ASSERT_EQ(JobInfoPutValues(ctx, 0x2), 0u);
+  std::string path;
+  for (auto& e : std::filesystem::recursive_directory_iterator(VxGetRoot()))
+    if (e.path().filename() == "jobinfo.bin") path = e.path().string();
+  ASSERT_FALSE(path.empty());
+  std::string bytes = ReadAll(path);
+  bytes[bytes.size() / 2] ^= 1;
+  WriteAll(path, bytes);
+  SetText(204, u"before");
+  EXPECT_NE(JobInfoGetValues(ctx, 0x2), 0u);
+  EXPECT_EQ(Text(204), u"before");
+  SetText(1141, u"bob");
+  EXPECT_NE(JobInfoPutValues(ctx, 0x800), 0u);
+  EXPECT_EQ(ReadAll(path), bytes);
+}
+
 }  // namespace
 }  // namespace voxt::test

@@ -239,6 +239,37 @@ TEST_F(StoreTest, SecretsAreSealedInPrinterDataAndIni) {
   EXPECT_EQ(Text(10273), u"4321");
 }
 
+// Every character of a full narrow secret comes back, and a sealed value that
+// can no longer be opened (the key file replaced) is reported by item and never
+// sealed over by the next save, until the item is written again.
+TEST_F(StoreTest, SealedValuesSurviveWholeOrAreKeptWhenUnreadable) {
+  ItemRecord* code = ItemFindById(ctx, kItemQdmDllLogCode);
+  ASSERT_EQ(ItemGetSize(code), 9u);
+  ItemWriteText(ctx, code, u"12345678");
+  ASSERT_EQ(StoreWriteItem(printer, ctx, code, nullptr), 1);
+  ItemWriteText(ctx, code, u"");
+  ASSERT_EQ(StoreReadItemPrinterData(printer, ctx, code, 0, nullptr), 1);
+  EXPECT_EQ(Text(kItemQdmDllLogCode), u"12345678");
+  EXPECT_FALSE(StoreSecretUnreadable(code));
+
+  const std::vector<BYTE> sealed = Data(u"DllUserCode");
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root.file("users")))
+    if (e.path().filename() == "secret.key") WriteAll(e.path().string(), std::string(32, 'k'));
+  ItemWriteText(ctx, code, u"");
+  EXPECT_EQ(StoreReadItemPrinterData(printer, ctx, code, 0, nullptr), 0);
+  EXPECT_TRUE(StoreSecretUnreadable(code));
+  EXPECT_EQ(StoreWriteItem(printer, ctx, code, nullptr), 1);
+  EXPECT_EQ(Data(u"DllUserCode"), sealed);  // kept, not the empty field sealed over it
+
+  ItemWriteText(ctx, code, u"777");  // a new value written by the user replaces it
+  ASSERT_EQ(StoreWriteItem(printer, ctx, code, nullptr), 1);
+  EXPECT_NE(Data(u"DllUserCode"), sealed);
+  ItemWriteText(ctx, code, u"");
+  ASSERT_EQ(StoreReadItemPrinterData(printer, ctx, code, 0, nullptr), 1);
+  EXPECT_EQ(Text(kItemQdmDllLogCode), u"777");
+  EXPECT_FALSE(StoreSecretUnreadable(code));
+}
+
 // Out of memory at any allocation of a load or a save: nothing escapes the
 // store, the settings mutex is free again, the packed groups' descriptors are
 // back, and a later save and load work as before.

@@ -1,4 +1,5 @@
 /* query-client LIBRARY PRINTER PAIRS [KEEP]
+ * query-client LIBRARY PRINTER status [KEEP]
  *
  * Loads the query library, resolves every export, settles version 18 and
  * opens and closes PAIRS handles on PRINTER. Checks that every handle is
@@ -6,11 +7,15 @@
  * the process holds as many open files afterwards as after the first pair.
  * KEEP names a library to hold loaded meanwhile (the printer-interface
  * library, which each opening otherwise loads and unloads again).
- * Prints "ok PAIRS" and exits 0, or prints what failed and exits 1. */
+ * Prints "ok PAIRS" and exits 0, or prints what failed and exits 1.
+ * With "status" in place of PAIRS it changes and reads copies (status 9) on
+ * one handle instead: modes 0 and 2, a refused value, statuses without
+ * handlers, and prints "status ok". */
 #include <dirent.h>
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "voxtdrv.h"
 
@@ -31,6 +36,84 @@ static int OpenFiles(void) {
       return 1;                                              \
     }                                                        \
   } while (0)
+
+#define EXPECT(cond, what)         \
+  do {                             \
+    if (!(cond)) {                 \
+      printf("failed: %s\n", what); \
+      return 1;                    \
+    }                              \
+  } while (0)
+
+/* Copies of the handle, read through status 9. */
+static int32_t Copies(PFN_VOXTDrvGetStatus getStatus, VOXTDRV_HANDLE h) {
+  VOXTDRV_ITEM_VALUE v;
+  memset(&v, 0xEE, sizeof v);
+  if (getStatus(h, 9, &v, 0) != (int32_t)sizeof v || v.version != 1) return -1;
+  return v.value;
+}
+
+static int StatusScenario(void* lib, const char* printer) {
+  PFN_VOXTDrvCheckAPIVer checkApiVer;
+  PFN_VOXTDrvInit init;
+  PFN_VOXTDrvEnable enable;
+  PFN_VOXTDrvDisable disable;
+  PFN_VOXTDrvGetLastError getLastError;
+  PFN_VOXTDrvSetStatus setStatus;
+  PFN_VOXTDrvGetStatus getStatus;
+  VOXTDRV_INIT_RECORD request = {0, 18};
+  VOXTDRV_ITEM_VALUE v;
+  uint8_t changed[VOXTDRV_CHANGED_BYTES];
+  VOXTDRV_HANDLE h;
+  int i, zeroed = 1;
+
+  RESOLVE(lib, VOXTDrvCheckAPIVer, checkApiVer);
+  RESOLVE(lib, VOXTDrvInit, init);
+  RESOLVE(lib, VOXTDrvEnable, enable);
+  RESOLVE(lib, VOXTDrvDisable, disable);
+  RESOLVE(lib, VOXTDrvGetLastError, getLastError);
+  RESOLVE(lib, VOXTDrvSetStatus, setStatus);
+  RESOLVE(lib, VOXTDrvGetStatus, getStatus);
+  checkApiVer(printer);
+  init(1, &request);
+  h = enable(printer);
+  EXPECT(h != 0, "VOXTDrvEnable");
+  EXPECT(getStatus(h, 9, NULL, 0) == 32, "size of copies");
+  EXPECT(Copies(getStatus, h) == 1, "copies at first");
+
+  /* A newer struct with mode 2: the latest version known, nothing done. */
+  memset(&v, 0, sizeof v);
+  v.version = 99;
+  v.value = 2;
+  EXPECT(setStatus(h, 9, &v, NULL, VOXTDRV_SET_ONLY_KNOWN) == 1, "mode 2 answers the latest version");
+  EXPECT(Copies(getStatus, h) == 1 && getLastError(h) == 0, "mode 2 changes nothing");
+  /* Mode 0 goes on: done, and the answer says which version was read. */
+  EXPECT(setStatus(h, 9, &v, NULL, 0) == 1 && Copies(getStatus, h) == 2, "newer struct in mode 0");
+  v.version = 1;
+  v.value = 3;
+  EXPECT(setStatus(h, 9, &v, changed, 0) == 0 && Copies(getStatus, h) == 3, "version 1 in mode 0");
+
+  /* A value the model refuses: -1, last error 7, report zeroed, copies kept. */
+  memset(changed, 0xFF, sizeof changed);
+  v.value = 1000; /* one past the model's 999 */
+  EXPECT(setStatus(h, 9, &v, changed, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED, "refused copies");
+  for (i = 0; i < VOXTDRV_CHANGED_BYTES; ++i) zeroed = zeroed && changed[i] == 0;
+  EXPECT(zeroed, "a refused change reports nothing");
+  EXPECT(Copies(getStatus, h) == 3, "a refused change keeps the copies");
+
+  /* Statuses without handlers, and ids never supported. */
+  EXPECT(setStatus(h, 36, &v, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_GENERAL, "status 36 set");
+  EXPECT(setStatus(h, 258, &v, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_GENERAL, "status 258 set");
+  EXPECT(getStatus(h, 258, &v, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_GENERAL, "status 258 read");
+  EXPECT(setStatus(h, 263, &v, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_NOT_AVAILABLE, "status 263");
+  EXPECT(setStatus(h, 9, NULL, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_NO_VALUE, "no value");
+  EXPECT(getStatus(h, 9, &v, 2) == -1 && getLastError(h) == VOXTDRV_ERROR_STRUCT_VERSION, "struct version 2");
+  EXPECT(setStatus(0, 9, &v, NULL, 0) == -1 && getStatus(0, 9, &v, 0) == -1, "handle 0");
+  disable(h);
+  EXPECT(getStatus(h, 9, &v, 0) == -1, "closed handle");
+  printf("status ok\n");
+  return 0;
+}
 
 int main(int argc, char** argv) {
   PFN_VOXTDrvCheckAPIVer checkApiVer;
@@ -57,6 +140,12 @@ int main(int argc, char** argv) {
   if (!lib) {
     printf("cannot load %s: %s\n", argv[1], dlerror());
     return 1;
+  }
+  if (strcmp(argv[3], "status") == 0) {
+    int rc = StatusScenario(lib, argv[2]);
+    dlclose(lib);
+    if (keep) dlclose(keep);
+    return rc;
   }
   RESOLVE(lib, VOXTDrvCheckAPIVer, checkApiVer);
   RESOLVE(lib, VOXTDrvInit, init);

@@ -1,0 +1,283 @@
+// Bit-block transfers: EngBitBlt, EngCopyBits and EngEraseSurface.
+//
+// Every transfer is cut into rectangles (target ∩ surface ∩ clip ∩ source ∩
+// mask), then written row by row by the one raster-operation loop. Plain copies
+// and fills take shorter roads: rows of one format are moved as bytes; rows
+// that change between direct-colour formats, and solid fills of 8, 16 and 32
+// bits, go through pixman.
+#include <pixman.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine-internal.h"
+#include "platform/base.h"
+
+namespace {
+
+using vxeng::BitsPerPixel;
+using vxeng::GetPixel;
+using vxeng::Normalized;
+using vxeng::RowOf;
+
+LONG Mod(LONG a, LONG m) {
+  const LONG r = a % m;
+  return r < 0 ? r + m : r;
+}
+
+RECTL Bounds(const SURFOBJ* so) { return RECTL{0, 0, so->sizlBitmap.cx, so->sizlBitmap.cy}; }
+
+// A pixman view of a whole bitmap: rows in memory order, so a bottom-up bitmap
+// is read upside down and its rows are found through MemRow.
+struct PixmanView {
+  pixman_image_t* image = nullptr;
+  const SURFOBJ* so = nullptr;
+  ~PixmanView() {
+    if (image) pixman_image_unref(image);
+  }
+  LONG MemRow(LONG y) const { return so->lDelta > 0 ? y : so->sizlBitmap.cy - 1 - y; }
+};
+
+// The pixman format of a direct-colour depth, or 0.
+pixman_format_code_t PixmanFormat(int bpp) {
+  switch (bpp) {
+    case 16: return PIXMAN_x1r5g5b5;
+    case 24: return PIXMAN_r8g8b8;
+    case 32: return PIXMAN_x8r8g8b8;
+    case 8: return PIXMAN_a8;
+    default: return static_cast<pixman_format_code_t>(0);
+  }
+}
+
+// Whether pixman can see the bitmap's memory (word-aligned rows).
+bool PixmanFits(const SURFOBJ* so) {
+  const int bpp = BitsPerPixel(so->iBitmapFormat);
+  return PixmanFormat(bpp) && so->pvBits && reinterpret_cast<uintptr_t>(so->pvBits) % 4 == 0 && so->lDelta % 4 == 0;
+}
+
+// Makes the view; false when out of memory.
+bool MakeView(const SURFOBJ* so, PixmanView* v) {
+  if (VxEngAllocFails()) return false;
+  v->so = so;
+  v->image = pixman_image_create_bits_no_clear(PixmanFormat(BitsPerPixel(so->iBitmapFormat)), so->sizlBitmap.cx,
+                                               so->sizlBitmap.cy, static_cast<uint32_t*>(so->pvBits),
+                                               std::abs(so->lDelta));
+  return v->image != nullptr;
+}
+
+// What one EngBitBlt call has settled before it writes.
+struct Transfer {
+  vxeng::RowWriter w;
+  SURFOBJ* src = nullptr;
+  SURFOBJ* mask = nullptr;
+  int sbpp = 0;
+  vxeng::Translator xl;
+  bool needSrc = false;
+  POINTL srcShift{0, 0};   // source point minus target point
+  POINTL maskShift{0, 0};
+  std::vector<ULONG> srow;
+  std::vector<BYTE> mrow;
+};
+
+// Plain copy of rows of one format: bytes moved (memmove, so a surface may
+// copy onto itself).
+void MoveRows(const Transfer& t, const RECTL& r, bool upward) {
+  const int bpp = t.w.dbpp;
+  const size_t bytes = static_cast<size_t>(r.right - r.left) * bpp / 8;
+  for (LONG k = 0; k < r.bottom - r.top; ++k) {
+    const LONG y = upward ? r.bottom - 1 - k : r.top + k;
+    std::memmove(RowOf(t.w.dst, y) + static_cast<size_t>(r.left) * bpp / 8,
+                 RowOf(t.src, y + t.srcShift.y) + static_cast<size_t>(r.left + t.srcShift.x) * bpp / 8, bytes);
+  }
+}
+
+// Copy between direct-colour formats through pixman, one row at a time so the
+// two bitmaps may lie either way up.
+bool ConvertRows(const Transfer& t, const RECTL& r) {
+  PixmanView s, d;
+  if (!MakeView(t.src, &s) || !MakeView(t.w.dst, &d)) return false;
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    pixman_image_composite32(PIXMAN_OP_SRC, s.image, nullptr, d.image, r.left + t.srcShift.x,
+                             s.MemRow(y + t.srcShift.y), 0, 0, r.left, d.MemRow(y), r.right - r.left, 1);
+    // pixman fills the unused byte of a 32-bit pixel; the engine keeps it 0.
+    if (t.w.dbpp == 32) {
+      BYTE* row = RowOf(t.w.dst, y);
+      for (LONG x = r.left; x < r.right; ++x) row[4 * static_cast<size_t>(x) + 3] = 0;
+    }
+  }
+  return true;
+}
+
+// The raster-operation loop over one rectangle.
+bool RopRows(Transfer& t, const RECTL& r, bool upward) {
+  const LONG n = r.right - r.left;
+  try {
+    if (VxEngAllocFails()) return false;
+    if (t.needSrc) t.srow.resize(static_cast<size_t>(n));
+    if (t.w.useMask) t.mrow.resize(static_cast<size_t>(n));
+  } catch (...) {
+    return false;
+  }
+  for (LONG k = 0; k < r.bottom - r.top; ++k) {
+    const LONG y = upward ? r.bottom - 1 - k : r.top + k;
+    if (t.needSrc) {
+      const BYTE* row = RowOf(t.src, y + t.srcShift.y);
+      for (LONG i = 0; i < n; ++i) t.srow[i] = t.xl(GetPixel(row, t.sbpp, r.left + t.srcShift.x + i));
+    }
+    if (t.w.useMask) {
+      const BYTE* row = RowOf(t.mask, y + t.maskShift.y);
+      for (LONG i = 0; i < n; ++i) t.mrow[i] = static_cast<BYTE>(GetPixel(row, 1, r.left + t.maskShift.x + i));
+    }
+    t.w.Write(r.left, y, n, t.needSrc ? t.srow.data() : nullptr, t.w.useMask ? t.mrow.data() : nullptr);
+  }
+  return true;
+}
+
+// Whether a source rectangle moved by `shift` overlaps its target on one surface
+// so that rows must be taken from the bottom.
+bool Upward(const Transfer& t) {
+  return t.needSrc && t.src->pvScan0 == t.w.dst->pvScan0 && t.srcShift.y < 0;
+}
+
+bool Fail(DWORD error) {
+  SetLastError(error);
+  return false;
+}
+
+}  // namespace
+
+namespace vxeng {
+
+// RowWriter::Write: each pixel through the raster operation of its mask bit.
+void RowWriter::Write(LONG x, LONG y, LONG n, const ULONG* src, const BYTE* mask) const {
+  BYTE* row = RowOf(dst, y);
+  const BYTE fg = static_cast<BYTE>(rop4), bg = useMask ? static_cast<BYTE>(rop4 >> 8) : fg;
+  const bool needDest = RopUsesDest(fg) || RopUsesDest(bg);
+  const ULONG keep = FormatMask(dbpp);
+  const ULONG* patRow = solid ? nullptr : cells->data() + static_cast<size_t>(Mod(y - patOrg.y, patH)) * patW;
+  for (LONG i = 0; i < n; ++i) {
+    const LONG px = x + i;
+    const BYTE rop = mask && !mask[i] ? bg : fg;
+    const ULONG p = solid ? solidColor : patRow[Mod(px - patOrg.x, patW)];
+    const ULONG d = needDest ? GetPixel(row, dbpp, px) : 0;
+    PutPixel(row, dbpp, px, Rop3(rop, p, src ? src[i] : 0, d) & keep);
+  }
+}
+
+}  // namespace vxeng
+
+namespace {
+
+// The transfer: entry checks, the operands the operation uses, then each
+// rectangle by the shortest road that fits. `fill`, when given, is the
+// pattern's solid value instead of a brush's.
+BOOL Blt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, const RECTL* prclTrg,
+         const POINTL* pptlSrc, const POINTL* pptlMask, BRUSHOBJ* pbo, const POINTL* pptlBrush, ROP4 rop4,
+         const ULONG* fill) {
+  if (psoTrg && psoTrg->iType != STYPE_BITMAP && !psoTrg->pvScan0 && prclTrg)
+    return vxeng::DrawOnDevice(psoTrg, *prclTrg, pco, [&](SURFOBJ* bitmap, const RECTL& r, const POINTL& o) {
+      const POINTL brush{(pptlBrush ? pptlBrush->x : 0) - o.x, (pptlBrush ? pptlBrush->y : 0) - o.y};
+      return Blt(bitmap, psoSrc, psoMask, nullptr, pxlo, &r, pptlSrc, pptlMask, pbo, &brush, rop4, fill);
+    });
+  if (!vxeng::HasPixels(psoTrg) || !prclTrg) return Fail(ERROR_INVALID_PARAMETER);
+  Transfer t;
+  t.w.dst = psoTrg;
+  t.w.dbpp = BitsPerPixel(psoTrg->iBitmapFormat);
+  t.w.rop4 = rop4 & 0xFFFF;
+  const BYTE fg = static_cast<BYTE>(rop4), bg = static_cast<BYTE>(rop4 >> 8);
+  // A mask matters only where the two operations differ; without one the
+  // foreground operation holds everywhere.
+  t.w.useMask = fg != bg && psoMask;
+  t.needSrc = vxeng::RopUsesSource(fg) || (t.w.useMask && vxeng::RopUsesSource(bg));
+  const bool needPat = vxeng::RopUsesPattern(fg) || (t.w.useMask && vxeng::RopUsesPattern(bg));
+  if (t.needSrc && (!vxeng::HasPixels(psoSrc) || !pptlSrc)) return Fail(ERROR_INVALID_PARAMETER);
+  if (t.w.useMask && (!vxeng::HasPixels(psoMask) || psoMask->iBitmapFormat != BMF_1BPP))
+    return Fail(ERROR_INVALID_PARAMETER);
+  if (needPat && fill) {
+    t.w.solid = true;
+    t.w.solidColor = *fill;
+  } else if (needPat && !vxeng::SetPattern(&t.w, pbo, pptlBrush)) {
+    return FALSE;
+  }
+
+  const RECTL trg = Normalized(*prclTrg);
+  if (t.needSrc) {
+    t.src = psoSrc;
+    t.sbpp = BitsPerPixel(psoSrc->iBitmapFormat);
+    t.srcShift = POINTL{pptlSrc->x - trg.left, pptlSrc->y - trg.top};
+    if (!t.xl.Init(pxlo, t.sbpp, t.w.dbpp)) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  }
+  if (t.w.useMask) {
+    t.mask = psoMask;
+    const POINTL m = pptlMask ? *pptlMask : POINTL{0, 0};
+    t.maskShift = POINTL{m.x - trg.left, m.y - trg.top};
+  }
+
+  RECTL all;
+  std::vector<RECTL> rects;
+  if (!vxeng::Intersect(trg, Bounds(psoTrg), &all)) return TRUE;
+  if (!vxeng::ClipRects(pco, all, &rects)) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  const bool upward = Upward(t);
+  // On one surface, rectangles whose source lies below (or to the right of)
+  // their target go first, so no source is overwritten before it is read.
+  if (t.needSrc && psoSrc->pvScan0 == psoTrg->pvScan0)
+    std::sort(rects.begin(), rects.end(), [&t](const RECTL& a, const RECTL& b) {
+      if (a.top != b.top) return t.srcShift.y < 0 ? a.top > b.top : a.top < b.top;
+      return t.srcShift.x < 0 ? a.left > b.left : a.left < b.left;
+    });
+
+  const bool plainCopy = t.needSrc && !t.w.useMask && fg == 0xCC;
+  const bool sameFormat = plainCopy && t.xl.trivial() && t.sbpp == t.w.dbpp && t.sbpp >= 8;
+  const bool convert = plainCopy && !sameFormat && t.sbpp >= 16 && t.w.dbpp >= 16 && psoSrc != psoTrg &&
+                       t.xl.dst().mode != PAL_RGB && (!pxlo || pxlo->iSrcType != PAL_RGB) &&
+                       (!pxlo || !(pxlo->flXlate & XO_TABLE)) && PixmanFits(psoSrc) && PixmanFits(psoTrg) &&
+                       t.xl.dst().mode != PAL_BITFIELDS && (!pxlo || pxlo->iSrcType != PAL_BITFIELDS);
+  const bool solidFill = needPat && !t.needSrc && !t.w.useMask && fg == 0xF0 && t.w.solid;
+  for (RECTL r : rects) {
+    if (t.needSrc) {
+      RECTL s{r.left + t.srcShift.x, r.top + t.srcShift.y, r.right + t.srcShift.x, r.bottom + t.srcShift.y};
+      if (!vxeng::Intersect(s, Bounds(psoSrc), &s)) continue;
+      r = RECTL{s.left - t.srcShift.x, s.top - t.srcShift.y, s.right - t.srcShift.x, s.bottom - t.srcShift.y};
+    }
+    if (t.w.useMask) {
+      RECTL m{r.left + t.maskShift.x, r.top + t.maskShift.y, r.right + t.maskShift.x, r.bottom + t.maskShift.y};
+      if (!vxeng::Intersect(m, Bounds(psoMask), &m)) continue;
+      r = RECTL{m.left - t.maskShift.x, m.top - t.maskShift.y, m.right - t.maskShift.x, m.bottom - t.maskShift.y};
+    }
+    if (sameFormat) {
+      MoveRows(t, r, upward);
+    } else if (solidFill && PixmanFits(psoTrg) && t.w.dbpp != 24) {
+      PixmanView d;
+      if (!MakeView(psoTrg, &d)) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+      const LONG top = std::min(d.MemRow(r.top), d.MemRow(r.bottom - 1));
+      pixman_fill(static_cast<uint32_t*>(psoTrg->pvBits), std::abs(psoTrg->lDelta) / 4, t.w.dbpp, r.left, top,
+                  r.right - r.left, r.bottom - r.top, t.w.solidColor & vxeng::FormatMask(t.w.dbpp));
+    } else if (convert) {
+      if (!ConvertRows(t, r)) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    } else if (!RopRows(t, r, upward)) {
+      return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    }
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+// EngBitBlt.
+BOOL EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,
+               POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4) {
+  return Blt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4, nullptr);
+}
+
+// EngCopyBits: a source copy.
+BOOL EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest, POINTL* pptlSrc) {
+  return EngBitBlt(psoDest, psoSrc, nullptr, pco, pxlo, prclDest, pptlSrc, nullptr, nullptr, nullptr, 0xCCCC);
+}
+
+// EngEraseSurface: a solid fill of the surface's own value.
+BOOL EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor) {
+  if (!vxeng::HasPixels(pso)) return Fail(ERROR_INVALID_PARAMETER);
+  const RECTL all = prcl ? *prcl : Bounds(pso);
+  const ULONG value = iColor & vxeng::FormatMask(BitsPerPixel(pso->iBitmapFormat));
+  return Blt(pso, nullptr, nullptr, nullptr, nullptr, &all, nullptr, nullptr, nullptr, nullptr, 0xF0F0, &value);
+}

@@ -1,0 +1,31 @@
+// Interim steps of the status engine. Each says which work replaces it.
+#include "query/api/status-pending.h"
+
+#include "core/model/caps.h"
+#include "core/settings/public-fields.h"
+#include "tables/item-ids.h"
+
+// Replaced by the re-evaluation and changed-status report: nothing recorded.
+void ApiTakeBeforeState(DriverContext*, uint32_t) {}
+
+// Replaced by the re-evaluation and changed-status report: the public DEVMODE
+// fields follow the items; no status is reported as changed.
+void ApiReevaluateAfterSet(DriverContext* ctx, uint32_t, uint8_t*) {
+  if (DriverDevmode* dm = CtxGetDevmode(ctx)) DmUpdateFromItems(dm, ctx, 3);
+}
+
+// Replaced by the DEVMODE export: the items keep their values.
+void ApiClearShiftItems(DriverContext*) {}
+
+// Replaced by the capability queries: the two flag capabilities the engine
+// asks, answered from the model as those queries do; every other id -1.
+int32_t ApiAskCaps(DriverContext* ctx, uint32_t capsId) {
+  constexpr uint32_t kCapsMarginShift = 34;
+  constexpr uint32_t kCapsUserMacros = 270;
+  if (capsId == kCapsUserMacros) return CapIsItemAvailable(ctx, 0, kItemQdmUseUserMacro) ? 1 : 0;
+  if (capsId == kCapsMarginShift) {
+    int32_t lo = 0, hi = 0;
+    return CapGetShiftLimits(ctx, nullptr, nullptr, &lo, &hi) ? 1 : 0;
+  }
+  return -1;
+}

@@ -1,0 +1,178 @@
+// `voxt engine selftest [--out FILE.ppm]`: runs a few transfers of the graphics
+// engine and shows what they drew: every raster operation checked against its
+// own code, a clipped pattern fill, a mirrored stretch, a halftone of a grey
+// ramp, and (with --out) a halftoned colour picture as a PPM file.
+#include <cstdio>
+#include <string>
+
+#include "command.h"
+#include "platform/base.h"
+#include "platform/engine.h"
+
+namespace voxt {
+namespace {
+
+// A locked engine bitmap, deleted when it goes out of scope.
+class Bitmap {
+ public:
+  Bitmap(LONG w, LONG h, ULONG format) {
+    handle_ = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{w, h}, 0, format, BMF_TOPDOWN, nullptr));
+    so_ = handle_ ? EngLockSurface(handle_) : nullptr;
+    if (!so_) Fail("the engine cannot make a " + std::to_string(w) + " x " + std::to_string(h) + " bitmap");
+  }
+  ~Bitmap() {
+    EngUnlockSurface(so_);
+    EngDeleteSurface(handle_);
+  }
+  Bitmap(const Bitmap&) = delete;
+  Bitmap& operator=(const Bitmap&) = delete;
+  SURFOBJ* so() const { return so_; }
+  BYTE* Row(LONG y) const { return static_cast<BYTE*>(so_->pvScan0) + static_cast<ptrdiff_t>(y) * so_->lDelta; }
+  // One-bit pixel: leftmost in the high bit.
+  int Bit(LONG x, LONG y) const { return (Row(y)[x / 8] >> (7 - x % 8)) & 1; }
+  void SetBit(LONG x, LONG y, int v) {
+    BYTE& b = Row(y)[x / 8];
+    b = static_cast<BYTE>(v ? b | (0x80 >> (x % 8)) : b & ~(0x80 >> (x % 8)));
+  }
+
+ private:
+  HSURF handle_ = nullptr;
+  SURFOBJ* so_ = nullptr;
+};
+
+void Check(BOOL ok, const char* what) {
+  if (!ok) Fail(std::string("the engine refused ") + what + " (error " + std::to_string(GetLastError()) + ")");
+}
+
+// One-bit rows as text: '#' for 1.
+void PrintMono(const Bitmap& b, const char* indent = "  ") {
+  for (LONG y = 0; y < b.so()->sizlBitmap.cy; ++y) {
+    std::string line = indent;
+    for (LONG x = 0; x < b.so()->sizlBitmap.cx; ++x) line += b.Bit(x, y) ? '#' : '.';
+    std::printf("%s\n", line.c_str());
+  }
+}
+
+// All 256 operations on pattern 11110000, source 11001100, destination
+// 10101010: each must give its own code.
+void RasterOperations() {
+  Bitmap pat(8, 1, BMF_1BPP), src(8, 1, BMF_1BPP), dst(8, 1, BMF_1BPP);
+  pat.Row(0)[0] = 0xF0;
+  src.Row(0)[0] = 0xCC;
+  BRUSHOBJ* brush = VxEngCreatePatternBrush(pat.so(), nullptr);
+  if (!brush) Fail("the engine cannot make a pattern brush");
+  int right = 0;
+  for (ULONG rop = 0; rop < 256; ++rop) {
+    dst.Row(0)[0] = 0xAA;
+    RECTL r{0, 0, 8, 1};
+    POINTL zero{0, 0};
+    if (EngBitBlt(dst.so(), src.so(), nullptr, nullptr, nullptr, &r, &zero, nullptr, brush, &zero, rop * 0x101) &&
+        dst.Row(0)[0] == rop)
+      ++right;
+  }
+  VxEngDeleteBrush(brush);
+  std::printf("raster operations   %d of 256 give their own code\n", right);
+  if (right != 256) Fail("raster operations are wrong");
+}
+
+// A diagonal pattern filled through a clip of two rectangles.
+void ClippedPattern() {
+  Bitmap pat(4, 4, BMF_1BPP), dst(32, 8, BMF_1BPP);
+  for (LONG i = 0; i < 4; ++i) pat.SetBit(i, i, 1);
+  BRUSHOBJ* brush = VxEngCreatePatternBrush(pat.so(), nullptr);
+  CLIPOBJ* clip = EngCreateClip();
+  const RECTL rects[] = {{2, 1, 14, 7}, {18, 0, 30, 5}};
+  const bool made = brush && clip && VxEngSetClipRects(clip, 2, rects);
+  RECTL all{0, 0, 32, 8};
+  POINTL org{0, 0};
+  const BOOL ok = made && EngBitBlt(dst.so(), nullptr, nullptr, clip, nullptr, &all, nullptr, nullptr, brush, &org, 0xF0F0);
+  VxEngDeleteBrush(brush);
+  EngDeleteClip(clip);
+  Check(ok, "the clipped pattern fill");
+  std::printf("pattern through a clip of (2,1)-(14,7) and (18,0)-(30,5):\n");
+  PrintMono(dst);
+}
+
+// A letter stretched to twice its size and mirrored.
+void MirroredStretch() {
+  static const char* kLetter[] = {"###.", "#..#", "###.", "#...", "#..."};
+  Bitmap src(4, 5, BMF_1BPP), dst(8, 10, BMF_1BPP);
+  for (LONG y = 0; y < 5; ++y)
+    for (LONG x = 0; x < 4; ++x) src.SetBit(x, y, kLetter[y][x] == '#');
+  RECTL d{8, 0, 0, 10}, s{0, 0, 4, 5};
+  Check(EngStretchBlt(dst.so(), src.so(), nullptr, nullptr, nullptr, nullptr, nullptr, &d, &s, nullptr, COLORONCOLOR),
+        "the stretch");
+  std::printf("a 4 x 5 letter stretched to 8 x 10, mirrored:\n");
+  PrintMono(dst);
+}
+
+// A grey ramp halftoned onto one bit.
+void HalftoneRamp() {
+  Bitmap ramp(64, 1, BMF_24BPP), dst(64, 8, BMF_1BPP);
+  for (LONG x = 0; x < 64; ++x) {
+    const BYTE g = static_cast<BYTE>(x * 255 / 63);
+    ramp.Row(0)[3 * x] = ramp.Row(0)[3 * x + 1] = ramp.Row(0)[3 * x + 2] = g;
+  }
+  RECTL d{0, 0, 64, 8}, s{0, 0, 64, 1};
+  Check(EngStretchBlt(dst.so(), ramp.so(), nullptr, nullptr, nullptr, nullptr, nullptr, &d, &s, nullptr, HALFTONE),
+        "the halftone");
+  std::printf("a grey ramp from black to white, halftoned to one bit ('#' white):\n");
+  PrintMono(dst);
+}
+
+// Eight colour bars stretched with averaging into a 24-bit picture, written as PPM.
+void WritePicture(const std::string& path) {
+  static const ULONG kBars[8] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF, 0xFFFFFF};
+  ULONG bars[8];
+  for (int i = 0; i < 8; ++i) bars[i] = kBars[i];
+  Bitmap src(8, 2, BMF_8BPP), dst(256, 64, BMF_24BPP);
+  for (LONG x = 0; x < 8; ++x) {
+    src.Row(0)[x] = static_cast<BYTE>(x);
+    src.Row(1)[x] = static_cast<BYTE>(7 - x);
+  }
+  HPALETTE pal = EngCreatePalette(PAL_INDEXED, 8, bars, 0, 0, 0);
+  XLATEOBJ* xl = pal ? VxEngCreateXlate(pal, nullptr) : nullptr;
+  RECTL d{0, 0, 256, 64}, s{0, 0, 8, 2};
+  const BOOL ok = xl && EngStretchBlt(dst.so(), src.so(), nullptr, nullptr, xl, nullptr, nullptr, &d, &s, nullptr, HALFTONE);
+  VxEngDeleteXlate(xl);
+  if (pal) EngDeletePalette(pal);
+  Check(ok, "the colour stretch");
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) Fail("cannot write " + path);
+  std::fprintf(f, "P6\n256 64\n255\n");
+  for (LONG y = 0; y < 64; ++y)
+    for (LONG x = 0; x < 256; ++x) {
+      const BYTE* p = dst.Row(y) + 3 * x;  // blue, green, red
+      const BYTE rgb[3] = {p[2], p[1], p[0]};
+      std::fwrite(rgb, 1, 3, f);
+    }
+  if (std::fclose(f) != 0) Fail("cannot write " + path);
+  std::printf("wrote %s: 8 colour bars over their reverse, stretched to 256 x 64\n", path.c_str());
+}
+
+void SelfTest(const std::string& out) {
+  const ULONG surfaces = VxEngSurfaceCount();
+  RasterOperations();
+  ClippedPattern();
+  MirroredStretch();
+  HalftoneRamp();
+  if (!out.empty()) WritePicture(out);
+  if (VxEngSurfaceCount() != surfaces) Fail("the engine kept surfaces it should have deleted");
+}
+
+void Register(CLI::App& app) {
+  static std::string out;
+  auto* e = app.add_subcommand("engine", "The graphics engine");
+  e->require_subcommand(1);
+  auto* t = e->add_subcommand("selftest", "Run a few transfers of the graphics engine and show what they drew");
+  t->add_option("--out", out, "Also write a halftoned colour picture to this PPM file");
+  t->callback([] { SelfTest(out); });
+}
+
+void Demo() { RasterOperations(); }
+
+CommandRegistrar reg(91, Register);
+DemoRegistrar demo(91, "graphics engine", Demo);
+
+}  // namespace
+}  // namespace voxt
