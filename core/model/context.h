@@ -108,6 +108,8 @@ struct WorkArea {
   void* apiSession;           // query-interface handle block, or null
   void* chapterTable;
   uint32_t chapterCount;
+  uint8_t cmmSaved[4];    // saved colour-matching choices of items 133, 981, 982, 983
+  uint8_t cmmSavedFlags;  // bits 1, 2, 4, 8: which of cmmSaved hold a value
   uint32_t useMutex;    // 0 when created with kCtxNoMutex
   uint32_t checkAdmin;  // 0 when created with kCtxNoAdminCheck
   uint32_t kind;        // ContextKind as stored

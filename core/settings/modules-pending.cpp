@@ -1,12 +1,6 @@
 // Interim module bodies. Each says which work replaces it.
 #include "core/settings/modules-pending.h"
 
-// Replaced by the colour-matching profiles: no profile list yet.
-void CmmRunCommand(DriverContext*, int16_t) {}
-void CmmRunEvent(DriverContext*, uint32_t, ModuleSlot*) {}
-int32_t CmmJudgeHook(DriverContext*, uint32_t) { return 0; }
-int32_t CmmReadCount(DriverContext*) { return 0; }
-int CmmLoadProfileName(DriverContext*, int32_t, WCHAR*) { return 0; }
 // Replaced by the custom paper size module.
 void CustomSizeRunEvent(DriverContext*, uint32_t, ModuleSlot*) {}
 // Replaced by chapters and covers: no table to change yet, additions refused.

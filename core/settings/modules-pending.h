@@ -7,14 +7,6 @@
 #include "core/model/context.h"
 #include "core/settings/modules.h"
 
-// Colour-matching profiles: the work behind commands 111-124 and events 15,
-// 16, 36; the judge hook for 1333-1335; the count for op 0.
-void CmmRunCommand(DriverContext* ctx, int16_t command);
-void CmmRunEvent(DriverContext* ctx, uint32_t event, ModuleSlot* record);
-int32_t CmmJudgeHook(DriverContext* ctx, uint32_t bit);
-int32_t CmmReadCount(DriverContext* ctx);
-// 1 when profile n was loaded and its name copied (260 characters).
-int CmmLoadProfileName(DriverContext* ctx, int32_t n, WCHAR* buffer);
 // Custom size in inches: events 38-47, 51, 55.
 void CustomSizeRunEvent(DriverContext* ctx, uint32_t event, ModuleSlot* record);
 // Chapters and covers: commands 303-307; events 8-13, 18, 23, 24; ops 2-4, 6.

@@ -10,6 +10,7 @@
 #include "core/model/pending-steps.h"
 #include "core/settings/ini.h"
 #include "core/settings/modules-pending.h"
+#include "core/settings/modules-profiles.h"
 #include "core/settings/paths.h"
 #include "core/settings/public-pending.h"
 #include "platform/base.h"
@@ -72,8 +73,7 @@ uint32_t CmmEvent(DriverContext* ctx, uint32_t event, void* parameter, void*) {
     case 15:
     case 16:
     case 36:
-      CmmRunEvent(ctx, event, s);
-      return 1;
+      return CmmRunEvent(ctx, event, s);
     case 56: {  // toner-save density pictures
       if (!s) return 1;
       const uint16_t element = static_cast<uint16_t>(s[1]);

@@ -177,7 +177,7 @@ TEST_F(StringsTest, FeatureModuleTexts) {
   first.event = WriteModuleText;
   EXPECT_EQ(Load(566), u"Stamp from the module");
   EXPECT_EQ(Load(566, true, 6), u"Stamp");
-  EXPECT_EQ(Load(565), u"Feature text 1");  // no module answers: the bundle's text
+  EXPECT_EQ(Load(565), u"");  // the profile list answers: entry 0, none stored
   first.event = saved;
 }
 
