@@ -3,10 +3,10 @@
 // bytes so the caller's block keeps malloc's 16-byte alignment.
 #include "platform/heap.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
+#include "fail-after.h"
 #include "platform/base.h"
 
 namespace {
@@ -21,18 +21,8 @@ struct Header {
 };
 static_assert(sizeof(Header) == 16);
 
-// Fail-after counter: -1 off; otherwise the allocations still allowed to succeed.
-std::atomic<int> g_failAfter{-1};
-
-// True when this allocation must fail (the hook counts it down, then turns itself off).
-bool InjectedFailure() {
-  int n = g_failAfter.load();
-  while (n >= 0) {
-    int next = n == 0 ? -1 : n - 1;
-    if (g_failAfter.compare_exchange_weak(n, next)) return n == 0;
-  }
-  return false;
-}
+// The fault hook VxHeapFailAfter sets.
+VxFailAfter g_failAfter;
 
 Header* HeaderOf(const void* mem) {
   if (!mem) return nullptr;
@@ -41,7 +31,7 @@ Header* HeaderOf(const void* mem) {
 }
 
 void* Allocate(SIZE_T bytes) {
-  if (bytes > SIZE_MAX / 2 - sizeof(Header) || InjectedFailure()) {
+  if (bytes > SIZE_MAX / 2 - sizeof(Header) || g_failAfter.Fires()) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
@@ -102,7 +92,7 @@ bool CheckHeap(HANDLE heap) {
 
 }  // namespace
 
-void VxHeapFailAfter(int n) { g_failAfter.store(n < 0 ? -1 : n); }
+void VxHeapFailAfter(int n) { g_failAfter.Set(n); }
 
 HANDLE GetProcessHeap() { return kProcessHeap; }
 

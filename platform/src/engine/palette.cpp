@@ -3,12 +3,12 @@
 // Invariant: every HPALETTE given out is a key of g_palettes until
 // EngDeletePalette removes it; keys only grow.
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
 
+#include "../fail-after.h"
 #include "engine-internal.h"
 #include "platform/base.h"
 #include "platform/engine.h"
@@ -25,23 +25,16 @@ constexpr ULONG kMaxIndexed = 65536;
 std::mutex g_lock;
 std::map<uintptr_t, Palette> g_palettes;
 uintptr_t g_next = 0;
-std::atomic<int> g_failAfter{-1};
+VxFailAfter g_failAfter;  // VxEngFailAfter
 
 HPALETTE HandleOf(uintptr_t id) { return reinterpret_cast<HPALETTE>(id); }
 uintptr_t IdOf(HPALETTE h) { return reinterpret_cast<uintptr_t>(h); }
 
 }  // namespace
 
-bool VxEngAllocFails() {
-  int n = g_failAfter.load();
-  while (n >= 0) {
-    int next = n == 0 ? -1 : n - 1;
-    if (g_failAfter.compare_exchange_weak(n, next)) return n == 0;
-  }
-  return false;
-}
+bool VxEngAllocFails() { return g_failAfter.Fires(); }
 
-void VxEngFailAfter(int n) { g_failAfter.store(n < 0 ? -1 : n); }
+void VxEngFailAfter(int n) { g_failAfter.Set(n); }
 
 // EngCreatePalette: entry checks, then one table record.
 HPALETTE EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG flRed, FLONG flGreen, FLONG flBlue) {
