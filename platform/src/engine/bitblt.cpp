@@ -16,6 +16,7 @@
 namespace {
 
 using vxeng::BitsPerPixel;
+using vxeng::Bounds;
 using vxeng::GetPixel;
 using vxeng::Normalized;
 using vxeng::RowOf;
@@ -24,8 +25,6 @@ LONG Mod(LONG a, LONG m) {
   const LONG r = a % m;
   return r < 0 ? r + m : r;
 }
-
-RECTL Bounds(const SURFOBJ* so) { return RECTL{0, 0, so->sizlBitmap.cx, so->sizlBitmap.cy}; }
 
 // A pixman view of a whole bitmap: rows in memory order, so a bottom-up bitmap
 // is read upside down and its rows are found through MemRow.
@@ -139,6 +138,14 @@ bool Upward(const Transfer& t) {
   return t.needSrc && t.src->pvScan0 == t.w.dst->pvScan0 && t.srcShift.y < 0;
 }
 
+// Cuts *r to where, moved by `shift`, it lies on `so`; false when nothing is left.
+bool WithinShifted(RECTL* r, const POINTL& shift, const SURFOBJ* so) {
+  RECTL on{r->left + shift.x, r->top + shift.y, r->right + shift.x, r->bottom + shift.y};
+  if (!vxeng::Intersect(on, Bounds(so), &on)) return false;
+  *r = RECTL{on.left - shift.x, on.top - shift.y, on.right - shift.x, on.bottom - shift.y};
+  return true;
+}
+
 bool Fail(DWORD error) {
   SetLastError(error);
   return false;
@@ -220,11 +227,7 @@ BOOL Blt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATE
   const bool upward = Upward(t);
   // On one surface, rectangles whose source lies below (or to the right of)
   // their target go first, so no source is overwritten before it is read.
-  if (t.needSrc && psoSrc->pvScan0 == psoTrg->pvScan0)
-    std::sort(rects.begin(), rects.end(), [&t](const RECTL& a, const RECTL& b) {
-      if (a.top != b.top) return t.srcShift.y < 0 ? a.top > b.top : a.top < b.top;
-      return t.srcShift.x < 0 ? a.left > b.left : a.left < b.left;
-    });
+  if (t.needSrc && psoSrc->pvScan0 == psoTrg->pvScan0) vxeng::SortRects(&rects, t.srcShift.y < 0, t.srcShift.x < 0);
 
   const bool plainCopy = t.needSrc && !t.w.useMask && fg == 0xCC;
   const bool sameFormat = plainCopy && t.xl.trivial() && t.sbpp == t.w.dbpp && t.sbpp >= 8;
@@ -234,16 +237,8 @@ BOOL Blt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATE
                        t.xl.dst().mode != PAL_BITFIELDS && (!pxlo || pxlo->iSrcType != PAL_BITFIELDS);
   const bool solidFill = needPat && !t.needSrc && !t.w.useMask && fg == 0xF0 && t.w.solid;
   for (RECTL r : rects) {
-    if (t.needSrc) {
-      RECTL s{r.left + t.srcShift.x, r.top + t.srcShift.y, r.right + t.srcShift.x, r.bottom + t.srcShift.y};
-      if (!vxeng::Intersect(s, Bounds(psoSrc), &s)) continue;
-      r = RECTL{s.left - t.srcShift.x, s.top - t.srcShift.y, s.right - t.srcShift.x, s.bottom - t.srcShift.y};
-    }
-    if (t.w.useMask) {
-      RECTL m{r.left + t.maskShift.x, r.top + t.maskShift.y, r.right + t.maskShift.x, r.bottom + t.maskShift.y};
-      if (!vxeng::Intersect(m, Bounds(psoMask), &m)) continue;
-      r = RECTL{m.left - t.maskShift.x, m.top - t.maskShift.y, m.right - t.maskShift.x, m.bottom - t.maskShift.y};
-    }
+    if (t.needSrc && !WithinShifted(&r, t.srcShift, psoSrc)) continue;
+    if (t.w.useMask && !WithinShifted(&r, t.maskShift, psoMask)) continue;
     if (sameFormat) {
       MoveRows(t, r, upward);
     } else if (solidFill && PixmanFits(psoTrg) && t.w.dbpp != 24) {

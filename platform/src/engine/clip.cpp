@@ -42,6 +42,13 @@ bool Intersect(const RECTL& a, const RECTL& b, RECTL* out) {
   return !Empty(*out);
 }
 
+void SortRects(std::vector<RECTL>* rects, bool up, bool left) {
+  std::sort(rects->begin(), rects->end(), [up, left](const RECTL& a, const RECTL& b) {
+    if (a.top != b.top) return up ? a.top > b.top : a.top < b.top;
+    return left ? a.left > b.left : a.left < b.left;
+  });
+}
+
 bool ClipRects(CLIPOBJ* pco, const RECTL& all, std::vector<RECTL>* out) {
   try {
     out->clear();
@@ -105,9 +112,7 @@ BOOL VxEngSetClipRects(CLIPOBJ* pco, ULONG count, const RECTL* rects) {
     if (VxEngAllocFails()) throw std::bad_alloc();
     for (ULONG i = 0; rects && i < count; ++i)
       if (!Empty(rects[i])) list.push_back(rects[i]);
-    std::sort(list.begin(), list.end(), [](const RECTL& a, const RECTL& b) {
-      return a.top != b.top ? a.top < b.top : a.left < b.left;
-    });
+    vxeng::SortRects(&list, false, false);
     std::lock_guard<std::mutex> lock(g_lock);
     Clip* c = Own(pco);
     if (!c) {
@@ -147,10 +152,7 @@ ULONG CLIPOBJ_cEnumStart(CLIPOBJ* pco, BOOL bAll, ULONG iType, ULONG iDirection,
     c->order = c->rects;
     const bool up = iDirection == CD_RIGHTUP || iDirection == CD_LEFTUP;
     const bool left = iDirection == CD_LEFTDOWN || iDirection == CD_LEFTUP;
-    std::sort(c->order.begin(), c->order.end(), [up, left](const RECTL& a, const RECTL& b) {
-      if (a.top != b.top) return up ? a.top > b.top : a.top < b.top;
-      return left ? a.left > b.left : a.left < b.left;
-    });
+    vxeng::SortRects(&c->order, up, left);
     c->next = 0;
     const ULONG n = static_cast<ULONG>(c->order.size());
     return !bAll && n > cLimit ? 0xFFFFFFFF : n;

@@ -27,7 +27,7 @@ BOOL DrawOnDevice(SURFOBJ* dev, const RECTL& dest, CLIPOBJ* pco,
   }
   const Depth depth;
   RECTL area;
-  if (!Intersect(Normalized(dest), RECTL{0, 0, dev->sizlBitmap.cx, dev->sizlBitmap.cy}, &area)) return TRUE;
+  if (!Intersect(Normalized(dest), Bounds(dev), &area)) return TRUE;
   const LONG w = area.right - area.left, h = area.bottom - area.top;
   HSURF bitmap = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{w, h}, 0, dev->iBitmapFormat, BMF_TOPDOWN, nullptr));
   SURFOBJ* so = bitmap ? EngLockSurface(bitmap) : nullptr;

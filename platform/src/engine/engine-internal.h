@@ -83,6 +83,11 @@ inline void PutPixel(BYTE* row, int bpp, LONG x, ULONG v) {
 
 inline ULONG FormatMask(int bpp) { return bpp >= 32 ? 0xFFFFFFFFu : (1u << bpp) - 1; }
 
+// The grey level (0-255) of a colour, blue in the low byte.
+inline ULONG GreyOf(ULONG bgr) {
+  return (((bgr >> 16) & 0xFF) * 299 + ((bgr >> 8) & 0xFF) * 587 + (bgr & 0xFF) * 114) / 1000;
+}
+
 // ---- colour translation (xlate.cpp)
 
 // One side of a translation: how a value of that side reads as a colour.
@@ -161,6 +166,13 @@ inline RECTL Normalized(const RECTL& r) {
   return RECTL{r.left < r.right ? r.left : r.right, r.top < r.bottom ? r.top : r.bottom,
                r.left < r.right ? r.right : r.left, r.top < r.bottom ? r.bottom : r.top};
 }
+
+// Orders rectangles by rows, bottom rows first when `up`, then within a row
+// right to left when `left`.
+void SortRects(std::vector<RECTL>* rects, bool up, bool left);
+
+// The whole of a surface: (0, 0) to its size.
+inline RECTL Bounds(const SURFOBJ* so) { return RECTL{0, 0, so->sizlBitmap.cx, so->sizlBitmap.cy}; }
 
 // a ∩ b into *out; false when empty.
 bool Intersect(const RECTL& a, const RECTL& b, RECTL* out);

@@ -90,7 +90,7 @@ BOOL EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPO
   std::vector<Span> cols;
   std::vector<ULONG> srow;
   std::vector<BYTE> mrow;
-  if (!vxeng::Intersect(D, RECTL{0, 0, psoDest->sizlBitmap.cx, psoDest->sizlBitmap.cy}, &all)) return TRUE;
+  if (!vxeng::Intersect(D, vxeng::Bounds(psoDest), &all)) return TRUE;
   if (!xl.Init(pxlo, sbpp, w.dbpp) || !vxeng::ClipRects(pco, all, &rects)) return Fail(ERROR_NOT_ENOUGH_MEMORY);
   try {
     if (VxEngAllocFails()) throw std::bad_alloc();
@@ -106,23 +106,25 @@ BOOL EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPO
   for (const RECTL& r : rects) {
     for (LONG y = r.top; y < r.bottom; ++y) {
       const Span rows = SpanOf(y - D.top, dh, S.top, sh, mirrorY);
+      // The mask and source rows under the centres of this row's cells.
+      const BYTE* mr =
+          w.useMask ? RowOf(psoMask, Clamp(maskPt.y + rows.centre - S.top, psoMask->sizlBitmap.cy)) : nullptr;
+      const BYTE* sr = RowOf(psoSrc, Clamp(rows.centre, srcH));
       for (LONG x = r.left; x < r.right; ++x) {
         const Span& c = cols[x - all.left];
         const size_t i = static_cast<size_t>(x - r.left);
-        if (w.useMask) {
-          const BYTE* mr = RowOf(psoMask, Clamp(maskPt.y + rows.centre - S.top, psoMask->sizlBitmap.cy));
+        if (w.useMask)
           mrow[i] = static_cast<BYTE>(GetPixel(mr, 1, Clamp(maskPt.x + c.centre - S.left, psoMask->sizlBitmap.cx)));
-        }
         if (!needSrc) continue;
         if (!halftone) {
-          srow[i] = xl(GetPixel(RowOf(psoSrc, Clamp(rows.centre, srcH)), sbpp, Clamp(c.centre, srcW)));
+          srow[i] = xl(GetPixel(sr, sbpp, Clamp(c.centre, srcW)));
           continue;
         }
         ULONG sum[3] = {0, 0, 0}, count = 0;
         for (LONG sy = rows.first; sy < rows.last; ++sy) {
-          const BYTE* sr = RowOf(psoSrc, Clamp(sy, srcH));
+          const BYTE* row = RowOf(psoSrc, Clamp(sy, srcH));
           for (LONG sx = c.first; sx < c.last; ++sx, ++count) {
-            const ULONG bgr = xl.SourceBgr(GetPixel(sr, sbpp, Clamp(sx, srcW)));
+            const ULONG bgr = xl.SourceBgr(GetPixel(row, sbpp, Clamp(sx, srcW)));
             sum[0] += bgr & 0xFF;
             sum[1] += (bgr >> 8) & 0xFF;
             sum[2] += bgr >> 16;
@@ -130,7 +132,7 @@ BOOL EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPO
         }
         const ULONG avg = ((sum[2] / count) << 16) | ((sum[1] / count) << 8) | (sum[0] / count);
         if (w.dbpp == 1) {
-          const ULONG grey = (((avg >> 16) & 0xFF) * 299 + ((avg >> 8) & 0xFF) * 587 + (avg & 0xFF) * 114) / 1000;
+          const ULONG grey = vxeng::GreyOf(avg);
           const BYTE level = kBayer[(y - htOrg.y) & 7][(x - htOrg.x) & 7];
           srow[i] = grey * 64 / 255 > level ? white : black;
         } else {

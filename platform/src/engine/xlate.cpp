@@ -112,7 +112,7 @@ ULONG ColorSide::FromBgr(ULONG c) const {
   if (bpp == 16) return FieldFrom8(r, 0x7C00) | FieldFrom8(g, 0x03E0) | FieldFrom8(b, 0x001F);
   if (bpp >= 24) return c & 0xFFFFFF;
   const ULONG levels = (1u << bpp) - 1;
-  const ULONG grey = (r * 299 + g * 587 + b * 114) / 1000;
+  const ULONG grey = GreyOf(c);
   return (grey * levels + 127) / 255;
 }
 
