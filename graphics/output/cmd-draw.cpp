@@ -16,11 +16,9 @@ uint8_t* CmdBegin(JobOutputTarget* target, size_t n, uint8_t opcode) {
 
 namespace {
 
-uint8_t* Begin(JobOutputTarget* target, size_t n, uint8_t opcode) { return CmdBegin(target, n, opcode); }
-
 // A four-byte command {opcode, value, 0, 0}.
 uint8_t* Short(JobOutputTarget* target, uint8_t opcode, uint8_t value) {
-  uint8_t* p = Begin(target, 4, opcode);
+  uint8_t* p = CmdBegin(target, 4, opcode);
   if (p) p[1] = value;
   return p;
 }
@@ -32,7 +30,7 @@ uint8_t* Short(JobOutputTarget* target, uint8_t opcode, uint8_t value) {
 uint8_t* CmdRect(JobOutputTarget* target, uint8_t use, const RECTL& rect, const RECTL* second) {
   const bool one = use == 5 || use == 6;
   const uint32_t n = one ? 24 : 40;
-  uint8_t* p = Begin(target, n, kOpRect);
+  uint8_t* p = CmdBegin(target, n, kOpRect);
   if (!p) return nullptr;
   p[2] = use;
   PutU32(p + 4, n);
@@ -48,7 +46,7 @@ uint8_t* CmdClipSpans(JobOutputTarget* target, uint8_t pieceFlags, const RECTL& 
   const bool wide = bounds.left > 0x7FFF || bounds.top > 0x7FFF || bounds.right > 0x7FFF || bounds.bottom > 0x7FFF;
   const uint32_t spanBytes = count * (wide ? 12 : 6);
   const uint32_t n = (spanBytes + 27) & ~3u;
-  uint8_t* p = Begin(target, n, kOpClipSpans);
+  uint8_t* p = CmdBegin(target, n, kOpClipSpans);
   if (!p) return nullptr;
   p[2] = static_cast<uint8_t>((pieceFlags & (kSpansFirst | kSpansLater | kSpansLast)) | (wide ? kSpansWide : 0));
   PutU32(p + 4, n);
@@ -76,7 +74,7 @@ uint8_t* CmdColour(JobOutputTarget* target, const DrawAttributes& a) {
   const bool background = a.backgroundMode == kBackgroundOpaque;
   const bool pen = a.strokeAndFill != 0;
   const uint32_t n = (3 + (background ? 3 : 0) + (pen ? 3 : 0) + 7) & ~3u;
-  uint8_t* p = Begin(target, n, kOpColour);
+  uint8_t* p = CmdBegin(target, n, kOpColour);
   if (!p) return nullptr;
   p[1] = static_cast<uint8_t>(n);
   p[2] = static_cast<uint8_t>(1 | (background ? 8 : 0) | (pen ? 0x10 : 0) | (a.kind == kDrawText ? 0x40 : 0) |
@@ -96,12 +94,12 @@ uint8_t* CmdRop(JobOutputTarget* target, uint8_t rop) { return Short(target, kOp
 uint8_t* CmdMix(JobOutputTarget* target, uint8_t backgroundMode) { return Short(target, kOpMix, backgroundMode); }
 uint8_t* CmdLineStyle(JobOutputTarget* target, uint8_t startOffset) { return Short(target, kOpLineStyle, startOffset); }
 uint8_t* CmdLineCap(JobOutputTarget* target, uint8_t cap) { return Short(target, kOpLineCap, cap); }
-uint8_t* CmdClipReset(JobOutputTarget* target) { return Begin(target, 4, kOpClipReset); }
-uint8_t* CmdPageEnd(JobOutputTarget* target) { return Begin(target, 4, kOpPageEnd); }
+uint8_t* CmdClipReset(JobOutputTarget* target) { return CmdBegin(target, 4, kOpClipReset); }
+uint8_t* CmdPageEnd(JobOutputTarget* target) { return CmdBegin(target, 4, kOpPageEnd); }
 
 // CmdLinePen.
 uint8_t* CmdLinePen(JobOutputTarget* target, uint8_t dashRepeat, uint16_t width, uint32_t dashMask) {
-  uint8_t* p = Begin(target, 8, kOpLinePen);
+  uint8_t* p = CmdBegin(target, 8, kOpLinePen);
   if (!p) return nullptr;
   p[1] = dashRepeat;
   PutU16(p + 2, width);
@@ -111,7 +109,7 @@ uint8_t* CmdLinePen(JobOutputTarget* target, uint8_t dashRepeat, uint16_t width,
 
 // CmdLineJoin: the miter limit in 1/256.
 uint8_t* CmdLineJoin(JobOutputTarget* target, uint8_t join, uint32_t miterLimit) {
-  uint8_t* p = Begin(target, 8, kOpLineJoin);
+  uint8_t* p = CmdBegin(target, 8, kOpLineJoin);
   if (!p) return nullptr;
   p[1] = join;
   PutU32(p + 4, miterLimit);
@@ -136,7 +134,7 @@ uint8_t* CmdBrush(JobOutputTarget* target, const RealizedBrush& brush) {
   }
   if (n > 0xFFFF) return nullptr;  // the count is 16 bits
   const uint32_t length = (n + 9) & ~3u;
-  uint8_t* p = Begin(target, length, kOpBrush);
+  uint8_t* p = CmdBegin(target, length, kOpBrush);
   if (!p) return nullptr;
   p[1] = static_cast<uint8_t>((colour ? 1 : 0) | (brush.kind ? 0x80 : 0) | (brush.hostIcm ? 0x40 : 0));
   p[2] = brush.kind && (side == 16 || side == 32 || side == 64) ? static_cast<uint8_t>(side) : 0;
@@ -148,7 +146,7 @@ uint8_t* CmdBrush(JobOutputTarget* target, const RealizedBrush& brush) {
 
 // CmdPageStart.
 uint8_t* CmdPageStart(JobOutputTarget* target, int32_t width, int32_t length, uint16_t dpiX, uint16_t dpiY) {
-  uint8_t* p = Begin(target, 16, kOpPageStart);
+  uint8_t* p = CmdBegin(target, 16, kOpPageStart);
   if (!p) return nullptr;
   PutS32(p + 4, width);
   PutS32(p + 8, length);

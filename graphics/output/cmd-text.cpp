@@ -40,6 +40,20 @@ uint8_t* FontDefine(JobOutputTarget* target, const FontDefineValues& f, uint8_t 
   return p;
 }
 
+// A command placed on the page: its flags, its length, a rectangle and the
+// point x, y at 24.
+uint8_t* Placed(JobOutputTarget* target, uint32_t n, uint8_t opcode, uint8_t flags, const RECTL& rect, int32_t x,
+                int32_t y) {
+  uint8_t* p = CmdBegin(target, n, opcode);
+  if (!p) return nullptr;
+  p[2] = flags;
+  PutU32(p + 4, n);
+  PutRect(p + 8, rect);
+  PutS32(p + 24, x);
+  PutS32(p + 28, y);
+  return p;
+}
+
 }  // namespace
 
 uint8_t* CmdFontDefine(JobOutputTarget* target, const FontDefineValues& font) {
@@ -55,13 +69,8 @@ uint8_t* CmdCharacter(JobOutputTarget* target, const RECTL& cell, int32_t x, int
   const bool withOutline = outline && outlineBytes;
   if (withOutline && outlineBytes > kPcbLargest - 64) return nullptr;
   const uint32_t n = withOutline ? (outlineBytes + 39) & ~3u : 36;
-  uint8_t* p = CmdBegin(target, n, kOpCharacter);
+  uint8_t* p = Placed(target, n, kOpCharacter, withOutline ? 1 : 0, cell, x, y);
   if (!p) return nullptr;
-  p[2] = withOutline ? 1 : 0;
-  PutU32(p + 4, n);
-  PutRect(p + 8, cell);
-  PutS32(p + 24, x);
-  PutS32(p + 28, y);
   PutU16(p + 32, ch);
   if (withOutline) std::memcpy(p + 36, outline, outlineBytes);
   return p;
@@ -73,13 +82,8 @@ uint8_t* CmdTextString(JobOutputTarget* target, const RECTL& background, int32_t
   const uint16_t advanceCount = perCharacter ? count : 1;
   if ((count && !chars) || !advances) return nullptr;
   const uint32_t n = ((((uint32_t{advanceCount} + count) * 2) + 3) & ~3u) + 36;
-  uint8_t* p = CmdBegin(target, n, kOpTextString);
+  uint8_t* p = Placed(target, n, kOpTextString, perCharacter ? 128 : 0, background, x, y);
   if (!p) return nullptr;
-  p[2] = perCharacter ? 128 : 0;
-  PutU32(p + 4, n);
-  PutRect(p + 8, background);
-  PutS32(p + 24, x);
-  PutS32(p + 28, y);
   PutU16(p + 32, count);
   uint8_t* at = p + 36;
   for (uint16_t i = 0; i < advanceCount; ++i, at += 2) PutS16(at, advances[i]);
@@ -94,13 +98,8 @@ uint8_t* CmdGlyphDownload(JobOutputTarget* target, bool cached, const RECTL& rec
   const uint32_t room = data ? g.bufferSize : 0;
   if (data && (g.bufferSize < g.dataLength || g.bufferSize > kPcbLargest - 128)) return nullptr;
   const uint32_t n = (room + 67) & ~3u;
-  uint8_t* p = CmdBegin(target, n, cached ? kOpGlyphCached : kOpGlyphUncached);
+  uint8_t* p = Placed(target, n, cached ? kOpGlyphCached : kOpGlyphUncached, g.flags, rect, x, y);
   if (!p) return nullptr;
-  p[2] = g.flags;
-  PutU32(p + 4, n);
-  PutRect(p + 8, rect);
-  PutS32(p + 24, x);
-  PutS32(p + 28, y);
   PutU32(p + 32, data ? 64 : 0);
   PutS32(p + 36, g.left);
   PutS32(p + 40, g.top);

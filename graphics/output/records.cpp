@@ -14,9 +14,8 @@
 
 namespace {
 
-// The offsets of dmSize and dmDriverExtra in the public DEVMODE.
-constexpr uint32_t kDmSizeField = 68;
-constexpr uint32_t kDmDriverExtraField = 70;
+// The offset of dmDriverExtra in the public DEVMODE (dmSize is at kDmSizeAt).
+constexpr uint32_t kDmDriverExtraAt = 70;
 
 // Job passwords travel in the DEVMODE record blanked.
 constexpr uint32_t kBlankedItems[] = {kItemQdmJOBPassword, kItemQdmStoredPassword};
@@ -117,8 +116,8 @@ int RecWriteJobName(PhysicalDevice* pdev) {
 int RecWriteJobDevmode(PhysicalDevice* pdev) {
   DriverDevmode* dm = CtxGetDevmode(pdev->context);
   if (!dm) return 0;
-  const uint32_t own = uint32_t{dm->bytes[kDmSizeField]} | uint32_t{dm->bytes[kDmSizeField + 1]} << 8;
-  const uint32_t extra = uint32_t{dm->bytes[kDmDriverExtraField]} | uint32_t{dm->bytes[kDmDriverExtraField + 1]} << 8;
+  const uint32_t own = DmRead16(dm->bytes, kDmSizeAt);
+  const uint32_t extra = DmRead16(dm->bytes, kDmDriverExtraAt);
   const uint32_t length = std::min<uint32_t>(std::max(own + extra, DmGetExternalSize()), sizeof dm->bytes);
   auto* buf = static_cast<uint8_t*>(PoolAlloc(pdev->pool, kJobRecordHead + length));
   if (!buf) return 0;
