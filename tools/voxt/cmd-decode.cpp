@@ -2,12 +2,13 @@
 // of a job-stream file and decodes the page commands of every page (or of page
 // N). Pass-through bytes have no record header: --raw-at says where they are.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "command.h"
 #include "decode/decode.h"
-#include "tool-util.h"
 
 namespace voxt {
 namespace {
@@ -37,11 +38,12 @@ decode::RawSegment ParseRaw(const std::string& text) {
 }
 
 void Run(const DecodeArgs& a) {
-  std::string bytes;
-  if (!ReadHostFile(a.file, &bytes)) Fail("cannot read " + a.file);
+  std::ifstream in(a.file, std::ios::binary);
+  if (!in) Fail("cannot read " + a.file);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<decode::RawSegment> raw;
   for (const std::string& r : a.raw) raw.push_back(ParseRaw(r));
-  const decode::Stream s = decode::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), raw, a.page);
+  const decode::Stream s = decode::Decode(bytes.data(), bytes.size(), raw, a.page);
   if (a.page) {
     bool found = false;
     for (const decode::Page& p : s.pages) found = found || p.number == a.page;
