@@ -48,12 +48,7 @@ inline HANDLE SetUpSamplePrinter(const std::u16string& printer, const std::u16st
   voxt::test::AddTestDriver(driver, u"QD41VXD1.DAT");
   // A plain local printer: bidirectional support would add the companion's
   // work to every context.
-  std::u16string name = printer, drv = driver, port = u"FILE:";
-  PRINTER_INFO_2W p{};
-  p.pPrinterName = name.data();
-  p.pDriverName = drv.data();
-  p.pPortName = port.data();
-  if (HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p))) ClosePrinter(added);
+  voxt::test::AddTestPrinter(printer, driver, 0);
   HANDLE h = nullptr;
   PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
   if (!OpenPrinterW(printer.c_str(), &h, &def)) return nullptr;

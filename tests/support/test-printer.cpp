@@ -19,13 +19,13 @@ bool AddTestDriver(const std::u16string& name, const std::u16string& dataFile, c
   return AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)) != FALSE;
 }
 
-bool AddTestPrinter(const std::u16string& name, const std::u16string& driver) {
+bool AddTestPrinter(const std::u16string& name, const std::u16string& driver, uint32_t attributes) {
   std::u16string n = name, drv = driver, port = u"FILE:";
   PRINTER_INFO_2W p{};
   p.pPrinterName = n.data();
   p.pDriverName = drv.data();
   p.pPortName = port.data();
-  p.Attributes = PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_ENABLE_BIDI;
+  p.Attributes = attributes;
   HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
   if (!h) return false;
   ClosePrinter(h);

@@ -1,7 +1,10 @@
 // Drivers and printers for tests, made through the platform's spooler.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "platform/spooler.h"
 
 namespace voxt::test {
 
@@ -9,7 +12,9 @@ namespace voxt::test {
 // names; false with the spooler's last error when it is refused.
 bool AddTestDriver(const std::u16string& name, const std::u16string& dataFile = u"",
                    const std::u16string& configFile = u"QD41E130.dll", const std::u16string& helpFile = u"QD41Egm.chm");
-// Adds a local printer on "FILE:" with bidirectional support for the driver.
-bool AddTestPrinter(const std::u16string& name, const std::u16string& driver);
+// Adds a printer on "FILE:" for the driver, by default a local one with
+// bidirectional support; false with the spooler's last error when it is refused.
+bool AddTestPrinter(const std::u16string& name, const std::u16string& driver,
+                    uint32_t attributes = PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_ENABLE_BIDI);
 
 }  // namespace voxt::test

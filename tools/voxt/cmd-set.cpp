@@ -84,7 +84,6 @@ void Set(const std::string& printer, const std::vector<std::string>& args, bool 
   std::printf("%d setting%s changed\n", changed, changed == 1 ? "" : "s");
   if (!save) return;
   SaveAsPrinterDefaultOrFail(ctx, h, "set");
-  std::printf("saved: the printer's default DEVMODE, its printer data and settings ini\n");
 }
 
 void Register(CLI::App& app) {

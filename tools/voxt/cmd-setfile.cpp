@@ -59,7 +59,6 @@ void Import(const std::string& printer, const std::string& file, bool save) {
   if (!ok) Fail("import: the file does not hold every setting" + std::string(changed ? "" : " (nothing was taken)"));
   if (!save) return;
   SaveAsPrinterDefaultOrFail(ctx, h, "import");
-  std::printf("saved: the printer's default DEVMODE, its printer data and settings ini\n");
 }
 
 void Register(CLI::App& app) {

@@ -295,6 +295,7 @@ void SaveAsPrinterDefaultOrFail(DriverContext* ctx, HANDLE printer, const std::s
   PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(ctx->devmode->bytes)};
   if (!SetPrinterW(printer, 8, reinterpret_cast<LPBYTE>(&info), 0))
     Fail(command + ": the printer's default DEVMODE could not be written (error " + std::to_string(GetLastError()) + ")");
+  std::printf("saved: the printer's default DEVMODE, its printer data and settings ini\n");
 }
 
 std::u16string PrinterDataFile(const std::string& printer) {

@@ -90,7 +90,7 @@ int PrintChangedItems(DriverContext* ctx, const SettingsSnapshot& before);
 void SaveSettingsOrFail(DriverContext* ctx, HANDLE printer, const std::string& command);
 
 // SaveSettingsOrFail, then the context's DEVMODE as the printer's default one,
-// which is what a new context starts from.
+// which is what a new context starts from; says so in one line ("saved: ...").
 void SaveAsPrinterDefaultOrFail(DriverContext* ctx, HANDLE printer, const std::string& command);
 
 // The Windows path of the data file the printer's driver names; fails with one line.

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../compiled/compiled-fixture.h"
-#include "convert-rule.h"
+#include "default-context-fixture.h"
 #include "core/model/image.h"
 #include "core/model/item-option.h"
 #include "core/model/rule-engine.h"
@@ -34,25 +33,15 @@ TEST(DevmodeVersions, CompareVersionsByMajorAndMinor) {
   for (const Case& c : cases) EXPECT_EQ(DmCompareVersions(c.a, c.b), c.expect) << c.a << " vs " << c.b;
 }
 
-class MergeTest : public CompiledTest {
+class MergeTest : public DefaultContextTest {
  protected:
   void SetUp() override {
-    CompiledTest::SetUp();
-    std::string dat = ReadAll(std::string(VOXT_FIXTURES) + "/QD41VXD1.DAT");
-    if (!convertRule.empty()) {
-      ASSERT_TRUE(WithConvertRule(&dat, convertRule));
-    }
-    InstallDataFile(dat);
-    CoreSetVariant(nullptr);  // the shared steps: the real default DEVMODE
-    ctx = Create(0);
-    ASSERT_NE(ctx, nullptr);
-    ASSERT_NE(ctx->devmode, nullptr);
+    ASSERT_NO_FATAL_FAILURE(DefaultContextTest::SetUp());
     ASSERT_EQ(DmValidateHeader(ctx->devmode), 1);
   }
   void TearDown() override {
     VxHeapFailAfter(-1);
-    CtxDestroy(ctx, kCtxFreeNow);
-    CompiledTest::TearDown();
+    DefaultContextTest::TearDown();
   }
 
   BYTE* Dm() { return ctx->devmode->bytes; }
@@ -70,8 +59,6 @@ class MergeTest : public CompiledTest {
   uint64_t Staple() { return ItemGetOptionId(ctx, ItemOf("QPD_IDC_FINISH_CHOICE_STAPLE")); }
   Bytes StapleOn() { return OwnWith(ItemOf("QPD_IDC_FINISH_CHOICE_STAPLE"), OptionOf("BF_FUNC_SELECT_STAPLE_ON")); }
 
-  DriverContext* ctx = nullptr;
-  std::string convertRule;  // Judge/Action/Transact statements defining "Convert"
 };
 
 class ConvertTest : public MergeTest {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "../compiled/compiled-fixture.h"
+#include "../merge/default-context-fixture.h"
 #include "core/model/item-buffer.h"
 #include "core/settings/fonts.h"
 #include "tables/item-ids.h"
@@ -11,26 +11,14 @@
 namespace voxt::test {
 namespace {
 
-class FontsTest : public CompiledTest {
+class FontsTest : public DefaultContextTest {
  protected:
-  void SetUp() override {
-    CompiledTest::SetUp();
-    CoreSetVariant(nullptr);
-    ctx = Create(0);
-    ASSERT_NE(ctx, nullptr);
-    ASSERT_NE(ctx->devmode, nullptr);
-  }
-  void TearDown() override {
-    CtxDestroy(ctx, kCtxFreeNow);
-    CompiledTest::TearDown();
-  }
   uint64_t Get(uint32_t item) { return ItemGetValue(ctx, item); }
   void PutCount(const char16_t* name, uint16_t n) { ASSERT_TRUE(SysSetPrinterData(printer, &n, 2, name)); }
   int Count(const char16_t* name) {
     uint16_t n = 0;
     return StoreGetPrinterDataExact(printer, name, &n, 2) == ERROR_SUCCESS ? n : -1;
   }
-  DriverContext* ctx = nullptr;
 };
 
 TEST_F(FontsTest, MissingListsAreWrittenFromTheModelAndLoaded) {

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../compiled/compiled-fixture.h"
-#include "../merge/convert-rule.h"
+#include "../merge/default-context-fixture.h"
 #include "core/model/change-flags.h"
 #include "core/model/item-text.h"
 #include "core/settings/admin-defaults.h"
@@ -22,26 +21,13 @@ namespace {
 
 constexpr char16_t kFile[] = u"C:\\_voxt\\t.qst";
 
-class SetFileTest : public CompiledTest {
+class SetFileTest : public DefaultContextTest {
  protected:
   void SetUp() override {
-    CompiledTest::SetUp();
-    std::string dat = ReadAll(std::string(VOXT_FIXTURES) + "/QD41VXD1.DAT");
-    if (convert) {
-      ASSERT_TRUE(WithConvertRule(&dat, CountingRule(false)));
-    }
-    InstallDataFile(dat);
-    CoreSetVariant(nullptr);
-    std::filesystem::create_directories(Host(u"C:\\_voxt"));
-    ctx = Create(0);
-    ASSERT_NE(ctx, nullptr);
-    ASSERT_NE(ctx->devmode, nullptr);
+    ASSERT_NO_FATAL_FAILURE(DefaultContextTest::SetUp());
     driver = SysGetDriverName(ctx);
   }
-  void TearDown() override {
-    CtxDestroy(ctx, kCtxFreeNow);
-    CompiledTest::TearDown();
-  }
+  void BeforeContext() override { std::filesystem::create_directories(Host(u"C:\\_voxt")); }
   uint64_t Get(uint32_t item) { return ItemGetValue(ctx, item); }
   void Put(uint32_t item, uint64_t v) { ItemSetValue(ctx, item, v); }
   std::string FileText(const std::u16string& path = kFile) { return ReadAll(Host(path)); }
@@ -51,8 +37,6 @@ class SetFileTest : public CompiledTest {
   uint32_t Status() { return CtxGetLastFileStatus(ctx); }
   void SetKey(const char16_t* key, const char16_t* value) { IniWriteString(driver.c_str(), key, value, kFile); }
 
-  bool convert = false;
-  DriverContext* ctx = nullptr;
   std::u16string driver;
 };
 
@@ -153,7 +137,7 @@ TEST_F(SetFileTest, HeaderMismatchReadsNothing) {
 class SetFileConvertTest : public SetFileTest {
  protected:
   void SetUp() override {
-    convert = true;
+    convertRule = CountingRule(false);
     SetFileTest::SetUp();
   }
 };
