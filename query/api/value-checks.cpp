@@ -29,6 +29,22 @@ constexpr uint16_t kNodeKindPickOne = 1;
 
 bool IsLead(char c) { return IsDBCSLeadByte(static_cast<BYTE>(c)) != 0; }
 
+// Whether a single-byte character of `text` satisfies `match`; both bytes of a
+// double-byte character are passed over, and a lead byte at the end ends the
+// walk.
+template <class Match>
+bool AnySingleByteChar(const char* text, Match match) {
+  for (const char* p = text; *p; ++p) {
+    if (IsLead(*p)) {
+      if (!p[1]) break;
+      ++p;
+      continue;
+    }
+    if (match(*p)) return true;
+  }
+  return false;
+}
+
 bool IsForbiddenPathChar(char c, int backslashAllowed) {
   if (c == '\\') return !backslashAllowed;
   return std::strchr("/:;,*?\"<>|", c) != nullptr;
@@ -110,15 +126,7 @@ int ApiIsAlphanumeric(const char* text) {
 
 int ApiIsValidPathText(const char* text, int backslashAllowed) {
   if (!text) return 0;
-  for (const char* p = text; *p; ++p) {
-    if (IsLead(*p)) {
-      if (!p[1]) break;
-      ++p;
-      continue;
-    }
-    if (IsForbiddenPathChar(*p, backslashAllowed)) return 0;
-  }
-  return 1;
+  return AnySingleByteChar(text, [&](char c) { return IsForbiddenPathChar(c, backslashAllowed); }) ? 0 : 1;
 }
 
 int ApiIsValidFileName(const char* text) { return ApiIsValidPathText(text, 0); }
@@ -157,15 +165,7 @@ int ApiIsOutputFilePath(const char* path) {
 
 int ApiHasChar(const char* text, char byte) {
   if (!text) return 0;
-  for (const char* p = text; *p; ++p) {
-    if (IsLead(*p)) {
-      if (!p[1]) break;
-      ++p;
-      continue;
-    }
-    if (*p == byte) return 1;
-  }
-  return 0;
+  return AnySingleByteChar(text, [&](char c) { return c == byte; }) ? 1 : 0;
 }
 
 int ApiIsPlainDuplexType(uint32_t bindingType) { return bindingType >= 1 && bindingType <= 3 ? 1 : 0; }

@@ -6,6 +6,7 @@
 
 #include "core/model/sys-services.h"
 #include "core/settings/ini.h"
+#include "core/settings/paths.h"
 #include "platform/base.h"
 #include "platform/codepage.h"
 #include "platform/spooler.h"
@@ -211,27 +212,15 @@ void ApiGetSupportedBitmap(int kind, uint8_t out[kApiBitmapBytes]) {
 
 // ApiGetDriverIniPath: the folder of the driver path (level 3) up to and
 // including its last backslash, then the model-list ini name of the driver
-// constants; a name with a drive is the whole path.
+// constants; a name with a drive is the whole path, and so is the name alone
+// when the driver path cannot be read or has no folder.
 int ApiGetDriverIniPath(HANDLE printer, WCHAR* out, uint32_t capacity) {
   if (!out || capacity == 0) return 0;
   out[0] = 0;
   const WCHAR* name = CtxGetTemplate()->constants->modelListIniName;
-  try {
-    std::u16string path;
-    if (!(name[0] && name[1] == u':')) {
-      if (auto* info = static_cast<DRIVER_INFO_3W*>(printer ? SysGetDriverInfo(printer, 3) : nullptr)) {
-        std::u16string_view driver = VxView(info->pDriverPath);
-        size_t slash = driver.rfind(u'\\');
-        if (slash != std::u16string_view::npos) path.assign(driver.substr(0, slash + 1));
-        SysFree(info);
-      }
-    }
-    path += VxView(name);
-    return VxWideCopy(out, capacity, path) ? 1 : 0;
-  } catch (...) {
-    out[0] = 0;
-    return 0;
-  }
+  if (!VxWideCopy(out, capacity, VxView(name))) return 0;
+  if (printer && !(name[0] && name[1] == u':')) PathJoinPrinterDriverDir(out, capacity, name, printer);
+  return out[0] ? 1 : 0;
 }
 
 int32_t ApiReadDriverIniInt(const char* printerName, const WCHAR* section, const WCHAR* key) {

@@ -18,21 +18,17 @@
 #include "platform/profile.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
+#include "query/api/library-exports.h"
 #include "query/include/voxtdrv.h"
-#include "support/sample-printer.h"
-#include "support/test-root.h"
+#include "support/driver-folder-test.h"
 
 namespace voxt::test {
 
-class QueryTest : public RootTest {
+class QueryTest : public DriverFolderTest, protected QueryExports {
  protected:
   void SetUp() override {
-    VxSettingsReset();
-    VxSettingSet("admin", "1", false);
-    HANDLE h = voxt::sample::SetUpSamplePrinter(u"P1", u"VOXT Test Driver", voxt::sample::ReadSampleModel());
-    ASSERT_NE(h, nullptr);
-    ClosePrinter(h);
-    ASSERT_TRUE(VxMapPath(VxPrinterDriverFilesDirectory(nullptr), &driverDir));
+    DriverFolderTest::SetUp();
+    if (HasFatalFailure()) return;
     Install("QD41E140.so");
     Install("QD41E130.so");
     Install("QD41E1US.so");
@@ -46,26 +42,14 @@ class QueryTest : public RootTest {
   void TearDown() override {
     if (module) FreeLibrary(module);
     if (uiModule) FreeLibrary(uiModule);
-    VxSettingsReset();
+    DriverFolderTest::TearDown();
   }
-
-  static void InstallFrom(const std::string& from, const std::string& dir, const std::string& as) {
-    std::filesystem::create_directories(dir);
-    std::filesystem::copy_file(from, dir + "/" + as, std::filesystem::copy_options::overwrite_existing);
-  }
-  void Install(const std::string& file) { InstallFrom(std::string(VOXT_OUT_DIR) + "/" + file, driverDir, file); }
 
   void Load() {
     std::u16string path = VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E140.dll";
     module = LoadLibraryW(path.c_str());
     ASSERT_NE(module, nullptr);
-    checkApiVer = reinterpret_cast<PFN_VOXTDrvCheckAPIVer>(GetProcAddress(module, "VOXTDrvCheckAPIVer"));
-    init = reinterpret_cast<PFN_VOXTDrvInit>(GetProcAddress(module, "VOXTDrvInit"));
-    enable = reinterpret_cast<PFN_VOXTDrvEnable>(GetProcAddress(module, "VOXTDrvEnable"));
-    disable = reinterpret_cast<PFN_VOXTDrvDisable>(GetProcAddress(module, "VOXTDrvDisable"));
-    getLastError = reinterpret_cast<PFN_VOXTDrvGetLastError>(GetProcAddress(module, "VOXTDrvGetLastError"));
-    setStatus = reinterpret_cast<PFN_VOXTDrvSetStatus>(GetProcAddress(module, "VOXTDrvSetStatus"));
-    getStatus = reinterpret_cast<PFN_VOXTDrvGetStatus>(GetProcAddress(module, "VOXTDrvGetStatus"));
+    ResolveQueryExports(module, this);
     ASSERT_TRUE(checkApiVer && init && enable && disable && getLastError && setStatus && getStatus);
   }
   void Reload() {
@@ -124,16 +108,8 @@ class QueryTest : public RootTest {
     return out;
   }
 
-  std::string driverDir;
   HMODULE module = nullptr;
   HMODULE uiModule = nullptr;
-  PFN_VOXTDrvCheckAPIVer checkApiVer = nullptr;
-  PFN_VOXTDrvInit init = nullptr;
-  PFN_VOXTDrvEnable enable = nullptr;
-  PFN_VOXTDrvDisable disable = nullptr;
-  PFN_VOXTDrvGetLastError getLastError = nullptr;
-  PFN_VOXTDrvSetStatus setStatus = nullptr;
-  PFN_VOXTDrvGetStatus getStatus = nullptr;
 };
 
 }  // namespace voxt::test

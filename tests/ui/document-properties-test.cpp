@@ -11,27 +11,19 @@
 #include "platform/paths.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
-#include "support/sample-printer.h"
-#include "support/test-root.h"
+#include "support/driver-folder-test.h"
 #include "tables/devmode-layout.h"
 
 namespace voxt::test {
 namespace {
 
-class UiDocumentProperties : public RootTest {
+class UiDocumentProperties : public DriverFolderTest {
  protected:
   void SetUp() override {
-    VxSettingsReset();
-    VxSettingSet("admin", "1", false);
-    HANDLE h = voxt::sample::SetUpSamplePrinter(u"P1", u"VOXT Test Driver", voxt::sample::ReadSampleModel());
-    ASSERT_NE(h, nullptr);
-    ClosePrinter(h);
-    std::string dir;
-    ASSERT_TRUE(VxMapPath(VxPrinterDriverFilesDirectory(nullptr), &dir));
-    std::filesystem::copy_file(std::string(VOXT_OUT_DIR) + "/QD41E130.so", dir + "/QD41E130.so",
-                               std::filesystem::copy_options::overwrite_existing);
+    DriverFolderTest::SetUp();
+    if (HasFatalFailure()) return;
+    Install("QD41E130.so");
   }
-  void TearDown() override { VxSettingsReset(); }
 };
 
 TEST_F(UiDocumentProperties, AnswersTheSizeAndThePrintersSettings) {

@@ -20,6 +20,7 @@
 #include "platform/base.h"
 #include "platform/codepage.h"
 #include "platform/module.h"
+#include "query/api/library-exports.h"
 #include "query/api/versions.h"
 #include "query/include/voxtdrv.h"
 #include "tool-util.h"
@@ -28,15 +29,8 @@ namespace voxt {
 namespace {
 
 // The library's exports, resolved by name.
-struct QueryLibrary {
+struct QueryLibrary : QueryExports {
   HMODULE module = nullptr;
-  PFN_VOXTDrvCheckAPIVer checkApiVer = nullptr;
-  PFN_VOXTDrvInit init = nullptr;
-  PFN_VOXTDrvEnable enable = nullptr;
-  PFN_VOXTDrvDisable disable = nullptr;
-  PFN_VOXTDrvGetLastError getLastError = nullptr;
-  PFN_VOXTDrvSetStatus setStatus = nullptr;
-  PFN_VOXTDrvGetStatus getStatus = nullptr;
   QueryLibrary() = default;
   QueryLibrary(const QueryLibrary&) = delete;
   QueryLibrary& operator=(const QueryLibrary&) = delete;
@@ -44,12 +38,6 @@ struct QueryLibrary {
     if (module) FreeLibrary(module);
   }
 };
-
-template <class F>
-void Resolve(HMODULE m, const char* name, F* out) {
-  *out = reinterpret_cast<F>(GetProcAddress(m, name));
-  if (!*out) Fail(std::string("the query library does not export ") + name);
-}
 
 // Loads QD41E140 from the folder of the printer's driver.
 void Load(const std::u16string& printer, QueryLibrary* lib) {
@@ -63,13 +51,8 @@ void Load(const std::u16string& printer, QueryLibrary* lib) {
   path = (slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1)) + u"QD41E140.dll";
   lib->module = LoadLibraryW(path.c_str());
   if (!lib->module) Fail("the query library " + VxWideToUtf8(path) + " cannot be loaded (run voxt setup)");
-  Resolve(lib->module, "VOXTDrvCheckAPIVer", &lib->checkApiVer);
-  Resolve(lib->module, "VOXTDrvInit", &lib->init);
-  Resolve(lib->module, "VOXTDrvEnable", &lib->enable);
-  Resolve(lib->module, "VOXTDrvDisable", &lib->disable);
-  Resolve(lib->module, "VOXTDrvGetLastError", &lib->getLastError);
-  Resolve(lib->module, "VOXTDrvSetStatus", &lib->setStatus);
-  Resolve(lib->module, "VOXTDrvGetStatus", &lib->getStatus);
+  if (const char* missing = ResolveQueryExports(lib->module, lib))
+    Fail(std::string("the query library does not export ") + missing);
 }
 
 // The printer name as the library takes it: narrow, in the ANSI code page.
@@ -78,6 +61,20 @@ std::string Narrow(const std::u16string& name) {
   int n = WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, out, sizeof out, nullptr, nullptr);
   if (n <= 0) Fail("the printer name cannot be written in the ANSI code page");
   return out;
+}
+
+// Loads the library and settles the interface version as a program does:
+// checks the printer (*granted, optional, receives the granted version), then
+// asks for `requested`. The printer's narrow name.
+std::string LoadAndSettle(const std::u16string& printer, int32_t requested, QueryLibrary* lib,
+                          int32_t* granted = nullptr) {
+  Load(printer, lib);
+  std::string name = Narrow(printer);
+  int32_t g = lib->checkApiVer(name.c_str());
+  if (granted) *granted = g;
+  VOXTDRV_INIT_RECORD init{0, requested};
+  lib->init(1, &init);
+  return name;
 }
 
 // The ids of a bitmap as ranges: "1-36, 38-43, 257".
@@ -96,11 +93,8 @@ std::string Ranges(const uint8_t* bitmap) {
 
 void ShowVersions(const std::u16string& printer, int32_t requested) {
   QueryLibrary lib;
-  Load(printer, &lib);
-  std::string name = Narrow(printer);
-  int32_t granted = lib.checkApiVer(name.c_str());
-  VOXTDRV_INIT_RECORD init{0, requested};
-  lib.init(1, &init);
+  int32_t granted = 0;
+  std::string name = LoadAndSettle(printer, requested, &lib, &granted);
   uint32_t h = lib.enable(name.c_str());
   if (!h) Fail("VOXTDrvEnable cannot open " + VxWideToUtf8(printer));
   int32_t lastError = lib.getLastError(h);
@@ -144,11 +138,8 @@ size_t OpenFiles() {
 void OpenClose(const std::u16string& printer, int times) {
   if (times < 1) Fail("--times must be at least 1");
   QueryLibrary lib;
-  Load(printer, &lib);
-  std::string name = Narrow(printer);
-  int32_t granted = lib.checkApiVer(name.c_str());
-  VOXTDRV_INIT_RECORD init{0, kApiVersionMax};
-  lib.init(1, &init);
+  int32_t granted = 0;
+  std::string name = LoadAndSettle(printer, kApiVersionMax, &lib, &granted);
   size_t files = 0;
   uint32_t first = 0, last = 0;
   auto start = std::chrono::steady_clock::now();
@@ -201,11 +192,7 @@ std::string ErrorWords(int32_t code) {
 
 // A handle at the highest version for one status call; closed by the caller.
 uint32_t OpenForStatus(QueryLibrary& lib, const std::u16string& printer, std::string* name) {
-  Load(printer, &lib);
-  *name = Narrow(printer);
-  lib.checkApiVer(name->c_str());
-  VOXTDRV_INIT_RECORD init{0, kApiVersionMax};
-  lib.init(1, &init);
+  *name = LoadAndSettle(printer, kApiVersionMax, &lib);
   uint32_t h = lib.enable(name->c_str());
   if (!h) Fail("VOXTDrvEnable cannot open " + *name);
   return h;
@@ -260,7 +247,7 @@ void SetStatusCommand(const std::u16string& printer, uint32_t id, const std::vec
   lib.disable(h);
   std::string list;
   for (uint32_t n = 1; n <= 8 * VOXTDRV_CHANGED_BYTES; ++n)
-    if (changed[(n - 1) / 8] & (0x80u >> ((n - 1) % 8))) list += (list.empty() ? "" : " ") + std::to_string(n);
+    if (ApiBitmapTest(changed, n)) list += (list.empty() ? "" : " ") + std::to_string(n);
   std::printf("status %u of %s: answer %d%s\n", id, name.c_str(), answer,
               answer == 0 ? " (done)" : answer > 0 ? " (the library knows struct versions up to this one)" : " (refused)");
   std::printf("last error %d (%s)\n", le, ErrorWords(le).c_str());

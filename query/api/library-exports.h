@@ -1,0 +1,36 @@
+// The query library's exports as a program holds them after loading the
+// library and resolving each export by name (the voxt tool and the tests).
+#pragma once
+
+#include <type_traits>
+
+#include "platform/module.h"
+#include "query/include/voxtdrv.h"
+
+struct QueryExports {
+  PFN_VOXTDrvCheckAPIVer checkApiVer = nullptr;
+  PFN_VOXTDrvInit init = nullptr;
+  PFN_VOXTDrvEnable enable = nullptr;
+  PFN_VOXTDrvDisable disable = nullptr;
+  PFN_VOXTDrvGetLastError getLastError = nullptr;
+  PFN_VOXTDrvSetStatus setStatus = nullptr;
+  PFN_VOXTDrvGetStatus getStatus = nullptr;
+};
+
+// Resolves every export of the loaded library `module` into *out; the name of
+// the first export it lacks, or null when it has them all.
+inline const char* ResolveQueryExports(HMODULE module, QueryExports* out) {
+  const char* missing = nullptr;
+  auto resolve = [&](const char* name, auto* slot) {
+    *slot = reinterpret_cast<std::remove_pointer_t<decltype(slot)>>(GetProcAddress(module, name));
+    if (!*slot && !missing) missing = name;
+  };
+  resolve("VOXTDrvCheckAPIVer", &out->checkApiVer);
+  resolve("VOXTDrvInit", &out->init);
+  resolve("VOXTDrvEnable", &out->enable);
+  resolve("VOXTDrvDisable", &out->disable);
+  resolve("VOXTDrvGetLastError", &out->getLastError);
+  resolve("VOXTDrvSetStatus", &out->setStatus);
+  resolve("VOXTDrvGetStatus", &out->getStatus);
+  return missing;
+}
