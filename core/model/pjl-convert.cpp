@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/model/image.h"
+#include "core/model/item-text.h"
 #include "core/model/item.h"
 #include "core/model/model-query.h"
 #include "core/model/pjl.h"
@@ -107,14 +108,7 @@ bool ReadItemText(DriverContext* ctx, uint32_t item, char* out, size_t capacity)
   }
   if (!ItemTypeIsWideText(type)) return false;
   WCHAR wide[kPjlTokenSize];
-  const size_t chars = size / 2;
-  size_t n = 0;
-  while (n < chars && n + 1 < kPjlTokenSize) {
-    WCHAR c = static_cast<WCHAR>(field[2 * n] | (field[2 * n + 1] << 8));
-    if (c == 0) break;
-    wide[n++] = c;
-  }
-  wide[n] = 0;
+  ItemReadText(ctx, record, wide, kPjlTokenSize);
   if (capacity > INT32_MAX) capacity = INT32_MAX;
   SysWideToAnsi(out, wide, static_cast<int>(capacity) - 1);
   out[capacity - 1] = '\0';

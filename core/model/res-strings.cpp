@@ -72,18 +72,11 @@ const ResDecorationRow* FindRow(uint32_t id) {
 // Appends as much of `text` as fits; the buffer stays terminated.
 void Append(WCHAR* buffer, uint32_t capacity, std::u16string_view text) {
   if (!buffer || capacity == 0) return;
-  size_t len = VxWideLen(buffer);
-  if (len >= capacity) len = capacity - 1;
-  size_t n = std::min<size_t>(text.size(), capacity - 1 - len);
-  std::copy_n(text.data(), n, buffer + len);
-  buffer[len + n] = 0;
+  const size_t len = std::min<size_t>(VxWideLen(buffer), capacity - 1);
+  VxWideCopy(buffer + len, capacity - len, text);
 }
 
-void Replace(WCHAR* buffer, uint32_t capacity, std::u16string_view text) {
-  if (!buffer || capacity == 0) return;
-  buffer[0] = 0;
-  Append(buffer, capacity, text);
-}
+void Replace(WCHAR* buffer, uint32_t capacity, std::u16string_view text) { VxWideCopy(buffer, capacity, text); }
 
 // The current unit's name, read plain (at most 16 characters).
 void UnitName(DriverContext* ctx, WCHAR (&name)[kResUnitNameMax + 1]) {

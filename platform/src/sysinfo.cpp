@@ -24,6 +24,7 @@
 #include "platform/base.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "file-internal.h"
 #include "sys-internal.h"
 
 namespace {
@@ -133,14 +134,13 @@ std::string Trim(const std::string& s) {
 // Every name=value of the [platform] section, as written.
 std::map<std::string, std::string> ReadIni(const std::string& path) {
   std::map<std::string, std::string> out;
-  // Never through a link, never blocking on a FIFO: the file sits directly under the root.
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  struct stat st;
+  // Never through a link, never anything but a regular file: it sits directly
+  // under the root. A missing or refused file reads as empty and leaves the
+  // caller's last error as it was.
+  const DWORD lastError = GetLastError();
+  int fd = VxOpenRegularForRead(path, O_NOFOLLOW);
+  SetLastError(lastError);
   if (fd < 0) return out;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return out;
-  }
   std::string bytes;
   char buf[4096];
   for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<size_t>(n));

@@ -2,9 +2,8 @@
 // values and names, the count-then-fill protocol, short buffers), then on
 // hand-built nodes for the paths the sample does not take (hidden papers, the
 // resolution ranges and codes, missing name entries, numeric limits).
-#include <deque>
-#include <memory>
 
+#include "../compiled/hand-model.h"
 #include "../resources/resources-fixture.h"
 #include "core/model/caps.h"
 #include "tables/item-ids.h"
@@ -134,55 +133,15 @@ TEST(CapsResolutionTable, Lookups) {
 }
 
 // Hand-built nodes in place of the sample model.
-using Program = std::vector<uint16_t>;
-const Program kYes = {2, 1, 3, 10}, kNo = {2, 0, 3, 10};
-
-class CapsNodesTest : public CapsSampleTest {
+class CapsNodesTest : public CapsSampleTest, protected HandModel {
  protected:
   void SetUp() override {
     CapsSampleTest::SetUp();
-    sample = ctx->model;
-    model = std::make_unique<CompiledModel>();
-    ctx->model = model.get();
+    Install(ctx);
   }
   void TearDown() override {
-    ctx->model = sample;
+    Restore(ctx);
     CapsSampleTest::TearDown();
-  }
-  // A list node; options {number, hidden}.
-  void List(uint16_t item, uint16_t kind, std::initializer_list<std::pair<uint16_t, bool>> opts) {
-    ModelNode& n = Node(item, kind);
-    RuleSet& set = sets.emplace_back();
-    set.hideJudge = set.disableJudge = reinterpret_cast<uintptr_t>(kNo.data());
-    ModelOption* prev = nullptr;
-    OptionRule* prevRule = nullptr;
-    for (auto [number, hidden] : opts) {
-      ModelOption& o = options.emplace_back();
-      o.number = number;
-      (prev ? prev->next : *reinterpret_cast<ModelOption**>(&n.data)) = &o;
-      prev = &o;
-      OptionRule& r = rules.emplace_back();
-      r.option = number;
-      r.hideJudge = reinterpret_cast<uintptr_t>((hidden ? kYes : kNo).data());
-      r.disableJudge = reinterpret_cast<uintptr_t>(kNo.data());
-      (prevRule ? prevRule->next : *reinterpret_cast<OptionRule**>(&set.itemRef)) = &r;
-      prevRule = &r;
-    }
-    n.rules = &set;
-  }
-  void Range(uint16_t item, int32_t lo, int32_t hi) {
-    ModelRangeRecord& r = ranges.emplace_back();
-    r.minimum = lo;
-    r.maximum = hi;
-    Node(item, kKindNumeric).data = &r;
-  }
-  ModelNode& Node(uint16_t item, uint16_t kind) {
-    ModelNode& n = nodes.emplace_back();
-    n.item = item;
-    n.kind = kind;
-    n.symbol = static_cast<int16_t>(item);
-    *ModelHeaderSlot(&model->header, item) = &n;
-    return n;
   }
   std::vector<CapResolution> Pairs() {
     return Fetch<CapResolution>(
@@ -192,19 +151,12 @@ class CapsNodesTest : public CapsSampleTest {
     return Fetch<uint32_t>([&](uint32_t* b, uint32_t c) { return CapListResolutionCodes(ctx, b, c); });
   }
 
-  CompiledModel* sample = nullptr;
-  std::unique_ptr<CompiledModel> model;
-  std::deque<ModelNode> nodes;
-  std::deque<ModelOption> options;
-  std::deque<OptionRule> rules;
-  std::deque<RuleSet> sets;
-  std::deque<ModelRangeRecord> ranges;
 };
 
 TEST_F(CapsNodesTest, HiddenPapersAndMissingNames) {
   const uint16_t a4 = OptionOf("IDS_PAPERSIZE_A4"), a3 = OptionOf("IDS_PAPERSIZE_8");
-  List(8, kKindPickPage, {{a3, true}, {a4, false}});
-  List(46, kKindPickOne, {{a3, true}, {a4, false}});
+  List(8, {{a3, true}, {a4, false}}, kKindPickPage);
+  List(46, {{a3, true}, {a4, false}}, kKindPickOne);
   // Item 8 follows the rules, any other item lists every option.
   EXPECT_EQ(Fetch<uint16_t>([&](uint16_t* b, uint32_t c) { return CapListPapers(ctx, b, c, 8); }),
             (std::vector<uint16_t>{9}));
@@ -213,18 +165,18 @@ TEST_F(CapsNodesTest, HiddenPapersAndMissingNames) {
   EXPECT_EQ(CapListPaperNames(ctx, nullptr, 0, 64, 8), 1);
   EXPECT_EQ(CapListPaperSizes(ctx, nullptr, 0, 8), 1);
   // Everything hidden: nothing to list.
-  List(8, kKindPickPage, {{a4, true}});
+  List(8, {{a4, true}}, kKindPickPage);
   EXPECT_EQ(CapListPapers(ctx, nullptr, 0, 8), -1);
   EXPECT_EQ(CapListPaperNames(ctx, nullptr, 0, 64, 8), -1);
 
   // An option without a name entry ends the value lists with -1, even after
   // entries were written; the name lists go on.
-  List(13, kKindPickSlot, {{7, false}, {999, false}});
+  List(13, {{7, false}, {999, false}}, kKindPickSlot);
   uint16_t bins[2] = {};
   EXPECT_EQ(CapListBins(ctx, bins, 2), -1);
   EXPECT_EQ(bins[0], 7);
   EXPECT_EQ(CapListBinNames(ctx, nullptr, 0, 24), 2);
-  List(7, kKindPickOne, {{2026, false}, {999, false}});
+  List(7, {{2026, false}, {999, false}}, kKindPickOne);
   EXPECT_EQ(CapListItemValues(ctx, nullptr, 0, 7), -1);
 }
 
@@ -246,11 +198,11 @@ TEST_F(CapsNodesTest, ResolutionsFromRangesCodesAndDefaults) {
   ItemSetValue(ctx, 38, 600);
   const uint16_t c3 = 3, c17 = OptionOf("IDS_DST_RESOLUTION_BOTH_17"), c18 = OptionOf("IDS_DST_RESOLUTION_BOTH_18"),
                  c33 = OptionOf("IDS_DST_RESOLUTION_BOTH_33"), c1 = 1;
-  List(152, kKindPickOne, {{c3, false}, {c17, false}, {c1, true}, {c18, false}, {c33, false}});
+  List(152, {{c3, false}, {c17, false}, {c1, true}, {c18, false}, {c33, false}}, kKindPickOne);
   EXPECT_EQ(Pairs(), (std::vector<CapResolution>{r600, {150, 150}}));
   EXPECT_EQ(Codes(), (std::vector<uint32_t>{3, 17, 18, 33}));
   // A code without a row fails the list: the default entry, the buffer otherwise untouched.
-  List(152, kKindPickOne, {{c3, false}, {OptionOf("IDS_DST_RESOLUTION_BOTH_7"), false}});
+  List(152, {{c3, false}, {OptionOf("IDS_DST_RESOLUTION_BOTH_7"), false}}, kKindPickOne);
   CapResolution buf[3] = {{1, 1}, {2, 2}, {3, 3}};
   EXPECT_EQ(CapListResolutions(ctx, buf, 3, kCapResolutionPairs), 1);
   EXPECT_EQ(buf[0], r600);
@@ -274,7 +226,7 @@ TEST_F(CapsNodesTest, NumericLimits) {
   EXPECT_EQ(CapGetShiftLimits(ctx, nullptr, &b, &c, nullptr), 1);
   EXPECT_EQ(b, 20);
   EXPECT_EQ(c, -30);
-  List(691, kKindPickOne, {{1, false}});  // not a range
+  List(691, {{1, false}}, kKindPickOne);  // not a range
   EXPECT_EQ(CapGetCreepLimits(ctx, &a, nullptr, nullptr, nullptr), 0);
 
   CapScale lo{}, hi{};
@@ -289,9 +241,9 @@ TEST_F(CapsNodesTest, NumericLimits) {
   EXPECT_EQ(CapGetMaxCopies(ctx), 999);  // no node: the constants
   Range(12, 1, 250);
   EXPECT_EQ(CapGetMaxCopies(ctx), 250);
-  Node(700, kKindTypeUnknown);
+  NewNode(700, kKindTypeUnknown);
   EXPECT_EQ(CapIsItemAvailable(ctx, 0, 700), 0);
-  Node(701, kKindPickOne | kKindTypeUnknown);
+  NewNode(701, kKindPickOne | kKindTypeUnknown);
   EXPECT_EQ(CapIsItemAvailable(ctx, 0, 701), 1);  // only the bare not-available kind
 }
 

@@ -1,11 +1,10 @@
 // The value checks over hand-built model nodes put in place of the sample
 // model: verdicts of the full and shown checks, the dependent settings, the
 // N-up consistency step, the repairs and their merge flags.
-#include <deque>
-#include <memory>
 #include <vector>
 
 #include "../compiled/compiled-fixture.h"
+#include "../compiled/hand-model.h"
 #include "core/model/item-option.h"
 #include "core/model/rule-engine.h"
 #include "core/settings/value-check.h"
@@ -13,80 +12,22 @@
 namespace voxt::test {
 namespace {
 
-using Program = std::vector<uint16_t>;
-const Program kYes = {2, 1, 3, 10}, kNo = {2, 0, 3, 10};
-uint64_t Ref(const Program& p) { return reinterpret_cast<uintptr_t>(p.data()); }
-
-// Options: {number, hidden, disabled}.
-struct Opt {
-  uint16_t number;
-  bool hidden = false, disabled = false;
-};
-
-class ValueCheckTest : public CompiledTest {
+class ValueCheckTest : public CompiledTest, protected HandModel {
  protected:
   void SetUp() override {
     CompiledTest::SetUp();
     ctx = Create();
     ASSERT_NE(ctx, nullptr);
     ASSERT_NE(ctx->model, nullptr);
-    sample = ctx->model;
-    model = std::make_unique<CompiledModel>();
-    ctx->model = model.get();
+    Install(ctx);
     ItemSetValue(ctx, 7, 1);  // portrait: first option lists
   }
   void TearDown() override {
-    ctx->model = sample;
+    Restore(ctx);
     CtxDestroy(ctx, kCtxFreeNow);
     CompiledTest::TearDown();
   }
 
-  // A list node (kind `kind`) with options; `setHidden` hides the setting itself.
-  ModelNode* List(uint16_t item, std::initializer_list<Opt> opts, uint16_t kind = kKindPickOne, bool setHidden = false) {
-    ModelNode& n = NewNode(item, kind);
-    ModelOption* prev = nullptr;
-    OptionRule* prevRule = nullptr;
-    RuleSet& set = sets.emplace_back();
-    set.hideJudge = Ref(setHidden ? kYes : kNo);
-    set.disableJudge = Ref(kNo);
-    for (const Opt& o : opts) {
-      ModelOption& e = options.emplace_back();
-      e.number = o.number;
-      (prev ? prev->next : *reinterpret_cast<ModelOption**>(&n.data)) = &e;
-      prev = &e;
-      OptionRule& r = rules.emplace_back();
-      r.option = o.number;
-      r.hideJudge = Ref(o.hidden ? kYes : kNo);
-      r.disableJudge = Ref(o.disabled ? kYes : kNo);
-      if (prevRule) prevRule->next = &r;
-      else set.itemRef = reinterpret_cast<uintptr_t>(&r);
-      prevRule = &r;
-    }
-    n.rules = &set;
-    return &n;
-  }
-  ModelNode* Bool(uint16_t item) {
-    ModelNode& n = NewNode(item, kKindBoolean);
-    n.data = &bools.emplace_back();
-    return &n;
-  }
-  ModelNode* Range(uint16_t item, int32_t lo, int32_t hi, int32_t def) {
-    ModelNode& n = NewNode(item, kKindNumeric);
-    ModelRangeRecord& r = ranges.emplace_back();
-    r.minimum = lo;
-    r.maximum = hi;
-    r.defaultValue = def;
-    n.data = &r;
-    return &n;
-  }
-  ModelNode& NewNode(uint16_t item, uint16_t kind) {
-    ModelNode& n = nodes.emplace_back();
-    n.item = item;
-    n.kind = kind;
-    n.symbol = static_cast<int16_t>(item);
-    *ModelHeaderSlot(&model->header, item) = &n;
-    return n;
-  }
   // The stored value of an option (the option itself for items without a list).
   uint64_t Stored(uint32_t item, uint16_t option) {
     return ItemOptionIdToValue(ctx, ItemFindById(ctx, item), option);
@@ -107,14 +48,6 @@ class ValueCheckTest : public CompiledTest {
   }
 
   DriverContext* ctx = nullptr;
-  CompiledModel* sample = nullptr;
-  std::unique_ptr<CompiledModel> model;
-  std::deque<ModelNode> nodes;
-  std::deque<ModelOption> options;
-  std::deque<OptionRule> rules;
-  std::deque<RuleSet> sets;
-  std::deque<ModelBoolRecord> bools;
-  std::deque<ModelRangeRecord> ranges;
 };
 
 TEST_F(ValueCheckTest, VerdictsOfEveryCheck) {
