@@ -8,10 +8,8 @@
 
 #include "core/model/context.h"
 
-// The custom-size limits (1/1200 inch) of a tray and orientation: the length
-// pair when `length` is non-zero, else the width pair. 1 with both outputs set,
-// 0 when no row fits.
-int CustomSizeGetTrayLimits(DriverContext* ctx, int32_t tray, int32_t orientation, int32_t* max, int32_t* min,
-                            int length);
+// The custom-size limits of a tray (CustomSizeGetTrayLimits) live with the
+// custom paper size module.
+#include "core/settings/modules-custom-size.h"
 // True for the user free-size paper codes 384-393.
 bool FreeSizeIsUserPaper(uint32_t code);

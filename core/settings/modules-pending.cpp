@@ -1,15 +1,31 @@
 // Interim module bodies. Each says which work replaces it.
 #include "core/settings/modules-pending.h"
 
-// Replaced by the custom paper size module.
-void CustomSizeRunEvent(DriverContext*, uint32_t, ModuleSlot*) {}
-// Replaced by chapters and covers: no table to change yet, additions refused.
-void ChapterRunCommand(DriverContext*, int16_t) {}
-void ChapterRunEvent(DriverContext*, uint32_t, ModuleSlot*) {}
-int ChapterAddPages(DriverContext*, const int32_t*, const WCHAR* const*) { return 1; }
-int ChapterDeleteEntry(DriverContext*, int32_t) { return 1; }
-void ChapterClearAll(DriverContext*) {}
-int ChapterTablesDiffer(const void*, const void*) { return 0; }
+#include "core/model/item.h"
+#include "core/model/units.h"
+#include "core/settings/ini.h"
+#include "core/settings/paths.h"
+#include "tables/item-ids.h"
+
+// The feature helpers' definitions until their own work lands.
+bool CustomSizeIsInchEdit(DriverContext* ctx) {
+  return !UnitIsMetric(ctx) && ItemGetValue(ctx, kItemDmPaperSize) == 256;
+}
+uint32_t UnitInchToMm(uint32_t v) {
+  uint64_t r = uint64_t{v} * 254 / 100;
+  while (r * 100 / 254 < v) ++r;
+  return r > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(r);
+}
+uint32_t UnitMmToInch(uint32_t v) { return static_cast<uint32_t>(uint64_t{v} * 100 / 254); }
+void ChapterReadLimits(DriverContext* ctx) {
+  const WCHAR* section = SysGetPrinterName(ctx);
+  const WCHAR* ini = section ? IniGetSettingsPath(ctx) : nullptr;
+  ItemSetValue(ctx, kItemWdmChapterMax, static_cast<uint32_t>(ini ? IniReadInt(section, u"ChapterMax", 0, ini) : 0));
+  ItemSetValue(ctx, kItemWdmChapterTrayMax,
+               static_cast<uint32_t>(ini ? IniReadInt(section, u"ChapterTrayMax", 0, ini) : 0));
+}
+// Replaced by the user lists: no free-size cache yet.
+void FreeSizeCacheToSlotItems(DriverContext*) {}
 // Replaced by the administrator locks: no lock is on yet.
 int LockRunCommand(DriverContext*, int16_t) { return 0; }
 void LockRunEvent(DriverContext*, uint32_t) {}

@@ -7,15 +7,19 @@
 #include "core/model/context.h"
 #include "core/settings/modules.h"
 
-// Custom size in inches: events 38-47, 51, 55.
-void CustomSizeRunEvent(DriverContext* ctx, uint32_t event, ModuleSlot* record);
-// Chapters and covers: commands 303-307; events 8-13, 18, 23, 24; ops 2-4, 6.
-void ChapterRunCommand(DriverContext* ctx, int16_t command);
-void ChapterRunEvent(DriverContext* ctx, uint32_t event, ModuleSlot* record);
-int ChapterAddPages(DriverContext* ctx, const int32_t* pages, const WCHAR* const* ranges);
-int ChapterDeleteEntry(DriverContext* ctx, int32_t entry);
-void ChapterClearAll(DriverContext* ctx);
-int ChapterTablesDiffer(const void* a, const void* b);
+// Feature helpers the custom size and the chapters use. Their own work
+// (feature helpers, user lists) replaces these definitions.
+// True when the display unit is inch and item 8 is the custom size (256).
+bool CustomSizeIsInchEdit(DriverContext* ctx);
+// 0.01 inch -> 0.1 mm, rounded up until the way back reaches the inch value.
+uint32_t UnitInchToMm(uint32_t v);
+// 0.1 mm -> 0.01 inch, truncated.
+uint32_t UnitMmToInch(uint32_t v);
+// Items 1014 and 1015 from "ChapterMax" and "ChapterTrayMax" of the printer
+// section of the settings ini (default 0).
+void ChapterReadLimits(DriverContext* ctx);
+// The ten cached free sizes into their slot items.
+void FreeSizeCacheToSlotItems(DriverContext* ctx);
 // Administrator locks: commands 312, 328, 10000-11993; events 59, 60. Command
 // 328 answers only when the header/footer lock is on: the return says so.
 int LockRunCommand(DriverContext* ctx, int16_t command);

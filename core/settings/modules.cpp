@@ -9,6 +9,8 @@
 #include "core/model/pending-steps-rules.h"
 #include "core/model/pending-steps.h"
 #include "core/settings/ini.h"
+#include "core/settings/modules-chapters.h"
+#include "core/settings/modules-custom-size.h"
 #include "core/settings/modules-pending.h"
 #include "core/settings/modules-profiles.h"
 #include "core/settings/paths.h"
@@ -118,17 +120,13 @@ uint32_t ChapterEvent(DriverContext* ctx, uint32_t event, void* parameter, void*
     case 4:
     case 5: {
       if (!s) return 0;
-      const ItemRecord* r = SlotPtr<const ItemRecord>(s[1]);
-      const uint16_t id = r ? static_cast<uint16_t>(r->item) : 0;
-      if (id >= 1016 && id <= 1029) return 0;
+      if (ChapterIsChapterItem(SlotPtr<const ItemRecord>(s[1]))) return 0;
       s[2] = 1;
       return 1;
     }
     case 6: {
       if (!s) return 0;
-      const ItemRecord* r = SlotPtr<const ItemRecord>(s[0]);
-      const uint16_t id = r ? static_cast<uint16_t>(r->item) : 0;
-      if (id < 1030 || id > 1038) return 0;
+      if (ChapterIsOutsideDesignItems(SlotPtr<const ItemRecord>(s[0]))) return 0;
       s[1] = 1;
       return 1;
     }
@@ -258,17 +256,7 @@ void ReadChapterEntry(DriverContext* ctx, ModuleSlot* r) {
   WCHAR range[17] = {};
   VxFormatW(key, 40, u"wdmChapterPageRange%d", n);
   IniReadString(section, key, u"", range, 17, ini);
-  if (!range[0]) {
-    r[5] = static_cast<uint32_t>(page);
-    return;
-  }
-  const WCHAR* p = range;
-  while (*p && *p != u'-') ++p;
-  if (*p == u'-') ++p;
-  else p = range;
-  int32_t v = 0;
-  while (*p >= u'0' && *p <= u'9' && v < 100000000) v = v * 10 + (*p++ - u'0');
-  r[5] = static_cast<uint32_t>(v);
+  r[5] = static_cast<uint32_t>(ChapterRangeEnd(range, page));
 }
 
 }  // namespace
@@ -310,7 +298,7 @@ int ModRunApiOp(DriverContext* ctx, uint32_t op, ModuleSlot* r) {
       ReadChapterEntry(ctx, r);
       return 1;
     default:
-      r[2] = ChapterTablesDiffer(SlotPtr<const void>(r[0]), SlotPtr<const void>(r[1])) ? 1 : 0;
+      r[2] = ChapterTablesDiffer(ctx, SlotPtr<const void>(r[0]), SlotPtr<const void>(r[1])) ? 1 : 0;
       return 1;
   }
 }

@@ -13,5 +13,4 @@ void FreeSizeCacheToItems(DriverContext*, int32_t) {}
 void FreeSizeLoadSourceByIndex(DriverContext*, int32_t) {}
 void StampLoadByIndex(DriverContext*, int32_t) {}
 void QualitySaveByIndex(DriverContext*, int32_t) {}
-// Replaced by the chapters module: nothing to load yet.
-void StoreEnsureWorkItems(DriverContext*) {}
+

@@ -20,5 +20,6 @@ void FreeSizeLoadSourceByIndex(DriverContext* ctx, int32_t n);
 // User lists: stamp n loaded; the current settings saved as user quality n.
 void StampLoadByIndex(DriverContext* ctx, int32_t n);
 void QualitySaveByIndex(DriverContext* ctx, int32_t n);
-// Chapters: the chapter work items loaded when they are not yet.
-void StoreEnsureWorkItems(DriverContext* ctx);
+// Chapters: the chapter work items loaded when they are not yet (module event
+// 12, preset 1); its answer. Defined with the chapters module.
+int StoreEnsureWorkItems(DriverContext* ctx);
