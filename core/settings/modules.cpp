@@ -4,6 +4,7 @@
 // record's slots.
 #include "core/settings/modules.h"
 
+#include "core/model/core-variant.h"
 #include "core/model/dialog-find.h"
 #include "core/model/item.h"
 #include "core/model/pending-steps-rules.h"
@@ -97,9 +98,11 @@ uint32_t CmmEvent(DriverContext* ctx, uint32_t event, void* parameter, void*) {
   }
 }
 
-// CustomSizeEvent: the inch edit and DEVMODE events of the custom size.
+// CustomSizeEvent: the inch edit and DEVMODE events of the custom size; the
+// graphics library leaves event 47 (a value changed in a dialog) unanswered.
 uint32_t CustomSizeEvent(DriverContext* ctx, uint32_t event, void* parameter, void*) {
   if (!((event >= 38 && event <= 47) || event == 51 || event == 55)) return 0;
+  if (event == 47 && CoreGetVariant().flavour == kFlavourGraphics) return 0;
   CustomSizeRunEvent(ctx, event, Slots(parameter));
   return 1;
 }

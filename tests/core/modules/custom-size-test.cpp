@@ -212,5 +212,14 @@ TEST_F(CustomSizeTest, InchItemsFollowTheInternalSizeAndHundredthsShow) {
   EXPECT_EQ(flag, 0u);
 }
 
+TEST_F(CustomSizeTest, GraphicsLibraryLeavesEvent47Unanswered) {
+  ModuleDialog dialog{kDialogFreeSizeEdit};
+  ModuleSlot s[2] = {Ptr(&dialog), 0};
+  EXPECT_EQ(CtxBroadcastEvent(ctx, 47, s), 4);
+  CoreVariant v = CoreVariantDefaults(kFlavourGraphics);
+  CoreSetVariant(&v);
+  EXPECT_EQ(CtxBroadcastEvent(ctx, 47, s), 10);
+}
+
 }  // namespace
 }  // namespace voxt::test
