@@ -6,11 +6,16 @@
 #include <string>
 
 #include "../core/compiled/compiled-fixture.h"
+#include "core/model/context-modules.h"
 #include "core/model/item-buffer.h"
 #include "core/model/item-text.h"
 #include "core/settings/fonts.h"
 #include "core/settings/paths.h"
+#include "core/settings/modules-profiles.h"
 #include "graphics/templates/templates.h"
+#include "graphics/templates/tpl-internal.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/time.h"
 #include "tables/item-ids.h"
 
@@ -85,7 +90,7 @@ const char kSpecials[] = R"(
 class Templates : public CompiledTest {
  protected:
   void TearDown() override {
-    if (ctx) CtxRelease(ctx);
+    if (ctx) CtxDestroy(ctx, kCtxFreeNow);
     VxSetLocalTime(nullptr);
     CompiledTest::TearDown();
   }
@@ -269,6 +274,146 @@ TEST_F(Templates, ChapterLinesInTheirOrder) {
   EXPECT_EQ(capped.length, measure.length);
   EXPECT_NE(two.find(line("CHAPTERPAGETRAY3", "CHAPTERPRINTTRAY2")), std::string::npos);
   EXPECT_EQ(two.find("CHAPTERPRINTTRAY2 ="), std::string::npos);
+}
+
+TEST_F(Templates, DoubleByteValuesKeepWholeCharactersOnly) {
+  Open();
+  VxSetAnsiCodePage(932);
+  struct Case {
+    const char* what;
+    std::string value, written;
+  } cases[] = {{"a whole character", "\x82\xA0q", "\x82\xA0q"},
+               {"a lead byte before a line end", "\x82\nX", " X"},
+               {"a lead byte before a quote", "\x82\"", "'"},
+               {"a lead byte at the end", "ab\x82", "ab"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text(16, '\0');
+    TplOut out;
+    out.buffer = text.data();
+    out.capacity = text.size();
+    out.PutValue(c.value.data(), c.value.size());
+    TplOut measure;
+    measure.PutValue(c.value.data(), c.value.size());
+    EXPECT_EQ(text.substr(0, static_cast<size_t>(out.length)), c.written);
+    EXPECT_EQ(measure.length, out.length);
+  }
+  VxSetAnsiCodePage(1252);
+}
+
+// Colour-profile file names: which file each setting picks, for both codes.
+class ProfileNames : public Templates {
+ protected:
+  void SetUp() override {
+    Templates::SetUp();
+    Open();
+    constants = *ctx->constants;
+    original = ctx->constants;
+    ctx->constants = &constants;
+  }
+  void TearDown() override {
+    if (ctx) ctx->constants = original;
+    Templates::TearDown();
+  }
+  struct Settings {
+    uint32_t machine;
+    uint32_t alias;  // 0 text, 1 line art, 3 image
+    uint64_t colour = 1, mode = 0, perObject = 0, objectMode = 0, media = 0;
+  };
+  void Apply(const Settings& s) {
+    constants.machineNumber = s.machine;
+    ItemSetValue(ctx, kItemQdmMachineTypeColor, s.colour);
+    ItemSetValue(ctx, kItemQdmColorMatchingMode, s.mode);
+    ItemSetValue(ctx, kItemQdmAdjustMode, s.perObject);
+    for (uint32_t item : {kItemWdmColorMatchingText, kItemWdmColorMatchingLine, kItemWdmColorMatchingImage})
+      ItemSetValue(ctx, item, s.objectMode);
+    ItemSetValue(ctx, kItemQdmMediaType, s.media);
+  }
+  std::string Written(void (*name)(DriverContext*, const ModelNode*, uint32_t, TplOut&), uint32_t alias) {
+    std::string text(600, '\0');
+    TplOut out;
+    out.buffer = text.data();
+    out.capacity = text.size();
+    name(ctx, nullptr, alias, out);
+    return text.substr(0, static_cast<size_t>(out.length));
+  }
+  DriverConstants constants{};
+  const DriverConstants* original = nullptr;
+};
+
+TEST_F(ProfileNames, FirstCodeByMachineModeObjectAndMedia) {
+  struct Case {
+    const char* what;
+    Settings s;
+    const char* file;
+  } cases[] = {
+      {"series 80, colour on transparency", {130, 0, 1, 1, 0, 0, 2}, "QD80C153.qcm"},
+      {"series 80, mode 0 on plain paper", {130, 0, 1, 0, 0, 0, 0}, "QD80C152.qcm"},
+      {"series 82, text with mode 131", {137, 0, 1, 131}, nullptr},
+      {"series 82, image with mode 128", {137, 3, 1, 128}, "QD82C152.qcm"},
+      {"series 82, image with mode 131", {137, 3, 1, 131}, "QD82C152.qcm"},
+      {"series 82, image object mode 131", {137, 3, 1, 1, 1, 131}, nullptr},
+      {"series 82, line art object in colour", {137, 1, 1, 0, 1, 130}, "QD82C151.qcm"},
+      {"series 99, image in colour", {115, 3, 1, 1}, "QD99C152.qcm"},
+      {"series 99, image on transparency", {115, 3, 1, 1, 0, 0, 2}, "QD99C154.qcm"},
+      {"series 99, mode 131", {115, 3, 1, 131}, nullptr},
+      {"series 8E, colour", {160, 0, 1, 128}, "QD8EC151.qcm"},
+      {"series 8E, a mode without a file", {160, 0, 1, 2}, nullptr},
+      {"monochrome printer", {130, 0, 0, 1}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Apply(c.s);
+    const char* file = TplProfileFileA(ctx, c.s.alias);
+    EXPECT_STREQ(file, c.file);
+    if (!c.file) {
+      EXPECT_EQ(Written(TplProfileNameA, c.s.alias), "");
+    }
+  }
+  Apply({130, 0, 1, 1, 0, 0, 2});
+  const std::string dir = VxWideToUtf8(PathGetDriverDir(ctx));
+  ASSERT_FALSE(dir.empty());
+  EXPECT_EQ(Written(TplProfileNameA, 0), dir + "QD80C153.qcm");
+}
+
+TEST_F(ProfileNames, SecondCodeByMachineAndChoice) {
+  struct Case {
+    const char* what;
+    Settings s;
+    const char* file;
+  } cases[] = {
+      {"one mode, text object", {160, 0, 1, 128}, "QD8EC153.qcm"},
+      {"one mode, line art", {160, 1, 1, 130}, "QD8EC151.qcm"},
+      {"one mode 129", {130, 0, 1, 129}, "QD99C152.qcm"},
+      {"single-file machine", {181, 3, 1, 128}, "QD94C050.dat"},
+      {"per object, variant B", {170, 3, 1, 0, 1, 37}, "QD8BC15B.qcm"},
+      {"per object, variant H", {143, 0, 1, 0, 1, 32}, "QD85C15H.qcm"},
+      {"mode 131 on text", {160, 0, 1, 131}, nullptr},
+      {"monochrome printer", {160, 0, 0, 128}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Apply(c.s);
+    EXPECT_STREQ(TplProfileFileB(ctx, c.s.alias).file, c.file);
+  }
+}
+
+TEST_F(ProfileNames, SecondCodeNamesARegisteredProfileThroughTheModule) {
+  CreateDirectoryW(u"C:\\_voxt", nullptr);  // the settings ini's folder
+  for (int i = 0; i < 6; ++i) {
+    const std::u16string name = u"p" + std::u16string(1, static_cast<char16_t>(u'0' + i));
+    const std::u16string file = u"C:\\profiles\\" + name + u".icm";
+    ASSERT_TRUE(CmmAddProfile(ctx, name.c_str(), file.c_str()));
+  }
+  Apply({160, 0, 1, 0, 1, 205});
+  const TplProfileChoice choice = TplProfileFileB(ctx, 0);
+  EXPECT_TRUE(choice.userProfile);
+  EXPECT_EQ(choice.file, nullptr);
+  EXPECT_EQ(choice.command, 115);
+  // The profile dialog's file control, which receives the path, is not in
+  // this build's dialog table: nothing is written rather than a guess.
+  ASSERT_EQ(CmmGetFileItem(ctx), nullptr);
+  EXPECT_EQ(Written(TplProfileNameB, 0), "");
 }
 
 }  // namespace
