@@ -233,7 +233,7 @@ int32_t ChapterGetMax(DriverContext* ctx) {
   return static_cast<int32_t>(std::min(WantedMax(ctx), ctx->work->chapterEntries - 1));
 }
 
-ChapterEntry* ChapterGetEntry(DriverContext* ctx, int32_t n) {
+const ChapterEntry* ChapterGetEntry(DriverContext* ctx, int32_t n) {
   const int32_t max = ChapterGetMax(ctx);
   if (n < 0 || n >= Count(ctx, max)) return nullptr;
   return Table(ctx) + n;

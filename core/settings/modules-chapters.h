@@ -43,7 +43,7 @@ enum ChapterRefusal : uint32_t {
 
 // Entry n of the used entries (0 <= n < item 1016, inside the table), the
 // table allocated on first use; null otherwise.
-ChapterEntry* ChapterGetEntry(DriverContext* ctx, int32_t n);
+const ChapterEntry* ChapterGetEntry(DriverContext* ctx, int32_t n);
 // A new zero-filled table of `entries` entries in place of the old one. 0
 // without memory (the context then has no table).
 int ChapterAllocTable(DriverContext* ctx, uint32_t entries);
