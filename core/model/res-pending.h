@@ -1,7 +1,5 @@
-// Operations of later work that the resource strings and capability lists call.
-// Each answers "not yet available" or does the small part needed now, until the
-// work that owns it replaces its definition in res-pending.cpp; the
-// declarations stay as they are.
+// Operations of other parts of the settings core that the resource strings and
+// capability lists call, by the headers that declare them.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +7,7 @@
 #include "core/model/context.h"
 
 // The custom-size limits of a tray (CustomSizeGetTrayLimits) live with the
-// custom paper size module.
+// custom paper size module, the user free-size paper codes
+// (FreeSizeIsUserPaper) with the user lists.
+#include "core/settings/lists.h"
 #include "core/settings/modules-custom-size.h"
-// True for the user free-size paper codes 384-393.
-bool FreeSizeIsUserPaper(uint32_t code);

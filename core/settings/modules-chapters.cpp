@@ -22,9 +22,8 @@
 #include "core/model/sys-services.h"
 #include "core/model/value-list.h"
 #include "core/settings/ini.h"
-#include "core/settings/modules-pending.h"
+#include "core/settings/helpers.h"
 #include "core/settings/paths.h"
-#include "core/settings/setfile-pending.h"
 #include "core/settings/setfile.h"
 #include "core/settings/store.h"
 #include "platform/format.h"
@@ -429,13 +428,6 @@ int ChapterLoadWorkItems(DriverContext* ctx) {
 
 void ChapterEnsureLoaded(DriverContext* ctx) {
   if (ItemGetValue(ctx, kItemQdmFuncSelectChapter) != 0) StoreEnsureWorkItems(ctx);
-}
-
-// StoreEnsureWorkItems: 1 when no module answers.
-int StoreEnsureWorkItems(DriverContext* ctx) {
-  ModuleSlot result[1] = {1};
-  CtxBroadcastEvent(ctx, kModEventEnsureWorkItems, result);
-  return static_cast<int>(static_cast<uint32_t>(result[0]));
 }
 
 uint32_t TrayCodeToBit(uint16_t option) {

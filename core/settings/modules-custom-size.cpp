@@ -16,7 +16,8 @@
 #include "core/model/model-query.h"
 #include "core/model/sys-services.h"
 #include "core/model/units.h"
-#include "core/settings/modules-pending.h"
+#include "core/settings/helpers.h"
+#include "core/settings/lists.h"
 #include "core/settings/paper-geometry.h"
 #include "core/settings/paths.h"
 #include "core/settings/public-fields.h"
@@ -120,7 +121,7 @@ void AfterValueChange(DriverContext* ctx, ModuleSlot* s) {
   const auto* dialog = reinterpret_cast<const ModuleDialog*>(static_cast<uintptr_t>(s[0]));
   const auto* node = reinterpret_cast<const ModelNode*>(static_cast<uintptr_t>(s[1]));
   if (dialog && dialog->id == kDialogFreeSizeEdit && ctx->work && ctx->work->sheetOkPressed)
-    FreeSizeCacheToSlotItems(ctx);
+    for (int32_t n = 0; n < kFreeSizeCount; ++n) FreeSizeCacheToSlotItems(ctx, n);
   if (!node) return;
   const DialogRecord* d = dialog ? CtxFindDialog(ctx, dialog->id) : nullptr;
   const ControlRecord* control = CtxFindControlBySymbol(ctx, d, ModelReadNode(node).symbol);

@@ -19,7 +19,6 @@
 #include "core/settings/devmode.h"
 #include "core/settings/ini.h"
 #include "core/settings/modules-chapters.h"
-#include "core/settings/modules-pending.h"
 #include "core/settings/modules.h"
 #include "core/settings/paths.h"
 #include "core/settings/public-pending.h"

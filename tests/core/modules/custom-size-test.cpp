@@ -7,7 +7,7 @@
 #include "core/model/item.h"
 #include "core/model/units.h"
 #include "core/settings/modules-custom-size.h"
-#include "core/settings/modules-pending.h"
+#include "core/settings/helpers.h"
 #include "core/settings/paper-geometry.h"
 #include "core/settings/public-fields.h"
 #include "tables/item-ids.h"
@@ -213,7 +213,7 @@ TEST_F(CustomSizeTest, InchItemsFollowTheInternalSizeAndHundredthsShow) {
 }
 
 TEST_F(CustomSizeTest, GraphicsLibraryLeavesEvent47Unanswered) {
-  ModuleDialog dialog{kDialogFreeSizeEdit};
+  ModuleDialog dialog{kDialogFreeSizeEdit, 0};
   ModuleSlot s[2] = {Ptr(&dialog), 0};
   EXPECT_EQ(CtxBroadcastEvent(ctx, 47, s), 4);
   CoreVariant v = CoreVariantDefaults(kFlavourGraphics);
