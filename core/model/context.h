@@ -108,6 +108,7 @@ struct WorkArea {
   void* apiSession;           // query-interface handle block, or null
   void* chapterTable;
   uint32_t chapterCount;
+  uint32_t chapterItemsLoaded;  // 1 once the chapter feature read its work items
   uint8_t cmmSaved[4];    // saved colour-matching choices of items 133, 981, 982, 983
   uint8_t cmmSavedFlags;  // bits 1, 2, 4, 8: which of cmmSaved hold a value
   uint32_t useMutex;    // 0 when created with kCtxNoMutex

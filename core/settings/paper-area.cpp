@@ -242,3 +242,28 @@ void DmComputeFinishingSizes(DriverContext* ctx) {
   for (uint32_t code = 1; code <= 7; ++code)
     ItemSetValue(ctx, 1251 + code, static_cast<uint32_t>(ItemGetCutPositionMm(ctx, code)));
 }
+
+void PaperSyncAfterChange(DriverContext* ctx, uint32_t mode) {
+  if (!ctx) return;
+  switch (static_cast<uint16_t>(mode)) {
+    case 1: {
+      DriverDevmode* dm = CtxGetDevmode(ctx);
+      DmComputeSrcPaperGeometryOriented(static_cast<uint16_t>(U32(ctx, 8)), 8, ctx, dm);
+      uint32_t out = U32(ctx, 46);
+      bool automatic = out >= kPaperAutoFirst && out <= kPaperAutoLast;
+      DmComputeOutPaperGeometryOriented(static_cast<uint16_t>(automatic ? PaperGetAutoOutputSize(ctx) : out), 46, ctx,
+                                        dm);
+      PaperSyncZoom(ctx, automatic);
+      return;
+    }
+    case 3:
+    case 4: {
+      uint32_t paper = U32(ctx, mode == 3 ? 8 : 46);
+      if (paper >= kPaperFreeFirst && paper <= kPaperFreeLast)
+        FreeSizeLoadByIndex(ctx, static_cast<int>(paper - kPaperFreeFirst));
+      return;
+    }
+    default:
+      return;
+  }
+}
