@@ -23,6 +23,8 @@
 #include "core/settings/devmode.h"
 #include "core/settings/public-fields.h"
 #include "core/settings/fonts.h"
+#include "core/settings/helpers.h"
+#include "core/settings/presets-default.h"
 #include "core/settings/paths.h"
 #include "core/settings/public-pending.h"
 #include "core/settings/setfile-pending.h"
@@ -124,8 +126,8 @@ void WriteCustomSize(DriverContext* ctx, uint16_t width, uint16_t length) {
 
 // The optional loads of flags 0x20 and 0x40 under the version in effect.
 void LoadOptional(DriverContext* ctx, int32_t flags) {
-  if (ApiGetVersion() >= kNotifyVersion && (flags & kDevmodeNotify)) ApiLoadNotifySettings(ctx);
-  if (ApiGetVersion() >= kPresetsVersion && (flags & kDevmodePresets)) ApiInstallDefaultPresets(ctx);
+  if (ApiGetVersion() >= kNotifyVersion && (flags & kDevmodeNotify)) NotifyLoadSettings(ctx, 1);
+  if (ApiGetVersion() >= kPresetsVersion && (flags & kDevmodePresets)) PresetInstallDefaults(ctx, 0);
 }
 
 // Flag 0x10: the device asked over the bidirectional link.

@@ -9,8 +9,3 @@
 // printer's flag, then the device's defaults asked over the bidirectional
 // link. Replaced by the bidirectional link.
 void ApiQueryDeviceDefaults(DriverContext* ctx);
-// Flag 0x20: the print-notification capability items loaded (not the current
-// choices). Replaced by the feature helpers.
-void ApiLoadNotifySettings(DriverContext* ctx);
-// Flag 0x40: the default presets installed. Replaced by the default presets.
-void ApiInstallDefaultPresets(DriverContext* ctx);

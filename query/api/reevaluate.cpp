@@ -9,6 +9,7 @@
 #include "core/model/rule-engine.h"
 #include "core/model/sys-services.h"
 #include "core/settings/devmode.h"
+#include "core/settings/helpers.h"
 #include "core/settings/modules.h"
 #include "core/settings/paths.h"
 #include "core/settings/public-fields.h"
@@ -219,7 +220,7 @@ void CompareChapters(DriverContext* ctx, uint32_t id, const BYTE* before, uint8_
   ModRunApiOp(ctx, kChapterOpCompare, r);
   bool differ = r[2] != 0;
   if (differ) ApiMarkChanged(changed, 67);
-  if (differ || id == 67) StoreSaveArea(ctx->printer, ctx, 3, 2);
+  if (differ || id == 67) StoreSaveWorkItemsToIni(ctx);
 }
 
 void FillReport(DriverContext* ctx, uint32_t setId, const void* value, const BYTE* chapters, uint8_t* changed) {

@@ -8,6 +8,7 @@
 #include "core/model/predicates.h"
 #include "core/model/rule-engine.h"
 #include "core/model/sys-services.h"
+#include "core/settings/helpers.h"
 #include "core/settings/store.h"
 #include "query/api/devmode-export.h"
 #include "query/api/reevaluate.h"
@@ -125,7 +126,7 @@ void CleanUp(DriverContext* ctx, SetFrame& f, bool failed, uint8_t* changed) {
       ApiRestoreWorkArea(ctx, f.area3, 1);
       f.area3 = nullptr;
       if (changed) std::memset(changed, 0, ApiChangedBytes());
-      StoreSaveArea(ctx->printer, ctx, 3, 2);
+      StoreSaveWorkItemsToIni(ctx);
     } else {
       ApiRestoreWorkArea(ctx, f.area3, 0);
     }
@@ -133,7 +134,7 @@ void CleanUp(DriverContext* ctx, SetFrame& f, bool failed, uint8_t* changed) {
   if (f.chapters) {
     if (failed && ctx->work->chapterTable) {
       std::memcpy(ctx->work->chapterTable, f.chapters, f.chapterBytes);
-      StoreSaveArea(ctx->printer, ctx, 3, 2);
+      StoreSaveWorkItemsToIni(ctx);
     }
     SysFree(f.chapters);
   }
