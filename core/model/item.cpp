@@ -25,8 +25,10 @@ BYTE* FieldIn(DriverDevmode* dm, const ItemRecord* record) {
   return dm->bytes + base + record->offset;
 }
 
-// The value of a field by type.
-uint64_t ReadField(const BYTE* p, const ItemRecord* record) {
+}  // namespace
+
+// ItemDecodeField: bit items read their bit of the field's bytes.
+uint64_t ItemDecodeField(const BYTE* p, const ItemRecord* record) {
   if (!p) return 0;
   uint32_t type = ItemGetType(record);
   switch (type) {
@@ -45,6 +47,8 @@ uint64_t ReadField(const BYTE* p, const ItemRecord* record) {
   }
   return reinterpret_cast<uintptr_t>(p);
 }
+
+namespace {
 
 // Stores a number into a field by type. Text and raw fields take no number:
 // 0 clears them, anything else leaves them alone (false).
@@ -104,17 +108,17 @@ BYTE* ItemGetLockDefaultFieldPtr(const DriverContext* ctx, const ItemRecord* rec
 
 // ItemReadValue: the current value by type.
 uint64_t ItemReadValue(const DriverContext* ctx, const ItemRecord* record) {
-  return ReadField(ItemGetFieldPtr(ctx, record), record);
+  return ItemDecodeField(ItemGetFieldPtr(ctx, record), record);
 }
 
 // ItemReadDefaultValue: the value in the default copy.
 uint64_t ItemReadDefaultValue(const DriverContext* ctx, const ItemRecord* record) {
-  return ReadField(ItemGetDefaultFieldPtr(ctx, record), record);
+  return ItemDecodeField(ItemGetDefaultFieldPtr(ctx, record), record);
 }
 
 // ItemReadLockDefaultValue: the value in the locked-default copy.
 uint64_t ItemReadLockDefaultValue(const DriverContext* ctx, const ItemRecord* record) {
-  return ReadField(ItemGetLockDefaultFieldPtr(ctx, record), record);
+  return ItemDecodeField(ItemGetLockDefaultFieldPtr(ctx, record), record);
 }
 
 // ItemGetValue: the current value of an item number.

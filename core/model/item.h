@@ -69,6 +69,9 @@ BYTE* ItemGetFieldPtr(const DriverContext* ctx, const ItemRecord* record);
 BYTE* ItemGetDefaultFieldPtr(const DriverContext* ctx, const ItemRecord* record);
 BYTE* ItemGetLockDefaultFieldPtr(const DriverContext* ctx, const ItemRecord* record);
 
+// The value of a field (at least the item's size in bytes) by the item's
+// type; text and raw items answer the field's address; 0 for null.
+uint64_t ItemDecodeField(const BYTE* field, const ItemRecord* record);
 // Values by type; 0 when there is no field.
 uint64_t ItemReadValue(const DriverContext* ctx, const ItemRecord* record);
 uint64_t ItemReadDefaultValue(const DriverContext* ctx, const ItemRecord* record);

@@ -63,3 +63,6 @@ void ItemResetToModelDefault(DriverContext* ctx, ItemRecord* record);
 int DmApplyAllItemRules(DriverContext* ctx);
 // The same for one item; 0 when it has no record or node, else 1.
 int DmApplyItemRules(DriverContext* ctx, uint32_t item);
+// The conditional settings of every node of the model's node list whose item
+// is `item` (variants included), in list order; the number of nodes applied.
+int DmApplyItemNodesRules(DriverContext* ctx, uint32_t item);

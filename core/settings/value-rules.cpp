@@ -23,3 +23,17 @@ int DmApplyItemRules(DriverContext* ctx, uint32_t item) {
   RuleApplyNodeActions(node, ctx);
   return 1;
 }
+
+int DmApplyItemNodesRules(DriverContext* ctx, uint32_t item) {
+  if (!ctx || !ctx->model || item == 0 || item > 0xFFFF) return 0;
+  int applied = 0;
+  for (ModelNode* p = ctx->model->header.nodes; p;) {
+    const ModelNode n = ModelReadNode(p);
+    if (n.item == item) {
+      RuleApplyNodeActions(p, ctx);
+      ++applied;
+    }
+    p = n.next;
+  }
+  return applied;
+}

@@ -7,9 +7,6 @@
 
 #include "core/model/context.h"
 
-// Without a margin-shift capability, qdmShiftDir and qdmShiftMarginX take
-// their model defaults. Replaced by the DEVMODE export.
-void ApiDefaultShiftItems(DriverContext* ctx);
 // Binds the model node of the item's page control into its control record.
 // Replaced once control records carry a run-time model-node field.
 void ApiBindPresetControl(uint32_t item, DriverContext* ctx);

@@ -24,6 +24,7 @@
 #include "core/settings/public-pending.h"
 #include "platform/base.h"
 #include "platform/format.h"
+#include "query/api/devmode-export.h"
 #include "query/api/enable-pending.h"
 #include "query/api/shared-tables.h"
 #include "query/api/session.h"
@@ -76,14 +77,6 @@ int CreateChapterList(DriverContext* ctx) {
   int32_t answer = 0;
   ModRaiseEvent(ctx, kModEventEnsureWorkItems, nullptr, &answer);
   return 1;
-}
-
-// ApiSetOsKindFlag: qdmOSKind 2 on NT 5 or later, 1 on earlier NT versions.
-void ApiSetOsKindFlag(DriverContext* ctx) {
-  if (SysIsNt5OrLater())
-    ItemSetValue(ctx, kItemQdmOSKind, 2);
-  else if (!SysIsWin9x())
-    ItemSetValue(ctx, kItemQdmOSKind, 1);
 }
 
 // The API quality slot: user quality 128 names the file of user quality 0
@@ -156,6 +149,7 @@ DriverContext* BuildContext(HANDLE printer, const WCHAR* name, int32_t granted) 
     return nullptr;
   }
   ApiDefaultShiftItems(ctx);
+  ctx->work->chapterLoaded = 0;
   VxWideCopy(ctx->work->printerName, kApiPrinterNameMax, VxView(name));
   if (!CreateSession(ctx, granted) || !CreateChapterList(ctx)) {
     ReleaseContext(ctx);

@@ -8,6 +8,7 @@
 #include "core/model/model-cache.h"
 #include "core/model/no-throw.h"
 #include "core/model/sys-services.h"
+#include "query/api/devmode-export.h"
 #include "query/api/session.h"
 #include "query/api/status-engine.h"
 #include "query/api/versions.h"
@@ -66,4 +67,20 @@ VOXTDRV_EXPORT int32_t VOXTDrvSetStatus(VOXTDRV_HANDLE handle, uint32_t statusId
 
 VOXTDRV_EXPORT int32_t VOXTDrvGetStatus(VOXTDRV_HANDLE handle, uint32_t statusId, void* value, uint32_t version) {
   return NoThrow<int32_t>(-1, [&] { return ApiGetStatusByHandle(handle, statusId, value, version); });
+}
+
+VOXTDRV_EXPORT int32_t VOXTDrvGetDevmode(VOXTDRV_HANDLE handle, int32_t flags, void* buffer) {
+  return NoThrow<int32_t>(-1, [&] { return ApiGetDevmodeByHandle(handle, flags, buffer); });
+}
+
+VOXTDRV_EXPORT int32_t VOXTDrvGetDevmodeEx(VOXTDRV_HANDLE handle, int32_t flags, void* buffer, const void* in) {
+  return NoThrow<int32_t>(-1, [&] { return ApiGetDevmodeExByHandle(handle, flags, buffer, in); });
+}
+
+VOXTDRV_EXPORT int32_t VOXTDrvSaveQualityData(VOXTDRV_HANDLE handle) {
+  return NoThrow<int32_t>(0, [&] { return ApiSaveQualityDataByHandle(handle); });
+}
+
+VOXTDRV_EXPORT int32_t VOXTDrvRestoreQualityData(VOXTDRV_HANDLE handle) {
+  return NoThrow<int32_t>(0, [&] { return ApiRestoreQualityDataByHandle(handle); });
 }

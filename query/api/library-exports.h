@@ -15,6 +15,10 @@ struct QueryExports {
   PFN_VOXTDrvGetLastError getLastError = nullptr;
   PFN_VOXTDrvSetStatus setStatus = nullptr;
   PFN_VOXTDrvGetStatus getStatus = nullptr;
+  PFN_VOXTDrvGetDevmode getDevmode = nullptr;
+  PFN_VOXTDrvGetDevmodeEx getDevmodeEx = nullptr;
+  PFN_VOXTDrvSaveQualityData saveQualityData = nullptr;
+  PFN_VOXTDrvRestoreQualityData restoreQualityData = nullptr;
 };
 
 // Resolves every export of the loaded library `module` into *out; the name of
@@ -32,5 +36,9 @@ inline const char* ResolveQueryExports(HMODULE module, QueryExports* out) {
   resolve("VOXTDrvGetLastError", &out->getLastError);
   resolve("VOXTDrvSetStatus", &out->setStatus);
   resolve("VOXTDrvGetStatus", &out->getStatus);
+  resolve("VOXTDrvGetDevmode", &out->getDevmode);
+  resolve("VOXTDrvGetDevmodeEx", &out->getDevmodeEx);
+  resolve("VOXTDrvSaveQualityData", &out->saveQualityData);
+  resolve("VOXTDrvRestoreQualityData", &out->restoreQualityData);
   return missing;
 }

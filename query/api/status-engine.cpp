@@ -8,7 +8,10 @@
 #include "core/model/predicates.h"
 #include "core/model/rule-engine.h"
 #include "core/model/sys-services.h"
+#include "core/settings/helpers.h"
 #include "core/settings/store.h"
+#include "query/api/devmode-export.h"
+#include "query/api/reevaluate.h"
 #include "query/api/session.h"
 #include "query/api/shared-tables.h"
 #include "query/api/status-handlers.h"
@@ -123,7 +126,7 @@ void CleanUp(DriverContext* ctx, SetFrame& f, bool failed, uint8_t* changed) {
       ApiRestoreWorkArea(ctx, f.area3, 1);
       f.area3 = nullptr;
       if (changed) std::memset(changed, 0, ApiChangedBytes());
-      StoreSaveArea(ctx->printer, ctx, 3, 2);
+      StoreSaveWorkItemsToIni(ctx);
     } else {
       ApiRestoreWorkArea(ctx, f.area3, 0);
     }
@@ -131,7 +134,7 @@ void CleanUp(DriverContext* ctx, SetFrame& f, bool failed, uint8_t* changed) {
   if (f.chapters) {
     if (failed && ctx->work->chapterTable) {
       std::memcpy(ctx->work->chapterTable, f.chapters, f.chapterBytes);
-      StoreSaveArea(ctx->printer, ctx, 3, 2);
+      StoreSaveWorkItemsToIni(ctx);
     }
     SysFree(f.chapters);
   }
@@ -158,14 +161,14 @@ int32_t RunSet(DriverContext* ctx, const StatusTableEntry* row, void* value, uin
   }
   bool marginMayGoOff = (id == kStatusNup || id == kStatusDuplex) && ItemGetValue(ctx, kItemQdmFuncSelectMargin) != 0;
   StoreLoadItems(ctx->printer, 1, ctx);
-  ApiTakeBeforeState(ctx, id);
+  ApiTakeBeforeState(ctx, row, value, changed);
   if (!ApiCheckSetGates(ctx, row, value)) return -1;
 
   int32_t kept = LastError(ctx);
   ApiSetLastError(ctx, 7);
   if (row->set(ctx, id, value, changed, mode) != 1) return -1;
   ApiSetLastError(ctx, kept);
-  ApiReevaluateAfterSet(ctx, id, changed);
+  ApiReevaluateAfterSet(ctx, row, value, changed);
   if (changed && ApiAskCaps(ctx, kCapsMarginShift) <= 0) ClearChangedBit(changed, kStatusMarginShift);
   if (row->verify && row->verify(ctx, id, value, changed, mode) != 1) {
     ApiSetLastError(ctx, 7);

@@ -2,20 +2,7 @@
 #include "query/api/status-pending.h"
 
 #include "core/model/caps.h"
-#include "core/settings/public-fields.h"
 #include "tables/item-ids.h"
-
-// Replaced by the re-evaluation and changed-status report: nothing recorded.
-void ApiTakeBeforeState(DriverContext*, uint32_t) {}
-
-// Replaced by the re-evaluation and changed-status report: the public DEVMODE
-// fields follow the items; no status is reported as changed.
-void ApiReevaluateAfterSet(DriverContext* ctx, uint32_t, uint8_t*) {
-  if (DriverDevmode* dm = CtxGetDevmode(ctx)) DmUpdateFromItems(dm, ctx, 3);
-}
-
-// Replaced by the DEVMODE export: the items keep their values.
-void ApiClearShiftItems(DriverContext*) {}
 
 // Replaced by the capability queries: the two flag capabilities the engine
 // asks, answered from the model as those queries do; every other id -1.

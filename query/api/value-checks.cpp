@@ -9,16 +9,20 @@
 #include "core/model/item.h"
 #include "core/model/model-query.h"
 #include "core/model/caps.h"
+#include "core/model/context-modules.h"
+#include "core/model/image.h"
 #include "core/model/res-strings.h"
 #include "core/model/rule-engine.h"
 #include "core/settings/ini.h"
 #include "core/settings/jobinfo.h"
 #include "core/settings/paper-geometry.h"
 #include "core/settings/paths.h"
+#include "core/settings/store.h"
 #include "platform/base.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/lfile.h"
+#include "platform/window.h"
 #include "query/api/shared-tables.h"
 #include "tables/item-ids.h"
 
@@ -295,4 +299,87 @@ int ApiRecomputePaperGeometry(DriverContext* ctx) {
   DmComputeOutPaperGeometry(static_cast<uint16_t>(ItemGetValue(ctx, kItemQdmOutPaperSize)), kItemQdmOutPaperSize, ctx,
                             dm);
   return 0;
+}
+
+void ApiSaveActionWord(HANDLE printer, DriverContext* ctx, ItemRecord* record, const WCHAR* iniPath) {
+  if (!record) return;
+  const WCHAR* key = record->key;
+  const uint64_t layout = record->layout;
+  record->key = kApiActionWordKey;
+  record->layout = ItemLayout(ItemGetSize(record), kItemU16, ItemGetArea(record));
+  StoreWriteItem(printer, ctx, record, iniPath);
+  record->key = key;
+  record->layout = layout;
+}
+
+namespace {
+
+// Whether the node's own alert list holds an alert with the message key.
+bool NodeHasAlert(const ModelNode* node, uint16_t key) {
+  const RuleSet* rules = ModelReadNode(node).rules;
+  if (!rules) return false;
+  const auto* a = reinterpret_cast<const AlertEntry*>(ImageLoad<RuleSet>(rules).alertRef);
+  for (; a; a = ImageLoad<AlertEntry>(a).next)
+    if (ImageLoad<AlertEntry>(a).message == key) return true;
+  return false;
+}
+
+}  // namespace
+
+int ApiProbeAlert(DriverContext* ctx, uint32_t item, uint32_t stringId, uint64_t value, int32_t mode) {
+  if (!ctx || item > 0xFFFF) return 0;
+  uint64_t kept = 0;
+  if (mode == 1) {
+    kept = ItemGetValue(ctx, item);
+    ItemSetValue(ctx, item, value);
+  }
+  int found = 0;
+  if (const ModelNode* node = ModelFindNode(static_cast<uint16_t>(item), ctx)) {
+    uint16_t key = RuleGetActiveAlert(node, ctx);
+    const MessageEntry* message = key ? ResFindMessage(ctx, key) : nullptr;
+    found = key && NodeHasAlert(node, key) && message && message->stringId == stringId ? 1 : 0;
+  }
+  if (mode == 1) ItemSetValue(ctx, item, kept);
+  return found;
+}
+
+void ApiPaperSyncOrDispatch(DriverContext* ctx, uint32_t command) {
+  if (!ctx) return;
+  if (command == 1)
+    PaperSyncAfterChange(ctx, 1);
+  else
+    CtxDispatchCommand(ctx, static_cast<int16_t>(command));
+}
+
+namespace {
+
+// What one font test looks for and whether it was found: the callback's data,
+// so two threads testing fonts never see each other's answer.
+struct FontSearch {
+  const char* faceName;
+  int found;
+};
+
+// ApiFontEnumProc: TrueType families only, no vertical forms; the narrow name
+// widened into a face-name buffer (a longer name never matches).
+int CALLBACK ApiFontEnumProc(const LOGFONTW* font, const TEXTMETRICW*, DWORD fontType, LPARAM data) {
+  auto* search = reinterpret_cast<FontSearch*>(data);
+  if (!(fontType & TRUETYPE_FONTTYPE) || font->lfFaceName[0] == u'@') return 1;
+  WCHAR wanted[LF_FACESIZE];
+  if (!ApiNarrowToWide(search->faceName, wanted, LF_FACESIZE)) return 1;
+  if (VxView(font->lfFaceName) != VxView(wanted)) return 1;
+  search->found = 1;
+  return 0;
+}
+
+}  // namespace
+
+int ApiIsFontInstalled(DriverContext*, const char* faceName) {
+  if (!faceName) return 0;
+  HDC dc = GetDC(nullptr);
+  if (!dc) return 0;
+  FontSearch search{faceName, 0};
+  EnumFontFamiliesW(dc, nullptr, ApiFontEnumProc, reinterpret_cast<LPARAM>(&search));
+  ReleaseDC(nullptr, dc);
+  return search.found;
 }

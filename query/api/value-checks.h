@@ -45,6 +45,12 @@ int ApiIsOptionUsable(DriverContext* ctx, uint32_t item, uint16_t option, uint32
 // The option id of the item's option that stores `value`, or 0.
 uint16_t ApiFindOptionByValue(DriverContext* ctx, uint32_t item, uint32_t value);
 
+// ---- fonts
+
+// 1 when a TrueType family of exactly this face name (case-sensitive, narrow
+// in the ANSI code page) is installed; vertical (@) families never match.
+int ApiIsFontInstalled(DriverContext* ctx, const char* faceName);
+
 // ---- files
 
 // Kind 2 (image): an absolute path to a bitmap file; kind 3 (overlay): an
@@ -67,6 +73,21 @@ inline constexpr uint32_t kCredAuthPassword = 0x1000;
 inline constexpr uint32_t kCredAuthKey = 0x2000;
 uint32_t ApiLoadCredentials(DriverContext* ctx, uint32_t mask);
 uint32_t ApiStoreCredential(DriverContext* ctx, uint32_t bit);
+
+// ---- settings ini, alerts and commands
+
+// Writes the whole job-type action word (items 211-226, one 16-bit field) to
+// the settings ini under "qdmAction" through the record of one of its bits;
+// the record is given back as it was. Nothing for a null record.
+inline constexpr char16_t kApiActionWordKey[] = u"qdmAction";
+void ApiSaveActionWord(HANDLE printer, DriverContext* ctx, ItemRecord* record, const WCHAR* iniPath);
+// 1 when the item's node has an active alert whose message (in the node's own
+// alert list) is the resource string `stringId`. Mode 1 tries `value` in the
+// item first and puts the kept value back before answering.
+int ApiProbeAlert(DriverContext* ctx, uint32_t item, uint32_t stringId, uint64_t value, int32_t mode);
+// Command 1: paper synchronisation after a paper change; any other number goes
+// to the feature modules. Nothing for a null context.
+void ApiPaperSyncOrDispatch(DriverContext* ctx, uint32_t command);
 
 // ---- paper
 

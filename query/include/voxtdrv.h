@@ -220,6 +220,42 @@ int32_t VOXTDrvSetStatus(VOXTDRV_HANDLE handle, uint32_t statusId, void* value, 
  * the caller: it must hold the whole struct of the version asked for. */
 int32_t VOXTDrvGetStatus(VOXTDRV_HANDLE handle, uint32_t statusId, void* value, uint32_t version);
 
+/* ---- DEVMODE and quality data */
+
+/* Bytes of the DEVMODE VOXTDrvGetDevmode hands out (the wide public part and
+ * the driver's private part). */
+#define VOXTDRV_DEVMODE_BYTES 1236
+
+/* Sources of VOXTDrvGetDevmode: the first of DEFAULTS, STORED, CURRENT that
+ * is set decides. */
+#define VOXTDRV_DEVMODE_DEFAULTS 0x1 /* driver defaults (or the locked defaults) */
+#define VOXTDRV_DEVMODE_STORED 0x2   /* the printer's stored settings */
+#define VOXTDRV_DEVMODE_CURRENT 0x4  /* the handle's settings */
+#define VOXTDRV_DEVMODE_MERGE 0x8    /* VOXTDrvGetDevmodeEx only, alone */
+#define VOXTDRV_DEVMODE_ASK_DEVICE 0x10 /* with DEFAULTS or STORED */
+#define VOXTDRV_DEVMODE_NOTIFY 0x20     /* from interface version 10 */
+#define VOXTDRV_DEVMODE_PRESETS 0x40    /* from interface version 11 */
+
+/* Rebuilds the handle's settings from the source the flags name and copies
+ * them into `buffer` (null: rebuilt only), which must hold
+ * VOXTDRV_DEVMODE_BYTES. Answers VOXTDRV_DEVMODE_BYTES or -1. DEFAULTS and
+ * STORED replace changes made with VOXTDrvSetStatus. The job, stored,
+ * save-print and print-and-save passwords are blank in the copy handed out. */
+int32_t VOXTDrvGetDevmode(VOXTDRV_HANDLE handle, int32_t flags, void* buffer);
+
+/* As VOXTDrvGetDevmode when flags name a source; with flags exactly
+ * VOXTDRV_DEVMODE_MERGE, merges the DEVMODE `in` (which must hold dmSize +
+ * dmDriverExtra bytes) into the handle first. */
+int32_t VOXTDrvGetDevmodeEx(VOXTDRV_HANDLE handle, int32_t flags, void* buffer, const void* in);
+
+/* Keeps a copy of the handle's settings in memory (one per handle; the
+ * handle's settings at opening until then): 1, or 0 for no handle. */
+int32_t VOXTDrvSaveQualityData(VOXTDRV_HANDLE handle);
+
+/* Brings the print-quality settings of that copy back (resolution,
+ * adjustment, dithering, brightness, contrast, print macros ...): 1, or 0. */
+int32_t VOXTDrvRestoreQualityData(VOXTDRV_HANDLE handle);
+
 /* Function-pointer types, for programs that load the library at run time. */
 typedef int32_t (*PFN_VOXTDrvCheckAPIVer)(const char*);
 typedef int32_t (*PFN_VOXTDrvInit)(int32_t, const VOXTDRV_INIT_RECORD*);
@@ -228,6 +264,10 @@ typedef int32_t (*PFN_VOXTDrvDisable)(VOXTDRV_HANDLE);
 typedef int32_t (*PFN_VOXTDrvGetLastError)(VOXTDRV_HANDLE);
 typedef int32_t (*PFN_VOXTDrvSetStatus)(VOXTDRV_HANDLE, uint32_t, void*, uint8_t*, int32_t);
 typedef int32_t (*PFN_VOXTDrvGetStatus)(VOXTDRV_HANDLE, uint32_t, void*, uint32_t);
+typedef int32_t (*PFN_VOXTDrvGetDevmode)(VOXTDRV_HANDLE, int32_t, void*);
+typedef int32_t (*PFN_VOXTDrvGetDevmodeEx)(VOXTDRV_HANDLE, int32_t, void*, const void*);
+typedef int32_t (*PFN_VOXTDrvSaveQualityData)(VOXTDRV_HANDLE);
+typedef int32_t (*PFN_VOXTDrvRestoreQualityData)(VOXTDRV_HANDLE);
 
 #ifdef __cplusplus
 }

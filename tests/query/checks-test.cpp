@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "platform/codepage.h"
+#include "platform/window.h"
 #include "query-fixture.h"
 #include "query/api/shared-tables.h"
 #include "query/api/value-checks.h"
@@ -153,6 +154,42 @@ TEST_F(QueryFileChecks, WatermarkFiles) {
       {1, "C:\\wm\\a.bmp", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(ApiCheckWatermarkFile(nullptr, c.kind, c.path), c.ok) << c.path;
+}
+
+// Installed fonts are the families of the system font folder; only a
+// TrueType family of exactly the name asked for counts.
+TEST_F(QueryFileChecks, InstalledFonts) {
+  std::string fonts = Host(u"C:\\Windows") + "/Fonts";
+  std::filesystem::create_directories(fonts);
+  for (const char* file : {"Plain Sans.ttf", "Type Mono.fon", "@Plain Sans.ttf", "Book Serif.OTF"})
+    WriteAll(fonts + "/" + file, "x");
+  struct Case {
+    const char* name;
+    int installed;
+  };
+  const Case cases[] = {{"Plain Sans", 1}, {"Book Serif", 1}, {"plain sans", 0}, {"Type Mono", 0},
+                        {"@Plain Sans", 0}, {"Plain", 0},      {"", 0}};
+  for (const Case& c : cases) EXPECT_EQ(ApiIsFontInstalled(nullptr, c.name), c.installed) << c.name;
+  EXPECT_EQ(ApiIsFontInstalled(nullptr, nullptr), 0);
+
+  // The enumeration in name order, one family by name, and a stop.
+  HDC dc = GetDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  std::vector<std::string> seen;
+  auto collect = [](const LOGFONTW* f, const TEXTMETRICW*, DWORD type, LPARAM data) -> int {
+    reinterpret_cast<std::vector<std::string>*>(data)->push_back(VxWideToUtf8(VxView(f->lfFaceName)) +
+                                                                (type == TRUETYPE_FONTTYPE ? "/tt" : "/raster"));
+    return 1;
+  };
+  EXPECT_EQ(EnumFontFamiliesW(dc, nullptr, collect, reinterpret_cast<LPARAM>(&seen)), 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"@Plain Sans/tt", "Book Serif/tt", "Plain Sans/tt", "Type Mono/raster"}));
+  seen.clear();
+  EXPECT_EQ(EnumFontFamiliesW(dc, u"type mono", collect, reinterpret_cast<LPARAM>(&seen)), 1);
+  EXPECT_EQ(seen, std::vector<std::string>{"Type Mono/raster"});
+  auto stop = [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM) -> int { return 0; };
+  EXPECT_EQ(EnumFontFamiliesW(dc, nullptr, stop, 0), 0);
+  EXPECT_EQ(ReleaseDC(nullptr, dc), 1);
+  EXPECT_EQ(EnumFontFamiliesW(reinterpret_cast<HDC>(8), nullptr, stop, 0), 0);
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include "core/model/devmode-private.h"
 #include "core/model/item.h"
 #include "query-fixture.h"
+#include "core/model/dialog-find.h"
+#include "core/settings/paths.h"
+#include "query/api/devmode-export.h"
+#include "query/api/reevaluate.h"
 #include "query/api/session.h"
 #include "query/api/shared-tables.h"
 #include "query/api/status-engine.h"
@@ -19,12 +23,16 @@
 namespace voxt::test {
 namespace {
 
-TEST_F(QueryTest, ACProgramChangesAndReadsCopies) {
+// The C program's scenarios: copies changed and read (modes, refusals,
+// statuses without handlers), and DEVMODEs taken from each source and merged.
+TEST_F(QueryTest, ACProgramChangesCopiesAndTakesDevmodes) {
   GrantVersion(18);
-  int status = -1;
-  std::string out = RunClient("status", &status);
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("status ok\n"), std::string::npos) << out;
+  for (std::string scenario : {"status", "devmode"}) {
+    int status = -1;
+    std::string out = RunClient(scenario, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find(scenario + " ok\n"), std::string::npos) << out;
+  }
 }
 
 // A refused set zeroes the report in the size of the version in effect and
@@ -60,6 +68,10 @@ class StatusEngine : public QueryTest {
     ApiResetVersionsForTests();
     GrantVersion(18);
     Use(18);
+    // The folder of the settings ini, as setting up a printer leaves it.
+    std::string host;
+    ASSERT_TRUE(VxMapPath(SettingsIni(), &host));
+    std::filesystem::create_directories(std::filesystem::path(host).parent_path());
     handle = ApiEnable("P1");
     ASSERT_NE(handle, 0u);
     ctx = ApiHandleGet(handle);
@@ -77,6 +89,16 @@ class StatusEngine : public QueryTest {
     ApiBuildSupportBitmaps();
   }
   int32_t LastError() { return ApiGetSession(ctx)->lastError; }
+  // A value of the handle's settings ini, in the printer's section (the
+  // printer opened meanwhile, as a call of the library does).
+  std::string CtxIni(const std::u16string& key) {
+    HANDLE printer = nullptr;
+    EXPECT_TRUE(ApiReopenPrinter(ctx, &printer, nullptr));
+    WCHAR buf[300] = {};
+    GetPrivateProfileStringW(ctx->work->printerName, key.c_str(), u"<none>", buf, 300, IniGetSettingsPath(ctx));
+    ApiEndPrinterCall(ctx, printer);
+    return VxWideToUtf8(VxView(buf));
+  }
 
   uint32_t handle = 0;
   DriverContext* ctx = nullptr;
@@ -195,6 +217,187 @@ TEST_F(StatusEngine, StateSlotsStopAtTheArrayMadeForTheGrantedVersion) {
   s->stateEntries = 35;  // a handle opened while only version 3 was granted
   EXPECT_EQ(ApiStateSlots(s, 36), nullptr);
   s->stateEntries = 269;
+}
+
+std::vector<uint32_t> Reported(const uint8_t* changed, uint32_t bytes) {
+  std::vector<uint32_t> ids;
+  for (uint32_t id = 1; id <= bytes * 8; ++id)
+    if (changed[(id - 1) / 8] & (0x80u >> ((id - 1) % 8))) ids.push_back(id);
+  return ids;
+}
+
+// A copies change reports the sort function that the sample model's rules
+// switch off and disable for a single copy, unless the rules disabled it
+// already before the change.
+struct CopiesReport {
+  const char* what;
+  uint64_t copiesBefore, sortBefore;
+  int32_t copies;
+  std::vector<uint32_t> reported;
+};
+
+TEST_F(StatusEngine, ChangedReportNamesExactlyTheDependants) {
+  const CopiesReport cases[] = {
+      {"sort switched off and disabled by the change", 3, 1, 1, {19}},
+      {"sort switched off, disabled before and after", 1, 1, 1, {}},
+      {"sort usable again and unchanged", 1, 0, 3, {}},
+      {"nothing depends on more copies", 3, 0, 5, {}},
+  };
+  // The first change of a handle also brings its opening settings in line with
+  // the rules (the balance macro takes its default); the cases start after it.
+  VOXTDRV_ITEM_VALUE first{1, 2, {}};
+  ASSERT_EQ(ApiSetStatus(ctx, 9, &first, nullptr, 0), 0);
+  for (const CopiesReport& c : cases) {
+    SCOPED_TRACE(c.what);
+    ItemSetValue(ctx, kItemDmCopies, c.copiesBefore);
+    ItemSetValue(ctx, kItemQdmFuncSelectSort, c.sortBefore);
+    VOXTDRV_ITEM_VALUE v{1, c.copies, {}};
+    uint8_t changed[VOXTDRV_CHANGED_BYTES];
+    std::memset(changed, 0xFF, sizeof changed);
+    ASSERT_EQ(ApiSetStatus(ctx, 9, &v, changed, 0), 0);
+    EXPECT_EQ(Reported(changed, sizeof changed), c.reported);
+  }
+  // Without a report the rules still ran, and the print method is stored.
+  ItemSetValue(ctx, kItemDmCopies, 3);
+  ItemSetValue(ctx, kItemQdmFuncSelectSort, 1);
+  VOXTDRV_ITEM_VALUE v{1, 1, {}};
+  ASSERT_EQ(ApiSetStatus(ctx, 9, &v, nullptr, 0), 0);
+  EXPECT_EQ(ItemGetValue(ctx, kItemQdmFuncSelectSort), 0u);
+  EXPECT_NE(CtxIni(u"PrnMethod"), "<none>");
+}
+
+TEST_F(StatusEngine, RuleStatesAndReportBitsStayInsideTheirArrays) {
+  ApiSessionBlock* s = ApiGetSession(ctx);
+  ItemSetValue(ctx, kItemDmCopies, 1);
+  ApiRecordRuleStates(ctx);
+  EXPECT_EQ(ApiStateSlots(s, 19)[0], 1);  // sort disabled by a single copy
+  ItemSetValue(ctx, kItemDmCopies, 3);
+  ApiRecordRuleStates(ctx);
+  EXPECT_EQ(ApiStateSlots(s, 19)[0], 0);
+  s->stateEntries = 35;  // a handle opened while version 3 was granted
+  ApiRecordRuleStates(ctx);
+  s->stateEntries = 269;
+
+  for (int32_t version : {5, 6}) {
+    Use(version);
+    uint8_t changed[VOXTDRV_CHANGED_BYTES] = {};
+    ApiMarkChanged(changed, 257);
+    ApiMarkChanged(changed, 1);
+    ApiMarkChanged(changed, 0);
+    EXPECT_EQ(changed[0], 0x80);
+    EXPECT_EQ(changed[32], version == 5 ? 0 : 0x80) << version;
+  }
+}
+
+TEST_F(StatusEngine, ExportedDevmodeCarriesNoPasswords) {
+  const struct {
+    uint32_t item;
+    const char* text;
+  } secrets[] = {{kItemQdmJOBPassword, "1234"}, {kItemQdmStoredPassword, "5678"},
+                 {kItemQdmSavePrintPassword, "9012"}, {kItemQdmPrintAndSavePassword, "3456"}};
+  for (const auto& x : secrets) {
+    char field[9] = {};
+    std::memcpy(field, x.text, 4);
+    ItemWriteBytes(ctx, ItemFindById(ctx, x.item), field);
+  }
+  const BYTE* own = CtxGetDevmode(ctx)->bytes;
+  std::vector<BYTE> out(DmGetExternalSize());
+  ASSERT_EQ(ApiExportDevmode(ctx, out.data()), 1);
+  std::vector<bool> blank(out.size());
+  for (const auto& x : secrets) {
+    ItemRecord* r = ItemFindById(ctx, x.item);
+    size_t at = static_cast<size_t>(ItemGetFieldPtr(ctx, r) - own);
+    EXPECT_STREQ(reinterpret_cast<const char*>(own + at), x.text);  // the context keeps it
+    for (size_t i = at; i < at + ItemGetSize(r); ++i) blank[i] = true;
+  }
+  for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], blank[i] ? 0 : own[i]) << i;
+}
+
+TEST_F(StatusEngine, QualityDataBringsBackOnlyQualityItems) {
+  const uint64_t opened = ItemGetValue(ctx, kItemQdmBrightness);
+  ItemSetValue(ctx, kItemQdmBrightness, 12);
+  EXPECT_EQ(ApiRestoreQualityDataByHandle(handle), 1);  // the settings at opening
+  EXPECT_EQ(ItemGetValue(ctx, kItemQdmBrightness), opened);
+
+  ItemSetValue(ctx, kItemQdmBrightness, static_cast<uint32_t>(-20));
+  ItemSetValue(ctx, kItemDmCopies, 2);
+  ASSERT_EQ(ApiSaveQualityDataByHandle(handle), 1);
+  ItemSetValue(ctx, kItemQdmBrightness, 30);
+  ItemSetValue(ctx, kItemDmCopies, 7);
+  ASSERT_EQ(ApiRestoreQualityDataByHandle(handle), 1);
+  EXPECT_EQ(ItemGetValue(ctx, kItemQdmBrightness), static_cast<uint32_t>(-20));
+  EXPECT_EQ(ItemGetValue(ctx, kItemDmCopies), 7u);
+  EXPECT_EQ(ApiSaveQualityDataByHandle(0), 0);
+  EXPECT_EQ(ApiRestoreQualityDataByHandle(0), 0);
+
+  // Saved values decode by type: a signed byte, one bit of a word, a text.
+  ItemSetValue(ctx, kItemQdmActionProof, 1);
+  std::vector<BYTE> saved(CtxGetDevmode(ctx)->bytes, CtxGetDevmode(ctx)->bytes + DmGetInternalSize());
+  EXPECT_EQ(ApiReadSavedItem(ItemFindById(ctx, kItemQdmBrightness), saved.data()), static_cast<uint32_t>(-20));
+  EXPECT_EQ(ApiReadSavedItem(ItemFindById(ctx, kItemQdmActionProof), saved.data()), 1u);
+  EXPECT_EQ(ApiReadSavedItem(ItemFindById(ctx, kItemQdmActionSecurity), saved.data()), 0u);
+  ItemRecord* text = ItemFindById(ctx, kItemQdmOwnerName);
+  EXPECT_EQ(ApiReadSavedItem(text, saved.data()),
+            reinterpret_cast<uintptr_t>(saved.data() + (ItemGetFieldPtr(ctx, text) - CtxGetDevmode(ctx)->bytes)));
+}
+
+TEST_F(StatusEngine, CustomSizeSurvivesTheMergeAndShiftsClear) {
+  const uint32_t value[8] = {1, 256, 2100, 2970};
+  ApiSetCustomPaperFromValue(ctx, value);
+  ApiReapplyDevmode(ctx, nullptr);
+  const BYTE* dm = CtxGetDevmode(ctx)->bytes;
+  DWORD fields = DmRead32(dm, offsetof(DEVMODEW, dmFields));
+  EXPECT_EQ(fields & (DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH), DWORD{DM_PAPERLENGTH | DM_PAPERWIDTH});
+  EXPECT_EQ(DmRead16(dm, offsetof(DEVMODEW, dmPaperWidth)), 2100);
+  EXPECT_EQ(DmRead16(dm, offsetof(DEVMODEW, dmPaperLength)), 2970);
+
+  const uint32_t cleared[] = {96, 97, 98, 99, 100, 101, 102, 537, 81, 82, 691, 692};
+  for (uint32_t item : cleared) ItemSetValue(ctx, item, 1);
+  ApiClearShiftItems(ctx);
+  for (uint32_t item : cleared) EXPECT_EQ(ItemGetValue(ctx, item), 0u) << item;
+}
+
+// The action word goes to the settings ini whole, under one key, through the
+// record of any of its bits; the record is as it was afterwards.
+TEST_F(StatusEngine, ActionWordIsSavedWhole) {
+  for (uint32_t item = kItemQdmActionSecurity; item <= kItemQdmActionSecurity + 15; ++item) ItemSetValue(ctx, item, 0);
+  ItemSetValue(ctx, kItemQdmActionSecurity, 1);  // bit 0
+  ItemSetValue(ctx, kItemQdmActionPause, 1);      // bit 7
+  ItemRecord* r = ItemFindById(ctx, kItemQdmActionStored);
+  const ItemRecord before = *r;
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(ApiReopenPrinter(ctx, &printer, nullptr));
+  ApiSaveActionWord(ctx->printer, ctx, r, IniGetSettingsPath(ctx));
+  ApiEndPrinterCall(ctx, printer);
+  EXPECT_EQ(CtxIni(u"qdmAction"), "129");
+  EXPECT_EQ(r->key, before.key);
+  EXPECT_EQ(r->layout, before.layout);
+  ApiSaveActionWord(ctx->printer, ctx, nullptr, IniGetSettingsPath(ctx));
+}
+
+// The copies alert of the sample model (its message string) holds only for a
+// value out of range; mode 1 tries the value and puts the kept one back.
+TEST_F(StatusEngine, AlertProbe) {
+  const MessageEntry* m = ResFindMessageByName(ctx, "QPD_CopiesIllegalMessage");
+  ASSERT_NE(m, nullptr);
+  ItemSetValue(ctx, kItemDmCopies, 3);
+  EXPECT_EQ(ApiProbeAlert(ctx, kItemDmCopies, m->stringId, 1000, 1), 1);
+  EXPECT_EQ(ItemGetValue(ctx, kItemDmCopies), 3u);
+  EXPECT_EQ(ApiProbeAlert(ctx, kItemDmCopies, m->stringId + 1, 1000, 1), 0);
+  EXPECT_EQ(ItemGetValue(ctx, kItemDmCopies), 3u);
+  EXPECT_EQ(ApiProbeAlert(ctx, kItemDmCopies, m->stringId, 1000, 0), 0);  // 3 raises no alert
+  EXPECT_EQ(ApiProbeAlert(ctx, kItemQdmFuncSelectPunch, m->stringId, 0, 0), 0);
+}
+
+TEST_F(StatusEngine, PaperSyncFitsTheZoomOrDispatches) {
+  // Output "same as input" without scaling: the zoom is 100 again.
+  ItemSetValue(ctx, kItemQdmOutPaperSize, 1024);
+  ItemSetValue(ctx, kItemQdmFuncSelectScale, 0);
+  ItemSetOptionId(ctx, kItemQdmScaleH, 50);
+  ApiPaperSyncOrDispatch(ctx, 1);
+  EXPECT_EQ(ItemGetOptionId(ctx, kItemQdmScaleH), 100u);
+  ApiPaperSyncOrDispatch(ctx, 9999);  // no module takes it
+  ApiPaperSyncOrDispatch(nullptr, 1);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // gets: public fields, the private header, run-time flags and sizes, and with
 // --hex the bytes the system sees. `--merge FILE [--out FILE]` merges a DEVMODE
 // file into that context as an application's DEVMODE is handed in, lists what
-// changed and can write the result.
+// changed and can write the result. `voxt devmode --file FILE` lists the
+// fields of a DEVMODE file (one `voxt query PRINTER devmode --out` wrote, or
+// an application's).
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -17,6 +19,7 @@
 #include "core/settings/devmode.h"
 #include "demo-printer.h"
 #include "platform/base.h"
+#include "tables/item-template.h"
 #include "tool-util.h"
 
 namespace voxt {
@@ -65,8 +68,9 @@ void PrintPublic(DriverContext* ctx) {
   std::printf("  dmFormName      \"%s\"\n", WideItem(ctx, 20).c_str());
 }
 
-void PrintHeader(const DriverContext* ctx) {
-  const BYTE* dm = ctx->devmode->bytes;
+// The private header and run-time flags of DEVMODE bytes (at least the
+// external size).
+void PrintHeaderBytes(const BYTE* dm) {
   std::printf("private header\n");
   std::printf("  signature       \"%s\"   item 724 %u\n", Narrow(dm + 220, 4).c_str(), DmRead32(dm, 224));
   std::printf("  ini file        \"%s\"\n", Narrow(dm + 228, 16).c_str());
@@ -76,11 +80,16 @@ void PrintHeader(const DriverContext* ctx) {
   std::printf("  private size    %u   settings version %u\n", DmRead32(dm, 353), DmRead32(dm, 357));
   std::printf("  area offsets    %u %u %u\n", DmRead16(dm, 361), DmRead16(dm, 363), DmRead16(dm, 365));
   std::printf("  machine         %u   driver type %u\n", dm[368], dm[811]);
-  std::printf("  checks          header %d  model %d  layout %d\n", DmValidateHeader(ctx->devmode),
-              DmValidateModel(ctx->devmode), DmValidateLayout(ctx->devmode));
   std::printf("run-time flags (1218-1235)\n ");
   for (size_t i = 1218; i <= 1235; ++i) std::printf(" %u", dm[i]);
-  std::printf("\nsizes           public %u  private %u  external %u  device %u  work %u  whole %u\n",
+  std::printf("\n");
+}
+
+void PrintHeader(const DriverContext* ctx) {
+  PrintHeaderBytes(ctx->devmode->bytes);
+  std::printf("  checks          header %d  model %d  layout %d\n", DmValidateHeader(ctx->devmode),
+              DmValidateModel(ctx->devmode), DmValidateLayout(ctx->devmode));
+  std::printf("sizes           public %u  private %u  external %u  device %u  work %u  whole %u\n",
               DmGetPublicSize(), DmGetPrivateSize(), DmGetExternalSize(), DmGetArea2Size(), DmGetArea3Size(),
               DmGetInternalSize());
 }
@@ -155,16 +164,61 @@ void MergeBytes(const std::u16string& printer, const std::vector<BYTE>& in, cons
   std::printf("wrote the merged DEVMODE (%u bytes) to %s\n", DmGetExternalSize(), out.c_str());
 }
 
+// The fields of a DEVMODE file: the public part by its fixed positions, the
+// private header, and whether the passwords it may carry are set.
+void ListFile(const std::string& path) {
+  std::vector<BYTE> in = ReadDevmodeFile(path);
+  const size_t n = in.size();
+  if (n < DmGetExternalSize()) {
+    std::printf("%s: %zu bytes, shorter than this driver's DEVMODE (%u)\n", path.c_str(), n, DmGetExternalSize());
+    if (n < 72) Fail("devmode: \"" + path + "\" is too short for a DEVMODE header");
+  }
+  const BYTE* dm = in.data();
+  std::string device;
+  for (size_t i = 0; i + 1 < 64 && (dm[i] || dm[i + 1]); i += 2) device += static_cast<char>(dm[i] < 0x80 && !dm[i + 1] ? dm[i] : '?');
+  std::printf("%s: %zu bytes\npublic part\n", path.c_str(), n);
+  std::printf("  dmDeviceName    \"%s\"\n", device.c_str());
+  std::printf("  dmSpecVersion   0x%x   dmDriverVersion 0x%x\n", DmRead16(dm, 64), DmRead16(dm, 66));
+  std::printf("  dmSize          %u   dmDriverExtra %u   dmFields 0x%x\n", DmRead16(dm, 68), DmRead16(dm, 70),
+              DmRead32(dm, 72));
+  if (n < DmGetExternalSize()) return;
+  const struct {
+    const char* name;
+    size_t at;
+  } fields[] = {{"dmOrientation", 76}, {"dmPaperSize", 78}, {"dmPaperLength", 80}, {"dmPaperWidth", 82},
+                {"dmScale", 84},       {"dmCopies", 86},    {"dmDefaultSource", 88}, {"dmPrintQuality", 90},
+                {"dmColor", 92},       {"dmDuplex", 94},    {"dmYResolution", 96}, {"dmTTOption", 98},
+                {"dmCollate", 100}};
+  for (const auto& f : fields) std::printf("  %-15s %d\n", f.name, static_cast<int16_t>(DmRead16(dm, f.at)));
+  PrintHeaderBytes(dm);
+  // Password fields by the item template's positions in area 1.
+  std::printf("passwords\n");
+  for (uint32_t item : {207u, 208u, 610u, 682u}) {
+    const ItemTemplate* row = nullptr;
+    for (int i = 0; i < kItemTemplateTable.count && !row; ++i)
+      if (kItemTemplateTable.rows[i].item == item) row = &kItemTemplateTable.rows[i];
+    if (!row) continue;
+    const ItemTemplate& r = *row;
+    size_t at = DmRead16(dm, 361) + r.offset, size = ItemLayoutSize(r.layout);
+    bool set = false;
+    for (size_t i = at; i < at + size && i < DmGetExternalSize(); ++i) set = set || dm[i];
+    std::printf("  %-24s %s\n", VxWideToUtf8(VxView(r.name)).c_str(), set ? "set" : "blank");
+  }
+}
+
 void Register(CLI::App& app) {
-  static std::string printer, merge, out;
+  static std::string printer, merge, out, file;
   static bool hex = false;
   auto* c =
       app.add_subcommand("devmode", "Show the default DEVMODE of a printer's driver context, or merge one into it");
-  c->add_option("PRINTER", printer, "Printer name")->required();
+  c->add_option("PRINTER", printer, "Printer name");
+  c->add_option("--file", file, "List the fields of this DEVMODE file instead");
   c->add_flag("--hex", hex, "Also dump the DEVMODE the system sees, byte by byte");
   c->add_option("--merge", merge, "Merge this DEVMODE file as an application would hand it in, and list the changes");
   c->add_option("--out", out, "With --merge: write the merged DEVMODE the system sees to this file");
   c->callback([] {
+    if (!file.empty()) return ListFile(file);
+    if (printer.empty()) Fail("devmode: name a PRINTER, or --file FILE");
     if (!out.empty() && merge.empty()) Fail("devmode: --out needs --merge FILE");
     if (merge.empty()) ShowDevmode(printer, hex);
     else MergeBytes(VxUtf8ToWide(printer), ReadDevmodeFile(merge), out);

@@ -7,11 +7,15 @@
 // `voxt query PRINTER get ID [--version N]` and `set ID VALUE... [--version N]
 // [--mode N]`: one status read or changed through the exports, its struct
 // words shown, with the last error in words and the statuses a change touched.
+// `voxt query PRINTER devmode [defaults|stored|current] [--out FILE]`: the
+// DEVMODE the handle hands out (VOXTDrvGetDevmode), summed up and written to
+// a file that `voxt devmode --file` lists.
 #include <chrono>
 #include <cstring>
 #include <cstdio>
 #include <vector>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "command.h"
@@ -256,6 +260,33 @@ void SetStatusCommand(const std::u16string& printer, uint32_t id, const std::vec
   if (answer < 0) Fail("status " + std::to_string(id) + " was not changed");
 }
 
+void DevmodeCommand(const std::u16string& printer, const std::string& source, const std::string& out) {
+  int32_t flags = source == "defaults" ? VOXTDRV_DEVMODE_DEFAULTS
+                  : source == "stored" ? VOXTDRV_DEVMODE_STORED
+                  : source == "current" ? VOXTDRV_DEVMODE_CURRENT
+                                        : 0;
+  if (!flags) Fail("query devmode: the source is defaults, stored or current");
+  QueryLibrary lib;
+  std::string name;
+  uint32_t h = OpenForStatus(lib, printer, &name);
+  std::vector<uint8_t> dm(VOXTDRV_DEVMODE_BYTES, 0);
+  int32_t answer = lib.getDevmode(h, flags, dm.data());
+  int32_t le = lib.getLastError(h);
+  lib.disable(h);
+  if (answer < 0) Fail("VOXTDrvGetDevmode refused: last error " + std::to_string(le) + " (" + ErrorWords(le) + ")");
+  auto u16 = [&](size_t at) { return static_cast<unsigned>(dm[at] | dm[at + 1] << 8); };
+  std::printf("DEVMODE of %s from the %s settings: %d bytes\n", name.c_str(), source.c_str(), answer);
+  std::printf("dmSize %u, dmDriverExtra %u, dmFields 0x%x\n", u16(68), u16(70), u16(72) | u16(74) << 16);
+  std::printf("paper %u, copies %u, orientation %u, collate %u\n", u16(78), u16(86), u16(76), u16(100));
+  std::printf("last error %d (%s)\n", le, ErrorWords(le).c_str());
+  std::printf("job passwords are blank in the copy a program gets\n");
+  if (out.empty()) return;
+  std::ofstream f(out, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(dm.data()), static_cast<std::streamsize>(dm.size()));
+  if (!f.flush()) Fail("query devmode: cannot write \"" + out + "\"");
+  std::printf("wrote it to %s (list it with voxt devmode --file %s)\n", out.c_str(), out.c_str());
+}
+
 void Register(CLI::App& app) {
   static std::string printer;
   static int32_t requested = kApiVersionMax;
@@ -277,6 +308,11 @@ void Register(CLI::App& app) {
   s->add_option("VALUE", values, "32-bit words at +4, +8, ...")->required();
   s->add_option("--version", setVersion, "Struct version in word 0 (default 1)");
   s->add_option("--mode", mode, "2: do nothing when the struct version is newer than the library's");
+  static std::string source = "current", out;
+  auto* d = c->add_subcommand("devmode", "Take the handle's DEVMODE (VOXTDrvGetDevmode) from one source");
+  d->add_option("SOURCE", source, "defaults, stored or current (default current)");
+  d->add_option("--out", out, "Write the DEVMODE to this file");
+  d->callback([] { DevmodeCommand(VxUtf8ToWide(printer), source, out); });
   c->require_subcommand(1);
   g->callback([] { GetStatusCommand(VxUtf8ToWide(printer), statusId, version); });
   s->callback([] { SetStatusCommand(VxUtf8ToWide(printer), statusId, values, setVersion, mode); });

@@ -10,7 +10,8 @@
  * Prints "ok PAIRS" and exits 0, or prints what failed and exits 1.
  * With "status" in place of PAIRS it changes and reads copies (status 9) on
  * one handle instead: modes 0 and 2, a refused value, statuses without
- * handlers, and prints "status ok". */
+ * handlers, and prints "status ok". With "devmode" it takes the handle's
+ * DEVMODE from each source, merges one in, and prints "devmode ok". */
 #include <dirent.h>
 #include <dlfcn.h>
 #include <stdio.h>
@@ -45,6 +46,42 @@ static int OpenFiles(void) {
     }                              \
   } while (0)
 
+/* The exports a scenario uses. */
+typedef struct Exports {
+  PFN_VOXTDrvCheckAPIVer checkApiVer;
+  PFN_VOXTDrvInit init;
+  PFN_VOXTDrvEnable enable;
+  PFN_VOXTDrvDisable disable;
+  PFN_VOXTDrvGetLastError getLastError;
+  PFN_VOXTDrvSetStatus setStatus;
+  PFN_VOXTDrvGetStatus getStatus;
+  PFN_VOXTDrvGetDevmode getDevmode;
+  PFN_VOXTDrvGetDevmodeEx getDevmodeEx;
+} Exports;
+
+/* Resolves every export, settles version 18 and opens a handle on the
+ * printer: the handle, or 0 with what failed printed. */
+static VOXTDRV_HANDLE Open(void* lib, const char* printer, Exports* e) {
+  VOXTDRV_INIT_RECORD request = {0, 18};
+  VOXTDRV_HANDLE h;
+  if (!(*(void**)&e->checkApiVer = dlsym(lib, "VOXTDrvCheckAPIVer")) ||
+      !(*(void**)&e->init = dlsym(lib, "VOXTDrvInit")) || !(*(void**)&e->enable = dlsym(lib, "VOXTDrvEnable")) ||
+      !(*(void**)&e->disable = dlsym(lib, "VOXTDrvDisable")) ||
+      !(*(void**)&e->getLastError = dlsym(lib, "VOXTDrvGetLastError")) ||
+      !(*(void**)&e->setStatus = dlsym(lib, "VOXTDrvSetStatus")) ||
+      !(*(void**)&e->getStatus = dlsym(lib, "VOXTDrvGetStatus")) ||
+      !(*(void**)&e->getDevmode = dlsym(lib, "VOXTDrvGetDevmode")) ||
+      !(*(void**)&e->getDevmodeEx = dlsym(lib, "VOXTDrvGetDevmodeEx"))) {
+    printf("missing export\n");
+    return 0;
+  }
+  e->checkApiVer(printer);
+  e->init(1, &request);
+  h = e->enable(printer);
+  if (!h) printf("failed: VOXTDrvEnable\n");
+  return h;
+}
+
 /* Copies of the handle, read through status 9. */
 static int32_t Copies(PFN_VOXTDrvGetStatus getStatus, VOXTDRV_HANDLE h) {
   VOXTDRV_ITEM_VALUE v;
@@ -54,30 +91,16 @@ static int32_t Copies(PFN_VOXTDrvGetStatus getStatus, VOXTDRV_HANDLE h) {
 }
 
 static int StatusScenario(void* lib, const char* printer) {
-  PFN_VOXTDrvCheckAPIVer checkApiVer;
-  PFN_VOXTDrvInit init;
-  PFN_VOXTDrvEnable enable;
-  PFN_VOXTDrvDisable disable;
-  PFN_VOXTDrvGetLastError getLastError;
-  PFN_VOXTDrvSetStatus setStatus;
-  PFN_VOXTDrvGetStatus getStatus;
-  VOXTDRV_INIT_RECORD request = {0, 18};
+  Exports e;
   VOXTDRV_ITEM_VALUE v;
   uint8_t changed[VOXTDRV_CHANGED_BYTES];
-  VOXTDRV_HANDLE h;
+  VOXTDRV_HANDLE h = Open(lib, printer, &e);
+  PFN_VOXTDrvGetLastError getLastError = e.getLastError;
+  PFN_VOXTDrvSetStatus setStatus = e.setStatus;
+  PFN_VOXTDrvGetStatus getStatus = e.getStatus;
   int i, zeroed = 1;
 
-  RESOLVE(lib, VOXTDrvCheckAPIVer, checkApiVer);
-  RESOLVE(lib, VOXTDrvInit, init);
-  RESOLVE(lib, VOXTDrvEnable, enable);
-  RESOLVE(lib, VOXTDrvDisable, disable);
-  RESOLVE(lib, VOXTDrvGetLastError, getLastError);
-  RESOLVE(lib, VOXTDrvSetStatus, setStatus);
-  RESOLVE(lib, VOXTDrvGetStatus, getStatus);
-  checkApiVer(printer);
-  init(1, &request);
-  h = enable(printer);
-  EXPECT(h != 0, "VOXTDrvEnable");
+  if (!h) return 1;
   EXPECT(getStatus(h, 9, NULL, 0) == 32, "size of copies");
   EXPECT(Copies(getStatus, h) == 1, "copies at first");
 
@@ -109,9 +132,74 @@ static int StatusScenario(void* lib, const char* printer) {
   EXPECT(setStatus(h, 9, NULL, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_NO_VALUE, "no value");
   EXPECT(getStatus(h, 9, &v, 2) == -1 && getLastError(h) == VOXTDRV_ERROR_STRUCT_VERSION, "struct version 2");
   EXPECT(setStatus(0, 9, &v, NULL, 0) == -1 && getStatus(0, 9, &v, 0) == -1, "handle 0");
-  disable(h);
+  e.disable(h);
   EXPECT(getStatus(h, 9, &v, 0) == -1, "closed handle");
   printf("status ok\n");
+  return 0;
+}
+
+/* Little-endian 16-bit field of a DEVMODE. */
+static unsigned Field16(const uint8_t* dm, int at) { return (unsigned)(dm[at] | (dm[at + 1] << 8)); }
+
+static int DevmodeScenario(void* lib, const char* printer) {
+  Exports e;
+  VOXTDRV_ITEM_VALUE v;
+  uint8_t dm[VOXTDRV_DEVMODE_BYTES + 8];
+  uint8_t changed[VOXTDRV_CHANGED_BYTES];
+  VOXTDRV_HANDLE h = Open(lib, printer, &e);
+  PFN_VOXTDrvGetLastError getLastError = e.getLastError;
+  PFN_VOXTDrvSetStatus setStatus = e.setStatus;
+  PFN_VOXTDrvGetStatus getStatus = e.getStatus;
+  PFN_VOXTDrvGetDevmode getDevmode = e.getDevmode;
+  PFN_VOXTDrvGetDevmodeEx getDevmodeEx = e.getDevmodeEx;
+  int i, quiet = 1;
+
+  if (!h) return 1;
+  /* A change of copies alone changes no other status (after the first change,
+   * which also brings the opening settings in line with the rules). */
+  memset(&v, 0, sizeof v);
+  v.version = 1;
+  v.value = 3;
+  EXPECT(setStatus(h, 9, &v, NULL, 0) == 0, "copies 3");
+  v.value = 4;
+  memset(changed, 0xFF, sizeof changed);
+  EXPECT(setStatus(h, 9, &v, changed, 0) == 0, "copies 4");
+  for (i = 0; i < VOXTDRV_CHANGED_BYTES; ++i) quiet = quiet && changed[i] == 0;
+  EXPECT(quiet, "copies alone report nothing");
+
+  /* The current settings: the changed copies, the layout's sizes, and
+   * nothing past the DEVMODE. */
+  memset(dm, 0xAB, sizeof dm);
+  EXPECT(getDevmode(h, VOXTDRV_DEVMODE_CURRENT, dm) == VOXTDRV_DEVMODE_BYTES, "current DEVMODE");
+  EXPECT(Field16(dm, 68) == 220 && Field16(dm, 70) == 1016, "dmSize and dmDriverExtra");
+  EXPECT(Field16(dm, 86) == 4, "dmCopies of the current settings");
+  EXPECT(dm[VOXTDRV_DEVMODE_BYTES] == 0xAB, "nothing written past the DEVMODE");
+  EXPECT(Copies(getStatus, h) == 4, "current keeps the copies");
+
+  /* Flags 3 act as defaults: the change is gone, last error 0. */
+  EXPECT(getDevmode(h, VOXTDRV_DEVMODE_DEFAULTS | VOXTDRV_DEVMODE_STORED, NULL) == VOXTDRV_DEVMODE_BYTES &&
+             getLastError(h) == 0,
+         "defaults");
+  EXPECT(Copies(getStatus, h) == 1, "defaults reset the copies");
+  EXPECT(getDevmode(h, 0, dm) == -1 && getLastError(h) == VOXTDRV_ERROR_NO_SOURCE, "no source");
+
+  /* A DEVMODE merged in: its copies become the handle's. */
+  dm[86] = 6; /* dmCopies, marked present in dmFields */
+  dm[87] = 0;
+  dm[73] |= 0x01;
+  EXPECT(getDevmodeEx(h, VOXTDRV_DEVMODE_MERGE | VOXTDRV_DEVMODE_ASK_DEVICE, NULL, dm) == -1 &&
+             getLastError(h) == VOXTDRV_ERROR_NO_SOURCE,
+         "merge with another flag");
+  EXPECT(getDevmodeEx(h, VOXTDRV_DEVMODE_MERGE, NULL, NULL) == -1 && getLastError(h) == VOXTDRV_ERROR_NO_VALUE,
+         "merge without a DEVMODE");
+  EXPECT(getDevmodeEx(h, VOXTDRV_DEVMODE_MERGE, NULL, dm) == VOXTDRV_DEVMODE_BYTES, "merge");
+  EXPECT(Copies(getStatus, h) == 6, "merged copies");
+  /* The stored settings replace it again. */
+  EXPECT(getDevmode(h, VOXTDRV_DEVMODE_STORED, dm) == VOXTDRV_DEVMODE_BYTES && Copies(getStatus, h) == 1,
+         "stored settings");
+  EXPECT(getDevmode(0, VOXTDRV_DEVMODE_CURRENT, dm) == -1, "handle 0");
+  e.disable(h);
+  printf("devmode ok\n");
   return 0;
 }
 
@@ -127,6 +215,7 @@ int main(int argc, char** argv) {
   void* lib;
   void* keep = NULL;
 
+  setvbuf(stdout, NULL, _IONBF, 0); /* a leak report at exit ends the process unflushed */
   if (argc != 4 && argc != 5) {
     printf("usage: query-client LIBRARY PRINTER PAIRS [KEEP]\n");
     return 1;
@@ -141,8 +230,8 @@ int main(int argc, char** argv) {
     printf("cannot load %s: %s\n", argv[1], dlerror());
     return 1;
   }
-  if (strcmp(argv[3], "status") == 0) {
-    int rc = StatusScenario(lib, argv[2]);
+  if (strcmp(argv[3], "status") == 0 || strcmp(argv[3], "devmode") == 0) {
+    int rc = strcmp(argv[3], "status") == 0 ? StatusScenario(lib, argv[2]) : DevmodeScenario(lib, argv[2]);
     dlclose(lib);
     if (keep) dlclose(keep);
     return rc;
