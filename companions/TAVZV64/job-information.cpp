@@ -3,7 +3,10 @@
 // whole file is sealed with CryptProtectData: it carries passwords and keys,
 // so nothing of it is ever on disk in the clear. Nothing here logs a value.
 //
-// Interface version 517 only. Results: 0, 0x20000001 buffer too small, 13 no
+// Interface versions 517 (the store) and 642 (the password conversion).
+// GetValue's third argument is the value kind (1 text, 4 number); a request
+// number of the driver's private escapes (111 to 125) reads the text value.
+// Results: 0, 0x20000001 buffer too small, 13 no
 // value, 6 bad store, 87 bad argument, 1392 the file is damaged or sealed with
 // another key (nothing is read from it or written over it). SwitchMode 2 makes GetValueEx read the
 // 32-bit (kind 4) values; outside it GetValueEx answers 13.
@@ -208,7 +211,10 @@ uint32_t Read(HANDLE store, uint32_t code, uint32_t kind, void* buffer, uint32_t
   }
 }
 
+constexpr uint32_t kFirstRequest = 111, kLastRequest = 125;
+
 uint32_t GetValue(HANDLE store, uint32_t code, uint32_t kind, void* buffer, uint32_t size, uint32_t* needed) {
+  if (kind >= kFirstRequest && kind <= kLastRequest) kind = 1;
   return Read(store, code, kind, buffer, size, needed);
 }
 
@@ -291,14 +297,93 @@ struct Interface {
 const Interface kInterface = {Open,     Close,      GetValue,   SetValue,     DeleteValue,
                               SetOption, SwitchMode, GetValueEx, GetValueFlags};
 
-}  // namespace
+// The conversion: a stored password is kept wrapped (its bytes reversed, and in
+// secure mode 2 also mixed with a byte of the user name and network key given
+// as option 256); mode 4 or 2 unwraps it, and mode 1 encodes the result for the
+// device as upper-case hex. Deterministic, so a caller can check each step.
+struct Conversion {
+  uint32_t mode = 0;
+  bool keyed = false;
+  uint8_t key = 0;
+};
 
-extern "C" __attribute__((visibility("default"))) uint32_t ZVGetInterface(uint16_t version, const Interface** out) {
-  if (!out) return kBadArg;
-  *out = nullptr;
-  if (version != 517) return 0x20000002;
-  *out = &kInterface;
+Conversion* AsConversion(HANDLE h) { return static_cast<Conversion*>(h); }
+
+uint32_t ConvOpen(uint32_t mode, HANDLE* handle) {
+  if (!handle || (mode != 1 && mode != 2 && mode != 4)) return kBadArg;
+  try {
+    *handle = new Conversion{mode, false, 0};
+    return 0;
+  } catch (...) {
+    return 8;
+  }
+}
+
+uint32_t ConvClose(HANDLE handle) {
+  if (!handle) return kBadStore;
+  delete AsConversion(handle);
   return 0;
 }
 
-extern "C" __attribute__((visibility("default"))) void ZVDisposeInterface(const Interface*) {}
+// Option 256: two wide texts, the user name and the network key.
+uint32_t ConvSetOption(HANDLE handle, uint32_t option, const void* data, uint32_t bytes) {
+  if (!handle || option != 256 || !data || bytes != 2 * sizeof(const WCHAR*)) return kBadArg;
+  const WCHAR* texts[2];
+  std::memcpy(texts, data, sizeof texts);
+  uint8_t key = 0x5A;
+  for (const WCHAR* t : texts)
+    for (; t && *t; ++t) key = static_cast<uint8_t>(key + *t);
+  AsConversion(handle)->keyed = true;
+  AsConversion(handle)->key = key ? key : 1;
+  return 0;
+}
+
+// A null output asks the size (*result in bytes).
+uint32_t ConvTransform(HANDLE handle, const void* input, uint32_t inBytes, void* output, uint32_t outBytes,
+                       uint32_t* result) {
+  Conversion* c = AsConversion(handle);
+  if (!c || !result || (!input && inBytes)) return kBadArg;
+  if (c->mode == 2 && !c->keyed) return kBadArg;
+  const auto* in = static_cast<const uint8_t*>(input);
+  const uint32_t need = c->mode == 1 ? inBytes * 2 : inBytes;
+  *result = need;
+  if (!output) return 0;
+  if (outBytes < need) return kTooSmall;
+  auto* out = static_cast<uint8_t*>(output);
+  static const char kHex[] = "0123456789ABCDEF";
+  for (uint32_t i = 0; i < inBytes; ++i) {
+    if (c->mode == 1) {
+      out[2 * i] = static_cast<uint8_t>(kHex[in[i] >> 4]);
+      out[2 * i + 1] = static_cast<uint8_t>(kHex[in[i] & 15]);
+    } else {
+      const uint8_t b = in[inBytes - 1 - i];
+      out[i] = c->mode == 2 ? static_cast<uint8_t>(b ^ c->key) : b;
+    }
+  }
+  return 0;
+}
+
+struct ConversionInterface {
+  uint32_t (*open)(uint32_t, HANDLE*);
+  uint32_t (*close)(HANDLE);
+  uint32_t (*setOption)(HANDLE, uint32_t, const void*, uint32_t);
+  uint32_t (*transform)(HANDLE, const void*, uint32_t, void*, uint32_t, uint32_t*);
+};
+
+const ConversionInterface kConversion = {ConvOpen, ConvClose, ConvSetOption, ConvTransform};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) uint32_t ZVGetInterface(uint16_t version, const void** out) {
+  if (!out) return kBadArg;
+  *out = nullptr;
+  if (version == 517)
+    *out = &kInterface;
+  else if (version == 642)
+    *out = &kConversion;
+  else
+    return 0x20000002;
+  return 0;
+}
+
+extern "C" __attribute__((visibility("default"))) void ZVDisposeInterface(const void*) {}

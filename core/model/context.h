@@ -121,6 +121,10 @@ struct WorkArea {
   WCHAR modelListPath[261];
   WCHAR driverDir[261];
   uint32_t mergeFlags;
+  // Graphics library: the output-paper sets the job-settings carry-over saves
+  // (mark, then items 46, 55 and 87), fit and size.
+  uint32_t outPaperFitSet[4];
+  uint32_t outPaperSizeSet[4];
   void* gdiObjects[2];       // user interface: deleted by its destroy step
   WCHAR helpLanguageCode[3];  // user interface: from the help file
   void* apiSession;           // query-interface handle block, or null

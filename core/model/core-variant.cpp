@@ -4,20 +4,24 @@
 #include <atomic>
 
 #include "core/model/pending-steps.h"
+#include "core/model/res-strings.h"
 
 namespace {
 
 // Constant-initialised, so a library that installs its table from a static
 // constructor cannot be overwritten by this file's own initialisation.
-constinit CoreVariant g_variant{kFlavourQuery, IniSetLanguageSectionFromHelp, DmCreateDefault, StoreLoadOnCreate,
-                                nullptr, nullptr};
+constinit CoreVariant g_variant{kFlavourQuery,          IniSetLanguageSectionFromHelp, DmCreateDefault,
+                                StoreLoadOnCreate,      nullptr,                       nullptr,
+                                DmMergeIntoContextShared, SetFileImportShared,         ResLoadStringShared};
 std::atomic<int> g_installSwitch{0};
 
 }  // namespace
 
 // CoreVariantDefaults: the shared steps with the flavour recorded.
 CoreVariant CoreVariantDefaults(CoreFlavour flavour) {
-  return CoreVariant{flavour, IniSetLanguageSectionFromHelp, DmCreateDefault, StoreLoadOnCreate, nullptr, nullptr};
+  return CoreVariant{flavour,        IniSetLanguageSectionFromHelp, DmCreateDefault,    StoreLoadOnCreate,
+                     nullptr,        nullptr,                       DmMergeIntoContextShared,
+                     SetFileImportShared, ResLoadStringShared};
 }
 
 // CoreSetVariant: missing steps fall back to the shared ones, so a table never
@@ -28,6 +32,9 @@ void CoreSetVariant(const CoreVariant* variant) {
   if (!v.languageStep) v.languageStep = d.languageStep;
   if (!v.createDefaultDevmode) v.createDefaultDevmode = d.createDefaultDevmode;
   if (!v.loadStoredSettings) v.loadStoredSettings = d.loadStoredSettings;
+  if (!v.mergeIntoContext) v.mergeIntoContext = d.mergeIntoContext;
+  if (!v.setFileImport) v.setFileImport = d.setFileImport;
+  if (!v.resLoadString) v.resLoadString = d.resLoadString;
   g_variant = v;
 }
 

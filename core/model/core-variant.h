@@ -1,5 +1,6 @@
 // What each library puts in place of a shared step of context creation and
-// destruction, and the process-wide install switch.
+// destruction or of a shared settings function, and the process-wide install
+// switch.
 //
 // The core is linked into the query, user-interface and graphics libraries. A
 // few steps differ per library: the language step (16), the default DEVMODE
@@ -8,8 +9,14 @@
 // installs its table when it loads; until then the shared defaults apply (query
 // flavour). The flavour also decides what the core does itself: the graphics
 // library shares the static dialog table and keeps its resource libraries.
+//
+// The settings functions (merge, settings-file import, resource strings) are
+// reached through their shared names everywhere in the core: each shared name
+// calls the installed table's entry, so a library's form takes the shared
+// function's place in every caller, the core's own included.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/model/context.h"
@@ -32,6 +39,11 @@ struct CoreVariant {
   void (*firstUse)(DriverContext* ctx);
   // Called first when a context is freed; null where the library has none.
   void (*destroyExtra)(DriverContext* ctx);
+  // DmMergeIntoContext, SetFileImport and ResLoadString (their shared forms:
+  // DmMergeIntoContextShared, SetFileImportShared, ResLoadStringShared).
+  int (*mergeIntoContext)(DriverContext* ctx, const BYTE* dm, size_t length, uint32_t flags);
+  int (*setFileImport)(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
+  void (*resLoadString)(DriverContext* ctx, uint32_t id, WCHAR* buffer, uint32_t capacity, int decorate);
 };
 
 // The shared steps under a flavour's name (a library overrides what differs).

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "core/model/no-throw.h"
 #include "platform/base.h"
@@ -45,7 +46,7 @@ bool WideToAnsi(const WCHAR* s, std::string* out) {
 }
 
 // Bytes of `s` that fit in `limit` without splitting a double-byte character.
-size_t AnsiFit(const std::string& s, size_t limit) {
+size_t AnsiFit(std::string_view s, size_t limit) {
   size_t i = 0;
   while (i < s.size()) {
     size_t step = (IsDBCSLeadByte(static_cast<BYTE>(s[i])) && i + 1 < s.size()) ? 2 : 1;
@@ -119,5 +120,18 @@ BYTE* ItemWriteText(DriverContext* ctx, ItemRecord* record, const WCHAR* text) {
     size_t chars = size / 2;
     for (size_t i = 0; i + 1 < chars && text[i]; ++i) DmWrite16(p, 2 * i, text[i]);
   }
+  return p;
+}
+
+// ItemWriteNarrowText: the text's own length bounds the read, the field the
+// write; a double-byte character that does not fit whole is left out.
+BYTE* ItemWriteNarrowText(DriverContext* ctx, ItemRecord* record, const char* text, size_t length) {
+  if (!ctx || !record || !text) return nullptr;
+  BYTE* p = ItemGetFieldPtr(ctx, record);
+  const uint32_t size = ItemGetSize(record);
+  if (!p || !ItemTypeIsNarrowText(ItemGetType(record)) || size == 0) return nullptr;
+  const std::string_view view(text, strnlen(text, length));
+  ItemWriteValue(ctx, record, 0);
+  std::memcpy(p, view.data(), AnsiFit(view, size - 1));
   return p;
 }

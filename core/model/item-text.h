@@ -24,3 +24,7 @@ BYTE* ItemReadText(DriverContext* ctx, const ItemRecord* record, WCHAR* buffer, 
 // size / 2 - 1 characters; always terminated. Other types keep the cleared field.
 // Returns the field's address, or null.
 BYTE* ItemWriteText(DriverContext* ctx, ItemRecord* record, const WCHAR* text);
+// Clears a narrow text field, then stores at most `length` bytes of `text`
+// (up to its terminator), cut to size - 1 bytes without splitting a
+// double-byte character; terminated. Null (nothing written) for other types.
+BYTE* ItemWriteNarrowText(DriverContext* ctx, ItemRecord* record, const char* text, size_t length);

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "core/model/change-flags.h"
+#include "core/model/core-variant.h"
 #include "core/model/context-modules.h"
 #include "core/model/item-find.h"
 #include "core/model/item-text.h"
@@ -228,6 +229,10 @@ void ResFreeLanguageDlls(DriverContext* ctx) {
 }
 
 void ResLoadString(DriverContext* ctx, uint32_t id, WCHAR* buffer, uint32_t capacity, int decorate) {
+  CoreGetVariant().resLoadString(ctx, id, buffer, capacity, decorate);
+}
+
+void ResLoadStringShared(DriverContext* ctx, uint32_t id, WCHAR* buffer, uint32_t capacity, int decorate) {
   if (!buffer || capacity == 0) return;
   buffer[0] = 0;
   HMODULE lib = ResLoadLanguageDll(ctx);
@@ -259,6 +264,10 @@ void ResDecorateString(DriverContext* ctx, uint32_t id, WCHAR* buffer, uint32_t 
     case kResDecorCustomMedia: DecorateCustomMedia(ctx, *row, buffer, capacity); break;
     default: break;
   }
+}
+
+void ResFillStringVariable(DriverContext* ctx, uint32_t id, WCHAR* buffer, uint32_t capacity) {
+  ResDecorateString(ctx, id, buffer, capacity);
 }
 
 // ResFormatFreeSizeLabel: the dimensions are the record's, clamped into the

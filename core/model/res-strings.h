@@ -59,9 +59,15 @@ HMODULE ResLoadLanguageDll(DriverContext* ctx);
 void ResFreeLanguageDlls(DriverContext* ctx);
 // String `id` into buffer[capacity] (empty when missing or without a bundle),
 // then decorated when `decorate` is non-zero and the bundle is there.
+// The plain name calls the installed library's form (core-variant.h).
 void ResLoadString(DriverContext* ctx, uint32_t id, WCHAR* buffer, uint32_t capacity, int decorate);
+void ResLoadStringShared(DriverContext* ctx, uint32_t id, WCHAR* buffer, uint32_t capacity, int decorate);
 // Applies the table row of `id`, if any, to the loaded text in the buffer.
 void ResDecorateString(DriverContext* ctx, uint32_t id, WCHAR* buffer, uint32_t capacity);
+// The user-interface library's decoration, which the graphics library carries
+// too: the same table and kinds, bounded by the caller's buffer like every
+// decoration here. Kind 6 (custom media names) is off in this build.
+void ResFillStringVariable(DriverContext* ctx, uint32_t id, WCHAR* buffer, uint32_t capacity);
 // A free size's label: its name, then "(w x l" in the display unit, the unit
 // name and ")", the dimensions clamped into its tray's limits; decimal comma
 // after the "(" for the languages that write one. Used by ResDecorateString.

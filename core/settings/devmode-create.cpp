@@ -53,12 +53,20 @@ void SetPresetDefault(DriverContext* ctx, ItemRecord* record) {
   ItemWriteOptionId(ctx, record, option >= kFirstPresetOption ? option - kFirstPresetOption : 0);
 }
 
+void SetItemDefaults(DriverContext* ctx, bool ui);
+void SetAllDefaults(DriverContext* ctx, bool ui);
+
 }  // namespace
 
 // DmCreateDefault: a usable printer default (ours, current) gives area 1 as it
 // stands, except in mode 3, which builds every default and then lays the
 // printer default over area 1.
 DriverDevmode* DmCreateDefault(DriverContext* ctx, uint32_t mode) {
+  return DmCreateDefaultWith(ctx, mode, DmSetAllDefaults, true);
+}
+
+DriverDevmode* DmCreateDefaultWith(DriverContext* ctx, uint32_t mode, void (*setAllDefaults)(DriverContext*),
+                                   bool workAreaDefaults) {
   if (!ctx) return nullptr;
   auto* block = static_cast<DriverDevmode*>(SysAllocZero(sizeof(DriverDevmode)));
   if (!block) return nullptr;
@@ -70,12 +78,12 @@ DriverDevmode* DmCreateDefault(DriverContext* ctx, uint32_t mode) {
   if (taken && DmGetHeaderVersion(block->bytes) != ctx->constants->settingsVersion) taken = 0;
   if (taken && mode != 3) {
     DmSetAreaOffsets(block->bytes);
-    DmSetWorkAreaDefaults(ctx);
+    if (workAreaDefaults) DmSetWorkAreaDefaults(ctx);
     if (mode == 1) DmUpdateDerivedFields(block, ctx, 1);
   } else {
     // Whatever the attempt copied goes: no foreign byte outlives a refusal.
     std::memset(block->bytes, 0, DmGetExternalSize());
-    DmSetAllDefaults(ctx);
+    setAllDefaults(ctx);
     DmLoadPrinterDefault(ctx);
   }
   ctx->devmode = saved;
@@ -84,21 +92,23 @@ DriverDevmode* DmCreateDefault(DriverContext* ctx, uint32_t mode) {
 
 // DmSetAllDefaults: items, constant text, public fields, fixups and derived
 // fields (with the header texts), run-time flags, languages.
-void DmSetAllDefaults(DriverContext* ctx) {
-  if (!ctx || !ctx->devmode) return;
-  DmSetItemDefaults(ctx);
-  ItemLoadConstantText(ctx);
-  DmInitByMode(ctx->devmode, 1, ctx);
-  DmFixupAndDerive(ctx->devmode, ctx);
-  DmSetPrivateFlagDefaults(ctx);
-  SetLanguages(ctx);
-}
+void DmSetAllDefaults(DriverContext* ctx) { SetAllDefaults(ctx, false); }
+
+// UiDmSetAllDefaults: the same order with the user interface's item step.
+void UiDmSetAllDefaults(DriverContext* ctx) { SetAllDefaults(ctx, true); }
 
 // DmSetItemDefaults: the model's default for every item in table order.
-void DmSetItemDefaults(DriverContext* ctx) {
+void DmSetItemDefaults(DriverContext* ctx) { SetItemDefaults(ctx, false); }
+void DmSetItemDefaultsUi(DriverContext* ctx) { SetItemDefaults(ctx, true); }
+
+namespace {
+
+// The item step; the user interface's form writes locked items too and keeps
+// the wide name fields.
+void SetItemDefaults(DriverContext* ctx, bool ui) {
   if (!ctx || !ctx->devmode) return;
   DmInitPrivateHeader(ctx->devmode->bytes, ctx);
-  const bool win9x = SysIsWin9x() != 0;
+  const bool win9x = !ui && SysIsWin9x() != 0;
   for (int i = 0; i < ctx->items.count; ++i) {
     ItemRecord* record = &ctx->items.rows[i];
     const auto item = static_cast<uint32_t>(record->item);
@@ -107,7 +117,7 @@ void DmSetItemDefaults(DriverContext* ctx) {
       continue;
     }
     if (ItemIsValueInList(kFontListValueList, static_cast<int32_t>(item))) continue;
-    if (LockedNow(ctx, item)) continue;
+    if (!ui && LockedNow(ctx, item)) continue;
     // Narrow names on Windows 9x: half the bytes of the wide field.
     if (win9x && (item == 1 || item == 20))
       record->layout = ItemLayout(32, ItemGetType(record), ItemGetArea(record));
@@ -122,6 +132,18 @@ void DmSetItemDefaults(DriverContext* ctx) {
   ItemLoadDriverId(ctx);
   ItemStoreCharsetClass(ctx, 686);
 }
+
+void SetAllDefaults(DriverContext* ctx, bool ui) {
+  if (!ctx || !ctx->devmode) return;
+  SetItemDefaults(ctx, ui);
+  ItemLoadConstantText(ctx);
+  DmInitByMode(ctx->devmode, 1, ctx);
+  DmFixupAndDerive(ctx->devmode, ctx);
+  DmSetPrivateFlagDefaults(ctx);
+  SetLanguages(ctx);
+}
+
+}  // namespace
 
 // DmSetWorkAreaDefaults: work-area items from item 743 on.
 void DmSetWorkAreaDefaults(DriverContext* ctx) {

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "core/model/context-modules.h"
+#include "core/model/core-variant.h"
 #include "core/model/item.h"
 #include "core/model/model-query.h"
 #include "core/model/pending-steps.h"
@@ -125,7 +126,7 @@ void TintBlockStep(DriverContext* ctx) {
 
 // Step 22 without a derive flag: a free-size paper refreshes its slot, then
 // the output geometry follows item 46.
-void RefreshPaper(DriverContext* ctx) {
+void RefreshPaper(DriverContext* ctx, const DmMergeForm& form) {
   const auto code = static_cast<uint16_t>(ItemGetValue(ctx, kItemDmPaperSize));
   if (FreeSizeIsSlotPaper(code, ctx)) {
     FreeSizeRefreshCache(ctx);
@@ -133,13 +134,24 @@ void RefreshPaper(DriverContext* ctx) {
     FreeSizeCacheCustomSize(ctx, code, slot);
     FreeSizeCacheToSourceItems(ctx, slot);
   }
-  DmComputeOutPaperGeometry(static_cast<uint16_t>(ItemGetValue(ctx, kItemQdmOutPaperSize)), kItemQdmOutPaperSize, ctx,
-                            ctx->devmode);
+  const auto out = static_cast<uint16_t>(ItemGetValue(ctx, kItemQdmOutPaperSize));
+  if (form.orientedOutGeometry)
+    DmComputeOutPaperGeometryOriented(out, kItemQdmOutPaperSize, ctx, ctx->devmode);
+  else
+    DmComputeOutPaperGeometry(out, kItemQdmOutPaperSize, ctx, ctx->devmode);
 }
 
 }  // namespace
 
 int DmMergeIntoContext(DriverContext* ctx, const BYTE* dm, size_t length, uint32_t flags) {
+  return CoreGetVariant().mergeIntoContext(ctx, dm, length, flags);
+}
+
+int DmMergeIntoContextShared(DriverContext* ctx, const BYTE* dm, size_t length, uint32_t flags) {
+  return DmMergeIntoContextAs(ctx, dm, length, flags, kDmMergeSharedForm);
+}
+
+int DmMergeIntoContextAs(DriverContext* ctx, const BYTE* dm, size_t length, uint32_t flags, const DmMergeForm& form) {
   if (!ctx || !ctx->devmode || !ctx->work) return 0;
   if (!(flags & (kMergeRun | kMergeRunToo))) return 1;
   // The working copy comes first, so a failed allocation changes nothing.
@@ -171,16 +183,19 @@ int DmMergeIntoContext(DriverContext* ctx, const BYTE* dm, size_t length, uint32
     ItemSetValue(ctx, kItemQdmExtOutput2A4Fit, 0);
   }
   if (BuildHasFeatureBit(8) && BuildHasFeature(ctx, 3) && Has(flags, kMergeGroupTint)) TintBlockStep(ctx);
-  if (BuildHasFeature(ctx, 2) && !SysIsWin9x() && CtxIsRemotePrinter(ctx) && Has(flags, kMergeGroupStored)) {
+  if (BuildHasFeature(ctx, 2) && !(form.skipAdminReloadOnWin9x && SysIsWin9x()) && CtxIsRemotePrinter(ctx) &&
+      Has(flags, kMergeGroupStored)) {
     LockLoadAdminValues(ctx->printer, ctx);
     ModRaiseEvent(ctx, kModEventAdminValuesLoaded, nullptr, nullptr);
     ModRaiseEvent(ctx, kModEventAdminValuesApplied, nullptr, nullptr);
   }
   DmMergePublicFields(ctx->devmode, work, size, ctx);
-  if (SysIsCompanionInstalled(kCompanionStavelle, ctx)) CtxSetDmJJInstalledOn(ctx);
-  else CtxSetDmJJInstalledOff(ctx);
-  if (SysIsCompanionInstalled(kCompanionPreview, ctx)) CtxSetDmBQInstalledOn(ctx);
-  else CtxSetDmBQInstalledOff(ctx);
+  if (form.refreshCompanionFlags) {
+    if (SysIsCompanionInstalled(kCompanionStavelle, ctx)) CtxSetDmJJInstalledOn(ctx);
+    else CtxSetDmJJInstalledOff(ctx);
+    if (SysIsCompanionInstalled(kCompanionPreview, ctx)) CtxSetDmBQInstalledOn(ctx);
+    else CtxSetDmBQInstalledOff(ctx);
+  }
   if (!(flags & kMergeNoStored) && Has(flags, kMergeGroupStored)) StoreLoadArea(ctx->printer, ctx, 1, kStoreLoadPlain);
   UserCodeLoadIfEnabled(ctx);
   if (BuildHasFeatureBit(10) && BuildHasFeature(ctx, 4) && Has(flags, kMergeGroupUiControls))
@@ -192,7 +207,7 @@ int DmMergeIntoContext(DriverContext* ctx, const BYTE* dm, size_t length, uint32
   ItemSetValue(ctx, kItemWdmUIStart, 0);
   if (Has(flags, kMergeGroupRules)) DmApplyAllItemRules(ctx);
   if (ctx->work->mergeFlags & (kMergeDerive | kMergePrompt)) DmUpdateFromItems(ctx->devmode, ctx, 2);
-  else RefreshPaper(ctx);
+  else RefreshPaper(ctx, form);
   SysFree(work);
   return 1;
 }

@@ -89,7 +89,18 @@ int DmUpgradeVersion(const BYTE* dm, size_t length, DriverContext* ctx);
 
 // ---- the merge (devmode-merge.cpp)
 
+// What a library's form of the merge does differently from the shared one.
+struct DmMergeForm {
+  bool skipAdminReloadOnWin9x;  // the remote administrator-lock reload tests for Windows 9x
+  bool refreshCompanionFlags;   // qdmWKInstalled/qdmBQInstalled follow the registry
+  bool orientedOutGeometry;     // item 46's geometry through DmComputeOutPaperGeometryOriented
+};
+inline constexpr DmMergeForm kDmMergeSharedForm{true, true, false};
+
 // Brings `dm` (`length` bytes; null: the context's own area 1) into the
 // context under `flags`. 1 (also when the flags select nothing), 0 when the
-// working copy could not be allocated (then nothing changed).
+// working copy could not be allocated (then nothing changed). The plain name
+// calls the installed library's form (core-variant.h).
 int DmMergeIntoContext(DriverContext* ctx, const BYTE* dm, size_t length, uint32_t flags);
+int DmMergeIntoContextShared(DriverContext* ctx, const BYTE* dm, size_t length, uint32_t flags);
+int DmMergeIntoContextAs(DriverContext* ctx, const BYTE* dm, size_t length, uint32_t flags, const DmMergeForm& form);

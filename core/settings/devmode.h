@@ -24,6 +24,15 @@
 // for a null context or when memory ran out. The context's own DEVMODE pointer
 // is the same afterwards. Modes 0-3 as in context creation.
 DriverDevmode* DmCreateDefault(DriverContext* ctx, uint32_t mode);
+// DmCreateDefault's steps with a library's choices: setAllDefaults fills a
+// block that took no printer default; workAreaDefaults sets the work-area
+// items and item 1291 on a block that took one.
+DriverDevmode* DmCreateDefaultWith(DriverContext* ctx, uint32_t mode, void (*setAllDefaults)(DriverContext*),
+                                   bool workAreaDefaults);
+// The user-interface library's defaults (the graphics library carries them
+// too): as DmSetAllDefaults, but the item step spares no locked item.
+void UiDmSetAllDefaults(DriverContext* ctx);
+void DmSetItemDefaultsUi(DriverContext* ctx);
 // Fills the context's DEVMODE with defaults.
 void DmSetAllDefaults(DriverContext* ctx);
 // The item step: header, model defaults of every item (locked items kept),

@@ -26,17 +26,16 @@ void JobInfoWipeFree(void* p, size_t n) {
   SysFree(p);
 }
 
+bool JobInfoBlock::Allocate(size_t size) {
+  JobInfoWipeFree(p, n);
+  p = static_cast<BYTE*>(SysAllocZero(static_cast<int64_t>(size)));
+  n = p ? size : 0;
+  return p != nullptr;
+}
+
 namespace {
 
-// A wiped, freed block on every path out.
-struct Block {
-  BYTE* p = nullptr;
-  size_t n = 0;
-  explicit Block(size_t size) : p(static_cast<BYTE*>(SysAllocZero(static_cast<int64_t>(size)))), n(p ? size : 0) {}
-  ~Block() { JobInfoWipeFree(p, n); }
-  Block(const Block&) = delete;
-  Block& operator=(const Block&) = delete;
-};
+using Block = JobInfoBlock;
 
 // Decimal text to a number, as _wtoi reads it (leading blanks, sign, digits).
 int32_t WideToInt(const WCHAR* s) {
@@ -75,6 +74,18 @@ uint32_t JobInfoGetCardAuthWord(JobInfoInterface* iface, HANDLE store) {
   if (JobInfoGetDword(iface, store, 9, &word)) word = 0;
   JobInfoSwitchMode(iface, store, 0, 2);
   return word;
+}
+
+uint32_t JobInfoClearItem(DriverContext* ctx, uint32_t code) {
+  const JobInfoCode* row = JobInfoFindCode(code);
+  if (!row || !row->item || code >= 256) return kJobInfoTooSmall;
+  if (code >= 9 && !BuildHasFeature(ctx, 0)) return 0;
+  ItemRecord* record = ItemFindById(ctx, row->item);
+  if (code == 7)
+    ItemWriteValue(ctx, record, 0);
+  else
+    ItemWriteText(ctx, record, u"");
+  return 0;
 }
 
 // JobInfoGetValue: a value the store does not hold leaves the setting as it was.

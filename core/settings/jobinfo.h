@@ -106,6 +106,11 @@ int JobInfoReadValueForPrinter(HANDLE printer, uint32_t code, uint32_t kind, voi
 // The caller-buffer size fixed per code in bytes.
 uint32_t JobInfoFixedSize(uint32_t code);
 
+// Empties the setting bound to a code (code 7: qdmTelLine := 0); codes 9 to 11
+// only while authentication is built in. 0, or kJobInfoTooSmall for a code
+// without a setting (256 to 258 and unknown codes).
+uint32_t JobInfoClearItem(DriverContext* ctx, uint32_t code);
+
 uint32_t JobInfoGetCardAuthWord(JobInfoInterface* iface, HANDLE store);
 uint32_t JobInfoSwitchMode(JobInfoInterface* iface, HANDLE store, uint32_t on, uint32_t off);
 uint32_t JobInfoGetDword(JobInfoInterface* iface, HANDLE store, uint32_t code, uint32_t* value);
@@ -115,3 +120,17 @@ void* SysGetPrinterInfoBuffer(HANDLE printer, DWORD level);
 
 // Zeroes n bytes so the compiler keeps the stores, then frees (SysFree).
 void JobInfoWipeFree(void* p, size_t n);
+
+// A zero-filled heap block (p null without memory), wiped and freed on every
+// path out: values of the library may be passwords or keys.
+struct JobInfoBlock {
+  BYTE* p = nullptr;
+  size_t n = 0;
+  JobInfoBlock() = default;
+  explicit JobInfoBlock(size_t size) { Allocate(size); }
+  ~JobInfoBlock() { JobInfoWipeFree(p, n); }
+  // Wipes and frees what the block held, then takes a new zero-filled block.
+  bool Allocate(size_t size);
+  JobInfoBlock(const JobInfoBlock&) = delete;
+  JobInfoBlock& operator=(const JobInfoBlock&) = delete;
+};

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/model/change-flags.h"
+#include "core/model/core-variant.h"
 #include "core/model/model-query.h"
 #include "core/model/pending-steps.h"
 #include "core/model/sys-services.h"
@@ -91,7 +92,7 @@ void FixForOsKind(DriverContext* ctx, uint64_t osKind) {
 }
 
 // The follow-up of a plain import: lists, derived settings and the merge.
-void FollowUpPlainImport(DriverContext* ctx, const uint64_t* userInfo, uint64_t osKind) {
+void FollowUpPlainImport(DriverContext* ctx, const uint64_t* userInfo, uint64_t osKind, bool keepAdjustMode) {
   for (uint32_t i = 0; i < kUserInfoCount; ++i) ItemSetValue(ctx, kUserInfoFirst + i, userInfo[i]);
   SyncUserLists(ctx);
   FixForOsKind(ctx, osKind);
@@ -102,7 +103,7 @@ void FollowUpPlainImport(DriverContext* ctx, const uint64_t* userInfo, uint64_t 
   const bool uiMode = ItemGetValue(ctx, kItemQdmUIModeChange) == 1;
   if (uiMode) ItemSetValue(ctx, kItemQdmUIModeChange, 0);
   LocaleApplyDefaults(ctx);
-  const bool adjust = ItemGetValue(ctx, kItemQdmAdjustMode) == 1;
+  const bool adjust = !keepAdjustMode && ItemGetValue(ctx, kItemQdmAdjustMode) == 1;
   if (adjust) ItemSetValue(ctx, kItemQdmAdjustMode, 0);
   DmMergeIntoContext(ctx, nullptr, 0, kMergeSettingsFile);
   if (adjust) ItemSetValue(ctx, kItemQdmAdjustMode, 1);
@@ -129,6 +130,14 @@ constexpr uint32_t kMediaItems[kCustomMediaMaskCount] = {
 // SetFileImport: the context is left as it was unless the file's section
 // was read whole.
 int SetFileImport(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx) {
+  return CoreGetVariant().setFileImport(printer, path, flags, ctx);
+}
+
+int SetFileImportShared(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx) {
+  return SetFileImportAs(printer, path, flags, ctx, false);
+}
+
+int SetFileImportAs(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx, bool keepAdjustMode) {
   if (!ctx || !ctx->work || !ctx->devmode) return 0;
   const SettingsLock lock(ctx);
   PrinterNameLoan name(ctx);
@@ -153,7 +162,7 @@ int SetFileImport(HANDLE printer, const WCHAR* path, uint32_t flags, DriverConte
     result = 0;
   // The lists the follow-up saves live under the printer's own section.
   name.Restore();
-  if (plain) FollowUpPlainImport(ctx, userInfo, osKind);
+  if (plain) FollowUpPlainImport(ctx, userInfo, osKind, keepAdjustMode);
   CtxSetLastFileStatus(ctx, status);
   return result;
 }

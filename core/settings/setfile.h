@@ -128,6 +128,11 @@ int SetFileSavePrinterOptions(const WCHAR* path, uint32_t flags, DriverContext* 
 // result, 0 when the device keys could not all be read; 1 after a quality file
 // of another driver was rebuilt from the driver folder's copy.
 int SetFileImport(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
+// The shared form (SetFileImport calls the installed library's form), and the
+// steps with a choice: keepAdjustMode leaves item 128 alone around the final
+// merge (the shared form clears a 1 for the merge and puts it back after).
+int SetFileImportShared(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
+int SetFileImportAs(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx, bool keepAdjustMode);
 // Writes the context into a settings file (flags without 2). 1 when the file
 // and its device keys were written; 0 otherwise (the file is then as it was).
 int SetFileExport(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);

@@ -8,6 +8,7 @@
 #include "core/model/sys-services.h"
 #include "graphics/device/hooks-pending.h"
 #include "graphics/device/pdev.h"
+#include "graphics/settings/forms.h"
 #include "platform/base.h"
 
 namespace {
@@ -48,10 +49,6 @@ const DRVFN kHooks[kGrHookCount] = {
     {INDEX_DrvStretchBltROP, Hook(GrPendingStretchBltROP)},
 };
 
-// The graphics library's steps of context creation: the shared ones until its
-// own settings forms land.
-const CoreVariant kGraphicsVariant = CoreVariantDefaults(kFlavourGraphics);
-
 PhysicalDevice* Device(DHPDEV d) { return reinterpret_cast<PhysicalDevice*>(d); }
 
 }  // namespace
@@ -63,7 +60,7 @@ const DRVFN* GrHookTable() { return kHooks; }
 BOOL DllMain(HMODULE module, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     GrSetModuleHandle(module);
-    CoreSetVariant(&kGraphicsVariant);
+    CoreSetVariant(&GrCoreVariant());
     SysInitLocks();
   } else if (reason == DLL_PROCESS_DETACH) {
     ModelFreeCache();

@@ -6,8 +6,9 @@
 #include <cstring>
 
 #include "core/model/sys-services.h"
-#include "core/settings/devmode-merge.h"
 #include "graphics/device/pdev.h"
+#include "graphics/job/carry-over.h"
+#include "graphics/settings/forms.h"
 #include "platform/base.h"
 #include "platform/heap.h"
 
@@ -74,13 +75,11 @@ PhysicalDevice* GrEnablePdev(const DEVMODEW* devmode, ULONG patternCount, HSURF*
   pdev->module = GrGetModuleHandle();
   if (!pdev->module) return fail(ERROR_INVALID_HANDLE);
 
-  // The graphics library's own merge (its settings forms) replaces the shared
-  // one when that work lands; the flags are already the graphics library's.
   pdev->context = CtxCreate(printer, printer, nullptr, kKindGraphicsAsked);
   if (!pdev->context) return fail(0);
   size_t length = 0;
   if (devmode) length = static_cast<size_t>(devmode->dmSize) + devmode->dmDriverExtra;
-  if (!DmMergeIntoContext(pdev->context, reinterpret_cast<const BYTE*>(devmode), length, kGrMergeFlags))
+  if (!GrDmMergeIntoContext(pdev->context, reinterpret_cast<const BYTE*>(devmode), length, kGrMergeEnable))
     return fail(ERROR_NOT_ENOUGH_MEMORY);
 
   if (devmode) {
@@ -147,9 +146,14 @@ BOOL GrResetPdev(PhysicalDevice* oldPdev, PhysicalDevice* newPdev) {
   // The glyph cache is dropped here once glyphs are downloaded; the generation
   // carries on.
   newPdev->glyphGeneration = oldPdev->glyphGeneration;
-  // The job's user and authentication values and the application DEVMODE copies
-  // carry over with the job-settings work.
+  if (newPdev->rasterBanding) JobCopyCredentials(newPdev->context, oldPdev->context);
   newPdev->takeOver = oldPdev->takeOver;
+  if (newPdev->takeOver &&
+      JobTakeOverDevmode(newPdev->context, reinterpret_cast<const BYTE*>(oldPdev->appDevmode), oldPdev->appDevmodeSize,
+                         reinterpret_cast<BYTE*>(newPdev->appDevmode), newPdev->appDevmodeSize)) {
+    newPdev->passThrough = oldPdev->passThrough;
+    newPdev->printMethod = oldPdev->printMethod;
+  }
   return TRUE;
 }
 

@@ -27,8 +27,6 @@ inline constexpr uint32_t kPdevAbort = 0x8;
 inline constexpr uint32_t kPdevInPage = 0x8000;
 inline constexpr uint32_t kPdevContinueAfterReset = 0x100000;
 
-// What DrvEnablePDEV merges the application's DEVMODE with.
-inline constexpr uint32_t kGrMergeFlags = 0x10008;
 // The mode every caller of TextToNarrow uses.
 inline constexpr uint32_t kTextNarrowMode = 128;
 

@@ -13,6 +13,7 @@
 #include "core/settings/modules-chapters.h"
 #include "core/settings/paths.h"
 #include "graphics/templates/tpl-internal.h"
+#include "graphics/settings/forms.h"
 #include "platform/engine.h"
 #include "tables/item-ids.h"
 
@@ -90,7 +91,7 @@ void Names(DriverContext* ctx, const ModelNode* node, TplOut& out) {
 // Codes 6 and 7: the printer's log file name; code 7 ends it in "DLL".
 void LogFile(DriverContext* ctx, bool dll, TplOut& out) {
   WCHAR name[kPathMax + 1] = {};
-  if (!SysGetPrinterData(ctx->printer, name, kPathMax, u"LogFileName")) return;
+  if (!GrGetLogFileName(name, sizeof name, ctx)) return;
   size_t units = 0;
   while (units < kPathMax && name[units]) ++units;
   if (dll && units > 3) {

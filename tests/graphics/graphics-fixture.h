@@ -71,4 +71,19 @@ class GraphicsTest : public CompiledTest {
   HSURF patterns[HS_DDI_MAX];
 };
 
+// The same with a graphics context on P1, released after each test.
+class GraphicsContextTest : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    ctx = CtxCreate(printer, printer, nullptr, kKindGraphicsAsked);
+    ASSERT_NE(ctx, nullptr);
+  }
+  void TearDown() override {
+    if (ctx) CtxRelease(ctx);
+    GraphicsTest::TearDown();
+  }
+  DriverContext* ctx = nullptr;
+};
+
 }  // namespace voxt::test

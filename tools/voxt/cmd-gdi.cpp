@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cmd-gdi-job.h"
 #include "command.h"
 #include "demo-printer.h"
 #include "platform/base.h"
@@ -221,10 +222,21 @@ void Show(const std::string& printerName) {
 }
 
 void Register(CLI::App& app) {
-  static std::string printer;
+  static std::string printer, userCode, jobUser;
+  static bool jobSettings = false;
   auto* c = app.add_subcommand("gdi", "Load a printer's graphics driver as the engine does and show what it reports");
   c->add_option("PRINTER", printer, "Printer name")->required();
-  c->callback([] { Show(printer); });
+  auto* js = c->add_flag("--job-settings", jobSettings,
+                         "Show what a job would carry across two documents (secrets masked)");
+  c->add_option("--user-code", userCode, "With --job-settings: a user code set before the document starts")
+      ->needs(js);
+  c->add_option("--job-user", jobUser, "With --job-settings: the job's owner (default: this user)")->needs(js);
+  c->callback([] {
+    if (jobSettings)
+      ShowJobSettings(printer, DefaultDevmode(VxUtf8ToWide(printer)), userCode, jobUser);
+    else
+      Show(printer);
+  });
 }
 
 void Demo() { Show(VxWideToUtf8(kDemoPrinter)); }

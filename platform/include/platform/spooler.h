@@ -200,6 +200,22 @@ typedef struct _PRINTER_DEFAULTSW {
   ACCESS_MASK DesiredAccess;
 } PRINTER_DEFAULTSW, *PPRINTER_DEFAULTSW, *LPPRINTER_DEFAULTSW;
 
+typedef struct _JOB_INFO_1W {
+  DWORD JobId;
+  LPWSTR pPrinterName;
+  LPWSTR pMachineName;
+  LPWSTR pUserName;
+  LPWSTR pDocument;
+  LPWSTR pDatatype;
+  LPWSTR pStatus;
+  DWORD Status;
+  DWORD Priority;
+  DWORD Position;
+  DWORD TotalPages;
+  DWORD PagesPrinted;
+  SYSTEMTIME Submitted;
+} JOB_INFO_1W, *PJOB_INFO_1W;
+
 typedef struct _PRINTER_INFO_1W {
   DWORD Flags;
   LPWSTR pDescription;
@@ -365,6 +381,15 @@ VXAPI LONG DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, P
 
 // Whether users who are not administrators may write to the printer (printer
 // data, settings). Changing it needs an administrator.
+// Jobs. The platform keeps the jobs of this process in memory (the page driver
+// adds one per document it plays): GetJobW answers level 1 for a job of the
+// handle's printer; an unknown job fails with ERROR_INVALID_PARAMETER.
+VXAPI BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded);
+// Adds a job for the handle's printer owned by `user` (null or empty: none
+// recorded); its id (never reused), or 0.
+VXAPI DWORD VxJobAdd(HANDLE hPrinter, LPCWSTR user, LPCWSTR document);
+VXAPI BOOL VxJobRemove(DWORD JobId);
+
 VXAPI BOOL VxPrinterSetUsersMayWrite(LPCWSTR pPrinterName, BOOL allow);
 VXAPI BOOL VxPrinterGetUsersMayWrite(LPCWSTR pPrinterName, BOOL* allow);
 // The Windows-form folder holding an environment's version-3 driver files
