@@ -81,7 +81,6 @@ void LoadInto(DriverContext* ctx, int32_t n, ItemRecord* name, ItemRecord* file)
 }
 
 ItemRecord* NameItem(DriverContext* ctx) { return ControlItem(ctx, kDialogProfileAdd, kControlProfileName); }
-ItemRecord* FileItem(DriverContext* ctx) { return ControlItem(ctx, kDialogProfileAdd, kControlProfileFile); }
 
 // The item that holds the active choice: 133 for one choice per page, else the
 // object kind's item; 0 when item 128's value is not allowed.
@@ -174,6 +173,8 @@ uint32_t ProfileText(DriverContext* ctx, ModuleSlot* s) {
 
 }  // namespace
 
+ItemRecord* CmmGetFileItem(DriverContext* ctx) { return ControlItem(ctx, kDialogProfileAdd, kControlProfileFile); }
+
 int32_t CmmReadCount(DriverContext* ctx) { return ReadLanguageInt(ctx, u"CmmCount", 0); }
 int32_t CmmReadDefaultCount(DriverContext* ctx) { return ReadLanguageInt(ctx, u"CmmDefault", 4); }
 int32_t CmmReadMax(DriverContext* ctx) { return ReadLanguageInt(ctx, u"CmmMax", 16); }
@@ -195,8 +196,8 @@ int CmmFormatSection(DriverContext* ctx, WCHAR* buffer, uint32_t capacity, int32
 
 // Without a user interface to bind the controls, both forms find the items
 // through the controls' symbols.
-void CmmLoadProfileToControls(DriverContext* ctx, int32_t n) { LoadInto(ctx, n, NameItem(ctx), FileItem(ctx)); }
-void CmmLoadProfile(DriverContext* ctx, int32_t n) { LoadInto(ctx, n, NameItem(ctx), FileItem(ctx)); }
+void CmmLoadProfileToControls(DriverContext* ctx, int32_t n) { LoadInto(ctx, n, NameItem(ctx), CmmGetFileItem(ctx)); }
+void CmmLoadProfile(DriverContext* ctx, int32_t n) { LoadInto(ctx, n, NameItem(ctx), CmmGetFileItem(ctx)); }
 
 void CmmSaveProfile(DriverContext* ctx, int32_t n) {
   if (!ctx || n < 0 || n >= CmmReadCount(ctx)) return;
@@ -204,7 +205,7 @@ void CmmSaveProfile(DriverContext* ctx, int32_t n) {
   const WCHAR* ini = IniGetSettingsPath(ctx);
   if (!ini || !CmmFormatSection(ctx, section, kSectionMax, n)) return;
   SaveKey(ctx, NameItem(ctx), section, u"qdmColorMatchingMode", ini);
-  SaveKey(ctx, FileItem(ctx), section, u"wdmColorProfilePath", ini);
+  SaveKey(ctx, CmmGetFileItem(ctx), section, u"wdmColorProfilePath", ini);
 }
 
 // A delete without a selection (n below 0) is refused: it would remove entry 0.
@@ -345,7 +346,7 @@ int32_t CmmJudgeHook(DriverContext* ctx, uint32_t bit) {
     case 1:
       return CmmReadCount(ctx) >= CmmReadMax(ctx) ? 1 : 0;
     case 2: {
-      ItemRecord* file = FileItem(ctx);
+      ItemRecord* file = CmmGetFileItem(ctx);
       if (!file) return 0;
       WCHAR text[kCmmTextMax + 1] = {};
       ItemReadText(ctx, file, text, kCmmTextMax + 1);

@@ -38,6 +38,10 @@ int CmmAddProfile(DriverContext* ctx, const WCHAR* name, const WCHAR* file);
 // entry.
 int CmmReadProfile(DriverContext* ctx, int32_t n, WCHAR* name, WCHAR* file);
 
+// The item bound to the profile-file control of the dialog that adds a
+// profile (what commands 114-117 load an entry's file into), or null.
+ItemRecord* CmmGetFileItem(DriverContext* ctx);
+
 // v - 200 when that names an entry, else -1.
 int32_t CmmValueToProfileIndex(DriverContext* ctx, int64_t v);
 int32_t CmmGetItemProfileIndex(DriverContext* ctx, uint32_t item);

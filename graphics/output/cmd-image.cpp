@@ -91,15 +91,16 @@ const uint8_t* RowAt(const ImagePlan& plan, const ImageValues& v, uint32_t r, ui
   return work;
 }
 
-// Builds the command of `plan` in pieces; null when a piece cannot be had.
-uint8_t* Build(PhysicalDevice* pdev, const ImagePlan& plan, const ImageValues& v, Pieces pieces) {
+// Builds the command of `plan` in pieces, its rows from rows(r, work) (work
+// holds rowLength bytes when `needWork`, else it is null); null when a piece
+// or a row cannot be had.
+template <typename RowSource>
+uint8_t* BuildRows(PhysicalDevice* pdev, const ImagePlan& plan, const ImageValues& v, Pieces pieces, bool needWork,
+                   RowSource rows) {
   JobOutputTarget* target = &pdev->output;
   if (plan.total > UINT32_MAX || plan.rowLength > kPcbLargest) return nullptr;
-  if (v.rows && !v.scan0) return nullptr;
   uint8_t* work = nullptr;
-  if ((plan.grey || plan.copyLength < plan.rowLength) &&
-      !(work = static_cast<uint8_t*>(PoolAlloc(pdev->pool, plan.rowLength))))
-    return nullptr;
+  if (needWork && !(work = static_cast<uint8_t*>(PoolAlloc(pdev->pool, plan.rowLength)))) return nullptr;
 
   const PcbMark mark = PcbTell(target);
   PieceWriter out;
@@ -123,7 +124,11 @@ uint8_t* Build(PhysicalDevice* pdev, const ImagePlan& plan, const ImageValues& v
       pieces == Pieces::kByRow ? 1 : std::max<uint64_t>(1, kRowPieceBytes / std::max<uint64_t>(plan.rowLength, 1));
   for (uint32_t r = 0; ok && r < v.rows;) {
     const uint32_t k = static_cast<uint32_t>(std::min<uint64_t>(perPiece, v.rows - r));
-    const uint8_t* row = RowAt(plan, v, r, work);
+    const uint8_t* row = rows(r, work);
+    if (!row) {
+      ok = false;
+      break;
+    }
     size_t done = 0;
     if (pieces != Pieces::kWhole) {
       // The room left in the last piece is filled before the next reservation,
@@ -138,7 +143,10 @@ uint8_t* Build(PhysicalDevice* pdev, const ImagePlan& plan, const ImageValues& v
       out.Add(piece, static_cast<size_t>(k * plan.rowLength));
     }
     out.Put(row + done, plan.rowLength - done);
-    for (uint32_t i = 1; i < k; ++i) out.Put(RowAt(plan, v, r + i, work), plan.rowLength);
+    for (uint32_t i = 1; ok && i < k; ++i) {
+      if (!(row = rows(r + i, work))) ok = false;
+      else out.Put(row, plan.rowLength);
+    }
     r += k;
   }
   if (work) PoolFree(pdev->pool, work);
@@ -148,6 +156,13 @@ uint8_t* Build(PhysicalDevice* pdev, const ImagePlan& plan, const ImageValues& v
   }
   out.ZeroRest();
   return head;
+}
+
+// Rows from memory: the caller's bitmap, grey-converted or padded when needed.
+uint8_t* Build(PhysicalDevice* pdev, const ImagePlan& plan, const ImageValues& v, Pieces pieces) {
+  if (v.rows && !v.scan0) return nullptr;
+  return BuildRows(pdev, plan, v, pieces, plan.grey || plan.copyLength < plan.rowLength,
+                   [&](uint32_t r, uint8_t* work) { return RowAt(plan, v, r, work); });
 }
 
 // The plan of CmdImage and CmdImageWhole: grey conversion and the raster bit.
@@ -207,11 +222,10 @@ uint8_t* CmdImageByRow(PhysicalDevice* pdev, const ImageValues& v) {
 }
 
 // CmdBandCopy: 24-bit rows straight from the band, each padded to 4 bytes.
-uint8_t* CmdBandCopy(PhysicalDevice* pdev, const ImageSurface& source, int32_t srcX, int32_t srcY,
-                     const RECTL& dest) {
+uint8_t* CmdBandCopy(PhysicalDevice* pdev, const SURFOBJ* source, const POINTL& from, const RECTL& dest) {
   const int64_t w = int64_t{dest.right} - dest.left, h = int64_t{dest.bottom} - dest.top;
-  if (source.format != BMF_24BPP || !source.scan0 || w <= 0 || h <= 0 || srcX < 0 || srcY < 0 ||
-      srcX + w > source.width || srcY + h > source.height)
+  if (!source || source->iBitmapFormat != BMF_24BPP || !source->pvScan0 || w <= 0 || h <= 0 || from.x < 0 ||
+      from.y < 0 || from.x + w > source->sizlBitmap.cx || from.y + h > source->sizlBitmap.cy)
     return nullptr;
   ImageValues v{};
   v.x = dest.left;
@@ -221,13 +235,127 @@ uint8_t* CmdBandCopy(PhysicalDevice* pdev, const ImageSurface& source, int32_t s
   v.srcWidth = static_cast<uint32_t>(w);
   v.rows = static_cast<uint32_t>(h);
   v.format = 4;
-  v.scan0 = source.scan0 + int64_t{source.stride} * srcY + int64_t{srcX} * 3;
+  v.scan0 = static_cast<const uint8_t*>(source->pvScan0) + int64_t{source->lDelta} * from.y + int64_t{from.x} * 3;
   ImagePlan plan{};
   plan.rowLength = RowBytes(static_cast<uint64_t>(w), 24);
   plan.copyLength = static_cast<uint64_t>(w) * 3;
-  plan.stride = source.stride;
+  plan.stride = source->lDelta;
   plan.head[0] = kOpImage;
   plan.head[2] = 4 | kNoPalette;
   plan.total = kImageHead + plan.rowLength * v.rows;
   return Build(pdev, plan, v, Pieces::kRows);
+}
+
+namespace {
+
+constexpr uint64_t kHalveAbove = 0xA00000;  // 24-bit bytes past which a 32-bit source goes at half size
+constexpr uint8_t kReduced = 2;             // byte 1: the source was halved
+
+// The 24-bit row bitmap a 32-bit source is stretched into, row by row.
+struct RowBitmap {
+  HBITMAP handle = nullptr;
+  SURFOBJ* surface = nullptr;
+  bool Make(int32_t width) {
+    handle = EngCreateBitmap(SIZEL{width, 1}, 0, BMF_24BPP, BMF_TOPDOWN | BMF_NOZEROINIT, nullptr);
+    surface = handle ? EngLockSurface(reinterpret_cast<HSURF>(handle)) : nullptr;
+    return surface != nullptr;
+  }
+  ~RowBitmap() {
+    if (surface) EngUnlockSurface(surface);
+    if (handle) EngDeleteSurface(reinterpret_cast<HSURF>(handle));
+  }
+};
+
+}  // namespace
+
+// CmdImageFromSurface: the source rectangle sent as it stands, the printer
+// scaling it to the destination. 24- and 8-bit rows are copied; 32-bit rows
+// are stretched by the engine into a 24-bit row (halved when the image would
+// be large or is shrunk anyway). A mirrored destination mirrors the rows.
+uint8_t* CmdImageFromSurface(PhysicalDevice* pdev, SURFOBJ* source, const RECTL& src, const RECTL& dest,
+                             XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* htOrigin, bool greyRamp) {
+  if (!source || !source->pvScan0) return nullptr;
+  const ULONG format = source->iBitmapFormat;
+  if (format != BMF_24BPP && format != BMF_8BPP && format != BMF_32BPP) return nullptr;
+  const int64_t sw = int64_t{src.right} - src.left, sh = int64_t{src.bottom} - src.top;
+  if (sw <= 0 || sh <= 0 || src.left < 0 || src.top < 0 || src.right > source->sizlBitmap.cx ||
+      src.bottom > source->sizlBitmap.cy)
+    return nullptr;
+  const int64_t dw = int64_t{dest.right} - dest.left, dh = int64_t{dest.bottom} - dest.top;
+  const bool mirrorX = dw < 0, mirrorY = dh < 0;
+  ImageValues v{};
+  v.x = std::min(dest.left, dest.right);
+  v.y = std::min(dest.top, dest.bottom);
+  v.width = static_cast<int32_t>(mirrorX ? -dw : dw);
+  v.height = static_cast<int32_t>(mirrorY ? -dh : dh);
+
+  const bool wide = format == BMF_32BPP;
+  const bool halve = wide && ((v.width < sw && v.height < sh) || RowBytes(static_cast<uint64_t>(sw), 24) *
+                                                                         static_cast<uint64_t>(sh) > kHalveAbove);
+  const uint32_t step = halve ? 2 : 1;
+  v.srcWidth = static_cast<uint32_t>(sw / step);
+  v.rows = static_cast<uint32_t>(sh / step);
+  if (!v.srcWidth || !v.rows) return nullptr;
+
+  const uint32_t bits = format == BMF_8BPP ? 8 : 24;
+  ImagePlan plan{};
+  plan.rowLength = RowBytes(v.srcWidth, bits);
+  plan.copyLength = uint64_t{v.srcWidth} * bits / 8;
+  uint8_t* palette = nullptr;
+  if (format == BMF_8BPP && !greyRamp && pxlo && pxlo->pulXlate && pxlo->cEntries) {
+    // The source's colours as the device has them, blue byte first like the pixels.
+    if (!(palette = static_cast<uint8_t*>(PoolAlloc(pdev->pool, 768)))) return nullptr;
+    std::memset(palette, 0, 768);
+    for (ULONG i = 0; i < std::min<ULONG>(pxlo->cEntries, 256); ++i) {
+      const ULONG c = pxlo->pulXlate[i];
+      palette[3 * i] = static_cast<uint8_t>(c);
+      palette[3 * i + 1] = static_cast<uint8_t>(c >> 8);
+      palette[3 * i + 2] = static_cast<uint8_t>(c >> 16);
+    }
+    plan.palette = 768;
+  }
+  v.palette = palette;
+  plan.head[0] = kOpImage;
+  plan.head[1] = halve ? kReduced : 0;
+  plan.head[2] = static_cast<uint8_t>(format == BMF_8BPP ? 2 | (palette ? 0 : kNoPalette) : 4 | kNoPalette);
+  plan.total = (kImageHead + plan.palette + plan.rowLength * v.rows + 3) & ~uint64_t{3};
+
+  const uint8_t* scan0 = static_cast<const uint8_t*>(source->pvScan0);
+  const int64_t delta = source->lDelta;
+  const int64_t bytesPerPixel = bits / 8;
+  // The source row of command row r.
+  auto sourceRow = [&](uint32_t r) {
+    const int64_t row = mirrorY ? sh - 1 - int64_t{r} * step - (step - 1) : int64_t{r} * step;
+    return src.top + row;
+  };
+  uint8_t* result = nullptr;
+  if (!wide) {
+    result = BuildRows(pdev, plan, v, Pieces::kRows, true, [&](uint32_t r, uint8_t* work) {
+      const uint8_t* from = scan0 + delta * sourceRow(r) + src.left * bytesPerPixel;
+      if (!mirrorX) {
+        std::memcpy(work, from, plan.copyLength);
+      } else {
+        for (uint32_t x = 0; x < v.srcWidth; ++x)
+          std::memcpy(work + x * bytesPerPixel, from + (v.srcWidth - 1 - x) * bytesPerPixel, bytesPerPixel);
+      }
+      std::memset(work + plan.copyLength, 0, plan.rowLength - plan.copyLength);
+      return static_cast<const uint8_t*>(work);
+    });
+  } else {
+    RowBitmap row;
+    if (row.Make(static_cast<int32_t>(v.srcWidth))) {
+      const LONG outW = static_cast<LONG>(v.srcWidth);
+      result = BuildRows(pdev, plan, v, Pieces::kRows, false, [&](uint32_t r, uint8_t*) -> const uint8_t* {
+        const LONG y = static_cast<LONG>(sourceRow(r));
+        RECTL from{src.left, y, static_cast<LONG>(src.left + int64_t{outW} * step), y + 1};
+        RECTL to = mirrorX ? RECTL{outW, 0, 0, 1} : RECTL{0, 0, outW, 1};
+        if (!EngStretchBlt(row.surface, source, nullptr, nullptr, pxlo, pca, htOrigin, &to, &from, nullptr,
+                           COLORONCOLOR))
+          return nullptr;
+        return static_cast<const uint8_t*>(row.surface->pvScan0);
+      });
+    }
+  }
+  if (palette) PoolFree(pdev->pool, palette);
+  return result;
 }

@@ -10,6 +10,7 @@
 
 #include "graphics/output/pcb.h"
 #include "graphics/output/state.h"
+#include "platform/engine.h"
 #include "platform/types.h"
 
 struct JobOutputTarget;
@@ -141,13 +142,15 @@ uint8_t* CmdImageWhole(PhysicalDevice* pdev, const ImageValues& image);
 // One reservation per row; no grey conversion, no raster bit.
 uint8_t* CmdImageByRow(PhysicalDevice* pdev, const ImageValues& image);
 
-// A bitmap's pixels as the blit hooks see them.
-struct ImageSurface {
-  const uint8_t* scan0;
-  int32_t stride;   // bytes from one row to the next, negative for bottom-up
-  uint32_t format;  // BMF_ code
-  int32_t width, height;
-};
-// The rectangle of a 24-bit band surface at srcX, srcY the size of dest.
-uint8_t* CmdBandCopy(PhysicalDevice* pdev, const ImageSurface& source, int32_t srcX, int32_t srcY,
-                     const RECTL& dest);
+// The rectangle of a 24-bit band surface at `from`, the size of dest. Nothing
+// when the surface is not 24-bit or the rectangle leaves it.
+uint8_t* CmdBandCopy(PhysicalDevice* pdev, const SURFOBJ* source, const POINTL& from, const RECTL& dest);
+// The src rectangle of a 24-, 8- or 32-bit surface, to be scaled by the
+// printer into dest (mirrored when dest is). 8 bits carry the translation's
+// colours as palette unless greyRamp (or there is no translation table); 32
+// bits go as 24 through the engine's stretch with pxlo, pca and htOrigin, at
+// half size when dest is smaller both ways or the image would pass 10 MiB.
+// Nothing for other formats, a src rectangle that leaves the surface, or a
+// halved size of 0.
+uint8_t* CmdImageFromSurface(PhysicalDevice* pdev, SURFOBJ* source, const RECTL& src, const RECTL& dest,
+                             XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* htOrigin, bool greyRamp);

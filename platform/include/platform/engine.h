@@ -438,6 +438,20 @@ typedef struct tagCOLORADJUSTMENT {
 static_assert(sizeof(SURFOBJ) == 80 && sizeof(CLIPOBJ) == 24 && sizeof(XLATEOBJ) == 24);
 static_assert(sizeof(BRUSHOBJ) == 24 && sizeof(COLORADJUSTMENT) == 24 && sizeof(ENUMRECTS) == 20);
 
+// ---- time
+
+typedef struct _ENG_TIME_FIELDS {
+  USHORT usYear;
+  USHORT usMonth;
+  USHORT usDay;
+  USHORT usHour;
+  USHORT usMinute;
+  USHORT usSecond;
+  USHORT usMilliseconds;
+  USHORT usWeekday;  // 0 Sunday
+} ENG_TIME_FIELDS, *PENG_TIME_FIELDS;
+static_assert(sizeof(ENG_TIME_FIELDS) == 16);
+
 // ---- the driver's entries, as the engine calls them
 
 #define DLL_PROCESS_DETACH 0
@@ -475,6 +489,8 @@ VXAPI BOOL EngDeletePalette(HPALETTE hpal);
 // for an unknown palette.
 VXAPI ULONG EngQueryPalette(HPALETTE hpal, ULONG* piMode, ULONG cColors, ULONG* pulColors);
 
+// The local time, from the platform's clock (injectable with VxSetLocalTime).
+VXAPI void EngQueryLocalTime(PENG_TIME_FIELDS ptf);
 // The system's OEM and ANSI code pages (either pointer may be null).
 VXAPI void EngGetCurrentCodePage(USHORT* OemCodePage, USHORT* AnsiCodePage);
 // Wide text of BytesInUnicodeString bytes to the ANSI code page, at most

@@ -1,7 +1,17 @@
-// Code pages and narrow text as the engine hands them to a driver.
+// Code pages, narrow text and the local time as the engine hands them to a driver.
 #include "platform/base.h"
 #include "platform/codepage.h"
 #include "platform/engine.h"
+#include "platform/time.h"
+
+// EngQueryLocalTime.
+void EngQueryLocalTime(PENG_TIME_FIELDS ptf) {
+  if (!ptf) return;
+  SYSTEMTIME st{};
+  GetLocalTime(&st);
+  *ptf = ENG_TIME_FIELDS{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds,
+                         st.wDayOfWeek};
+}
 
 // EngGetCurrentCodePage.
 void EngGetCurrentCodePage(USHORT* OemCodePage, USHORT* AnsiCodePage) {
