@@ -1,7 +1,15 @@
 // The compiled model: building it from the data file against loading it from
 // the cache file (and against only reading that file), and creating a context
-// with the model attached.
+// with the model attached. Each speed goal is a pair measured in one run:
+//   context creation            / memcpy of its item table and DEVMODE
+//   parse and compile           / the reader's pass alone over the same file
+//   64-times generated model    / the sample (ParseAndCompileGrown 64 / 1)
+//   20,000 rules                / 10,000 rules (ParseAndCompileRules)
+//   cache attach                / read(2) of the cache file
+//   rule pass after one change  / the same pass walking the whole item table
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "generated-model.h"
 #include "core/model/context.h"
+#include "core/model/item.h"
+#include "core/model/model-query.h"
+#include "core/model/rule-engine.h"
+#include "core/settings/value-check.h"
 #include "core/model/datafile.h"
 #include "core/model/image.h"
 #include "core/model/lex.h"
@@ -58,18 +71,54 @@ BenchRoot& Root() {
   return r;
 }
 
-void ParseAndCompile(benchmark::State& state) {
-  BenchRoot& r = Root();
+void ParseAndCompileText(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     ModelParseContext* p =
-        ModelParseBuffer(reinterpret_cast<const BYTE*>(r.dataBytes.data()), static_cast<uint32_t>(r.dataBytes.size()),
-                         nullptr);
+        ModelParseBuffer(reinterpret_cast<const BYTE*>(text.data()), static_cast<uint32_t>(text.size()), nullptr);
     CompiledModel* m = ModelRelocate(ImagePack(p, nullptr));
+    if (!m) state.SkipWithError("the model did not compile");
     benchmark::DoNotOptimize(m);
     SysFree(m);
   }
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+
+void ParseAndCompile(benchmark::State& state) {
+  BenchRoot& r = Root();
+  ParseAndCompileText(state, std::string(r.dataBytes.begin(), r.dataBytes.end()));
 }
 BENCHMARK(ParseAndCompile)->Unit(benchmark::kMicrosecond);
+
+// The reader's pass alone: every statement of the same bytes, nothing built.
+void ReaderPass(benchmark::State& state) {
+  BenchRoot& r = Root();
+  for (auto _ : state) {
+    LexReader* reader = LexOpenMemory(reinterpret_cast<const BYTE*>(r.dataBytes.data()),
+                                      static_cast<uint32_t>(r.dataBytes.size()));
+    LexStatement* st = LexCreate();
+    int rc, n = 0;
+    while ((rc = LexReadStatement(st, reader)) == kLexRead || rc == kLexMalformed) ++n;
+    benchmark::DoNotOptimize(n);
+    LexFree(st);
+    LexCloseFile(reader);
+  }
+}
+BENCHMARK(ReaderPass)->Unit(benchmark::kMicrosecond);
+
+// The sample's settings blocks repeated: 1 is the sample, 64 the goal's size.
+void ParseAndCompileGrown(benchmark::State& state) {
+  BenchRoot& r = Root();
+  const std::string sample(r.dataBytes.begin(), r.dataBytes.end());
+  ParseAndCompileText(state, voxt::bench::GrowModel(sample, static_cast<int>(state.range(0))));
+}
+BENCHMARK(ParseAndCompileGrown)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+
+void ParseAndCompileRules(benchmark::State& state) {
+  BenchRoot& r = Root();
+  const std::string sample(r.dataBytes.begin(), r.dataBytes.end());
+  ParseAndCompileText(state, voxt::bench::RulesModel(sample, static_cast<int>(state.range(0))));
+}
+BENCHMARK(ParseAndCompileRules)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // What any load must do: map the cache file and copy it into a heap block.
 void CacheFileReadOnly(benchmark::State& state) {
@@ -87,6 +136,39 @@ void CacheFileReadOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(CacheFileReadOnly)->Unit(benchmark::kMicrosecond);
+
+// read(2) of the whole cache file into a heap block: what any attach must do.
+void CacheFileRead(benchmark::State& state) {
+  BenchRoot& r = Root();
+  std::string host;
+  VxMapPath(r.cacheFile, &host);
+  for (auto _ : state) {
+    const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    const off_t size = fd >= 0 ? lseek(fd, 0, SEEK_END) : 0;
+    void* block = size > 0 ? SysAllocZero(size) : nullptr;
+    if (!block || pread(fd, block, static_cast<size_t>(size), 0) != size) state.SkipWithError("cache file unread");
+    if (fd >= 0) close(fd);
+    benchmark::DoNotOptimize(block);
+    SysFree(block);
+  }
+}
+BENCHMARK(CacheFileRead)->Unit(benchmark::kMicrosecond);
+
+// The attach from the cache file as ModelAttach does it (the process list and
+// the settings mutex aside): trailer, checksum, the data file's version, the
+// offset checks and relocation.
+void CacheAttach(benchmark::State& state) {
+  BenchRoot& r = Root();
+  for (auto _ : state) {
+    CompiledModel* m = ModelLoadCacheFile(r.dataFile.c_str());
+    WCHAR version[16] = {};
+    ModelPeekFileVersion(r.dataFile.c_str(), version);
+    if (!m || !(ImageVerify(m, m->header.size) && ModelRelocate(m))) state.SkipWithError("cache file refused");
+    benchmark::DoNotOptimize(m);
+    SysFree(m);
+  }
+}
+BENCHMARK(CacheAttach)->Unit(benchmark::kMicrosecond);
 
 // The cache load of ModelAttach: time checks, copy, the offset checks, relocation.
 void CacheLoad(benchmark::State& state) {
@@ -129,6 +211,56 @@ void CreateContextModelInList(benchmark::State& state) {
   }
 }
 BENCHMARK(CreateContextModelInList)->Unit(benchmark::kMicrosecond);
+
+// What a context holds of its own: its item table and DEVMODE, copied.
+void CopyItemTableAndDevmode(benchmark::State& state) {
+  BenchRoot& r = Root();
+  DriverContext* ctx = CtxCreateEx(r.printer, r.printer, nullptr, 0, kKindVoxtDrv, 0, nullptr);
+  if (!ctx || !ctx->devmode) {
+    state.SkipWithError("no context");
+    return;
+  }
+  const size_t rows = sizeof(ItemRecord) * static_cast<size_t>(ctx->items.count);
+  std::vector<BYTE> to(rows + sizeof(*ctx->devmode));
+  for (auto _ : state) {
+    std::memcpy(to.data(), ctx->items.rows, rows);
+    std::memcpy(to.data() + rows, ctx->devmode, sizeof(*ctx->devmode));
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["bytes"] = static_cast<double>(to.size());
+  CtxDestroy(ctx, kCtxFreeNow);
+}
+BENCHMARK(CopyItemTableAndDevmode)->Unit(benchmark::kMicrosecond);
+
+// One setting changed, then a rule pass over the context.
+template <class Pass>
+void RulePass(benchmark::State& state, Pass pass) {
+  BenchRoot& r = Root();
+  DriverContext* ctx = CtxCreateEx(r.printer, r.printer, nullptr, 0, kKindVoxtDrv, 0, nullptr);
+  uint32_t n = 0;
+  for (auto _ : state) {
+    ItemSetValue(ctx, 38, 600 + (n++ & 1));
+    pass(ctx);
+  }
+  CtxDestroy(ctx, kCtxFreeNow);
+}
+
+// The pass over the rule-carrying items ...
+void RulePassAfterOneChange(benchmark::State& state) { RulePass(state, DmApplyAllItemRules); }
+BENCHMARK(RulePassAfterOneChange)->Unit(benchmark::kMicrosecond);
+
+// ... and the same pass walking every item of the table for its node.
+void RulePassWholeTable(benchmark::State& state) {
+  RulePass(state, [](DriverContext* ctx) {
+    for (int16_t i = 0; i < ctx->items.count; ++i) {
+      const uint32_t item = ctx->items.rows[i].item;
+      if (item == 0 || item > 0xFFFF) continue;
+      if (ModelNode* node = ModelFindNode(static_cast<uint16_t>(item), ctx)) RuleApplyNodeActions(node, ctx);
+    }
+  });
+}
+BENCHMARK(RulePassWholeTable)->Unit(benchmark::kMicrosecond);
 
 // The first context of a process: the model comes from the cache file.
 void CreateContextFromCacheFile(benchmark::State& state) {

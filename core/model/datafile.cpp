@@ -330,21 +330,35 @@ ModelParseContext* ModelParseBuffer(const BYTE* data, uint32_t size, ModelParseR
   return ParseReader(size ? LexOpenMemory(data, size) : nullptr, report);
 }
 
+// ModelPeekFileVersion: reads the file's head first; the statement counts only
+// when it ended before the head's end (the reader then decided exactly as it
+// would over the whole file), else the whole file is read.
 int ModelPeekFileVersion(const WCHAR* path, WCHAR out[16]) {
-  LexReader* reader = LexOpenFile(path);
-  LexStatement* st = reader ? LexCreate() : nullptr;
-  if (st) {
-    int rc;
-    while ((rc = LexReadStatement(st, reader)) == kLexRead || rc == kLexMalformed) {
-      if (rc == kLexRead && std::strcmp(st->keyword.text, "FileVersion") == 0) {
-        if (out) SysAnsiToWide(out, st->value.text, 15);
-        break;
+  constexpr uint32_t kHead = 4096;
+  for (uint32_t want = kHead;; want = 0xFFFFFFFFu) {
+    BYTE* bytes = nullptr;
+    uint32_t got = 0, size = 0;
+    if (!FileReadHead(path, want, &bytes, &got, &size)) return 1;
+    const bool whole = got == size;
+    bool settled = whole;
+    LexReader* reader = LexOpenMemory(bytes, got);
+    LexStatement* st = reader ? LexCreate() : nullptr;
+    if (st) {
+      int rc;
+      while ((rc = LexReadStatement(st, reader)) == kLexRead || rc == kLexMalformed) {
+        if (!whole && reader->left == 0) break;  // may run on past the head
+        if (rc == kLexRead && std::strcmp(st->keyword.text, "FileVersion") == 0) {
+          if (out) SysAnsiToWide(out, st->value.text, 15);
+          settled = true;
+          break;
+        }
       }
     }
+    LexFree(st);
+    LexCloseFile(reader);
+    SysFree(bytes);
+    if (settled || !st) return 1;
   }
-  LexFree(st);
-  LexCloseFile(reader);
-  return 1;
 }
 
 namespace {

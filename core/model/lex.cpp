@@ -85,6 +85,34 @@ int FileMapForRead(const WCHAR* path, const BYTE** view, const BYTE** cursor, ui
   return 1;
 }
 
+// FileReadHead: read, not mapped (mapping and unmapping a small file costs
+// several times reading it).
+int FileReadHead(const WCHAR* path, uint32_t want, BYTE** bytes, uint32_t* got, uint32_t* size) {
+  if (!path || !bytes || !got || !size) return 0;
+  *bytes = nullptr;
+  *got = *size = 0;
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  const DWORD length = GetFileSize(file, nullptr);
+  const uint32_t n = length < want ? length : want;
+  BYTE* block = length != INVALID_FILE_SIZE && n ? static_cast<BYTE*>(SysAllocZero(n)) : nullptr;
+  uint32_t done = 0;
+  while (block && done < n) {
+    DWORD part = 0;
+    if (!ReadFile(file, block + done, n - done, &part, nullptr) || part == 0) break;
+    done += part;
+  }
+  CloseHandle(file);
+  if (!block || done < n) {
+    SysFree(block);
+    return 0;
+  }
+  *bytes = block;
+  *got = n;
+  *size = length;
+  return 1;
+}
+
 // LexOpenFile: the whole file is one view; a 0-byte file cannot be mapped.
 LexReader* LexOpenFile(const WCHAR* path) {
   auto* r = static_cast<LexReader*>(SysAllocZero(sizeof(LexReader)));

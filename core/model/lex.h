@@ -70,6 +70,12 @@ struct LexReader {
 // size (may be null) the length. 1 done, 0 failed (a 0-byte file included).
 int FileMapForRead(const WCHAR* path, const BYTE** view, const BYTE** cursor, uint32_t* size);
 
+// FileReadHead: opens the file (read access, read sharing) and reads its first
+// min(want, length) bytes with read(2) into a new zero-filled heap block
+// (SysFree it): *bytes, *got the bytes read, *size the file's length. 1 done,
+// 0 failed (nothing allocated; a 0-byte file included).
+int FileReadHead(const WCHAR* path, uint32_t want, BYTE** bytes, uint32_t* got, uint32_t* size);
+
 // A reader over the file, or null. LexCloseFile unmaps it and frees the reader.
 LexReader* LexOpenFile(const WCHAR* path);
 void LexCloseFile(LexReader* reader);

@@ -5,9 +5,16 @@
 // at library detach (ModelFreeCache), when no context is left.
 #include "core/model/model-cache.h"
 
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
 #include "core/model/datafile.h"
 #include "core/model/image.h"
+#include "core/model/item.h"
 #include "core/model/lex.h"
+#include "core/model/model-query.h"
+#include "core/model/no-throw.h"
 #include "core/model/sys-services.h"
 #include "platform/base.h"
 #include "platform/files.h"
@@ -25,6 +32,32 @@ struct ModelCacheEntry {
 
 ModelCacheEntry* g_first = nullptr;
 ModelCacheEntry* g_last = nullptr;
+
+// The rule-carrying items of each model of the process list, by model; an
+// entry is made when the model joins the list (so no other block, nor one
+// freed and reallocated at the same address, ever finds a list) and filled on
+// first use. Its own lock: the rule pass runs outside the settings mutex.
+struct RuleItemList {
+  bool built = false;
+  int16_t tableCount = 0;
+  std::vector<ModelRuleItem> items;
+};
+std::mutex g_ruleItemsLock;
+std::unordered_map<const CompiledModel*, RuleItemList>* g_ruleItems = nullptr;
+
+bool RegisterRuleItems(const CompiledModel* model) {
+  std::lock_guard<std::mutex> hold(g_ruleItemsLock);
+  return NoThrowRan([&] {
+    if (!g_ruleItems) g_ruleItems = new std::unordered_map<const CompiledModel*, RuleItemList>();
+    (*g_ruleItems)[model] = RuleItemList{};
+  });
+}
+
+void FreeRuleItems() {
+  std::lock_guard<std::mutex> hold(g_ruleItemsLock);
+  delete g_ruleItems;
+  g_ruleItems = nullptr;
+}
 
 HANDLE OpenForRead(const WCHAR* path) {
   return CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -147,23 +180,24 @@ bool ModelDataFileStamp(const WCHAR* dataFile, uint64_t* time, uint64_t* size) {
 
 // ModelLoadCacheFile: stale unless its trailer names the data file's present
 // time and size and this build's tables; a changed byte fails the checksum.
-// The length rules are ImageCopyBytes's, for the image before the trailer.
+// The file is read (not mapped: mapping a small file costs more than reading
+// it) straight into the block that becomes the model, trailer and all; the
+// length rules are ImageCopyBytes's, for the image before the trailer.
 CompiledModel* ModelLoadCacheFile(const WCHAR* dataFile) {
   WCHAR cache[kModelCachePathMax];
   uint64_t dataTime = 0, dataSize = 0;
   if (!ModelGetCacheFileName(cache, dataFile) || !ModelDataFileStamp(dataFile, &dataTime, &dataSize)) return nullptr;
-  const BYTE* view = nullptr;
-  const BYTE* cursor = nullptr;
-  uint32_t length = 0;
-  if (!FileMapForRead(cache, &view, &cursor, &length)) return nullptr;
+  BYTE* bytes = nullptr;
+  uint32_t length = 0, fileLength = 0;
+  if (!FileReadHead(cache, kModelImageMax, &bytes, &length, &fileLength)) return nullptr;
   ModelCacheTrailer t{};
   const uint32_t image = length - static_cast<uint32_t>(sizeof t);
-  CompiledModel* block = nullptr;
-  if (ReadTrailer(view, length, &t) && t.dataTime == dataTime && t.dataSize == dataSize &&
-      t.tableStamp == ModelTableStamp() && t.checksum == ModelImageChecksum(view, image))
-    block = ImageCopyBytes(view, image);
-  UnmapViewOfFile(view);
-  return block;
+  if (length == fileLength && length > kModelHeaderSize + sizeof t && ReadTrailer(bytes, length, &t) && t.dataTime == dataTime && t.dataSize == dataSize &&
+      t.tableStamp == ModelTableStamp() && ImageLoad<uint32_t>(bytes + kHdrSize) == image &&
+      t.checksum == ModelImageChecksum(bytes, image))
+    return reinterpret_cast<CompiledModel*>(bytes);
+  SysFree(bytes);
+  return nullptr;
 }
 
 // ModelWriteCacheFile: a new temporary file beside the cache file, made
@@ -237,6 +271,7 @@ int ModelCacheAdd(CompiledModel* model, const WCHAR* dataFile) {
   if (!model || !dataFile) return 0;
   ModelCacheEntry* e = ModelCacheNewEntry(model, dataFile);
   if (!e) return 0;
+  RegisterRuleItems(model);  // without it the rule pass walks the whole table
   if (g_last)
     g_last->next = e;
   else
@@ -246,6 +281,7 @@ int ModelCacheAdd(CompiledModel* model, const WCHAR* dataFile) {
 }
 
 void ModelFreeCache() {
+  FreeRuleItems();
   for (ModelCacheEntry* e = g_first; e;) {
     ModelCacheEntry* next = e->next;
     SysFree(e->model);
@@ -254,6 +290,38 @@ void ModelFreeCache() {
     e = next;
   }
   g_first = g_last = nullptr;
+}
+
+const ModelRuleItem* ModelGetRuleItems(DriverContext* ctx, uint32_t* count) {
+  if (!ctx || !ctx->model || !ctx->items.rows || !count) return nullptr;
+  std::lock_guard<std::mutex> hold(g_ruleItemsLock);
+  if (!g_ruleItems) return nullptr;
+  auto found = g_ruleItems->find(ctx->model);
+  if (found == g_ruleItems->end()) return nullptr;
+  RuleItemList& list = found->second;
+  if (!list.built) {
+    const bool ok = NoThrowRan([&] {
+      for (int16_t i = 0; i < ctx->items.count; ++i) {
+        const uint32_t item = ctx->items.rows[i].item;
+        if (item == 0 || item > 0xFFFF) continue;
+        if (item == 340 || item == 341) {
+          list.items.push_back(ModelRuleItem{i, static_cast<uint16_t>(item), nullptr});
+        } else if (ModelNode* node = ModelGetPrimaryNode(static_cast<uint16_t>(item), ctx);
+                   node && ModelReadNode(node).rules) {
+          list.items.push_back(ModelRuleItem{i, static_cast<uint16_t>(item), node});
+        }
+      }
+    });
+    if (!ok) {
+      list.items.clear();
+      return nullptr;
+    }
+    list.built = true;
+    list.tableCount = ctx->items.count;
+  }
+  if (list.tableCount != ctx->items.count) return nullptr;
+  *count = static_cast<uint32_t>(list.items.size());
+  return list.items.data();
 }
 
 // Test hook (tests/core/compiled/reset.h): a fresh process list.

@@ -76,6 +76,20 @@ int ModelCacheAdd(CompiledModel* model, const WCHAR* dataFile);
 // Frees every model and entry (library detach).
 void ModelFreeCache();
 
+// One item of a context's table whose model node carries rules: its row, its
+// number and its node (null for items 340 and 341, whose node depends on the
+// settings and is found on each pass).
+struct ModelRuleItem {
+  int16_t row;
+  uint16_t item;
+  ModelNode* node;
+};
+// The rule-carrying items of ctx's table in table order, built once per model
+// of the process list (the first context's table; a context whose table
+// differs in size gets null, and callers check each row's item). Null for a
+// model not in the list, or when memory ran out; *count receives the length.
+const ModelRuleItem* ModelGetRuleItems(DriverContext* ctx, uint32_t* count);
+
 // The context's rule evaluation stack: 256 signed 32-bit entries.
 inline constexpr uint32_t kRuleStackEntries = 256;
 // 0 allocated, -1 not (the context then has no stack).

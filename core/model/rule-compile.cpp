@@ -27,17 +27,17 @@ struct PairBuffer {
   uint16_t* pairs = nullptr;
   uint32_t count = 0;     // pairs written
   uint32_t capacity = 0;  // pairs that fit
-  uint32_t step = 0;      // growth in pairs
   bool failed = false;
 
-  // Room for n more pairs, growing by `step` until they fit.
+  // Room for n more pairs: the capacity doubles (from 32) until they fit, so
+  // a program costs in proportion to its own length, whatever came before it.
   bool Reserve(uint32_t n) {
     if (failed) return false;
     if (count + n <= capacity) return true;
-    uint32_t want = capacity;
+    uint32_t want = capacity ? capacity : 32;
     while (want < count + n) {
-      if (want > 0x3FFFFFFFu - step) return !(failed = true);
-      want += step;
+      if (want > 0x3FFFFFFFu / 2) return !(failed = true);
+      want *= 2;
     }
     auto* grown = static_cast<uint16_t*>(SysAllocZero(static_cast<int64_t>(want) * 4));
     if (!grown) return !(failed = true);
@@ -154,7 +154,6 @@ JudgeEntry* ParseFindJudgeByName(ModelParseContext* ctx, const char* name) {
 uint16_t* RuleCompile(ModelParseContext* ctx, LexToken* value) {
   PairBuffer out;
   PendingStack groups;
-  out.step = value && value->capacity >= 4 ? value->capacity / 4 : 256;
   if (!ctx || !value || !out.Reserve(1)) return Fail(&out, &groups, "out of memory", nullptr);
   uint16_t pending = kRuleOpNone;
   auto operand = [&]() {

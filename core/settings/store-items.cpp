@@ -253,10 +253,8 @@ static int StoreWriteItemPrinterDataUnguarded(HANDLE printer, DriverContext* ctx
       if (KeepStoredSecret(r)) return 1;
       std::vector<BYTE> blob;
       if (!Seal(field, size, &blob)) return 0;
-      const int done = SysSetPrinterDataTyped(printer, blob.data(), static_cast<DWORD>(blob.size()), REG_BINARY, r->key);
-      // A value written before in the clear must not live on in the store's log.
-      if (done) VxStoreCheckpoint();
-      return done;
+      // The store scrubs the value this replaces (it may have been written in the clear).
+      return SysSetPrinterDataTyped(printer, blob.data(), static_cast<DWORD>(blob.size()), REG_BINARY, r->key);
     }
     return SysSetPrinterDataTyped(printer, field, size, regType, r->key);
   }

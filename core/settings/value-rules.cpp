@@ -1,13 +1,27 @@
 // The sweep of conditional settings: every item with a model node applies its
 // node's set rules.
+#include "core/model/model-cache.h"
 #include "core/model/model-query.h"
 #include "core/model/rule-engine.h"
 #include "core/settings/value-check.h"
 
 // DmApplyAllItemRules: in item-table order, so a later item's rules see what
-// an earlier one set.
+// an earlier one set. Only the items whose node carries rules are visited
+// when the model keeps their list; a table it does not fit takes the full walk.
 int DmApplyAllItemRules(DriverContext* ctx) {
   if (!ctx || !ctx->items.rows) return 0;
+  uint32_t count = 0;
+  const ModelRuleItem* list = ModelGetRuleItems(ctx, &count);
+  bool fits = list != nullptr;
+  for (uint32_t i = 0; fits && i < count; ++i)
+    fits = list[i].row < ctx->items.count && ctx->items.rows[list[i].row].item == list[i].item;
+  if (fits) {
+    for (uint32_t i = 0; i < count; ++i) {
+      ModelNode* node = list[i].node ? list[i].node : ModelFindNode(list[i].item, ctx);
+      if (node) RuleApplyNodeActions(node, ctx);
+    }
+    return ctx->items.count;
+  }
   for (int16_t i = 0; i < ctx->items.count; ++i) {
     const ItemRecord& r = ctx->items.rows[i];
     if (r.item == 0 || r.item > 0xFFFF) continue;

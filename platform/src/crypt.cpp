@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -65,22 +66,42 @@ bool MakeDir(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Why this thread's last key file could not be used, in words.
+thread_local std::string t_keyProblem;
+
+void KeyProblem(const std::string& path, const std::string& why, DWORD error) {
+  try {
+    t_keyProblem = "the key file " + path + " " + why;
+  } catch (...) {
+    t_keyProblem.clear();
+  }
+  SetLastError(error);
+}
+
 // Reads an existing key file; refuses one that others may read. Returns 1 read,
 // 0 missing, -1 refused or broken (last error set).
 int ReadKey(const std::string& path, Key* key) {
   int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);  // a FIFO cannot hang us
   if (fd < 0) {
     if (errno == ENOENT) return 0;
-    SetLastError(ERROR_ACCESS_DENIED);
+    KeyProblem(path, errno == ELOOP ? "is a symbolic link" : std::string("cannot be read: ") + std::strerror(errno),
+               ERROR_ACCESS_DENIED);
     return -1;
   }
   struct stat st;
   int rc = -1;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
-    SetLastError(ERROR_ACCESS_DENIED);
+  char mode[8];
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    KeyProblem(path, "is not a regular file", ERROR_ACCESS_DENIED);
+  } else if (st.st_uid != geteuid()) {
+    KeyProblem(path, "belongs to another user", ERROR_ACCESS_DENIED);
+  } else if ((st.st_mode & 077) != 0) {
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    KeyProblem(path, std::string("has mode ") + mode + ", which lets others at it (it must be 0600)",
+               ERROR_ACCESS_DENIED);
   } else if (st.st_size != static_cast<off_t>(kKeyBytes) ||
              read(fd, key->bytes, kKeyBytes) != static_cast<ssize_t>(kKeyBytes)) {
-    SetLastError(ERROR_INVALID_DATA);
+    KeyProblem(path, "is damaged (it must hold 32 bytes)", ERROR_INVALID_DATA);
   } else {
     rc = 1;
   }
@@ -94,7 +115,7 @@ bool CreateKey(const std::string& dir, const std::string& path) {
   std::string tmpl = dir + "/.secret.key.XXXXXX";
   int fd = mkstemp(tmpl.data());
   if (fd < 0) {
-    SetLastError(ERROR_CANTWRITE);
+    KeyProblem(path, "could not be created", ERROR_CANTWRITE);
     return false;
   }
   Key fresh;
@@ -104,7 +125,7 @@ bool CreateKey(const std::string& dir, const std::string& path) {
   close(fd);
   if (ok && link(tmpl.c_str(), path.c_str()) != 0 && errno != EEXIST) ok = false;
   unlink(tmpl.c_str());
-  if (!ok) SetLastError(ERROR_CANTWRITE);
+  if (!ok) KeyProblem(path, "could not be created", ERROR_CANTWRITE);
   return ok;
 }
 
@@ -121,7 +142,7 @@ bool LoadFileKey(bool machine, Key* key) {
   std::error_code ec;
   std::filesystem::create_directories(root, ec);
   if (ec || (!machine && (!MakeDir(root + "/users") || !MakeDir(dir)))) {
-    SetLastError(ERROR_CANTWRITE);
+    KeyProblem(path, "has no folder (it could not be made)", ERROR_CANTWRITE);
     return false;
   }
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -129,7 +150,7 @@ bool LoadFileKey(bool machine, Key* key) {
     if (rc != 0) return rc > 0;
     if (!CreateKey(dir, path)) return false;
   }
-  SetLastError(ERROR_CANTOPEN);
+  KeyProblem(path, "could not be opened", ERROR_CANTOPEN);
   return false;
 }
 
@@ -155,6 +176,16 @@ BYTE* LocalCopy(const BYTE* data, size_t n) {
 }
 
 }  // namespace
+
+std::string VxKeyFileProblem() {
+  try {
+    return t_keyProblem;
+  } catch (...) {
+    return std::string();
+  }
+}
+
+void VxKeyFileProblemClear() { t_keyProblem.clear(); }
 
 BOOL CryptProtectData(DATA_BLOB* pDataIn, LPCWSTR szDataDescr, DATA_BLOB* pOptionalEntropy, PVOID,
                       CRYPTPROTECT_PROMPTSTRUCT*, DWORD dwFlags, DATA_BLOB* pDataOut) {

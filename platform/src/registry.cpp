@@ -464,6 +464,7 @@ LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
     if (!st.Run()) return ERROR_CANTWRITE;
     if (sqlite3_changes(tx.db()) == 0) return ERROR_FILE_NOT_FOUND;
     Touch(tx.db(), id);
+    tx.Scrub();
     return tx.Commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
   } catch (...) {
     return ERROR_NOT_ENOUGH_MEMORY;
@@ -487,6 +488,7 @@ LONG RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
     VxStmt st(tx.db(), "DELETE FROM reg_keys WHERE id = ?");
     st.Bind(id);
     if (!st.Run()) return ERROR_CANTWRITE;
+    tx.Scrub();  // its values go with it
     return tx.Commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
   } catch (...) {
     return ERROR_NOT_ENOUGH_MEMORY;

@@ -75,6 +75,17 @@ DWORD SetValue(HANDLE hPrinter, std::u16string_view key, std::u16string_view nam
   PrinterRow p;
   if (!LoadPrinter(tx.db(), h->id, &p)) return ERROR_INVALID_PRINTER_NAME;
   if (DWORD rc = CheckWrite(*h, p); rc != ERROR_SUCCESS) return rc;
+  {
+    // A value replaced by other bytes may have been a secret in the clear.
+    VxStmt old(tx.db(), "SELECT type, data FROM printer_data WHERE printer_id = ? AND key_fold = ? AND fold = ?");
+    old.Bind(p.id).Bind(VxStoreFold(key)).Bind(VxStoreFold(name));
+    if (old.Row()) {
+      const std::vector<BYTE> before = old.Blob(1);
+      if (static_cast<DWORD>(old.Int(0)) != type || before.size() != cbData ||
+          (cbData && std::memcmp(before.data(), pData, cbData) != 0))
+        tx.Scrub();
+    }
+  }
   VxStmt st(tx.db(),
             "INSERT INTO printer_data(printer_id, key_fold, key, fold, name, type, data) VALUES(?, ?, ?, ?, ?, ?, ?)"
             " ON CONFLICT(printer_id, key_fold, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
@@ -97,6 +108,7 @@ DWORD DeleteValue(HANDLE hPrinter, std::u16string_view key, std::u16string_view 
   st.Bind(p.id).Bind(VxStoreFold(key)).Bind(VxStoreFold(name));
   if (!st.Run()) return ERROR_CANTWRITE;
   if (sqlite3_changes(tx.db()) == 0) return ERROR_FILE_NOT_FOUND;
+  tx.Scrub();
   return tx.Commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 

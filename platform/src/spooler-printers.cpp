@@ -520,6 +520,7 @@ BOOL DeletePrinter(HANDLE hPrinter) {
       SetLastError(ERROR_CANTWRITE);
       return FALSE;
     }
+    tx.Scrub();  // its printer data goes with it
     return tx.Commit();
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);

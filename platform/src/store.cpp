@@ -55,6 +55,7 @@ struct Connection {
   pid_t pid = 0;
   sqlite3* db = nullptr;
   int depth = 0;  // transaction nesting
+  bool scrub = false;  // the open transaction overwrote or deleted a value
   std::unordered_map<std::string, KeptStmt> kept;  // by SQL text
 };
 
@@ -111,17 +112,33 @@ bool EnsureSchema(sqlite3* db) {
 }
 
 // A root that cannot be written is still read: the store opens read-only,
-// and every write then fails with the database's own refusal.
+// and every write then fails with the database's own refusal. When no writer
+// has the database open, its shared-memory index is gone and cannot be made
+// here; the file is then read as unchanging (a writer that starts meanwhile,
+// one allowed to make the index, is not seen by this connection).
 sqlite3* OpenReadOnly(const std::string& path) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr) !=
-          SQLITE_OK ||
-      UserVersion(db) < kSchemaVersion) {
-    sqlite3_close(db);
-    return nullptr;
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7F) {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
   }
-  sqlite3_busy_timeout(db, 10000);
-  return db;
+  uri += "?immutable=1";
+  for (const std::string& name : {path, uri}) {
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_URI;
+    if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK && UserVersion(db) >= kSchemaVersion) {
+      sqlite3_busy_timeout(db, 10000);
+      return db;
+    }
+    sqlite3_close(db);
+  }
+  return nullptr;
 }
 
 sqlite3* Open(const std::string& root) {
@@ -233,14 +250,27 @@ VxStoreTx::VxStoreTx() : lock_(VxStoreMutex()) {
 VxStoreTx::~VxStoreTx() {
   if (!db_) return;
   if (outer_ && !done_) Exec(db_, "ROLLBACK");
+  if (outer_) g_conn.scrub = false;
   --g_conn.depth;
+}
+
+void VxStoreTx::Scrub() {
+  if (db_) g_conn.scrub = true;
 }
 
 bool VxStoreTx::Commit() {
   if (!db_ || done_) return false;
   done_ = true;
   if (!outer_) return true;
-  if (Exec(db_, "COMMIT")) return true;
+  if (Exec(db_, "COMMIT")) {
+    if (g_conn.scrub) {
+      // Best effort: a reader in another process may hold the log; the next
+      // scrubbing commit (or the automatic checkpoint) takes it then.
+      g_conn.scrub = false;
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
+    return true;
+  }
   Failed(db_);
   Exec(db_, "ROLLBACK");
   SetLastError(ERROR_CANTWRITE);
@@ -350,13 +380,6 @@ std::vector<BYTE> VxStmt::Blob(int col) const {
 }
 
 bool VxStmt::IsNull(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
-
-bool VxStoreCheckpoint() {
-  std::lock_guard<std::recursive_mutex> lock(VxStoreMutex());
-  sqlite3* db = VxStoreDb();
-  if (!db || g_conn.depth > 0) return false;
-  return sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
-}
 
 bool VxStoreIntegrityCheck(std::string* report) {
   try {

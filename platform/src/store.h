@@ -44,6 +44,10 @@ class VxStoreTx {
   // False (last error ERROR_CANTOPEN / ERROR_BUSY) when no transaction began.
   bool ok() const { return db_ != nullptr; }
   sqlite3* db() const { return db_; }
+  // Marks this write as one that overwrote or deleted a value (which may have
+  // been a secret): the outermost commit then checkpoints and empties the log,
+  // so the old bytes live on neither there nor (secure_delete) in the file.
+  void Scrub();
   bool Commit();
 
  private:

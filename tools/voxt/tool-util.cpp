@@ -21,6 +21,7 @@
 #include "core/settings/store.h"
 #include "platform/files.h"
 #include "platform/base.h"
+#include "platform/crypt.h"
 #include "platform/spooler.h"
 
 namespace voxt {
@@ -282,11 +283,17 @@ void SaveSettingsOrFail(DriverContext* ctx, HANDLE printer, const std::string& c
   const size_t slash = path.rfind(u'\\');
   if (slash != std::u16string::npos && slash > 2) CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
   SetLastError(ERROR_SUCCESS);
+  VxKeyFileProblemClear();  // a refusal while loading is not this save's cause
   const int device = StoreSaveArea(printer, ctx, 2, kStoreSaveAll);
   DWORD error = device ? ERROR_SUCCESS : GetLastError();
   const int document = StoreSaveDocumentItems(printer, ctx);
   if (document == 0 && error == ERROR_SUCCESS) error = GetLastError();
-  if (!device || !document) Fail(command + ": a value could not be written: " + ErrorText(error));
+  // A secret that could not be sealed says why in words: the key file's cause,
+  // not the last error of whatever value was written after it.
+  const std::string key = VxKeyFileProblem();
+  if (!device || !document)
+    Fail(command + ": a value could not be written: " +
+         (key.empty() ? ErrorText(error) : "a secret cannot be sealed: " + Printable(key)));
 }
 
 void SaveAsPrinterDefaultOrFail(DriverContext* ctx, HANDLE printer, const std::string& command) {

@@ -9,6 +9,8 @@
 // buffers are allocated with LocalAlloc; free them with LocalFree.
 #pragma once
 
+#include <string>
+
 #include "platform/types.h"
 
 typedef struct _CRYPTOAPI_BLOB {
@@ -35,3 +37,8 @@ VXAPI BOOL CryptUnprotectData(DATA_BLOB* pDataIn, LPWSTR* ppszDataDescr, DATA_BL
                               PVOID pvReserved, CRYPTPROTECT_PROMPTSTRUCT* pPromptStruct, DWORD dwFlags,
                               DATA_BLOB* pDataOut);
 }
+
+// Why this thread's key file was last refused or could not be made, in words
+// ("the key file PATH has mode 0644, ..."); empty when none was since the clear.
+VXAPI std::string VxKeyFileProblem();
+VXAPI void VxKeyFileProblemClear();

@@ -397,10 +397,9 @@ VXAPI BOOL VxPrinterGetUsersMayWrite(LPCWSTR pPrinterName, BOOL* allow);
 VXAPI std::u16string VxPrinterDriverFilesDirectory(LPCWSTR pEnvironment);
 
 // The platform's store (printers, printer data, registry):
-// Moves every committed write into the database file and empties its log, so a
-// value overwritten or deleted (a secret) leaves no copy behind. False when the
-// store is busy in a transaction of this thread or cannot be opened.
-VXAPI bool VxStoreCheckpoint();
+// printer data overwritten with other bytes or deleted, and registry values,
+// keys or printers deleted, leave no copy behind: such a write checkpoints and
+// empties the database's log when it commits, and freed space is zeroed.
 // Why this thread's last store step failed, in words (empty when none did).
 VXAPI std::string VxStoreLastProblem();
 // The database's own integrity check; `report` receives its findings ("ok").

@@ -199,6 +199,27 @@ TEST_F(DatafileTest, PeekFileVersion) {
   EXPECT_EQ(out[0], u'#');
   EXPECT_EQ(ModelPeekFileVersion(u"C:\\m\\LONG.DAT", out), 1);
   EXPECT_EQ(VxView(out), u"12345678901234");
+
+  // The file's head is read first: a statement past it, or one that reaches its
+  // end (4,096 bytes), is read from the whole file.
+  const std::string notes = "*% " + std::string(5000, 'x') + "\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::u16string version;
+  } cases[] = {
+      {"past the head", notes + "*FileVersion: 7.68\n", u"7.68"},
+      {"cut by the head", std::string(4096 - 16, '\n') + "*FileVersion: 7.6899\n", u"7.6899"},
+      {"ends with the head", std::string(4096 - 18, '\n') + "*FileVersion: 7.6\n*Other: 1\n", u"7.6"},
+      {"a short file", "*Other: 1\n*FileVersion: 3\n", u"3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteRootFile(u"C:\\m\\HEAD.DAT", c.text);
+    std::fill(std::begin(out), std::end(out), u'#');
+    EXPECT_EQ(ModelPeekFileVersion(u"C:\\m\\HEAD.DAT", out), 1);
+    EXPECT_EQ(VxView(out), c.version);
+  }
 }
 
 TEST_F(DatafileTest, DataFilePathFromTheSpooler) {

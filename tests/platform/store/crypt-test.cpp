@@ -95,8 +95,11 @@ TEST_F(Crypt, KeyFileIsPrivateAndAReadableOneIsRefused) {
   EXPECT_EQ(st.st_size, 32);
   ASSERT_EQ(chmod(key.c_str(), 0644), 0);
   DWORD err = 0;
+  VxKeyFileProblemClear();
   EXPECT_EQ(Unprotect(blob, nullptr, &err), "");
   EXPECT_EQ(err, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  // The cause in words, apart from any store or disk failure.
+  EXPECT_EQ(VxKeyFileProblem(), "the key file " + key + " has mode 0644, which lets others at it (it must be 0600)");
 }
 
 }  // namespace

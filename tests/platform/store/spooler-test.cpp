@@ -1,8 +1,10 @@
 // Spooler: the two-call protocol, names without case, rights, concurrent writers.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -293,6 +295,78 @@ TEST_F(Spooler, SetPrinterKeepsAttributesAndDeleteRemovesData) {
   h = Open();
   EXPECT_EQ(GetPrinterDataW(h, u"Kept", nullptr, nullptr, 0, &need), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   ClosePrinter(h);
+}
+
+// A value replaced or deleted leaves its bytes neither in the database file nor
+// in its write-ahead log (a user may have written a secret there in the clear).
+TEST_F(Spooler, ReplacedAndDeletedValuesLeaveNoBytesBehind) {
+  HANDLE h = Open(PRINTER_ALL_ACCESS);
+  ASSERT_NE(h, nullptr);
+  auto stored = [&](const std::string& bytes) {
+    return (ReadAll(root.file("platform.db")) + ReadAll(root.file("platform.db-wal"))).find(bytes) !=
+           std::string::npos;
+  };
+  struct Case {
+    const char* name;
+    std::function<DWORD()> remove;
+  } cases[] = {
+      {"deleted", [&] { return DeletePrinterDataW(h, u"Code"); }},
+      {"replaced", [&] { return SetPrinterDataW(h, u"Code", REG_BINARY, reinterpret_cast<const BYTE*>("x"), 1); }},
+      {"printer deleted", [&] { return Err(DeletePrinter(h)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string clear = std::string("clear-secret-") + c.name;
+    ASSERT_EQ(SetPrinterDataW(h, u"Code", REG_BINARY, reinterpret_cast<const BYTE*>(clear.data()),
+                              static_cast<DWORD>(clear.size())),
+              0u);
+    ASSERT_TRUE(stored(clear));
+    ASSERT_EQ(c.remove(), 0u);
+    EXPECT_FALSE(stored(clear));
+  }
+  ClosePrinter(h);
+}
+
+// A root the process cannot write is still read: a child drops to an
+// unprivileged user (the tests run as root, whom no mode stops), reads a value
+// and is refused a write in words; with a writer holding the store open and
+// with nobody holding it.
+TEST_F(Spooler, ARootThatCannotBeWrittenIsStillRead) {
+  HANDLE h = Open(PRINTER_ALL_ACCESS);
+  ASSERT_NE(h, nullptr);
+  DWORD v = 7;
+  ASSERT_EQ(SetPrinterDataW(h, u"Kept", REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), 0u);
+  ClosePrinter(h);
+  ASSERT_EQ(chmod(root.path().c_str(), 0755), 0);
+  // Bit per failed step of the child: 1 drop, 2 open, 4 read, 8 write refused, 16 in words.
+  auto readOnly = [] {
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
+      int failed = 0;
+      HANDLE c = nullptr;
+      if (!OpenPrinterW(u"Test Printer", &c, nullptr)) _exit(2);
+      DWORD got = 0, type = 0, need = 0;
+      if (GetPrinterDataW(c, u"Kept", &type, reinterpret_cast<BYTE*>(&got), 4, &need) != 0 || got != 7) failed |= 4;
+      if (SetPrinterDataW(c, u"Kept", REG_DWORD, reinterpret_cast<BYTE*>(&need), 4) != ERROR_CANTWRITE) failed |= 8;
+      if (VxStoreLastProblem() != "the store is read-only") failed |= 16;
+      ClosePrinter(c);
+      _exit(failed);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(readOnly(), 0) << "with the store open here";
+  {
+    TempRoot other;  // switching roots closes this process's connection
+    HANDLE o = nullptr;
+    OpenPrinterW(u"none", &o, nullptr);
+  }
+  setenv("VOXT_ROOT", root.path().c_str(), 1);
+  VxSetRoot(root.path());
+  ASSERT_FALSE(std::filesystem::exists(root.file("platform.db-shm")));
+  EXPECT_EQ(readOnly(), 0) << "with nobody holding the store";
 }
 
 }  // namespace
