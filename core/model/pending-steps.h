@@ -46,9 +46,9 @@ void ResFreeLanguageDlls(DriverContext* ctx);
 // Reading a settings file into the context and writing the context into one
 // (SetFileImport, SetFileExport) live with the settings files.
 #include "core/settings/setfile.h"
-// The user code from the maker-wide user-code ini; 1. Its build switch is off
-// in this build.
-int UserCodeLoadIfEnabled(DriverContext* ctx);
+// The user code from the maker-wide user-code ini (UserCodeLoadIfEnabled)
+// lives with the user code.
+#include "core/settings/user-code.h"
 // The template rows of the feature modules; *count receives their number.
 const FeatureModule* ModGetTable(int32_t* count);
 
