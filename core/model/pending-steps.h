@@ -16,7 +16,7 @@ struct FeatureModule;
 // The dmSpecVersion of a DEVMODE as the copy routines see it
 // (DmGetSpecVersion) lives with the DEVMODE conversions.
 #include "core/settings/devmode-merge.h"
-// Stored settings of a new context (core/settings/store-load.cpp); declared
+// Stored settings of a new context (core/settings/bidi-state.cpp); declared
 // here for the context steps. The answer is not consulted.
 int StoreLoadOnCreate(DriverContext* ctx);
 // Frees the DEVMODE's three font-list buffers (StoreFreeFontData) lives with
