@@ -6,6 +6,9 @@
 // BuildHasJobInfo: job-information support is always built in.
 int BuildHasJobInfo() { return 1; }
 
+// BuildHasUserCodeIni: the user-code ini is left out of this build.
+int BuildHasUserCodeIni() { return 0; }
+
 // BuildHasFeatureBit: bit n % 32 of word n / 32; bits past the bitmap are off
 // rather than read from beyond it.
 int BuildHasFeatureBit(uint32_t n) {

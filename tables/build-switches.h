@@ -17,6 +17,8 @@ inline constexpr uint32_t kBuildFlagCardAuthGuard = 0x2;
 
 // 1: job-information support is built in.
 int BuildHasJobInfo();
+// 0: the user-code ini is not built in; the user-code loader does nothing.
+int BuildHasUserCodeIni();
 // 1 when bit n of the feature bitmap is set; 0 for every bit past the bitmap.
 int BuildHasFeatureBit(uint32_t n);
 // 1 for feature numbers 0 to 5 (taken as 16-bit); the context and the third

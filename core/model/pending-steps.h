@@ -16,7 +16,7 @@ struct FeatureModule;
 // The dmSpecVersion of a DEVMODE as the copy routines see it
 // (DmGetSpecVersion) lives with the DEVMODE conversions.
 #include "core/settings/devmode-merge.h"
-// Stored settings of a new context (core/settings/store-load.cpp); declared
+// Stored settings of a new context (core/settings/bidi-state.cpp); declared
 // here for the context steps. The answer is not consulted.
 int StoreLoadOnCreate(DriverContext* ctx);
 // Frees the DEVMODE's three font-list buffers (StoreFreeFontData) lives with
@@ -46,9 +46,9 @@ void ResFreeLanguageDlls(DriverContext* ctx);
 // Reading a settings file into the context and writing the context into one
 // (SetFileImport, SetFileExport) live with the settings files.
 #include "core/settings/setfile.h"
-// The user code from the maker-wide user-code ini; 1. Its build switch is off
-// in this build.
-int UserCodeLoadIfEnabled(DriverContext* ctx);
+// The user code from the maker-wide user-code ini (UserCodeLoadIfEnabled)
+// lives with the user code.
+#include "core/settings/user-code.h"
 // The template rows of the feature modules; *count receives their number.
 const FeatureModule* ModGetTable(int32_t* count);
 

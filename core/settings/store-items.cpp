@@ -179,6 +179,25 @@ bool StoreIsSecretItem(const ItemRecord* r) {
   return false;
 }
 
+int StoreSealToHex(const BYTE* data, uint32_t size, WCHAR* out, uint32_t capacity) {
+  return NoThrow<int>(0, [&] {
+    std::vector<BYTE> blob;
+    if (!data || !out || !capacity || !Seal(data, size, &blob)) return 0;
+    const std::u16string hex = Hex(blob.data(), static_cast<DWORD>(blob.size()));
+    if (hex.size() >= capacity) return 0;
+    std::memcpy(out, hex.c_str(), (hex.size() + 1) * sizeof(WCHAR));
+    return 1;
+  });
+}
+
+int StoreUnsealHex(const WCHAR* hex, BYTE* field, uint32_t size, uint32_t terminator) {
+  return NoThrow<int>(0, [&] {
+    std::vector<BYTE> blob;
+    if (!hex || !field || !Unhex(hex, &blob)) return 0;
+    return Unseal(blob.data(), static_cast<DWORD>(blob.size()), field, size, terminator) ? 1 : 0;
+  });
+}
+
 int StoreSecretUnreadable(const ItemRecord* r) { return r && (r->flags & kItemSecretUnreadable) ? 1 : 0; }
 
 // StoreIsPrinterOptionItem: the device items a printer-option save writes.

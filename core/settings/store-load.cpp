@@ -154,8 +154,4 @@ int StoreLoadItems(HANDLE printer, int32_t what, DriverContext* ctx) {
   return 1;
 }
 
-// StoreLoadOnCreate: a new context takes its stored settings.
-int StoreLoadOnCreate(DriverContext* ctx) {
-  if (!ctx) return 0;
-  return StoreLoadItems(ctx->printer, -1, ctx);
-}
+// StoreLoadOnCreate lives with the stored device-query state (bidi-state.cpp).

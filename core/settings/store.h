@@ -78,6 +78,14 @@ bool StoreIsSecretItem(const ItemRecord* record);
 inline constexpr uint64_t kItemSecretUnreadable = uint64_t{1} << 40;
 // 1 when the last load could not open the item's sealed value.
 int StoreSecretUnreadable(const ItemRecord* record);
+// Seals `size` bytes for the current user into the hex text an ini keeps
+// (terminated, within `capacity` characters); 0 when sealing failed or the
+// text does not fit.
+int StoreSealToHex(const BYTE* data, uint32_t size, WCHAR* out, uint32_t capacity);
+// Opens such a hex text into `size` bytes (rest cleared, the last `terminator`
+// bytes cleared); 0 when the text is not a value sealed for this user: the
+// field is then left as it was.
+int StoreUnsealHex(const WCHAR* hex, BYTE* field, uint32_t size, uint32_t terminator);
 // Own-name ini mode: the item is kept in the ini under its own name for the
 // rest of the context's life.
 void StoreSwitchToOwnName(ItemRecord* record);

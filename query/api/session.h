@@ -25,14 +25,9 @@ inline constexpr uint32_t kApiChapterRecordSize = 38;
 // Characters of the printer name a handle keeps (with the terminator).
 inline constexpr int kApiPrinterNameMax = 261;
 
-struct ApiSessionBlock {
-  uint8_t* stateArray;    // stateEntries x 8 slots, entry i for status id i + 1
-  uint32_t stateEntries;  // the highest status id of the granted version
-  BYTE* savedSettings;    // a whole context DEVMODE (DmGetInternalSize bytes)
-  int32_t lastError;
-  uint32_t chapterIndex;  // parameter word of the chapter feature's delete
-  uint32_t chapterRecords;  // records of the chapter list as allocated
-};
+// The block itself (ApiSessionBlock) is declared with the core, which writes
+// its last error after a failed device query.
+#include "core/settings/api-session.h"
 
 // The StatusStateArray slots of a status id, or null when the id lies past the
 // array (the version in effect may know more ids than the array was made for).
