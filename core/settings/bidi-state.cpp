@@ -1,6 +1,8 @@
 // Stored device-query state and the remote-management service (bidi-state.h).
 #include "core/settings/bidi-state.h"
 
+#include "core/settings/bidi.h"
+
 #include <cstring>
 #include <vector>
 
@@ -17,13 +19,10 @@
 
 namespace {
 
-constexpr const WCHAR* kFallbackIni = u"QD00C171.ini";
 constexpr const WCHAR* kServiceKey = u"Software\\TAVRO\\Umbrella Printer Driver";
 
 // The fallback ini's path into `path` (260 characters); false without one.
-bool FallbackPath(DriverContext* ctx, WCHAR* path) {
-  return ctx && ctx->work && PathJoinSharedDir(path, 260, kFallbackIni, ctx) && path[0];
-}
+bool FallbackPath(DriverContext* ctx, WCHAR* path) { return ctx && ctx->work && BidiIniPath(ctx, path, 260); }
 
 int WriteIniKey(DriverContext* ctx, const WCHAR* key, const WCHAR* value) {
   WCHAR path[260] = {};

@@ -27,7 +27,7 @@
 #include "core/settings/presets-default.h"
 #include "core/settings/paths.h"
 #include "core/settings/public-pending.h"
-#include "core/settings/setfile-pending.h"
+#include "core/settings/lists.h"
 #include "core/settings/store.h"
 #include "query/api/devmode-pending.h"
 #include "query/api/session.h"
