@@ -72,6 +72,21 @@ struct UndoLevel {
   uint32_t savedChange;
 };
 
+// One of the twelve paper-size records the work area caches: free sizes 0-9
+// (paper codes 384-393), the custom input size (256) and the custom print
+// size (448). Narrow texts hold at most 63 bytes and a terminator.
+struct FreeSizeRecord {
+  char label[64];
+  char text[64];
+  char name[64];
+  int32_t width;   // 1/1200 inch
+  int32_t length;  // 1/1200 inch
+  int16_t tray;
+  int16_t orientation;
+};
+inline constexpr int kFreeSizeSlots = 12;
+inline constexpr int kPresetSnapshotSlots = 16;
+
 // The context's scratch and state record. Fields used only by one library are
 // kept here too so every library shares one layout.
 struct WorkArea {
@@ -100,6 +115,8 @@ struct WorkArea {
   uint32_t fontSubstCount;
   uint32_t fontSubstBuffer;  // ItemBufferHandle of the font page's substitution list
   uint32_t lastFileStatus;
+  FreeSizeRecord freeSizes[kFreeSizeSlots];        // fresh while change bit 0x4000000 stands
+  void* presetSnapshots[kPresetSnapshotSlots];     // per preset index: saved values, or null
   WCHAR modelListPath[261];
   WCHAR driverDir[261];
   uint32_t mergeFlags;

@@ -18,6 +18,6 @@ void DmRunItemFixups(DriverDevmode* dm, DriverContext* ctx, uint32_t mode);
 void DmUpdateDerivedFields(DriverDevmode* dm, DriverContext* ctx, uint32_t type);
 // DmRunItemFixups mode 1, DmUpdateDerivedFields type 1, DmSetHeaderTexts.
 void DmFixupAndDerive(DriverDevmode* dm, DriverContext* ctx);
-// The default header/footer font name for the interface language into a
-// buffer of `capacity` characters (terminated).
-void ResGetDefaultFontName(DriverContext* ctx, WCHAR* buffer, uint32_t capacity);
+// The default header/footer font name (ResGetDefaultFontName) lives with the
+// feature helpers.
+#include "core/settings/helpers.h"

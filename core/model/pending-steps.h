@@ -40,11 +40,9 @@ int PathGetUserDirDefault(WCHAR* buffer, uint32_t capacity);
 // (core/model/res-strings.cpp).
 void ResFreeLanguageDlls(DriverContext* ctx);
 // Still to come:
-// Preset snapshots of a context (type 0 set up, 3 free).
-void PresetSnapshot(DriverContext* ctx, void* snapshot, uint32_t type);
-// Appends a preset entry (settings-file path, name, comment) and raises the
-// count; 1 written.
-int PresetAppendEntry(DriverContext* ctx, const WCHAR* path, const WCHAR* name, const WCHAR* comment);
+// Preset snapshots (PresetSnapshot), preset entries (PresetAppendEntry) and
+// the free-size records live with the user lists.
+#include "core/settings/lists.h"
 // Reading a settings file into the context and writing the context into one
 // (SetFileImport, SetFileExport) live with the settings files.
 #include "core/settings/setfile.h"
@@ -64,26 +62,3 @@ const FeatureModule* ModGetTable(int32_t* count);
 // Paper codes (DmIsCustomPaperCode, DmIsAutoOutputPaper) live with the paper
 // geometry.
 #include "core/settings/paper-geometry.h"
-// The free sizes kept in the work area, one record per slot.
-struct FreeSizeRecord {
-  char label[64];
-  char text[64];
-  char name[64];
-  int32_t width;   // 1/1200 inch
-  int32_t length;  // 1/1200 inch
-  int16_t tray;
-  int16_t orientation;
-};
-inline constexpr int kFreeSizeSlots = 12;
-// The slot of a paper code (384-393 -> 0-9, 256 -> 10, 448 -> 11; others 0).
-int FreeSizeSlotFromPaper(uint16_t code, DriverContext* ctx);
-// Caches the current custom size of a code in its slot's record.
-void FreeSizeCacheCustomSize(DriverContext* ctx, uint16_t code, int slot);
-// Loads free-size entry n into the free-size items 935-939.
-void FreeSizeLoadByIndex(DriverContext* ctx, int n);
-// The record of a slot, or null.
-const FreeSizeRecord* FreeSizeGetRecord(DriverContext* ctx, int slot);
-// Reloads the ten free-size records from the settings.
-void FreeSizeRefreshCache(DriverContext* ctx);
-// Copies record n into the source free-size items 940-944.
-void FreeSizeCacheToSourceItems(DriverContext* ctx, int n);

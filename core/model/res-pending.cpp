@@ -21,5 +21,3 @@ int CustomSizeGetTrayLimits(DriverContext* ctx, int32_t tray, int32_t orientatio
   }
   return 0;
 }
-
-bool FreeSizeIsUserPaper(uint32_t code) { return code >= 384 && code <= 393; }

@@ -13,5 +13,6 @@
 // 0 when no row fits.
 int CustomSizeGetTrayLimits(DriverContext* ctx, int32_t tray, int32_t orientation, int32_t* max, int32_t* min,
                             int length);
-// True for the user free-size paper codes 384-393.
-bool FreeSizeIsUserPaper(uint32_t code);
+// The user free-size paper codes (FreeSizeIsUserPaper) live with the user
+// lists.
+#include "core/settings/lists.h"

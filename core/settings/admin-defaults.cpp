@@ -9,6 +9,7 @@
 #include "core/settings/fonts.h"
 #include "core/settings/ini.h"
 #include "core/settings/paths.h"
+#include "core/settings/section-loan.h"
 #include "core/settings/setfile.h"
 #include "core/settings/settings-undo.h"
 #include "core/settings/value-check.h"
@@ -38,17 +39,6 @@ bool DefaultSectionName(DriverContext* ctx, WCHAR* out, uint32_t capacity) {
   }
   return VxWideCopy(out, capacity, name);
 }
-
-// The printer name lent to the default section while a settings-file step runs.
-struct SectionLoan {
-  DriverContext* ctx;
-  WCHAR saved[261];
-  SectionLoan(DriverContext* c, const WCHAR* section) : ctx(c) {
-    std::memcpy(saved, ctx->work->printerName, sizeof saved);
-    VxWideCopy(ctx->work->printerName, 261, VxView(section));
-  }
-  ~SectionLoan() { std::memcpy(ctx->work->printerName, saved, sizeof saved); }
-};
 
 // The device items and the mirror items of the printer options.
 void RwDeviceRanges(DriverContext* ctx, uint32_t flags, const WCHAR* path, const WCHAR* section) {
@@ -116,7 +106,7 @@ int StoreLoadDefaultSection(DriverContext* ctx) {
   if (!IniReadString(section, u"qdmMachineID", u"", machine, 16, path) || !machine[0]) return 0;
   int status;
   {
-    const SectionLoan loan(ctx, section);
+    const PrinterNameLoan loan(ctx, section);
     SetFileReadWrite(ctx->printer, path, kSetFileRead, ctx);
     status = static_cast<int>(CtxGetLastFileStatus(ctx));
   }
@@ -134,7 +124,7 @@ int StoreSaveDefaultSection(DriverContext* ctx) {
   if (!ini || !VxWideCopy(path, 261, VxView(ini))) return 0;
   int ok;
   {
-    const SectionLoan loan(ctx, section);
+    const PrinterNameLoan loan(ctx, section);
     ok = SetFileReadWrite(ctx->printer, path, kSetFileWrite, ctx);
   }
   if (ok) RwDeviceRanges(ctx, kRangeWrite, path, section);

@@ -193,6 +193,30 @@ int LockLoadAdminValues(HANDLE printer, DriverContext* ctx) {
   return 1;
 }
 
+// LockSaveAdminValues: the values of one group from the current settings, in
+// the form LockLoadAdminValues reads them back.
+int LockSaveAdminValues(HANDLE printer, DriverContext* ctx, uint16_t bit) {
+  if (!ctx) return 0;
+  for (const LockGroup& group : kLockGroups) {
+    if (group.bit != bit) continue;
+    for (int i = 0; i < group.count; ++i) {
+      const LockValue& v = group.values[i];
+      int ok;
+      if (v.kind == kLockText) {
+        WCHAR text[130] = {};
+        if (ItemRecord* record = ItemFindById(ctx, v.item)) ItemReadText(ctx, record, text, 130);
+        ok = SysSetPrinterData(printer, text, sizeof text, v.name);
+      } else {
+        const uint32_t value = static_cast<uint32_t>(ItemGetValue(ctx, v.item));
+        ok = SysSetPrinterData(printer, &value, sizeof value, v.name);
+      }
+      if (!ok) return 0;
+    }
+    return 1;
+  }
+  return 0;
+}
+
 namespace {
 
 // Records the block holds: item 1535, never more than the table's slots.

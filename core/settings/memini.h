@@ -105,6 +105,10 @@ int RegReadDriverSettingsEnabled(uint32_t* value);
 // The locked settings from their printer-data values. 1 when every value of
 // the locked groups was read (then command 312 runs); 0 at the first missing.
 int LockLoadAdminValues(HANDLE printer, DriverContext* ctx);
+// Stores the values of the lock switch `bit` (10419-10427) from the current
+// settings; 1 when all were written (the resolution switch has none). 0 for
+// another item or a refused write.
+int LockSaveAdminValues(HANDLE printer, DriverContext* ctx, uint16_t bit);
 // 1 when the custom-media block is in use (build bit 12 and model feature 1).
 int CustomMediaIsEnabled(const DriverContext* ctx);
 void CustomMediaReset(DriverContext* ctx);

@@ -16,13 +16,3 @@ int ChapterAddPages(DriverContext* ctx, const int32_t* pages, const WCHAR* const
 int ChapterDeleteEntry(DriverContext* ctx, int32_t entry);
 void ChapterClearAll(DriverContext* ctx);
 int ChapterTablesDiffer(const void* a, const void* b);
-// Administrator locks: commands 312, 328, 10000-11993; events 59, 60. Command
-// 328 answers only when the header/footer lock is on: the return says so.
-int LockRunCommand(DriverContext* ctx, int16_t command);
-void LockRunEvent(DriverContext* ctx, uint32_t event);
-// Miscellaneous module: commands 329-331, 901; events 17, 32, 34, 35, 66.
-void MiscRunCommand(DriverContext* ctx, int16_t command);
-void MiscRunEvent(DriverContext* ctx, uint32_t event, ModuleSlot* record);
-// Stamps: writes stamp n.
-void StampSaveByIndex(DriverContext* ctx, int32_t n);
-int32_t StampReadCount(DriverContext* ctx);

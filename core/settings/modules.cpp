@@ -4,11 +4,15 @@
 // record's slots.
 #include "core/settings/modules.h"
 
+#include "core/model/core-variant.h"
 #include "core/model/dialog-find.h"
 #include "core/model/item.h"
 #include "core/model/pending-steps-rules.h"
 #include "core/model/pending-steps.h"
 #include "core/settings/ini.h"
+#include "core/settings/lists.h"
+#include "core/settings/modules-locks.h"
+#include "core/settings/modules-misc.h"
 #include "core/settings/modules-pending.h"
 #include "core/settings/modules-profiles.h"
 #include "core/settings/paths.h"
@@ -23,7 +27,6 @@ template <typename T>
 T* SlotPtr(ModuleSlot s) {
   return reinterpret_cast<T*>(static_cast<uintptr_t>(s));
 }
-int16_t Signed16(DriverContext* ctx, uint32_t item) { return static_cast<int16_t>(ItemGetValue(ctx, item)); }
 
 const FeatureModule kModuleRows[kFeatureModuleCount] = {
     {0, nullptr, ModNullCommand, nullptr, ModNullEvent},
@@ -165,16 +168,13 @@ uint32_t CtlEnableEvent(DriverContext* ctx, uint32_t event, void* parameter, voi
   return 1;
 }
 
-// LockCommand: 312, 10000-11993 always; 328 only while the lock is on.
+// LockCommand: 312 always; 328 while the header/footer lock is on;
+// 10000-11993 while the lock defaults are on, answered with the result.
 uint32_t LockCommand(DriverContext* ctx, int16_t command, void*, uint64_t) {
-  const int32_t c = static_cast<uint16_t>(command);
-  if (c == 328) return LockRunCommand(ctx, command) ? 1 : 0;
-  if (c != 312 && (c < 10000 || c > 11993)) return 0;
-  LockRunCommand(ctx, command);
-  return 1;
+  return LockRunCommand(ctx, command) ? 1 : 0;
 }
 
-// LockEvent: locked values into presets (60) and user qualities (59).
+// LockEvent: locked values into presets (59) and user qualities (60).
 uint32_t LockEvent(DriverContext* ctx, uint32_t event, void*, void*) {
   if (event != 59 && event != 60) return 0;
   LockRunEvent(ctx, event);
@@ -191,8 +191,11 @@ uint32_t ModMiscCommand(DriverContext* ctx, int16_t command, void*, uint64_t) {
 // ModMiscEvent: the small answers are given here; the rest go to its bodies.
 uint32_t ModMiscEvent(DriverContext* ctx, uint32_t event, void* parameter, void*) {
   ModuleSlot* s = Slots(parameter);
+  // The graphics library's module asks no device and offers no status page.
+  const bool graphics = CoreGetVariant().flavour == kFlavourGraphics;
   switch (event) {
     case 21:
+      if (graphics) return 0;
       if (s) s[0] = 1;
       return 1;
     case kModEventListHiddenResolutions:
@@ -207,6 +210,9 @@ uint32_t ModMiscEvent(DriverContext* ctx, uint32_t event, void* parameter, void*
       return 1;
     }
     case 17:
+      if (graphics) return 0;
+      MiscRunEvent(ctx, event, s);
+      return 1;
     case kModEventPublicDefault:
     case 34:
     case 35:
@@ -222,8 +228,7 @@ uint32_t ModMiscEvent(DriverContext* ctx, uint32_t event, void* parameter, void*
 int32_t ModGetJudgeHookValue(DriverContext* ctx, uint16_t item) {
   if (item >= 1333 && item <= 1348) return CmmJudgeHook(ctx, item - 1333u);
   if (item >= 1445 && item <= 1460) {
-    if (item != 1445) return 0;
-    return Signed16(ctx, 12) < Signed16(ctx, 411) ? 1 : 0;
+    return item == 1445 ? ModIsCopiesBelowCycle(ctx) : 0;
   }
   return 0;
 }

@@ -20,6 +20,7 @@ struct ModuleControl {
 };
 struct ModuleDialog {
   int32_t id;
+  uint32_t kind;  // bit 0x20: a nested user-quality page
 };
 
 // Module events the core raises (the rest come from the user interface).

@@ -1,7 +1,7 @@
 // Resolution items kept in step with the print quality.
 #include "core/model/item.h"
 #include "core/settings/paper-geometry.h"
-#include "core/settings/paper-pending.h"
+#include "core/settings/helpers.h"
 
 uint32_t DmGetPrintQuality(DriverContext* ctx) { return ctx ? static_cast<uint32_t>(ItemGetValue(ctx, 14)) : 0; }
 

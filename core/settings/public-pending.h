@@ -12,12 +12,7 @@
 void ModRaiseEvent(DriverContext* ctx, uint32_t event, void* record, int32_t* value);
 // Sends a module command. Replaced by the feature modules.
 void ModRaiseCommand(DriverContext* ctx, uint32_t command);
-// Whether collation can be offered now. Replaced by the feature helpers.
-int CmdIsCollateAvailable(DriverContext* ctx);
-// Item 10274 := the driver-type text. Replaced by the feature helpers.
-void DmSetDriverTypeText(DriverContext* ctx);
-// Reload the current stamp / load user quality n / load its name. Replaced by
-// the user lists.
-void StampReloadCurrent(DriverContext* ctx);
-void QualityLoadByIndex(DriverContext* ctx, int32_t n);
-void QualityLoadName(DriverContext* ctx, const WCHAR* key);
+// The collate test and the driver-type text live with the feature helpers; the
+// stamp and user-quality loads with the user lists.
+#include "core/settings/helpers.h"
+#include "core/settings/lists.h"

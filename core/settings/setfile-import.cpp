@@ -14,6 +14,7 @@
 #include "core/settings/paths.h"
 #include "core/settings/public-fields.h"
 #include "core/settings/public-pending.h"
+#include "core/settings/section-loan.h"
 #include "core/settings/setfile-pending.h"
 #include "core/settings/setfile.h"
 #include "core/settings/settings-undo.h"
@@ -30,27 +31,6 @@ constexpr uint32_t kDmFieldsIcm = 0x01800000;          // colour-matching method
 constexpr uint32_t kDmFieldsMediaType = 0x02000000;
 
 bool IsPlain(uint32_t flags) { return (flags & ~kSetFileUnfiltered) == 0; }
-
-// The printer name lent to another section for the length of a scope and
-// given back on every path.
-class PrinterNameLoan {
- public:
-  explicit PrinterNameLoan(DriverContext* ctx) : ctx_(ctx) {
-    SysGetPrinterName(ctx_);
-    std::memcpy(saved_, ctx_->work->printerName, sizeof saved_);
-  }
-  ~PrinterNameLoan() { Restore(); }
-  PrinterNameLoan(const PrinterNameLoan&) = delete;
-  PrinterNameLoan& operator=(const PrinterNameLoan&) = delete;
-  void Lend(const WCHAR* name) {
-    if (name && name[0]) VxWideCopy(ctx_->work->printerName, std::size(ctx_->work->printerName), VxView(name));
-  }
-  void Restore() { std::memcpy(ctx_->work->printerName, saved_, sizeof saved_); }
-
- private:
-  DriverContext* ctx_;
-  WCHAR saved_[std::size(WorkArea{}.printerName)];
-};
 
 // The settings mutex held for a scope.
 struct SettingsLock {

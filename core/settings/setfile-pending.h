@@ -9,16 +9,7 @@
 
 // Bidirectional link: 1 when printer data may be written for this printer.
 int BidiCanWritePrinterData(DriverContext* ctx);
-// User lists: free size n saved from items 935-939 / its cache entry
-// refreshed; the source free-size items into entry n and entry n into the
-// free-size items; entry n loaded into items 940-944.
-void FreeSizeSaveByIndex(DriverContext* ctx, int32_t n);
-void FreeSizeItemsToCache(DriverContext* ctx, int32_t n);
-void FreeSizeSourceItemsToCache(DriverContext* ctx, int32_t n);
-void FreeSizeCacheToItems(DriverContext* ctx, int32_t n);
-void FreeSizeLoadSourceByIndex(DriverContext* ctx, int32_t n);
-// User lists: stamp n loaded; the current settings saved as user quality n.
-void StampLoadByIndex(DriverContext* ctx, int32_t n);
-void QualitySaveByIndex(DriverContext* ctx, int32_t n);
-// Chapters: the chapter work items loaded when they are not yet.
-void StoreEnsureWorkItems(DriverContext* ctx);
+// The free-size, stamp and quality lists live with the user lists; the chapter
+// work items are ensured through the feature helpers (StoreEnsureWorkItems).
+#include "core/settings/helpers.h"
+#include "core/settings/lists.h"

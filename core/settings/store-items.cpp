@@ -11,7 +11,7 @@
 #include "core/model/sys-services.h"
 #include "core/settings/ini.h"
 #include "core/settings/paths.h"
-#include "core/settings/store-pending.h"
+#include "core/settings/helpers.h"
 #include "core/settings/store.h"
 #include "platform/base.h"
 #include "platform/crypt.h"
@@ -301,7 +301,7 @@ static int StoreReadItemIniUnguarded(DriverContext* ctx, ItemRecord* r, const WC
     return TakeSecret(ctx, r, blob.data(), static_cast<DWORD>(blob.size())) ? 1 : 0;
   }
   if (IsText(type)) {
-    if (StoreIsBlankableTextItem(r)) {
+    if (StoreIsBlankableTextItem(static_cast<uint32_t>(r->item))) {
       // The run of asterisks cannot be a stored value: it says the key is absent.
       std::u16string stars(size + 9, u'*');
       std::vector<WCHAR> buf(size + 10, 0);

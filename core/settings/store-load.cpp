@@ -10,7 +10,6 @@
 #include "core/settings/memini.h"
 #include "core/settings/modules.h"
 #include "core/settings/paths.h"
-#include "core/settings/store-pending.h"
 #include "core/settings/store.h"
 #include "tables/build-switches.h"
 #include "tables/item-ids.h"

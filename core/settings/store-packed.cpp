@@ -1,8 +1,10 @@
 // Packed groups: runs of single-bit items stored as one value of their first
 // item, whose descriptor carries the group key and a wider type only for the
 // duration of one read or write.
+#include "core/model/sys-services.h"
 #include "core/settings/paths.h"
 #include "core/settings/store.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -72,10 +74,17 @@ int StoreLoadPackedGroup(HANDLE printer, DriverContext* ctx, ItemRecord* first, 
   return 1;
 }
 
+// StoreIsAdminOnlyItem: the lock switches and the locked resolution.
+bool StoreIsAdminOnlyItem(uint32_t item) {
+  return item >= kItemQdmLockInfoLockInfo && item <= kItemQdmLockDstResolutionBoth;
+}
+
 // StoreSavePackedGroup: the first item's field, which holds every bit, whole.
+// A lock is an administrator's right: for anyone else the stored switches stay.
 int StoreSavePackedGroup(HANDLE printer, DriverContext* ctx, ItemRecord* first, uint32_t, uint32_t type,
                          const WCHAR* key) {
   if (!first || !ctx) return 0;
+  if (StoreIsAdminOnlyItem(static_cast<uint32_t>(first->item)) && !SysIsAdministrator()) return 1;
   GroupDescriptor g(first, key, type, first->source);
   return StoreWriteItem(printer, ctx, first, IniGetSettingsPath(ctx));
 }

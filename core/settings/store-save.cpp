@@ -61,6 +61,7 @@ int SaveAreaHeld(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t flag
           ok = 0;
       }
     if (grouped) continue;
+    if (StoreIsAdminOnlyItem(n) && !SysIsAdministrator()) continue;
     if ((n == kItemQdmLogCodeUse || n == kItemQdmLogCode) && CtxIsRemotePrinter(ctx) &&
         ItemGetValue(ctx, kItemQdmServerLogCode) == 0)
       continue;

@@ -66,6 +66,9 @@ int StoreLoadPackedGroup(HANDLE printer, DriverContext* ctx, ItemRecord* first, 
 int StoreSavePackedGroup(HANDLE printer, DriverContext* ctx, ItemRecord* first, uint32_t where, uint32_t type,
                          const WCHAR* key);
 int StoreIsPrinterOptionItem(const ItemRecord* record);
+// The lock switches (10386-10433) and the locked resolution (10434): stored
+// only for an administrator.
+bool StoreIsAdminOnlyItem(uint32_t item);
 // Whether an item holds a secret (kept only in protected form).
 bool StoreIsSecretItem(const ItemRecord* record);
 // Set on a secret item whose stored sealed value could not be opened (key file

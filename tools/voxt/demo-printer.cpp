@@ -13,6 +13,7 @@
 
 #include "command.h"
 #include "platform/base.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/spooler.h"
@@ -27,6 +28,8 @@ namespace fs = std::filesystem;
 // beside the voxt program.
 const char* const kDriverFiles[] = {"QD41E100.so", "QD41E130.so", "QD41E140.so"};
 const char* const kCompanionFiles[] = {"QD00C150.so", "TAVZV64.so", "QD41E1US.so", "QD41C124.so", "PassFilter.so"};
+// Companions the driver loads from the system folder.
+const char* const kSystemCompanionFiles[] = {"ZEZEDar.so"};
 // The sample model, copied beside the voxt program by the build.
 const char* const kDataFiles[] = {kDemoDataFile};
 
@@ -233,11 +236,20 @@ SetupReport SetupDemoPrinter(bool force) {
   if (ec) Fail("cannot create " + r.driverDir + ": " + ec.message());
 
   std::string from = OutputFolder();
+  std::string systemDir;
+  WCHAR sys[261] = {};
+  const UINT n = GetSystemDirectoryW(sys, 261);
+  if (n == 0 || n >= 261 || !VxMapPath(VxView(sys), &systemDir)) Fail("cannot map the system folder");
+  fs::create_directories(systemDir, ec);
   std::vector<const char*> files(std::begin(kDriverFiles), std::end(kDriverFiles));
   files.insert(files.end(), std::begin(kCompanionFiles), std::end(kCompanionFiles));
   files.insert(files.end(), std::begin(kDataFiles), std::end(kDataFiles));
+  files.insert(files.end(), std::begin(kSystemCompanionFiles), std::end(kSystemCompanionFiles));
   for (const char* f : files) {
-    fs::path src = fs::path(from) / f, dst = fs::path(r.driverDir) / f;
+    const bool system = std::find_if(std::begin(kSystemCompanionFiles), std::end(kSystemCompanionFiles),
+                                     [&](const char* s) { return std::strcmp(s, f) == 0; }) !=
+                        std::end(kSystemCompanionFiles);
+    fs::path src = fs::path(from) / f, dst = fs::path(system ? systemDir : r.driverDir) / f;
     if (!fs::exists(src, ec)) {
       r.missing.push_back(f);
       continue;
@@ -248,7 +260,7 @@ SetupReport SetupDemoPrinter(bool force) {
     tmp += ".new";
     fs::copy_file(src, tmp, fs::copy_options::overwrite_existing, ec);
     if (!ec) fs::rename(tmp, dst, ec);
-    if (ec) Fail("cannot copy " + src.string() + " to " + r.driverDir + ": " + ec.message());
+    if (ec) Fail("cannot copy " + src.string() + " to " + dst.parent_path().string() + ": " + ec.message());
     r.copied.push_back(f);
   }
   // A model installed with --model stays until setup is forced.

@@ -66,7 +66,9 @@ TEST_F(PublicFieldsTest, ValidateWritesHeaderFieldsWithoutNodes) {
   EXPECT_EQ(S(kDmOffDriverVersion), 0x400);
   EXPECT_EQ(S(kDmOffSize), 220);
   EXPECT_EQ(S(kDmOffDriverExtra), 1016);
-  EXPECT_EQ(K(), 0x7F03u);  // the rows after dmFields leave exactly these bits here
+  // The rows after dmFields leave exactly these bits here; the sample model
+  // offers collation, so its bit is among them.
+  EXPECT_EQ(K(), 0x7F03u | kDmfCollate);
   EXPECT_EQ(S(kDmOffScale), 100);  // no node for item 11; DM_SCALE untouched (clear)
 }
 
@@ -176,19 +178,23 @@ TEST_F(PublicRangeTest, DmresQualityResetsToModelDefault) {
   auto in = Incoming(kDmfPrintQuality);
   DmWriteShort(in.data(), kDmOffPrintQuality, -3);
   Merge(in);
-  EXPECT_EQ(static_cast<uint16_t>(S(kDmOffPrintQuality)), static_cast<uint16_t>(ModelGetDefault(14, ctx)));
+  // Reset to the model's default, which no resolution offers; the resolution
+  // check then takes the model's default resolution (600 dpi in the sample),
+  // as the public-default event answers it.
+  EXPECT_EQ(S(kDmOffPrintQuality), 600);
   EXPECT_EQ(S(kDmOffYResolution), S(kDmOffPrintQuality));
 }
 
-TEST_F(PublicFieldsTest, CollationUnavailableAlwaysClears) {
+TEST_F(PublicFieldsTest, CollationOfferedTakesTheCallersChoice) {
+  ASSERT_EQ(DmIsCollateAvailable(ctx), 1);  // the sample's sorting allows several values
   for (int16_t v : {0, 1}) {
-    DmWriteShort(Dm(), kDmOffCollate, 1);
-    DmWriteFields(Dm(), K() | kDmfCollate);
+    DmWriteShort(Dm(), kDmOffCollate, 1 - v);
+    DmWriteFields(Dm(), K() & ~kDmfCollate);
     auto in = Incoming(kDmfCollate);
     DmWriteShort(in.data(), kDmOffCollate, v);
     Merge(in);
-    EXPECT_EQ(S(kDmOffCollate), 0);
-    EXPECT_FALSE(K() & kDmfCollate);
+    EXPECT_EQ(S(kDmOffCollate), v);
+    EXPECT_TRUE(K() & kDmfCollate);
   }
 }
 
