@@ -72,7 +72,7 @@ void Register(CLI::App& app) {
   c->callback([] { Run(printer, document, pages); });
 }
 
-void Demo() { Run(VxWideToUtf8(kDemoPrinter), "Demo \"job\"", 2); }
+void Demo() { Run(VxWideToUtf8(kDemoPrinter), "Demo job", 2); }
 
 CommandRegistrar reg(94, Register);
 DemoRegistrar demo(94, "printing a job", Demo);
