@@ -36,6 +36,8 @@ int CtxCreateModules(DriverContext* ctx) {
   WorkArea* w = ctx->work;
   w->chapterTable = nullptr;
   w->chapterCount = 0;
+  w->chapterEntries = 0;
+  w->chapterLoaded = 0;
   PresetSnapshot(ctx, nullptr, 0);
   auto* table = static_cast<FeatureModuleTable*>(SysAllocZero(sizeof(FeatureModuleTable)));
   if (!table) return 0;
@@ -73,6 +75,7 @@ void CtxFreeModules(DriverContext* ctx) {
   SysFree(w->chapterTable);
   w->chapterTable = nullptr;
   w->chapterCount = 0;
+  w->chapterEntries = 0;
   PresetSnapshot(ctx, nullptr, 3);
   FeatureModuleTable* table = w->modules;
   if (!table) return;

@@ -105,6 +105,7 @@ struct WorkArea {
   int16_t ruleStackTop;
   int32_t* ruleStack;
   uint32_t customSizeDialog;
+  uint32_t sheetOkPressed;  // user interface: the property sheet was closed with OK
   uint16_t creationMode;
   WCHAR languageSection[32];
   WCHAR driverName[32];
@@ -124,7 +125,9 @@ struct WorkArea {
   WCHAR helpLanguageCode[3];  // user interface: from the help file
   void* apiSession;           // query-interface handle block, or null
   void* chapterTable;
-  uint32_t chapterCount;
+  uint32_t chapterCount;    // the count before the last delete or clear
+  uint32_t chapterEntries;  // entries allocated in chapterTable (0 while it is null)
+  uint32_t chapterLoaded;   // 1 once the chapter work items were loaded
   uint8_t cmmSaved[4];    // saved colour-matching choices of items 133, 981, 982, 983
   uint8_t cmmSavedFlags;  // bits 1, 2, 4, 8: which of cmmSaved hold a value
   uint32_t useMutex;    // 0 when created with kCtxNoMutex

@@ -61,14 +61,43 @@ uint64_t ItemValueToOptionId(DriverContext* ctx, const ItemRecord* record, uint6
   return value;
 }
 
+namespace {
+
+// The stored value of the first entry with that option in one list.
+bool FindOptionValue(const OptionMapEntry* e, uint64_t option, uint64_t* value) {
+  for (; e->option != kOptionEnd; ++e) {
+    if (static_cast<int16_t>(e->option) == static_cast<int16_t>(option)) {
+      *value = e->value;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 // ItemOptionIdToValue: the stored value of the first entry with that option.
+// An option of a two-list item's other list (a model default names the
+// portrait option while the sheet is landscape) names the same setting: its
+// value is taken, never the option number itself, which no list knows.
 uint64_t ItemOptionIdToValue(DriverContext* ctx, const ItemRecord* record, uint64_t option) {
   const OptionMapEntry* e = ItemGetActiveOptionList(ctx, record);
   if (!e) return option;
-  for (; e->option != kOptionEnd; ++e) {
-    if (static_cast<int16_t>(e->option) == static_cast<int16_t>(option)) return e->value;
+  uint64_t value = option;
+  if (FindOptionValue(e, option, &value)) return value;
+  switch (record->item) {
+    case 92:
+    case 94:
+    case 120:
+    case 121: {
+      const OptionMapEntry* first = record->info->options;
+      FindOptionValue(e == first ? SecondList(first) : first, option, &value);
+      break;
+    }
+    default:
+      break;
   }
-  return option;
+  return value;
 }
 
 // ItemValueHasOptionId: 1 when the value maps to a real option.

@@ -10,7 +10,7 @@
 #include "core/model/snapshot.h"
 #include "core/model/value-list.h"
 #include "core/settings/ini.h"
-#include "core/settings/modules-pending.h"
+#include "core/settings/modules.h"
 #include "core/settings/paths.h"
 #include "core/settings/public-fields.h"
 #include "core/settings/public-pending.h"

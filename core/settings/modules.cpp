@@ -11,9 +11,10 @@
 #include "core/model/pending-steps.h"
 #include "core/settings/ini.h"
 #include "core/settings/lists.h"
+#include "core/settings/modules-chapters.h"
+#include "core/settings/modules-custom-size.h"
 #include "core/settings/modules-locks.h"
 #include "core/settings/modules-misc.h"
-#include "core/settings/modules-pending.h"
 #include "core/settings/modules-profiles.h"
 #include "core/settings/paths.h"
 #include "core/settings/public-pending.h"
@@ -98,9 +99,11 @@ uint32_t CmmEvent(DriverContext* ctx, uint32_t event, void* parameter, void*) {
   }
 }
 
-// CustomSizeEvent: the inch edit and DEVMODE events of the custom size.
+// CustomSizeEvent: the inch edit and DEVMODE events of the custom size; the
+// graphics library leaves event 47 (a value changed in a dialog) unanswered.
 uint32_t CustomSizeEvent(DriverContext* ctx, uint32_t event, void* parameter, void*) {
   if (!((event >= 38 && event <= 47) || event == 51 || event == 55)) return 0;
+  if (event == 47 && CoreGetVariant().flavour == kFlavourGraphics) return 0;
   CustomSizeRunEvent(ctx, event, Slots(parameter));
   return 1;
 }
@@ -121,17 +124,13 @@ uint32_t ChapterEvent(DriverContext* ctx, uint32_t event, void* parameter, void*
     case 4:
     case 5: {
       if (!s) return 0;
-      const ItemRecord* r = SlotPtr<const ItemRecord>(s[1]);
-      const uint16_t id = r ? static_cast<uint16_t>(r->item) : 0;
-      if (id >= 1016 && id <= 1029) return 0;
+      if (ChapterIsChapterItem(SlotPtr<const ItemRecord>(s[1]))) return 0;
       s[2] = 1;
       return 1;
     }
     case 6: {
       if (!s) return 0;
-      const ItemRecord* r = SlotPtr<const ItemRecord>(s[0]);
-      const uint16_t id = r ? static_cast<uint16_t>(r->item) : 0;
-      if (id < 1030 || id > 1038) return 0;
+      if (ChapterIsOutsideDesignItems(SlotPtr<const ItemRecord>(s[0]))) return 0;
       s[1] = 1;
       return 1;
     }
@@ -263,17 +262,7 @@ void ReadChapterEntry(DriverContext* ctx, ModuleSlot* r) {
   WCHAR range[17] = {};
   VxFormatW(key, 40, u"wdmChapterPageRange%d", n);
   IniReadString(section, key, u"", range, 17, ini);
-  if (!range[0]) {
-    r[5] = static_cast<uint32_t>(page);
-    return;
-  }
-  const WCHAR* p = range;
-  while (*p && *p != u'-') ++p;
-  if (*p == u'-') ++p;
-  else p = range;
-  int32_t v = 0;
-  while (*p >= u'0' && *p <= u'9' && v < 100000000) v = v * 10 + (*p++ - u'0');
-  r[5] = static_cast<uint32_t>(v);
+  r[5] = static_cast<uint32_t>(ChapterRangeEnd(range, page));
 }
 
 }  // namespace
@@ -315,7 +304,7 @@ int ModRunApiOp(DriverContext* ctx, uint32_t op, ModuleSlot* r) {
       ReadChapterEntry(ctx, r);
       return 1;
     default:
-      r[2] = ChapterTablesDiffer(SlotPtr<const void>(r[0]), SlotPtr<const void>(r[1])) ? 1 : 0;
+      r[2] = ChapterTablesDiffer(ctx, SlotPtr<const void>(r[0]), SlotPtr<const void>(r[1])) ? 1 : 0;
       return 1;
   }
 }

@@ -55,5 +55,9 @@ void DmComputeCustomPaperGeometry(DriverDevmode* devmode, DriverContext* ctx);
 // Output geometry for a code (item 46), then the finishing sizes.
 void DmComputeOutPaperGeometry(uint16_t code, uint32_t item, DriverContext* ctx, DriverDevmode* devmode);
 void DmComputeOutPaperGeometryOriented(uint16_t code, uint32_t item, DriverContext* ctx, DriverDevmode* devmode);
+// After a paper change: mode 1 recomputes the input and output geometry and
+// the zoom; mode 3 (item 8) and mode 4 (item 46) load a chosen free size into
+// the free-size items; other modes do nothing.
+void PaperSyncAfterChange(DriverContext* ctx, uint32_t mode);
 // Items 1248-1251 (body and finished custom sizes) and 1252-1258 (cut positions).
 void DmComputeFinishingSizes(DriverContext* ctx);

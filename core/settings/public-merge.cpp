@@ -92,7 +92,8 @@ void MergePaper(DriverContext* ctx, BYTE* dm, const Incoming& in, uint32_t n, ui
     DmWriteShort(dm, kDmOffPaperWidth, static_cast<int16_t>(width));
     k |= 0xC;
     k = ItemGetValue(ctx, 471) ? (k | kDmfPaperSize) : (k & ~kDmfPaperSize);
-    ModRaiseEvent(ctx, 44, nullptr, nullptr);
+    uint64_t event[1] = {reinterpret_cast<uintptr_t>(dm)};  // {DEVMODE}
+    ModRaiseEvent(ctx, 44, event, nullptr);
     ItemSetValue(ctx, 341, UnitDisplayToInternal(kUnitTenthMm, static_cast<uint32_t>(length), 1200));
     ItemSetValue(ctx, 340, UnitDisplayToInternal(kUnitTenthMm, static_cast<uint32_t>(width), 1200));
   } else if (n2 & kDmfPaperSize) {

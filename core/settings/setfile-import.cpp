@@ -9,7 +9,7 @@
 #include "core/model/sys-services.h"
 #include "core/settings/devmode-merge.h"
 #include "core/settings/ini.h"
-#include "core/settings/modules-pending.h"
+#include "core/settings/modules.h"
 #include "core/settings/paper-geometry.h"
 #include "core/settings/paths.h"
 #include "core/settings/public-fields.h"

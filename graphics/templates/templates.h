@@ -25,6 +25,7 @@
 #include "core/model/context.h"
 #include "core/model/item.h"
 #include "core/model/model-records.h"
+#include "core/settings/modules-chapters.h"
 
 // The running text of an expansion.
 struct TplOut {
@@ -98,17 +99,9 @@ bool TplSpecialVariable(DriverContext* context, const ItemRecord* item, uint64_t
 
 // ---- chapter lines
 
-// One chapter entry as the chapter list keeps it.
-#pragma pack(push, 1)
-struct ChapterEntry {
-  uint16_t page;
-  uint16_t tray;
-  uint8_t kind;  // 0 copy or blank page, 3 range on a tray, others a break
-  uint8_t flag;
-  WCHAR range[16];
-};
-#pragma pack(pop)
-static_assert(sizeof(ChapterEntry) == 38);
+// Entries as the chapters module keeps them (ChapterEntry, ChapterGetEntry):
+// kind 0 a copied or blank page (print 1 or 2 copies), 3 a range on a tray,
+// others a break.
 using ChapterReader = const ChapterEntry* (*)(DriverContext* context, int32_t n);
 // The boolean text of the chapter switch, then (when it is on and items 1016
 // and 1015 are set) the chapter lines from the entries `read` gives.

@@ -10,9 +10,9 @@
 #include "core/model/item-option.h"
 #include "core/model/res-strings.h"
 #include "core/model/sys-services.h"
+#include "core/settings/modules-chapters.h"
 #include "core/settings/paths.h"
 #include "graphics/templates/tpl-internal.h"
-#include "graphics/templates/tpl-pending.h"
 #include "platform/engine.h"
 #include "tables/item-ids.h"
 
@@ -211,11 +211,12 @@ void ChapterLines(DriverContext* ctx, const std::vector<ChapterEntry>& entries, 
     if (e.kind != 0 && e.kind != 3) continue;
     PrintTray* found = nullptr;
     for (PrintTray& t : trays)
-      if (t.tray == e.tray) found = &t;
+      if (t.tray == static_cast<uint16_t>(e.tray)) found = &t;
+    const auto tray = static_cast<uint16_t>(e.tray);
     if (found) {
-      if (e.flag) found->flag = e.flag;
+      if (e.print) found->flag = e.print;
     } else if (trays.size() < trayMax) {
-      trays.push_back({e.tray, e.flag});
+      trays.push_back({tray, e.print});
     }
   }
   const bool duplex = ItemGetValue(ctx, kItemQdmFuncSelectDuplex) != 0;
@@ -228,7 +229,7 @@ void ChapterLines(DriverContext* ctx, const std::vector<ChapterEntry>& entries, 
   for (size_t p = 0; p < entries.size(); ++p) {
     const ChapterEntry& e = entries[p];
     size_t k = 0;
-    while (k < trays.size() && trays[k].tray != e.tray) ++k;
+    while (k < trays.size() && trays[k].tray != static_cast<uint16_t>(e.tray)) ++k;
     const char* trayName = Numbered(value, sizeof value, "CHAPTERPRINTTRAY", k + 1);
     if (e.kind == 3) {
       uint32_t first = 0, last = 0;
@@ -242,10 +243,10 @@ void ChapterLines(DriverContext* ctx, const std::vector<ChapterEntry>& entries, 
       continue;
     }
     char number[16];
-    std::snprintf(number, sizeof number, "%u", e.page);
+    std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(static_cast<uint16_t>(e.page)));
     TplAppendSetLine(Numbered(name, sizeof name, "CHAPTERPAGENUMBER", p + 1), number, out);
     if (e.kind == 0) {
-      TplAppendSetLine(Numbered(name, sizeof name, "CHAPTERPAGE", p + 1), e.flag == 1 || e.flag == 2 ? "COPY" : "BLANK",
+      TplAppendSetLine(Numbered(name, sizeof name, "CHAPTERPAGE", p + 1), e.print == 1 || e.print == 2 ? "COPY" : "BLANK",
                        out);
       TplAppendSetLine(Numbered(name, sizeof name, "CHAPTERPAGETRAY", p + 1), trayName, out);
     } else {

@@ -18,7 +18,7 @@
 #include "core/model/sys-services.h"
 #include "core/settings/devmode.h"
 #include "core/settings/ini.h"
-#include "core/settings/modules-pending.h"
+#include "core/settings/modules-chapters.h"
 #include "core/settings/modules.h"
 #include "core/settings/paths.h"
 #include "core/settings/public-pending.h"
@@ -67,12 +67,11 @@ int CreateSession(DriverContext* ctx, int32_t granted) {
 
 // The chapter list (wdmChapterMax + 1 zeroed records), then the chapter
 // feature's work items.
+static_assert(kApiChapterRecordSize == sizeof(ChapterEntry));
 int CreateChapterList(DriverContext* ctx) {
   uint64_t max = ItemGetValue(ctx, kItemWdmChapterMax);
   if (max > 0xFFFF) max = 0xFFFF;
-  SysFree(ctx->work->chapterTable);
-  ctx->work->chapterTable = SysAllocZero(static_cast<int64_t>((max + 1) * kApiChapterRecordSize));
-  if (!ctx->work->chapterTable) return 0;
+  if (!ChapterAllocTable(ctx, static_cast<uint32_t>(max + 1))) return 0;
   if (ApiSessionBlock* s = ApiGetSession(ctx)) s->chapterRecords = static_cast<uint32_t>(max + 1);
   int32_t answer = 0;
   ModRaiseEvent(ctx, kModEventEnsureWorkItems, nullptr, &answer);

@@ -269,6 +269,23 @@ TEST_F(MergeTest, WithoutARuleNothingIsConvertedOrStamped) {
   EXPECT_EQ(DmRead32(Dm(), kVersionAt), 320u);
 }
 
+// An application's copy turned to landscape, of a settings version that cannot
+// be converted: only its public fields come in, and the repair of punch and
+// staple (the model names their portrait options) stores values of their lists.
+TEST_F(MergeTest, LandscapeRepairKeepsPunchAndStapleInTheirLists) {
+  Bytes in = Own();
+  DmWriteShort(in.data(), kDmOffOrientation, 2);
+  DmWriteFields(in.data(), 0x1);
+  DmWrite32(in.data(), kVersionAt, 250);
+  ASSERT_EQ(Merge(in, kMergeFromSpooler), 1);
+  ASSERT_EQ(RuleIsPrintPaperLandscape(ctx), 1);
+  for (uint32_t item : {kItemQdmPunchType, kItemQdmStapleType}) {
+    SCOPED_TRACE(item);
+    EXPECT_EQ(ItemGetValue(ctx, item), 0u);
+    EXPECT_EQ(ItemValueHasOptionId(ctx, ItemFindById(ctx, item), ItemGetValue(ctx, item)), 1);
+  }
+}
+
 // ---- flags and the kept bytes
 
 TEST_F(MergeTest, FlagsGateTheMergeAndItem1039) {

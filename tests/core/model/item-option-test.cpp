@@ -56,7 +56,10 @@ TEST(ItemOption, NupAndDuplexUseTheSecondListInLandscape) {
     ItemSetValue(&t.ctx, 7, 2);
     EXPECT_EQ(ItemValueToOptionId(&t.ctx, t.rec(item), 1), 200u);
     EXPECT_EQ(ItemOptionIdToValue(&t.ctx, t.rec(item), 201), 2u);
-    EXPECT_EQ(ItemOptionIdToValue(&t.ctx, t.rec(item), 101), 101u);
+    // A portrait option names the same setting in landscape; an option of
+    // neither list passes through.
+    EXPECT_EQ(ItemOptionIdToValue(&t.ctx, t.rec(item), 101), 2u);
+    EXPECT_EQ(ItemOptionIdToValue(&t.ctx, t.rec(item), 555), 555u);
   }
 }
 
@@ -70,6 +73,10 @@ TEST(ItemOption, PunchAndStapleFollowThePrintedSheet) {
   ItemSetValue(&t.ctx, 56, 1);
   ItemSetValue(&t.ctx, 92, 1);
   EXPECT_EQ(ItemValueToOptionId(&t.ctx, r, 2), 201u);
+  // The model's default names the portrait option: the landscape sheet stores
+  // its value, not the option number.
+  ItemSetOptionId(&t.ctx, 120, 100);
+  EXPECT_EQ(ItemGetValue(&t.ctx, 120), 1u);
 }
 
 struct SheetCase {
