@@ -8,6 +8,7 @@
 #include "core/model/sys-services.h"
 #include "graphics/device/hooks-pending.h"
 #include "graphics/device/pdev.h"
+#include "graphics/job/job-output.h"
 #include "graphics/settings/forms.h"
 #include "platform/base.h"
 
@@ -36,10 +37,10 @@ const DRVFN kHooks[kGrHookCount] = {
     {INDEX_DrvQueryFont, Hook(GrPendingQueryFont)},
     {INDEX_DrvQueryFontTree, Hook(GrPendingQueryFontTree)},
     {INDEX_DrvQueryFontData, Hook(GrPendingQueryFontData)},
-    {INDEX_DrvSendPage, Hook(GrPendingSendPage)},
-    {INDEX_DrvStartPage, Hook(GrPendingStartPage)},
-    {INDEX_DrvEndDoc, Hook(GrPendingEndDoc)},
-    {INDEX_DrvStartDoc, Hook(GrPendingStartDoc)},
+    {INDEX_DrvSendPage, Hook(DrvSendPage)},
+    {INDEX_DrvStartPage, Hook(DrvStartPage)},
+    {INDEX_DrvEndDoc, Hook(DrvEndDoc)},
+    {INDEX_DrvStartDoc, Hook(DrvStartDoc)},
     {INDEX_DrvGetGlyphMode, Hook(GrPendingGetGlyphMode)},
     {INDEX_DrvQueryAdvanceWidths, Hook(GrPendingQueryAdvanceWidths)},
     {INDEX_DrvStartBanding, Hook(GrPendingStartBanding)},
@@ -119,3 +120,11 @@ void DrvCompletePDEV(DHPDEV device, HDEV engineDevice) { GrFinishPdev(Device(dev
 void DrvDisablePDEV(DHPDEV device) { GrDisablePdev(Device(device)); }
 
 BOOL DrvResetPDEV(DHPDEV oldDevice, DHPDEV newDevice) { return GrResetPdev(Device(oldDevice), Device(newDevice)); }
+
+BOOL DrvStartDoc(SURFOBJ* surface, LPWSTR documentName, DWORD jobId) { return GrStartDoc(surface, documentName, jobId); }
+
+BOOL DrvStartPage(SURFOBJ* surface) { return GrStartPage(surface); }
+
+BOOL DrvSendPage(SURFOBJ* surface) { return GrSendPage(surface); }
+
+BOOL DrvEndDoc(SURFOBJ* surface, FLONG flags) { return GrEndDoc(surface, flags); }

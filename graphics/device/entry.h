@@ -27,3 +27,7 @@ DHPDEV DrvEnablePDEV(DEVMODEW* devmode, LPWSTR logAddress, ULONG patternCount, H
 void DrvCompletePDEV(DHPDEV device, HDEV engineDevice);
 void DrvDisablePDEV(DHPDEV device);
 BOOL DrvResetPDEV(DHPDEV oldDevice, DHPDEV newDevice);
+BOOL DrvStartDoc(SURFOBJ* surface, LPWSTR documentName, DWORD jobId);
+BOOL DrvStartPage(SURFOBJ* surface);
+BOOL DrvSendPage(SURFOBJ* surface);
+BOOL DrvEndDoc(SURFOBJ* surface, FLONG flags);

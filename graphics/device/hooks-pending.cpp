@@ -34,7 +34,3 @@ LONG_PTR GrPendingQueryFontData() { return NotBuilt(); }
 LONG_PTR GrPendingGetGlyphMode() { return NotBuilt(); }
 LONG_PTR GrPendingQueryAdvanceWidths() { return NotBuilt(); }
 LONG_PTR GrPendingEscape() { return NotBuilt(); }
-LONG_PTR GrPendingStartDoc() { return NotBuilt(); }
-LONG_PTR GrPendingEndDoc() { return NotBuilt(); }
-LONG_PTR GrPendingStartPage() { return NotBuilt(); }
-LONG_PTR GrPendingSendPage() { return NotBuilt(); }

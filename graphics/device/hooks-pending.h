@@ -33,8 +33,3 @@ LONG_PTR GrPendingGetGlyphMode();
 LONG_PTR GrPendingQueryAdvanceWidths();
 // Comes with driver escapes.
 LONG_PTR GrPendingEscape();
-// Comes with job and page output.
-LONG_PTR GrPendingStartDoc();
-LONG_PTR GrPendingEndDoc();
-LONG_PTR GrPendingStartPage();
-LONG_PTR GrPendingSendPage();

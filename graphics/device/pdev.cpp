@@ -40,6 +40,8 @@ void GrFreePdev(PhysicalDevice* pdev) {
   // were made must not leave them behind.
   PluginFreeList(pdev->filters.plugins);
   pdev->filters.plugins = nullptr;
+  PluginFreeStringList(static_cast<PluginStringList*>(pdev->filters.chain));
+  pdev->filters.chain = nullptr;
   if (pdev->palette) EngDeletePalette(pdev->palette);
   pdev->palette = nullptr;
   if (pdev->context) CtxRelease(pdev->context);

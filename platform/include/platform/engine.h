@@ -651,3 +651,9 @@ VXAPI void VxEngUnloadDriver(VxPageDriver* driver);
 VXAPI const VxPageDriverInfo* VxEngDriverInfo(const VxPageDriver* driver);
 // The hook of an index in the driver's table, or null.
 VXAPI PFN VxEngFindHook(const VxPageDriver* driver, ULONG index);
+// Plays a document of `pages` pages without drawing: DrvStartDoc (name, job
+// id), DrvStartPage and DrvSendPage for each page, DrvEndDoc, on the driver's
+// surface (DrvEnableSurface), or while the driver makes none on a device
+// surface of the engine's bound to its device. The document is ended whenever
+// it started; FALSE with the last error at the first hook that fails.
+VXAPI BOOL VxEngPrintEmptyDocument(VxPageDriver* driver, LPCWSTR documentName, DWORD jobId, ULONG pages);

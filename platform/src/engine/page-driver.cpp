@@ -197,3 +197,71 @@ void VxEngUnloadDriver(VxPageDriver* driver) {
 }
 
 const VxPageDriverInfo* VxEngDriverInfo(const VxPageDriver* driver) { return driver ? &driver->info : nullptr; }
+
+namespace {
+
+using PFN_StartDoc = BOOL (*)(SURFOBJ*, LPWSTR, DWORD);
+using PFN_Surface = BOOL (*)(SURFOBJ*);
+using PFN_EndDoc = BOOL (*)(SURFOBJ*, FLONG);
+using PFN_EnableSurface = HSURF (*)(DHPDEV);
+
+// The surface the document is drawn on: the driver's own, or (while the
+// driver makes none) a device surface of the engine's bound to the device.
+HSURF DocumentSurface(VxPageDriver* driver, bool* own) {
+  *own = false;
+  if (auto enable = As<PFN_EnableSurface>(VxEngFindHook(driver, INDEX_DrvEnableSurface)))
+    if (HSURF s = enable(driver->info.device)) return s;
+  const SIZEL size{driver->info.gdiInfo.ulHorzRes ? static_cast<LONG>(driver->info.gdiInfo.ulHorzRes) : 1,
+                   driver->info.gdiInfo.ulVertRes ? static_cast<LONG>(driver->info.gdiInfo.ulVertRes) : 1};
+  HSURF s = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(driver->info.device), size, BMF_24BPP);
+  if (!s) return nullptr;
+  if (!EngAssociateSurface(s, reinterpret_cast<HDEV>(&driver->engineDevice), 0)) {
+    EngDeleteSurface(s);
+    return nullptr;
+  }
+  *own = true;
+  return s;
+}
+
+}  // namespace
+
+// VxEngPrintEmptyDocument.
+BOOL VxEngPrintEmptyDocument(VxPageDriver* driver, LPCWSTR documentName, DWORD jobId, ULONG pages) {
+  try {
+    if (!driver || !driver->info.device) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    auto startDoc = As<PFN_StartDoc>(VxEngFindHook(driver, INDEX_DrvStartDoc));
+    auto startPage = As<PFN_Surface>(VxEngFindHook(driver, INDEX_DrvStartPage));
+    auto sendPage = As<PFN_Surface>(VxEngFindHook(driver, INDEX_DrvSendPage));
+    auto endDoc = As<PFN_EndDoc>(VxEngFindHook(driver, INDEX_DrvEndDoc));
+    if (!startDoc || !startPage || !sendPage || !endDoc) {
+      SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+      return FALSE;
+    }
+    bool own = false;
+    HSURF hsurf = DocumentSurface(driver, &own);
+    SURFOBJ* so = hsurf ? EngLockSurface(hsurf) : nullptr;
+    if (!so) {
+      if (own) EngDeleteSurface(hsurf);
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return FALSE;
+    }
+    std::u16string name = documentName ? documentName : u"";
+    SetLastError(ERROR_SUCCESS);
+    BOOL ok = startDoc(so, documentName ? name.data() : nullptr, jobId);
+    if (ok) {
+      for (ULONG i = 0; ok && i < pages; ++i) ok = startPage(so) && sendPage(so);
+      endDoc(so, 0);
+    }
+    const DWORD err = GetLastError();
+    EngUnlockSurface(so);
+    if (own) EngDeleteSurface(hsurf);
+    if (!ok) SetLastError(err ? err : ERROR_WRITE_FAULT);
+    return ok;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+}
