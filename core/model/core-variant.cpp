@@ -5,6 +5,7 @@
 
 #include "core/model/pending-steps.h"
 #include "core/model/res-strings.h"
+#include "core/settings/modules-chapters.h"
 
 namespace {
 
@@ -12,7 +13,8 @@ namespace {
 // constructor cannot be overwritten by this file's own initialisation.
 constinit CoreVariant g_variant{kFlavourQuery,          IniSetLanguageSectionFromHelp, DmCreateDefault,
                                 StoreLoadOnCreate,      nullptr,                       nullptr,
-                                DmMergeIntoContextShared, SetFileImportShared,         ResLoadStringShared};
+                                DmMergeIntoContextShared, SetFileImportShared,         ResLoadStringShared,
+                                ChapterResetDefTrays};
 std::atomic<int> g_installSwitch{0};
 
 }  // namespace
@@ -21,7 +23,7 @@ std::atomic<int> g_installSwitch{0};
 CoreVariant CoreVariantDefaults(CoreFlavour flavour) {
   return CoreVariant{flavour,        IniSetLanguageSectionFromHelp, DmCreateDefault,    StoreLoadOnCreate,
                      nullptr,        nullptr,                       DmMergeIntoContextShared,
-                     SetFileImportShared, ResLoadStringShared};
+                     SetFileImportShared, ResLoadStringShared, ChapterResetDefTrays};
 }
 
 // CoreSetVariant: missing steps fall back to the shared ones, so a table never
@@ -35,6 +37,7 @@ void CoreSetVariant(const CoreVariant* variant) {
   if (!v.mergeIntoContext) v.mergeIntoContext = d.mergeIntoContext;
   if (!v.setFileImport) v.setFileImport = d.setFileImport;
   if (!v.resLoadString) v.resLoadString = d.resLoadString;
+  if (!v.chapterResetDefTrays) v.chapterResetDefTrays = d.chapterResetDefTrays;
   g_variant = v;
 }
 

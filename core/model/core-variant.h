@@ -44,6 +44,8 @@ struct CoreVariant {
   int (*mergeIntoContext)(DriverContext* ctx, const BYTE* dm, size_t length, uint32_t flags);
   int (*setFileImport)(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
   void (*resLoadString)(DriverContext* ctx, uint32_t id, WCHAR* buffer, uint32_t capacity, int decorate);
+  // The chapters module's event 10 (shared form: ChapterResetDefTrays).
+  void (*chapterResetDefTrays)(DriverContext* ctx);
 };
 
 // The shared steps under a flavour's name (a library overrides what differs).

@@ -509,7 +509,7 @@ void ChapterRunEvent(DriverContext* ctx, uint32_t event, ModuleSlot* s) {
                           reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(s[2])), ctx);
       return;
     case 10:
-      ChapterResetDefTrays(ctx);
+      CoreGetVariant().chapterResetDefTrays(ctx);
       return;
     case kModEventChapterRecheck:
       ChapterRevalidateEntries(ctx);

@@ -34,6 +34,7 @@ CoreVariant MakeVariant() {
   v.mergeIntoContext = GrDmMergeIntoContext;
   v.setFileImport = GrSetFileImport;
   v.resLoadString = GrResLoadString;
+  v.chapterResetDefTrays = GrChapterResetDefTrays;
   return v;
 }
 
@@ -128,3 +129,5 @@ ModelNode* GrModelFindNode(int16_t symbol, int16_t alias, DriverContext* ctx) {
   }
   return nullptr;
 }
+
+void GrChapterResetDefTrays(DriverContext*) {}

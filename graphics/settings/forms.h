@@ -7,8 +7,7 @@
 // table, so the shared code linked into this library calls them wherever the
 // shared functions would run (context creation, every settings-file import,
 // every resource string). Condition item 861 needs no form of its own: the
-// shared one already answers PaperUsesAutoFit. The chapters module's event 10
-// (GrChapterResetDefTrays) comes with that module, which resets nothing here.
+// shared one already answers PaperUsesAutoFit.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +26,9 @@ inline constexpr uint32_t kGrMergeSettingsFile = 0x10000008;
 const CoreVariant& GrCoreVariant();
 
 int GrDmMergeIntoContext(DriverContext* ctx, const BYTE* dm, size_t length, uint32_t flags);
+// The chapters module's event 10: here the chapter default trays are left as
+// they are.
+void GrChapterResetDefTrays(DriverContext* ctx);
 DriverDevmode* GrDmCreateDefault(DriverContext* ctx, uint32_t mode);
 int GrSetFileImport(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
 // Every stored item; then, unless the context is a server connection, the

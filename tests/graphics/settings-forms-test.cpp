@@ -5,6 +5,7 @@
 // from the user interface.
 #include <cstring>
 
+#include "core/model/context-modules.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
 #include "core/model/model-query.h"
@@ -82,6 +83,12 @@ TEST_F(Forms, SharedNamesCallTheForms) {
   EXPECT_EQ(CoreGetVariant().mergeIntoContext, &GrDmMergeIntoContext);
   EXPECT_EQ(CoreGetVariant().setFileImport, &GrSetFileImport);
   EXPECT_EQ(CoreGetVariant().resLoadString, &GrResLoadString);
+
+  // The chapters module's event 10 leaves the default trays alone here.
+  for (uint32_t item : {kItemQdmChapterDefTray1, kItemQdmChapterDefTray2, kItemQdmChapterDefTray3}) Set(item, 7);
+  CtxBroadcastEvent(ctx, 10, nullptr);
+  for (uint32_t item : {kItemQdmChapterDefTray1, kItemQdmChapterDefTray2, kItemQdmChapterDefTray3})
+    EXPECT_EQ(Get(item), 7u) << item;
 }
 
 // An application DEVMODE merged at enable keeps its own locked print method;

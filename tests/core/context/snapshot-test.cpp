@@ -131,7 +131,7 @@ void SpyDestroy(DriverContext*) { ++g_spy.destroy; }
 TEST_F(ContextTest, VariantTableDrivesEachLibrarysSteps) {
   for (CoreFlavour f : {kFlavourQuery, kFlavourUserInterface, kFlavourGraphics}) {
     SCOPED_TRACE(f);
-    CoreVariant v{f, SpyLanguage, SpyCreate, SpyStored, nullptr, nullptr, nullptr, nullptr, nullptr};
+    CoreVariant v{f, SpyLanguage, SpyCreate, SpyStored, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     if (f == kFlavourUserInterface) {
       v.firstUse = SpyFirstUse;
       v.destroyExtra = SpyDestroy;
