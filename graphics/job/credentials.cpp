@@ -17,6 +17,19 @@
 #include "platform/sysinfo.h"
 #include "tables/item-ids.h"
 
+bool JobReadInfoText(HANDLE printer, uint32_t jobId, LPWSTR JOB_INFO_1W::*field, WCHAR* out, size_t capacity) {
+  if (!out || !capacity) return false;
+  out[0] = 0;
+  DWORD needed = 0;
+  if (GetJobW(printer, jobId, 1, nullptr, 0, &needed) || needed < sizeof(JOB_INFO_1W)) return false;
+  JobInfoBlock job(needed);
+  if (!job.p || !GetJobW(printer, jobId, 1, job.p, needed, &needed)) return false;
+  const WCHAR* text = reinterpret_cast<const JOB_INFO_1W*>(job.p)->*field;
+  if (text && *text && VxWideCopy(out, capacity, text)) return true;
+  out[0] = 0;
+  return false;
+}
+
 const JiValue kJiValues[kJiValueCount] = {
     {1, 0x1, 111, 18, kItemQdmUserCode},
     {2, 0x2, 112, 34, kItemQdmOwnerName},
@@ -58,14 +71,9 @@ void ProcessUser(WCHAR (&name)[kUserChars + 1]) {
 
 // The job's owner when the job names one (not empty, not "UNKNOWN").
 void JobOwner(HANDLE printer, uint32_t jobId, WCHAR (&name)[kUserChars + 1]) {
-  name[0] = 0;
-  DWORD needed = 0;
-  if (GetJobW(printer, jobId, 1, nullptr, 0, &needed) || !needed) return;
-  JobInfoBlock job(needed);
-  if (!job.p || !GetJobW(printer, jobId, 1, job.p, needed, &needed)) return;
-  const auto* info = reinterpret_cast<const JOB_INFO_1W*>(job.p);
-  if (!info->pUserName || !*info->pUserName || std::u16string_view(info->pUserName) == kUnknownUser) return;
-  VxWideCopy(name, kUserChars + 1, info->pUserName);
+  if (!JobReadInfoText(printer, jobId, &JOB_INFO_1W::pUserName, name, kUserChars + 1) ||
+      std::u16string_view(name) == kUnknownUser)
+    name[0] = 0;
 }
 
 // The job's user must be known, and its store must be the one the library

@@ -18,6 +18,7 @@
 
 #include "core/model/context.h"
 #include "core/settings/jobinfo.h"
+#include "platform/spooler.h"
 
 // The conversion interface (ZVGetInterface version 642); every result is 0 on
 // success. A null output asks the size (*result in bytes).
@@ -43,6 +44,11 @@ struct JiValue {
 };
 inline constexpr int kJiValueCount = 9;
 extern const JiValue kJiValues[kJiValueCount];
+
+// One text field of the job's level-1 record (e.g. &JOB_INFO_1W::pDocument)
+// into out[capacity]; false when the job is unknown, the field is empty or the
+// text does not fit.
+bool JobReadInfoText(HANDLE printer, uint32_t jobId, LPWSTR JOB_INFO_1W::*field, WCHAR* out, size_t capacity);
 
 // Always 1: a missing library, interface, user or handle changes no item.
 int JiFetchCredentials(DriverContext* ctx, HANDLE printer, uint32_t jobId);

@@ -3,7 +3,6 @@
 // document and page calls.
 #include "graphics/job/job-output.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "core/model/item.h"
@@ -12,6 +11,7 @@
 #include "core/settings/paths.h"
 #include "core/settings/plugins.h"
 #include "graphics/job/carry-over.h"
+#include "graphics/job/credentials.h"
 #include "graphics/output/commands.h"
 #include "graphics/output/records.h"
 #include "graphics/output/state.h"
@@ -20,29 +20,9 @@
 #include "graphics/text/narrow.h"
 #include "platform/base.h"
 #include "platform/module.h"
-#include "platform/spooler.h"
 #include "tables/item-ids.h"
 
 namespace {
-
-// The job's stored document name into buffer (capacity characters); 0 when
-// the job is unknown or has none.
-int GrJobDocumentName(HANDLE printer, DWORD jobId, WCHAR* buffer, size_t capacity) {
-  if (!buffer || !capacity) return 0;
-  buffer[0] = 0;
-  DWORD needed = 0;
-  if (GetJobW(printer, jobId, 1, nullptr, 0, &needed) || needed < sizeof(JOB_INFO_1W)) return 0;
-  auto* block = static_cast<BYTE*>(std::malloc(needed));
-  if (!block) return 0;
-  int found = 0;
-  if (GetJobW(printer, jobId, 1, block, needed, &needed)) {
-    const auto* info = reinterpret_cast<const JOB_INFO_1W*>(block);
-    if (info->pDocument && info->pDocument[0] && VxWideCopy(buffer, capacity, info->pDocument)) found = 1;
-  }
-  if (!found) buffer[0] = 0;
-  std::free(block);
-  return found;
-}
 
 PhysicalDevice* DeviceOf(SURFOBJ* surface) {
   PhysicalDevice* pdev = surface ? reinterpret_cast<PhysicalDevice*>(surface->dhpdev) : nullptr;
@@ -165,7 +145,7 @@ void KeepDocumentName(PhysicalDevice* pdev, const WCHAR* given) {
   pdev->documentNameLength = 0;
   WCHAR stored[kJobDocumentMax];
   const WCHAR* name = given;
-  if (Item(pdev, kItemQdmExtOutputEMFSpool) && GrJobDocumentName(pdev->printer, pdev->jobId, stored, kJobDocumentMax))
+  if (Item(pdev, kItemQdmExtOutputEMFSpool) && JobReadInfoText(pdev->printer, pdev->jobId, &JOB_INFO_1W::pDocument, stored, kJobDocumentMax))
     name = stored;
   if (!name || !name[0]) return;
   const size_t chars = VxWideLen(name);

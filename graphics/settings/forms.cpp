@@ -25,7 +25,6 @@ namespace {
 constexpr DmMergeForm kGrMergeForm{false, false, true};
 
 constexpr uint32_t kPathChars = 260;
-constexpr uint16_t kKindAnyAlias = 0x1000;
 
 CoreVariant MakeVariant() {
   CoreVariant v = CoreVariantDefaults(kFlavourGraphics);
@@ -124,7 +123,7 @@ ModelNode* GrModelFindNode(int16_t symbol, int16_t alias, DriverContext* ctx) {
   if (!ctx || !ctx->model) return nullptr;
   for (ModelNode* p = ctx->model->header.nodes; p;) {
     const ModelNode n = ModelReadNode(p);
-    if (n.symbol == symbol && (n.variant == alias || (n.kind & kKindAnyAlias))) return p;
+    if (n.symbol == symbol && (n.variant == alias || (n.kind & kKindIdentity))) return p;
     p = n.next;
   }
   return nullptr;

@@ -12,6 +12,7 @@
 #include "core/model/model-query.h"
 #include "core/model/rule-engine.h"
 #include "core/settings/fonts.h"
+#include "graphics/settings/forms.h"
 #include "graphics/templates/tpl-internal.h"
 #include "platform/codepage.h"
 #include "tables/item-ids.h"
@@ -97,14 +98,7 @@ size_t TplNarrow(const WCHAR* wide, size_t units, char* out, size_t capacity) {
 ModelNode TplReadNode(const ModelNode* node) { return node ? ModelReadNode(node) : ModelNode{}; }
 
 const ModelNode* TplFindNode(const DriverContext* ctx, uint16_t symbol, uint16_t alias) {
-  if (!ctx || !ctx->model) return nullptr;
-  for (const ModelNode* p = ctx->model->header.nodes; p; p = ImageLoad<const ModelNode*>(p)) {
-    const ModelNode n = ModelReadNode(p);
-    if (static_cast<uint16_t>(n.symbol) == symbol &&
-        (static_cast<uint16_t>(n.variant) == alias || (n.kind & kKindIdentity)))
-      return p;
-  }
-  return nullptr;
+  return GrModelFindNode(static_cast<int16_t>(symbol), static_cast<int16_t>(alias), const_cast<DriverContext*>(ctx));
 }
 
 bool TplFindOption(const ModelNode* node, uint64_t number, ModelOption* option) {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../compiled/compiled-fixture.h"
+#include "../merge/default-context-fixture.h"
 #include "core/model/item-find.h"
 #include "core/model/item-text.h"
 #include "core/model/model-query.h"
@@ -13,19 +13,10 @@
 namespace voxt::test {
 namespace {
 
-class PublicFieldsTest : public CompiledTest {
+class PublicFieldsTest : public DefaultContextTest {
  protected:
-  void SetUp() override {
-    CompiledTest::SetUp();
+  void BeforeContext() override {
     if (!extra.empty()) InstallDataFile(ReadAll(std::string(VOXT_FIXTURES) + "/QD41VXD1.DAT") + extra);
-    CoreSetVariant(nullptr);  // the shared steps: the real default DEVMODE
-    ctx = Create(0);
-    ASSERT_NE(ctx, nullptr);
-    ASSERT_NE(ctx->devmode, nullptr);
-  }
-  void TearDown() override {
-    CtxDestroy(ctx, kCtxFreeNow);
-    CompiledTest::TearDown();
   }
   BYTE* Dm() { return ctx->devmode->bytes; }
   int16_t S(uint32_t off) { return DmReadShort(Dm(), off); }
@@ -39,7 +30,6 @@ class PublicFieldsTest : public CompiledTest {
   }
   void Merge(const std::vector<BYTE>& in) { DmMergePublicFields(ctx->devmode, in.data(), in.size(), ctx); }
 
-  DriverContext* ctx = nullptr;
   std::string extra;  // statements added to the sample model
 };
 

@@ -2,7 +2,7 @@
 // out of bounds, rows go by position, bound items never reach their row.
 #include <set>
 
-#include "../compiled/compiled-fixture.h"
+#include "../merge/default-context-fixture.h"
 #include "core/model/units.h"
 #include "core/settings/public-fields.h"
 #include "core/settings/validators.h"
@@ -10,23 +10,10 @@
 namespace voxt::test {
 namespace {
 
-class ValidatorsTest : public CompiledTest {
+class ValidatorsTest : public DefaultContextTest {
  protected:
-  void SetUp() override {
-    CompiledTest::SetUp();
-    CoreSetVariant(nullptr);  // the real default DEVMODE
-    ctx = Create(0);
-    ASSERT_NE(ctx, nullptr);
-    ASSERT_NE(ctx->devmode, nullptr);
-  }
-  void TearDown() override {
-    CtxDestroy(ctx, kCtxFreeNow);
-    CompiledTest::TearDown();
-  }
   void Set(uint32_t item, int32_t v) { ItemSetValue(ctx, item, static_cast<uint32_t>(v)); }
   int32_t Get(uint32_t item) { return static_cast<int32_t>(ItemGetValue(ctx, item)); }
-
-  DriverContext* ctx = nullptr;
 };
 
 struct Case {
