@@ -56,6 +56,7 @@ struct Connection {
   sqlite3* db = nullptr;
   int depth = 0;  // transaction nesting
   bool scrub = false;  // the open transaction overwrote or deleted a value
+  int readBatches = 0;  // VxStoreReadBatch instances counted on this connection
   std::unordered_map<std::string, KeptStmt> kept;  // by SQL text
 };
 
@@ -81,6 +82,11 @@ bool Failed(sqlite3* db) {
 }
 
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// Ends the read transaction a batch left open, if any (outside VxStoreTx only).
+void EndBatchRead(sqlite3* db) {
+  if (db == g_conn.db && g_conn.depth == 0 && !sqlite3_get_autocommit(db)) Exec(db, "COMMIT");
+}
 
 int UserVersion(sqlite3* db) {
   VxStmt st(db, "PRAGMA user_version");
@@ -236,6 +242,7 @@ VxStoreTx::VxStoreTx() : lock_(VxStoreMutex()) {
   sqlite3* db = VxStoreDb();
   if (!db) return;
   if (g_conn.depth == 0) {
+    EndBatchRead(db);
     if (!Exec(db, "BEGIN IMMEDIATE")) {
       Failed(db);
       SetLastError(t_lastFailure == SQLITE_READONLY ? ERROR_CANTWRITE : ERROR_BUSY);
@@ -277,8 +284,25 @@ bool VxStoreTx::Commit() {
   return false;
 }
 
+// Inside a read batch a reading statement joins (or opens) the batch's read
+// transaction; any other statement outside VxStoreTx first ends it, so it
+// writes to the current state of the store.
+void VxStmt::JoinBatch(sqlite3* db) {
+  if (!st_ || db != g_conn.db || g_conn.depth != 0) return;
+  if (!sqlite3_stmt_readonly(st_)) {
+    EndBatchRead(db);
+  } else if (g_conn.readBatches > 0 && sqlite3_get_autocommit(db)) {
+    Exec(db, "BEGIN");
+  }
+}
+
 VxStmt::VxStmt(sqlite3* db, const char* sql) {
   if (!db) return;
+  Prepare(db, sql);
+  JoinBatch(db);
+}
+
+void VxStmt::Prepare(sqlite3* db, const char* sql) {
   KeptStmt* k = nullptr;
   if (db == g_conn.db) {
     try {
@@ -380,6 +404,28 @@ std::vector<BYTE> VxStmt::Blob(int col) const {
 }
 
 bool VxStmt::IsNull(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
+
+VxStoreReadBatch::VxStoreReadBatch() {
+  try {
+    std::lock_guard<std::recursive_mutex> lock(VxStoreMutex());
+    if (!VxStoreDb()) return;
+    ++g_conn.readBatches;
+    generation_ = g_generation + 1;
+  } catch (...) {
+    generation_ = 0;  // no batch: every read runs on its own
+  }
+}
+
+VxStoreReadBatch::~VxStoreReadBatch() {
+  if (!generation_) return;
+  try {
+    std::lock_guard<std::recursive_mutex> lock(VxStoreMutex());
+    // A connection closed meanwhile (root changed, fork) took its count with it.
+    if (generation_ != g_generation + 1 || !g_conn.db || g_conn.pid != getpid()) return;
+    if (--g_conn.readBatches == 0) EndBatchRead(g_conn.db);
+  } catch (...) {
+  }
+}
 
 bool VxStoreIntegrityCheck(std::string* report) {
   try {

@@ -84,6 +84,8 @@ class VxStmt {
   bool IsNull(int col) const;
 
  private:
+  void Prepare(sqlite3* db, const char* sql);
+  void JoinBatch(sqlite3* db);
   sqlite3_stmt* st_ = nullptr;
   bool* lent_ = nullptr;     // the connection's mark when the statement is kept
   uint64_t generation_ = 0;  // the connection it was lent by
