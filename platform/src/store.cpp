@@ -1,8 +1,10 @@
 // The platform's database: connection per root, transactions, statements, schema.
 #include "store.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <unordered_map>
 
@@ -57,12 +59,19 @@ struct Connection {
   int depth = 0;  // transaction nesting
   bool scrub = false;  // the open transaction overwrote or deleted a value
   int readBatches = 0;  // VxStoreReadBatch instances counted on this connection
+  uint64_t batchRead = 0;  // the open batch read transaction, or 0
   std::unordered_map<std::string, KeptStmt> kept;  // by SQL text
 };
 
 Connection g_conn;
 // Counts connections closed, so a statement lent by a closed one is finalized, not returned.
 uint64_t g_generation = 0;
+// Set in a child after fork, so the connection is checked against the process
+// id only then.
+std::atomic<bool> g_forked{false};
+[[maybe_unused]] const int g_atFork = pthread_atfork(nullptr, nullptr, [] { g_forked = true; });
+// Numbers the batch read transactions of this process (never reused, across a fork too).
+uint64_t g_lastBatchRead = 0;
 
 void CloseConnection() {
   for (auto& [sql, k] : g_conn.kept)
@@ -85,7 +94,9 @@ bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, 
 
 // Ends the read transaction a batch left open, if any (outside VxStoreTx only).
 void EndBatchRead(sqlite3* db) {
-  if (db == g_conn.db && g_conn.depth == 0 && !sqlite3_get_autocommit(db)) Exec(db, "COMMIT");
+  if (db != g_conn.db || g_conn.depth != 0) return;
+  g_conn.batchRead = 0;
+  if (!sqlite3_get_autocommit(db)) Exec(db, "COMMIT");
 }
 
 int UserVersion(sqlite3* db) {
@@ -217,7 +228,8 @@ std::recursive_mutex& VxStoreMutex() {
 
 sqlite3* VxStoreDb() {
   std::string root = VxGetRoot();
-  pid_t pid = getpid();
+  pid_t pid = g_conn.pid;
+  if (!g_conn.db || g_forked.exchange(false)) pid = getpid();
   if (g_conn.db && g_conn.pid != pid) {
     // Inherited across fork: the parent's connection and statements are not ours to use or close.
     g_conn.kept.clear();
@@ -292,8 +304,16 @@ void VxStmt::JoinBatch(sqlite3* db) {
   if (!sqlite3_stmt_readonly(st_)) {
     EndBatchRead(db);
   } else if (g_conn.readBatches > 0 && sqlite3_get_autocommit(db)) {
-    Exec(db, "BEGIN");
+    g_conn.batchRead = Exec(db, "BEGIN") ? ++g_lastBatchRead : 0;
   }
+}
+
+bool VxStoreInBatch() { return g_conn.db && g_conn.readBatches > 0; }
+
+uint64_t VxStoreBatchRead() {
+  sqlite3* db = g_conn.db;
+  if (!db || g_conn.depth != 0 || g_conn.readBatches == 0 || sqlite3_get_autocommit(db)) return 0;
+  return g_conn.batchRead;
 }
 
 VxStmt::VxStmt(sqlite3* db, const char* sql) {
