@@ -299,6 +299,8 @@ TEST_F(Spooler, AReadBatchReadsOneStateAndStillWrites) {
   {
     VxStoreReadBatch outer;
     EXPECT_EQ(get(u"Shared"), 1u);
+    EXPECT_EQ(get(u"SHARED"), 1u);
+    EXPECT_EQ(get(u"Missing"), 0xFFFFFFFFu);
     {
       VxStoreReadBatch inner;
       ASSERT_TRUE(writeElsewhere(2));
