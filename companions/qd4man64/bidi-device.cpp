@@ -16,6 +16,7 @@
 //   Fail=Open|ModelName|StartQuery|OpenSub|GetInfo|GetInfoEx, FailId=N (with
 //                           GetInfo: only that id), Error=N (the last error)
 //   Stall=<call>, StallMs=N the call answers only after N milliseconds
+//                           (StallId=N: only for that id)
 //
 // Handles are the opened description; the query and sub-query handles are the
 // same object.
@@ -45,7 +46,7 @@ struct Device {
   std::vector<uint32_t> memory, memoryType, customCount;
   std::string customNames;  // NUL after each name
   std::string fail, stall;
-  uint32_t failId = 0, error = 0, stallMs = 0;
+  uint32_t failId = 0, error = 0, stallMs = 0, stallId = 0;
 };
 
 std::u16string IniPath() {
@@ -104,6 +105,7 @@ Device* Load(const WCHAR* printer) {
   d->failId = static_cast<uint32_t>(std::strtoul(Read(s, u"FailId").c_str(), nullptr, 0));
   d->error = static_cast<uint32_t>(std::strtoul(Read(s, u"Error").c_str(), nullptr, 0));
   d->stall = Read(s, u"Stall");
+  d->stallId = static_cast<uint32_t>(std::strtoul(Read(s, u"StallId").c_str(), nullptr, 0));
   d->stallMs = static_cast<uint32_t>(std::strtoul(Read(s, u"StallMs").c_str(), nullptr, 0));
   return d;
 }
@@ -111,7 +113,7 @@ Device* Load(const WCHAR* printer) {
 // Waits when the description stalls this call; true when it fails it (the
 // last error set).
 bool Fails(const Device* d, const char* call, uint32_t id = 0) {
-  if (d->stall == call && d->stallMs) std::this_thread::sleep_for(std::chrono::milliseconds(d->stallMs));
+  if (d->stall == call && d->stallMs && (!d->stallId || d->stallId == id)) std::this_thread::sleep_for(std::chrono::milliseconds(d->stallMs));
   if (d->fail != call || (d->failId && d->failId != id)) return false;
   SetLastError(d->error);
   return true;
@@ -160,17 +162,17 @@ void Close(HANDLE device) { delete static_cast<Device*>(device); }
 
 BOOL StartQuery(HANDLE device, HANDLE* query, uint32_t, uint32_t* unused) {
   auto* d = static_cast<Device*>(device);
-  if (!d || !query || Fails(d, "StartQuery")) return FALSE;
-  *query = d;
+  if (!d || !query) return FALSE;
+  *query = d;  // a failure with "already set" (102) still has its query
   if (unused) *unused = 0;
-  return TRUE;
+  return Fails(d, "StartQuery") ? FALSE : TRUE;
 }
 
 BOOL OpenSub(HANDLE device, HANDLE* sub, uint16_t selector, uint32_t) {
   auto* d = static_cast<Device*>(device);
-  if (!d || !sub || selector != kBidiSubSelector || Fails(d, "OpenSub")) return FALSE;
+  if (!d || !sub || selector != kBidiSubSelector) return FALSE;
   *sub = d;
-  return TRUE;
+  return Fails(d, "OpenSub") ? FALSE : TRUE;
 }
 
 BOOL GetModelName(HANDLE device, uint32_t, WCHAR* buffer, uint32_t capacity) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -38,7 +39,8 @@ constexpr uint32_t kModelNameChars = 33;
 constexpr int kMaxModelSections = 256;
 
 // The loaded library; freed when the last holder lets go, so a call still
-// running after its caller gave up keeps its code loaded.
+// running after its caller gave up keeps its code loaded. A device whose
+// close had to wait for such a call is closed when the last call is done.
 struct LibraryHold {
   explicit LibraryHold(HMODULE m) : module(m) {}
   ~LibraryHold() {
@@ -47,6 +49,9 @@ struct LibraryHold {
   LibraryHold(const LibraryHold&) = delete;
   LibraryHold& operator=(const LibraryHold&) = delete;
   HMODULE module;
+  std::mutex lock;
+  int running = 0;
+  HANDLE deviceToClose = nullptr;
 };
 
 // One call handed to a worker thread. Everything the library writes lands in
@@ -94,16 +99,38 @@ std::shared_ptr<CallBox> RunCall(BidiSession* s, uint32_t bytes, Call call) {
     b->library = s->library;
     b->table = s->table;
     b->bytes.assign(bytes, 0);
-    std::thread([b, call] {
+    {
+      std::lock_guard<std::mutex> count(b->library->lock);
+      ++b->library->running;
+    }
+    struct Uncount {
+      LibraryHold* library;
+      bool armed = true;
+      ~Uncount() {
+        if (!armed) return;
+        std::lock_guard<std::mutex> count(library->lock);
+        --library->running;
+      }
+    } uncount{b->library.get()};
+    std::thread worker([b, call] {
       call(*b);
       const DWORD error = GetLastError();
-      std::lock_guard<std::mutex> hold(b->lock);
-      b->error = error;
-      b->done = true;
-      // A device opened after the caller gave up is closed here.
-      if (b->abandoned && b->ownsDevice && b->handle && b->table.Close) b->table.Close(b->handle);
-      b->doneSignal.notify_all();
-    }).detach();
+      {
+        std::lock_guard<std::mutex> hold(b->lock);
+        b->error = error;
+        b->done = true;
+        // A device opened after the caller gave up is closed here.
+        if (b->abandoned && b->ownsDevice && b->handle) b->table.Close(b->handle);
+        b->doneSignal.notify_all();
+      }
+      std::lock_guard<std::mutex> count(b->library->lock);
+      if (--b->library->running == 0 && b->library->deviceToClose) {
+        b->table.Close(b->library->deviceToClose);
+        b->library->deviceToClose = nullptr;
+      }
+    });
+    worker.detach();
+    uncount.armed = false;
     return b;
   });
   if (!box) {
@@ -153,6 +180,25 @@ bool OpenSession(DriverContext* ctx, uint16_t flags, BidiSession* s) {
   }
   return true;
 }
+
+}  // namespace
+
+BidiSession* BidiSessionOpen(DriverContext* ctx, uint16_t flags) {
+  auto* s = new (std::nothrow) BidiSession;
+  if (!s) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  if (OpenSession(ctx, flags, s)) return s;
+  const DWORD error = GetLastError();
+  delete s;
+  SetLastError(error);
+  return nullptr;
+}
+
+void BidiSessionClose(BidiSession* s) { delete s; }
+
+namespace {
 
 void SetBiDirect(DriverContext* ctx, int on) { CtxSetDmBiDirect(ctx, on ? 1 : 0); }
 
@@ -215,7 +261,23 @@ BOOL BidiCallOpen(BidiSession* s, const WCHAR* printer, HANDLE* device, uint32_t
 }
 
 void BidiCallClose(BidiSession* s, HANDLE device) {
-  if (device) RunCall(s, 0, [device](CallBox& b) { b.table.Close(device); });
+  if (!s || !device || !s->library) return;
+  if (s->stalled) {
+    // The stalled call may still use the device: the last call closes it.
+    std::lock_guard<std::mutex> count(s->library->lock);
+    if (s->library->running > 0) {
+      s->library->deviceToClose = device;
+      return;
+    }
+  }
+  if (s->stalled) {
+    // Every call came back meanwhile: the device can be closed now.
+    s->stalled = false;
+    RunCall(s, 0, [device](CallBox& b) { b.table.Close(device); });
+    s->stalled = true;
+    return;
+  }
+  RunCall(s, 0, [device](CallBox& b) { b.table.Close(device); });
 }
 
 BOOL BidiCallStartQuery(BidiSession* s, HANDLE device, HANDLE* query, uint32_t mask) {

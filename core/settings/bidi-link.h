@@ -72,6 +72,11 @@ inline constexpr DWORD kBidiErrorAlreadySet = 102;
 // One loaded library with its table. Calls go through the Bidi...Call
 // functions of the link, which apply the time-out.
 struct BidiSession;
+// Loads the library from the driver folder and fills the session's table;
+// null (last error set) when either fails. Close frees the library once no
+// call of the session still runs.
+BidiSession* BidiSessionOpen(DriverContext* ctx, uint16_t flags);
+void BidiSessionClose(BidiSession* s);
 
 // ---- availability and the query
 

@@ -336,6 +336,7 @@ int BidiStoreCustomMedia(BidiSession* s, HANDLE query, DriverContext* ctx) {
                             0);
     BidiCallGetInfo(s, query, kBidiInfoCustomNames, names.data(), static_cast<uint32_t>(names.size()), &got);
     if (BidiSessionStalled(s) || !ReadList(s, query, kBidiInfoCustomCharsets, &charsets)) return 0;
+    names.resize(std::min<size_t>(names.size(), namesSize));  // only what the device delivered
     if (charsets.empty()) return 1;
 
     const CustomMediaRow* slots = ItemGetCustomMediaTable();
