@@ -33,15 +33,11 @@ namespace {
 
 constexpr int32_t kUntouched = -5;
 
-class BidiLinkTest : public ContextTest {
+class BidiLinkTest : public SharedDirContextTest {
  protected:
   void SetUp() override {
-    ContextTest::SetUp();
-    std::string dir;
-    ASSERT_TRUE(VxMapPath(u"C:\\_voxt", &dir));
-    std::filesystem::create_directories(dir);
-    ctx = Create();
-    ASSERT_NE(ctx, nullptr);
+    SharedDirContextTest::SetUp();
+    if (HasFatalFailure()) return;
     driverDir = PathGetDriverDir(ctx);
     std::string host;
     ASSERT_TRUE(VxMapPath(driverDir, &host));
@@ -59,11 +55,8 @@ class BidiLinkTest : public ContextTest {
   }
   void TearDown() override {
     BidiSetCallTimeoutForTests(0);
-    if (ctx) {
-      ctx->work->apiSession = nullptr;
-      CtxDestroy(ctx, kCtxFreeNow);
-    }
-    ContextTest::TearDown();
+    if (ctx) ctx->work->apiSession = nullptr;
+    SharedDirContextTest::TearDown();
   }
 
   // The model list: the alias under "Models", keys under "Models1" and "Models2".
@@ -96,7 +89,6 @@ class BidiLinkTest : public ContextTest {
   }
   uint64_t V(uint32_t item) { return ItemGetValue(ctx, item); }
 
-  DriverContext* ctx = nullptr;
   std::u16string driverDir, description;
   ApiSessionBlock session{};
 };

@@ -44,15 +44,11 @@ DWORD FakeData(HANDLE, BYTE, const char*, const char*, const char*, DWORD size, 
   return gServer.dataAnswer;
 }
 
-class BidiSyncTest : public ContextTest {
+class BidiSyncTest : public SharedDirContextTest {
  protected:
   void SetUp() override {
-    ContextTest::SetUp();
-    std::string dir;
-    ASSERT_TRUE(VxMapPath(u"C:\\_voxt", &dir));
-    std::filesystem::create_directories(dir);
-    ctx = Create();
-    ASSERT_NE(ctx, nullptr);
+    SharedDirContextTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_NE(PathJoinSharedDir(local, 260, u"QD00C171.ini", ctx), nullptr);
     session = std::make_unique<SyncSession>();
     std::memcpy(session->serverPrinter, u"SrvP", 10);
@@ -61,17 +57,12 @@ class BidiSyncTest : public ContextTest {
     session->getPrinterData = FakeData;
     gServer = FakeServer{};
   }
-  void TearDown() override {
-    if (ctx) CtxDestroy(ctx, kCtxFreeNow);
-    ContextTest::TearDown();
-  }
   std::u16string Read(const WCHAR* path, const char16_t* section, const char16_t* key) {
     WCHAR buf[64] = {};
     IniReadString(section, key, u"<none>", buf, 64, path);
     return buf;
   }
 
-  DriverContext* ctx = nullptr;
   WCHAR local[260] = {};
   const WCHAR* server = u"C:\\_voxt\\server-copy.ini";
   std::unique_ptr<SyncSession> session;
