@@ -393,7 +393,7 @@ int BidiRunQuery(void*, uint16_t flags, DriverContext* ctx) {
   uint32_t ready = 0;
   WCHAR model[kModelNameChars + 1] = {};
   if (!BidiCallOpen(&s, SysGetPrinterName(ctx), &device, &ready) || !ready ||
-      !BidiCallGetModelName(&s, device, model, kModelNameChars + 1)) {
+      !BidiCallGetModelName(&s, device, model, kModelNameChars)) {
     BidiRecordError(ctx, &s);
   } else if (ModelIsServed(ctx, model, alias)) {
     uint32_t mask = kBidiMaskVersions;
