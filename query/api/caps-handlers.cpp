@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/model/caps.h"
+#include "core/model/item.h"
 #include "core/model/predicates.h"
 #include "query/api/caps-lists.h"
 #include "query/api/value-checks.h"
@@ -130,6 +131,10 @@ int32_t CapsCustomMaxLimits(DriverContext* ctx, uint32_t, void* buffer, uint32_t
 
 int32_t CapsCustomMinLimits(DriverContext* ctx, uint32_t, void* buffer, uint32_t) {
   return CustomLimits(ctx, buffer, 0);
+}
+
+int32_t CapsColorMachine(DriverContext* ctx, uint32_t, void*, uint32_t) {
+  return static_cast<int32_t>(ItemGetValue(ctx, kItemQdmMachineTypeColor));
 }
 
 int32_t CapsUserMacros(DriverContext* ctx, uint32_t, void*, uint32_t) {

@@ -30,5 +30,7 @@ int32_t CapsDuplexTypes(DriverContext* ctx, uint32_t id, void* buffer, uint32_t 
 // Largest and smallest custom paper as two 32-bit 0.1 mm values.
 int32_t CapsCustomMaxLimits(DriverContext* ctx, uint32_t id, void* buffer, uint32_t capacity);
 int32_t CapsCustomMinLimits(DriverContext* ctx, uint32_t id, void* buffer, uint32_t capacity);
+// The colour-machine value (item 234).
+int32_t CapsColorMachine(DriverContext* ctx, uint32_t id, void* buffer, uint32_t capacity);
 // User print macros: 1 when the model offers them.
 int32_t CapsUserMacros(DriverContext* ctx, uint32_t id, void* buffer, uint32_t capacity);

@@ -33,6 +33,7 @@ constexpr IdHandler kHandlers[] = {
     {25, CapsDuplex},         {34, CapsShiftMargins},     {61, CapsColorModes},    {76, CapsSeparationSheets},
     {104, CapsDuplexTypes},   {124, CapsCustomMaxLimits}, {125, CapsCustomMinLimits}, {270, CapsUserMacros},
 };
+constexpr CapsHandler kColorMachine = CapsColorMachine;
 
 // Capability rows in id order from `first`, every one enabled except those listed.
 template <uint32_t N>
@@ -57,7 +58,7 @@ constexpr std::array<CapsTableEntry, N> MakeCapsRows(uint32_t first, std::initia
 constexpr auto kCapsLow = MakeCapsRows<kCapsLowRows>(1, {58, 59, 68});
 constexpr auto kCapsHigh = MakeCapsRows<kCapsHighLast - kCapsHighFirst + 1>(kCapsHighFirst, {});
 constexpr std::array<CapsTableEntry, kCapsExtraRows> kCapsExtra{
-    {{0x30000, 1, 1, 0, nullptr}, {0x40000, 1, 1, 0, nullptr}, {0x50000, 1, 1, 0, nullptr}}};
+    {{0x30000, 1, 1, 0, kColorMachine}, {0x40000, 1, 1, 0, nullptr}, {0x50000, 1, 1, 0, nullptr}}};
 
 template <class A>
 const typename A::value_type* At(const A& rows, uint32_t index) {
