@@ -214,5 +214,21 @@ TEST_F(Caps, AdjustModeIsPutBackAfterAFailedColourModeList) {
   EXPECT_EQ(ItemGetValue(ctx, kItemQdmAdjustMode), 1u);
 }
 
+// Names of a setting's values from its option map: mode 1 the option's own
+// text, mode 0 its short name; slots past the room stay as they were.
+TEST_F(Caps, ItemValueNamesByMode) {
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(ApiReopenPrinter(ctx, &printer, nullptr));
+  const int32_t count = CapsItemValueNames(ctx, 0, nullptr, 0, kItemDmOrientation, kCapsNameBytes, 1);
+  ASSERT_EQ(count, 2);
+  std::vector<char> slots(size_t{kCapsNameBytes} * 3, 'x');
+  EXPECT_EQ(CapsItemValueNames(ctx, 0, slots.data(), 2, kItemDmOrientation, kCapsNameBytes, 1), 2);
+  EXPECT_EQ(Names(slots, 3, kCapsNameBytes), (std::vector<std::string>{"Portrait", "Landscape", std::string(64, 'x')}));
+  std::fill(slots.begin(), slots.end(), 'x');
+  EXPECT_EQ(CapsItemValueNames(ctx, 0, slots.data(), 1, kItemDmOrientation, kCapsNameBytes, 0), 1);
+  EXPECT_EQ(Names(slots, 2, kCapsNameBytes), (std::vector<std::string>{"Port.", std::string(64, 'x')}));
+  ApiEndPrinterCall(ctx, printer);
+}
+
 }  // namespace
 }  // namespace voxt::test
