@@ -23,20 +23,10 @@ constexpr uint32_t kExtentLargest = 5;
 int32_t* Values(void* buffer) { return static_cast<int32_t*>(buffer); }
 char* Slots(void* buffer) { return static_cast<char*>(buffer); }
 
-// A packed pair: with a buffer the two 16-bit values, first then second; the
-// answer (second << 16) | first.
-int32_t PackedPair(void* buffer, uint16_t first, uint16_t second) {
-  if (buffer) {
-    const uint16_t pair[2] = {first, second};
-    std::memcpy(buffer, pair, sizeof pair);
-  }
-  return static_cast<int32_t>(uint32_t{second} << 16 | first);
-}
-
 int32_t CustomPacked(DriverContext* ctx, void* buffer, uint32_t which) {
   CapExtent extent{};
   CapGetCustomExtent(ctx, &extent, which);
-  return PackedPair(buffer, extent.width, extent.length);
+  return CapsPackedPair(buffer, extent.width, extent.length);
 }
 
 // A limit pair: with a buffer the two 32-bit values; the answer 1.

@@ -37,21 +37,6 @@ struct TempArray {
   TempArray& operator=(const TempArray&) = delete;
 };
 
-// The wide text (at most `chars` characters, ended by a NUL or the limit) as
-// a narrow NUL-terminated slot of `slotBytes`. A text that does not fit leaves
-// the slot empty: 0.
-int ToNarrowSlot(const WCHAR* wide, uint32_t chars, char* slot, uint32_t slotBytes) {
-  if (slotBytes == 0) return 0;
-  std::memset(slot, 0, slotBytes);
-  const uint32_t length = static_cast<uint32_t>(std::find(wide, wide + chars, u'\0') - wide);
-  if (length == 0) return 1;
-  int written = WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(length), slot, static_cast<int>(slotBytes - 1),
-                                    nullptr, nullptr);
-  if (written > 0) return 1;
-  std::memset(slot, 0, slotBytes);
-  return 0;
-}
-
 // The item's pick-one node with options, copied; false when there is none.
 bool PickOneNode(DriverContext* ctx, uint16_t item, ModelNode* node, int32_t* options) {
   const ModelNode* at = ctx ? ModelFindNode(item, ctx) : nullptr;
@@ -113,6 +98,57 @@ int32_t TrayValueList(DriverContext* ctx, int32_t* buffer, uint32_t capacity) {
 }
 
 }  // namespace
+
+// ---- slots, pairs and collected lists
+
+int CapsToNarrowSlot(const WCHAR* wide, uint32_t chars, char* slot, uint32_t slotBytes) {
+  if (slotBytes == 0) return 0;
+  std::memset(slot, 0, slotBytes);
+  const uint32_t length = static_cast<uint32_t>(std::find(wide, wide + chars, u'\0') - wide);
+  if (length == 0) return 1;
+  int written = WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(length), slot, static_cast<int>(slotBytes - 1),
+                                    nullptr, nullptr);
+  if (written > 0) return 1;
+  std::memset(slot, 0, slotBytes);
+  return 0;
+}
+
+int32_t CapsPackedPair(void* buffer, uint16_t first, uint16_t second) {
+  if (buffer) {
+    const uint16_t pair[2] = {first, second};
+    std::memcpy(buffer, pair, sizeof pair);
+  }
+  return static_cast<int32_t>(uint32_t{second} << 16 | first);
+}
+
+bool CapsValueList::Add(int32_t value) {
+  if (failed_) return false;
+  try {
+    values_.push_back(value);
+  } catch (...) {
+    failed_ = true;
+  }
+  return !failed_;
+}
+
+int32_t CapsValueList::AddItemValues(DriverContext* ctx, uint32_t id, uint16_t item) {
+  return AddFrom(CapsItemValueList(ctx, id, nullptr, kCapsAnyCount, item), [&](int32_t* at, int32_t n) {
+    return CapsItemValueList(ctx, id, reinterpret_cast<uint32_t*>(at), static_cast<uint32_t>(n), item);
+  });
+}
+
+int32_t CapsValueList::AddPjlValues(DriverContext* ctx, uint32_t id, uint16_t item) {
+  return AddFrom(CapsPjlValueList(ctx, id, nullptr, kCapsAnyCount, item), [&](int32_t* at, int32_t n) {
+    return CapsPjlValueList(ctx, id, at, static_cast<uint32_t>(n), item);
+  });
+}
+
+int32_t CapsValueList::Write(void* buffer, uint32_t capacity) const {
+  if (failed_) return -1;
+  const int32_t written = CapsCut(static_cast<int32_t>(values_.size()), buffer, capacity);
+  if (buffer) std::copy_n(values_.begin(), written, static_cast<int32_t*>(buffer));
+  return written;
+}
 
 // ---- listers
 
@@ -205,7 +241,7 @@ int32_t CapsNarrowNameList(DriverContext* ctx, uint32_t, char* buffer, uint32_t 
   if (got < 0) return -1;
   const int32_t written = CapsCut(std::min(got, n), buffer, capacity);
   for (int32_t i = 0; i < written; ++i)
-    if (!ToNarrowSlot(names.p + size_t{slotBytes} * i, slotBytes, buffer + size_t{slotBytes} * i, slotBytes))
+    if (!CapsToNarrowSlot(names.p + size_t{slotBytes} * i, slotBytes, buffer + size_t{slotBytes} * i, slotBytes))
       return -1;
   return written;
 }
@@ -241,7 +277,7 @@ int32_t CapsPjlValueNames(DriverContext* ctx, uint32_t id, char* buffer, uint32_
     }
     WCHAR text[kResTextChars] = {};
     ResLoadString(ctx, kStringUnknownValue, text, kResTextChars, 1);
-    if (!ToNarrowSlot(text, kResTextChars, slot, slotBytes)) answer = -1;
+    if (!CapsToNarrowSlot(text, kResTextChars, slot, slotBytes)) answer = -1;
   }
   return answer;
 }
@@ -274,7 +310,7 @@ int32_t CapsItemValueNames(DriverContext* ctx, uint32_t id, char* buffer, uint32
       if (!string) continue;
       std::fill_n(text.p, slotBytes, u'\0');
       ResLoadString(ctx, string, text.p, slotBytes, 1);
-      if (!ToNarrowSlot(text.p, slotBytes, slot, slotBytes)) answer = -1;
+      if (!CapsToNarrowSlot(text.p, slotBytes, slot, slotBytes)) answer = -1;
       if (mode == 1) break;
     }
   }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/model/context.h"
 #include "query/api/status-table.h"
@@ -37,6 +38,49 @@ inline int32_t CapsCut(int32_t count, const void* buffer, uint32_t capacity) {
   if (!buffer || count < 0 || static_cast<uint32_t>(count) <= capacity) return count;
   return static_cast<int32_t>(capacity);
 }
+
+// ---- slots, pairs and collected lists
+
+// The wide text (at most `chars` characters, ended by a NUL or the limit) as
+// a narrow NUL-terminated slot of `slotBytes`. A text that does not fit leaves
+// the slot empty: 0.
+int CapsToNarrowSlot(const WCHAR* wide, uint32_t chars, char* slot, uint32_t slotBytes);
+// A packed pair: with a buffer the two 16-bit values, first then second; the
+// answer (second << 16) | first.
+int32_t CapsPackedPair(void* buffer, uint16_t first, uint16_t second);
+
+// A value list gathered from several parts, then written under the buffer
+// rule. Running out of memory fails the list: Write answers -1.
+class CapsValueList {
+ public:
+  bool Add(int32_t value);
+  // The values of CapsItemValueList / CapsPjlValueList of the item appended;
+  // the builder's answer (-1 appends nothing).
+  int32_t AddItemValues(DriverContext* ctx, uint32_t id, uint16_t item);
+  int32_t AddPjlValues(DriverContext* ctx, uint32_t id, uint16_t item);
+  int32_t Size() const { return static_cast<int32_t>(values_.size()); }
+  bool Failed() const { return failed_; }
+  const std::vector<int32_t>& Values() const { return values_; }
+  int32_t Write(void* buffer, uint32_t capacity) const;
+
+ private:
+  template <class Fetch>
+  int32_t AddFrom(int32_t n, Fetch fetch) {
+    if (n <= 0 || failed_) return n;
+    const size_t at = values_.size();
+    try {
+      values_.resize(at + static_cast<size_t>(n));
+    } catch (...) {
+      failed_ = true;
+      return -1;
+    }
+    const int32_t got = fetch(values_.data() + at, n);
+    values_.resize(at + static_cast<size_t>(got < 0 ? 0 : (got < n ? got : n)));
+    return got;
+  }
+  std::vector<int32_t> values_;
+  bool failed_ = false;
+};
 
 // ---- listers
 
