@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/settings/lists.h"
 #include "handle-fixture.h"
 #include "query/api/caps-dispatch.h"
 #include "query/api/caps-handlers.h"
@@ -47,12 +49,11 @@ std::vector<int32_t> List(DriverContext* ctx, uint32_t id) {
   return values;
 }
 
-class CapsIds : public QueryHandleTest {
- protected:
-  std::string Slot(const std::vector<char>& slots, size_t i, uint32_t width) {
-    return std::string(slots.data() + i * width, strnlen(slots.data() + i * width, width));
-  }
-};
+std::string Slot(const std::vector<char>& slots, size_t i, uint32_t width) {
+  return std::string(slots.data() + i * width, strnlen(slots.data() + i * width, width));
+}
+
+class CapsIds : public QueryHandleTest {};
 
 // Every id asked as a program asks it: the count first, then a buffer of
 // exactly that many elements. The answer is the count again (or -1 for a
@@ -204,6 +205,83 @@ TEST_F(CapsIds, TonerSaveValues) {
   const std::vector<int32_t> values = List(ctx, 275);
   ASSERT_EQ(values.size(), 1u);
   EXPECT_EQ(static_cast<uint32_t>(values[0]), ItemGetValue(ctx, kItemQdmTonerSave));
+}
+
+
+// The sample model with a watermark switch: the handle is opened again on a
+// data file that also has the switch's node.
+class WatermarkCaps : public QueryHandleTest {
+ protected:
+  WatermarkCaps() {
+    extraModel =
+        "\r\n*OpenUI *QPD_FuncSelectWaterMark: PickOne\r\n"
+        "*DefaultQPD_FuncSelectWaterMark: BF_FUNC_SELECT_WATER_MARK_ON\r\n"
+        "*QPD_FuncSelectWaterMark BF_FUNC_SELECT_WATER_MARK_OFF: \"\"\r\n"
+        "*QPD_FuncSelectWaterMark BF_FUNC_SELECT_WATER_MARK_ON: \"\"\r\n"
+        "*CloseUI: *QPD_FuncSelectWaterMark\r\n";
+  }
+};
+
+// The kinds: text and image always; the background pattern only from
+// version 3 with bit 0 of "VOXTAPIFunc1"; the overlay only while its control
+// is usable (the sample model's dialog has none). The answer counts 4 less
+// the kinds left out, also without a buffer.
+TEST_F(WatermarkCaps, KindsByVersionAndFunctionBit) {
+  ASSERT_EQ(ApiGetCaps(ctx, 31, nullptr), 1);
+  EXPECT_EQ(List(ctx, 30), (std::vector<int32_t>{1, 2}));
+  WriteDriverIni("[VOXTAPI]\r\nVOXTAPIVer=18\r\nVOXTAPIFunc1=1\r\n");
+  EXPECT_EQ(List(ctx, 30), (std::vector<int32_t>{1, 2, 128}));
+  Use(2);
+  EXPECT_EQ(ApiGetCaps(ctx, 30, nullptr), 2);
+  EXPECT_EQ(List(ctx, 30), (std::vector<int32_t>{1, 2}));
+}
+
+// Stored watermarks: the scratch id 256 first, then the ids 1..n, and their
+// names by kind (text, image, none), read on a snapshot that puts the
+// settings back.
+TEST_F(WatermarkCaps, IdsAndNamesOfStoredWatermarks) {
+  EXPECT_EQ(List(ctx, 32), std::vector<int32_t>{256});
+  std::vector<char> slots(2 * kCapsNameBytes, 'x');
+  ASSERT_EQ(ApiGetCaps(ctx, 33, nullptr), 1);
+  EXPECT_EQ(ApiGetCaps(ctx, 33, slots.data(), 1), 1);
+  EXPECT_EQ(Slot(slots, 0, kCapsNameBytes), "");
+  EXPECT_EQ(slots[kCapsNameBytes], 'x');
+
+  // Three stored watermarks: a text, an image and one of no kind.
+  struct Stamp {
+    uint32_t kind, nameItem;
+    const char16_t* name;
+  };
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(ApiReopenPrinter(ctx, &printer, nullptr));
+  const Stamp stamps[] = {{1, kItemWdmWmCharName, u"CONFIDENTIAL"}, {2, kItemWdmWmImageName, u"logo.bmp"},
+                          {0, kItemWdmWmCharName, u"unused"}};
+  for (int32_t i = 0; i < 3; ++i) {
+    ItemSetValue(ctx, kItemQdmWmKind, stamps[i].kind);
+    ASSERT_NE(ItemWriteText(ctx, ItemFindById(ctx, stamps[i].nameItem), stamps[i].name), nullptr);
+    ASSERT_EQ(StampSaveByIndex(ctx, i), 1);
+  }
+  ApiEndPrinterCall(ctx, printer);
+  ItemSetValue(ctx, kItemQdmWmKind, 0);
+  const uint32_t idBefore = ItemGetValue(ctx, kItemQdmWmID);
+  const uint32_t kindBefore = ItemGetValue(ctx, kItemQdmWmKind);
+
+  EXPECT_EQ(List(ctx, 32), (std::vector<int32_t>{256, 1, 2, 3}));
+  slots.assign(5 * kCapsNameBytes, 'x');
+  ASSERT_EQ(ApiGetCaps(ctx, 33, nullptr), 4);
+  EXPECT_EQ(ApiGetCaps(ctx, 33, slots.data(), 4), 4);
+  EXPECT_EQ(Slot(slots, 0, kCapsNameBytes), "");
+  EXPECT_EQ(Slot(slots, 1, kCapsNameBytes), "CONFIDENTIAL");
+  EXPECT_EQ(Slot(slots, 2, kCapsNameBytes), "logo.bmp");
+  EXPECT_EQ(Slot(slots, 3, kCapsNameBytes), "");
+  EXPECT_EQ(slots[4 * kCapsNameBytes], 'x');
+  EXPECT_EQ(ItemGetValue(ctx, kItemQdmWmID), idBefore);
+  EXPECT_EQ(ItemGetValue(ctx, kItemQdmWmKind), kindBefore);
+
+  // A caller that asked before two more were stored gets no more than it asked.
+  int32_t ids[3] = {-9, -9, -9};
+  EXPECT_EQ(ApiGetCaps(ctx, 32, ids, 2), 2);
+  EXPECT_EQ((std::vector<int32_t>(ids, ids + 3)), (std::vector<int32_t>{256, 1, -9}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "query/api/session.h"
 #include "query/api/versions.h"
 #include "reset.h"
+#include "support/sample-printer.h"
 
 namespace voxt::test {
 
@@ -25,6 +26,11 @@ class QueryHandleTest : public QueryTest {
     std::string host;
     ASSERT_TRUE(VxMapPath(SettingsIni(), &host));
     std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+    if (!extraModel.empty()) {
+      HANDLE h = voxt::sample::SetUpSamplePrinter(u"P1", u"VOXT Test Driver", voxt::sample::ReadSampleModel() + extraModel);
+      ASSERT_NE(h, nullptr);
+      ClosePrinter(h);
+    }
     handle = ApiEnable("P1");
     ASSERT_NE(handle, 0u);
     ctx = ApiHandleGet(handle);
@@ -53,6 +59,8 @@ class QueryHandleTest : public QueryTest {
     return VxWideToUtf8(VxView(buf));
   }
 
+  // Model text a fixture adds to the sample model before the handle opens.
+  std::string extraModel;
   uint32_t handle = 0;
   DriverContext* ctx = nullptr;
 };
