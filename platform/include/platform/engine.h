@@ -657,3 +657,6 @@ VXAPI PFN VxEngFindHook(const VxPageDriver* driver, ULONG index);
 // surface of the engine's bound to its device. The document is ended whenever
 // it started; FALSE with the last error at the first hook that fails.
 VXAPI BOOL VxEngPrintEmptyDocument(VxPageDriver* driver, LPCWSTR documentName, DWORD jobId, ULONG pages);
+
+// Fonts and text.
+#include "platform/engine-text.h"
