@@ -23,7 +23,9 @@ typedef LONG_PTR PTRDIFF;
 typedef ULONG HGLYPH;
 
 #define HGLYPH_INVALID ((HGLYPH)-1)
+#ifndef DDI_ERROR  // also defined with the path objects
 #define DDI_ERROR 0xFFFFFFFFu
+#endif
 
 // ---- FONTOBJ
 
