@@ -316,6 +316,32 @@ VXAPI BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, R
                       BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix);
 }
 
+// ---- fonts and strings, for callers that play the engine's caller
+
+// Realises a font: the face of `family` (null or "": the default face for the
+// script of `text`, Japanese or Latin) found through the system's font
+// configuration, `height` device pixels to the em (1 to 16,384), its baseline
+// turned `escapement` tenths of a degree counter-clockwise. The same request
+// gives the same font (same iUniq) while it is cached. Null with the last
+// error: ERROR_INVALID_PARAMETER for a bad height, ERROR_FILE_NOT_FOUND when no
+// usable font file is found, ERROR_NOT_ENOUGH_MEMORY. Release it with
+// VxEngReleaseFont.
+VXAPI FONTOBJ* VxEngRealizeFont(const char* family, LONG height, LONG escapement, const char16_t* text,
+                                ULONG length);
+VXAPI void VxEngReleaseFont(FONTOBJ* pfo);
+// Drops the cached realisations no one holds (their iUniq never comes back).
+VXAPI void VxEngFlushFonts();
+// Realisations alive, cached ones included (for leak checks).
+VXAPI ULONG VxEngFontCount();
+
+// A string of `length` UTF-16 units in font pfo, its first glyph on the
+// baseline at `origin`, placed by the font's advances (one glyph a character;
+// text holding characters beyond the 16-bit range is given as glyph indices,
+// SO_GLYPHINDEX_TEXTOUT). Null with the last error (ERROR_INVALID_PARAMETER,
+// ERROR_NOT_ENOUGH_MEMORY). The string holds the font until deleted.
+VXAPI STROBJ* VxEngCreateString(FONTOBJ* pfo, const char16_t* text, ULONG length, POINTL origin);
+VXAPI void VxEngDeleteString(STROBJ* pstro);
+
 // ---- text runs, for callers that play the engine's caller (the page driver,
 // tests, tools)
 
