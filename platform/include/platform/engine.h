@@ -587,6 +587,203 @@ VXAPI BOOL VxEngSetClipRects(CLIPOBJ* pco, ULONG count, const RECTL* rects);
 VXAPI BRUSHOBJ* VxEngCreateSolidBrush(ULONG color);
 VXAPI BRUSHOBJ* VxEngCreatePatternBrush(SURFOBJ* pattern, XLATEOBJ* pxlo);
 VXAPI void VxEngDeleteBrush(BRUSHOBJ* pbo);
+
+// ---- paths, transforms, line attributes, brush realisation and the path
+// fallbacks (path.cpp, xform.cpp, fill.cpp, stroke.cpp, brush.cpp, clip.cpp)
+
+typedef LONG FIX;  // 28.4 fixed point: 16 units a pixel
+typedef struct _POINTFIX {
+  FIX x, y;
+} POINTFIX, *PPOINTFIX;
+typedef struct _RECTFX {
+  FIX xLeft, yTop, xRight, yBottom;
+} RECTFX, *PRECTFX;
+
+// PATHOBJ.fl
+#define PO_BEZIERS 0x00000001
+#define PO_ELLIPSE 0x00000002
+#define PO_ALL_INTEGERS 0x00000004
+#define PO_ENUM_AS_INTEGERS 0x00000008
+// PATHDATA.flags
+#define PD_BEGINSUBPATH 0x00000001
+#define PD_ENDSUBPATH 0x00000002
+#define PD_RESETSTYLE 0x00000004
+#define PD_CLOSEFIGURE 0x00000008
+#define PD_BEZIERS 0x00000010
+
+// A path: figures of lines and cubic Béziers. cCurves counts the line
+// segments and Béziers (a figure's closing line included).
+typedef struct _PATHOBJ {
+  FLONG fl;
+  ULONG cCurves;
+} PATHOBJ, *PPATHOBJ;
+
+// One record of an enumeration: count points at pptfx (valid until the next
+// call on the path). The first record of a figure (PD_BEGINSUBPATH) starts
+// with the figure's start point; a PD_BEZIERS record holds 3 points a curve.
+typedef struct _PATHDATA {
+  FLONG flags;
+  ULONG count;
+  POINTFIX* pptfx;
+} PATHDATA, *PPATHDATA;
+
+typedef float FLOATL;
+typedef union _FLOAT_LONG {
+  FLOATL e;
+  LONG l;
+} FLOAT_LONG, *PFLOAT_LONG;
+typedef FLOAT_LONG LA_WIDTH;
+
+// LINEATTRS.fl
+#define LA_GEOMETRIC 0x00000001
+#define LA_ALTERNATE 0x00000002
+#define LA_STARTGAP 0x00000004
+#define LA_STYLED 0x00000008
+#define JOIN_ROUND 0L
+#define JOIN_BEVEL 1L
+#define JOIN_MITER 2L
+#define ENDCAP_ROUND 0L
+#define ENDCAP_SQUARE 1L
+#define ENDCAP_BUTT 2L
+
+// A cosmetic line (LA_GEOMETRIC clear) is one pixel wide, its width and style
+// elements integers (style elements in units of the style step); a geometric
+// line has float width and elements in world units, through the transform.
+typedef struct _LINEATTRS {
+  FLONG fl;
+  ULONG iJoin;
+  ULONG iEndCap;
+  LA_WIDTH elWidth;
+  FLOATL eMiterLimit;
+  ULONG cstyle;
+  PFLOAT_LONG pstyle;
+  FLOAT_LONG elStyleState;
+} LINEATTRS, *PLINEATTRS;
+
+// World to device: x' = x eM11 + y eM21 + eDx, y' = x eM12 + y eM22 + eDy.
+typedef struct _XFORML {
+  FLOATL eM11, eM12, eM21, eM22, eDx, eDy;
+} XFORML, *PXFORML;
+typedef struct _XFORMOBJ {
+  ULONG ulReserved;
+} XFORMOBJ, *PXFORMOBJ;
+#define GX_IDENTITY 0L
+#define GX_OFFSET 1L
+#define GX_SCALE 2L
+#define GX_GENERAL 3L
+#define DDI_ERROR 0xFFFFFFFF
+
+// Fill modes (flOptions) and the mix's raster operations of two operands
+// (low byte: foreground, next byte: background; 1 black ... 13 copy pen ...
+// 16 white).
+#define FP_ALTERNATEMODE 1L
+#define FP_WINDINGMODE 2L
+#define R2_BLACK 1
+#define R2_NOTMERGEPEN 2
+#define R2_MASKNOTPEN 3
+#define R2_NOTCOPYPEN 4
+#define R2_MASKPENNOT 5
+#define R2_NOT 6
+#define R2_XORPEN 7
+#define R2_NOTMASKPEN 8
+#define R2_MASKPEN 9
+#define R2_NOTXORPEN 10
+#define R2_NOP 11
+#define R2_MERGENOTPEN 12
+#define R2_COPYPEN 13
+#define R2_MERGEPENNOT 14
+#define R2_MERGEPEN 15
+#define R2_WHITE 16
+
+// Hatch styles of VxEngCreateHatchBrush (DrvRealizeBrush's iHatch).
+#define HS_HORIZONTAL 0
+#define HS_VERTICAL 1
+#define HS_FDIAGONAL 2
+#define HS_BDIAGONAL 3
+#define HS_CROSS 4
+#define HS_DIAGCROSS 5
+
+static_assert(sizeof(PATHOBJ) == 8 && sizeof(PATHDATA) == 16 && sizeof(RECTFX) == 16);
+static_assert(sizeof(LINEATTRS) == 40 && sizeof(XFORML) == 24);
+
+// The driver's hooks the engine and the page driver call for paths and brushes.
+typedef BOOL (*PFN_DrvRealizeBrush)(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SURFOBJ* psoMask,
+                                    XLATEOBJ* pxlo, ULONG iHatch);
+typedef BOOL (*PFN_DrvStrokePath)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
+                                  POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix);
+typedef BOOL (*PFN_DrvFillPath)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                                MIX mix, FLONG flOptions);
+typedef BOOL (*PFN_DrvStrokeAndFillPath)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,
+                                         BRUSHOBJ* pboStroke, LINEATTRS* plineattrs, BRUSHOBJ* pboFill,
+                                         POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions);
+
+extern "C" {
+// An empty path; null with ERROR_NOT_ENOUGH_MEMORY.
+VXAPI PATHOBJ* EngCreatePath();
+// Only paths the engine made (EngCreatePath, CLIPOBJ_ppoGetPath); null is fine.
+VXAPI void EngDeletePath(PATHOBJ* ppo);
+// Ends the current figure (left open) and starts one at ptfx.
+VXAPI BOOL PATHOBJ_bMoveTo(PATHOBJ* ppo, POINTFIX ptfx);
+// Lines or Béziers (3 points a curve; a count not a multiple of 3 is refused)
+// from the current point. Without a MoveTo the figure starts at (0, 0).
+// FALSE with ERROR_INVALID_PARAMETER or ERROR_NOT_ENOUGH_MEMORY (the path is
+// unchanged).
+VXAPI BOOL PATHOBJ_bPolyLineTo(PATHOBJ* ppo, POINTFIX* pptfx, ULONG cptfx);
+VXAPI BOOL PATHOBJ_bPolyBezierTo(PATHOBJ* ppo, POINTFIX* pptfx, ULONG cptfx);
+// Closes the current figure with a line back to its start.
+VXAPI BOOL PATHOBJ_bCloseFigure(PATHOBJ* ppo);
+// Enumeration from the first figure: each call gives one record of lines or
+// of Béziers; TRUE while more records follow.
+VXAPI void PATHOBJ_vEnumStart(PATHOBJ* ppo);
+VXAPI BOOL PATHOBJ_bEnum(PATHOBJ* ppo, PATHDATA* ppd);
+// The bounds of every point (control points included); all 0 for an empty path.
+VXAPI void PATHOBJ_vGetBounds(PATHOBJ* ppo, PRECTFX prectfx);
+
+// The transform's class (GX_IDENTITY ... GX_GENERAL) and, with pxform, its
+// matrix; DDI_ERROR for a transform the engine did not make.
+VXAPI ULONG XFORMOBJ_iGetXform(XFORMOBJ* pxo, XFORML* pxform);
+
+// A block of cj bytes owned by the brush, for DrvRealizeBrush to build its
+// realisation in; it becomes pvRbrush when the hook answers TRUE.
+VXAPI PVOID BRUSHOBJ_pvAllocRbrush(BRUSHOBJ* pbo, ULONG cj);
+// The driver's realisation, made first through the device's DrvRealizeBrush
+// (VxEngBindDevice) for the brush's target (VxEngSetBrushTarget); null for a
+// solid brush or when the driver cannot realise it.
+VXAPI PVOID BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo);
+// The brush's colour as 0x00BBGGRR (a pattern brush: 0xFFFFFFFF).
+VXAPI ULONG BRUSHOBJ_ulGetBrushColor(BRUSHOBJ* pbo);
+
+// The outline of the clip's region as a path of closed figures (the caller
+// deletes it with EngDeletePath); null for a trivial clip or out of memory.
+VXAPI PATHOBJ* CLIPOBJ_ppoGetPath(CLIPOBJ* pco);
+
+// The engine's drawing of paths on any surface (bitmaps, and device surfaces
+// through VxEngBindDevice). Béziers are flattened; fills take pixel centres
+// inside the path (FP_ALTERNATEMODE or FP_WINDINGMODE); cosmetic lines are one
+// pixel wide, geometric lines widened with their joins and caps. FALSE with
+// the last error for bad input or out of memory.
+VXAPI BOOL EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
+                         POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix);
+VXAPI BOOL EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
+                       FLONG flOptions);
+VXAPI BOOL EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
+                                LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
+                                FLONG flOptions);
+}
+
+// A transform with the matrix (null: the identity); null when out of memory.
+VXAPI XFORMOBJ* VxEngCreateXform(const XFORML* pxform);
+VXAPI void VxEngDeleteXform(XFORMOBJ* pxo);
+// The clip becomes the region the path fills (FP_ALTERNATEMODE or
+// FP_WINDINGMODE), as rectangles; an empty region clips everything away.
+// FALSE when out of memory or for bad input (the clip is unchanged).
+VXAPI BOOL VxEngSetClipPath(CLIPOBJ* pco, PATHOBJ* ppo, FLONG flOptions);
+// A hatch brush (HS_HORIZONTAL ... HS_DIAGCROSS): lines of `color` on
+// `background`, both values of the destination's format.
+VXAPI BRUSHOBJ* VxEngCreateHatchBrush(ULONG iHatch, ULONG color, ULONG background);
+// The surface a brush is about to be used on: BRUSHOBJ_pvGetRbrush realises
+// it for that surface's device (a new target drops an earlier realisation).
+VXAPI void VxEngSetBrushTarget(BRUSHOBJ* pbo, SURFOBJ* psoTarget);
 // Makes hdev stand for the driver device dhpdev in EngAssociateSurface (the page
 // driver does this for the devices it enables); null dhpdev forgets it.
 // drvCopyBits is the driver's DrvCopyBits (or null): the engine draws on a
@@ -594,7 +791,9 @@ VXAPI void VxEngDeleteBrush(BRUSHOBJ* pbo);
 // whose pixels cannot be read: the device's part is fetched into a bitmap
 // (DrvCopyBits from the device surface), drawn there, and handed back
 // (DrvCopyBits to the device surface, with the caller's clip).
-VXAPI void VxEngBindDevice(HDEV hdev, DHPDEV dhpdev, PFN drvCopyBits);
+// drvRealizeBrush is the driver's DrvRealizeBrush (or null), which
+// BRUSHOBJ_pvGetRbrush calls for brushes aimed at the device's surfaces.
+VXAPI void VxEngBindDevice(HDEV hdev, DHPDEV dhpdev, PFN drvCopyBits, PFN drvRealizeBrush = nullptr);
 // What the engine keeps of a surface beside its SURFOBJ.
 struct VxSurfaceInfo {
   FLONG hooks;

@@ -23,6 +23,8 @@ size_t PaddedRowBytes(ULONG format, LONG width);
 // The DrvCopyBits of the device a surface without pixels belongs to, when the
 // surface hooks it; null otherwise.
 PFN DeviceCopyBits(const SURFOBJ* so);
+// The DrvRealizeBrush of the device a surface belongs to, or null.
+PFN DeviceRealizeBrush(const SURFOBJ* so);
 
 // Draws on a surface without pixels through its driver (VxEngBindDevice):
 // `draw` gets a bitmap holding the device's part `dest` covers and `dest` moved
@@ -176,5 +178,21 @@ inline RECTL Bounds(const SURFOBJ* so) { return RECTL{0, 0, so->sizlBitmap.cx, s
 
 // a ∩ b into *out; false when empty.
 bool Intersect(const RECTL& a, const RECTL& b, RECTL* out);
+
+
+// ---- paths (path.cpp)
+
+// A point in device pixels; pixel (x, y) is centred on the whole coordinates.
+struct FPoint {
+  double x, y;
+};
+// A figure with its Béziers flattened: the start point, then every vertex.
+struct Polyline {
+  std::vector<FPoint> pts;
+  bool closed = false;
+};
+// The figures of an engine path, Béziers cut into lines within a quarter
+// pixel; false for a path the engine did not make or out of memory.
+bool FlattenPath(PATHOBJ* ppo, std::vector<Polyline>* out);
 
 }  // namespace vxeng

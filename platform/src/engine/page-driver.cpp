@@ -167,7 +167,8 @@ BOOL VxEngEnablePdev(VxPageDriver* driver, const DEVMODEW* devmode, size_t lengt
     driver->devmode = std::move(copy);
     driver->info.device = device;
     // So the driver's surfaces can be associated and drawn on.
-    VxEngBindDevice(hdev, device, VxEngFindHook(driver, INDEX_DrvCopyBits));
+    VxEngBindDevice(hdev, device, VxEngFindHook(driver, INDEX_DrvCopyBits),
+                    VxEngFindHook(driver, INDEX_DrvRealizeBrush));
     complete(device, hdev);
     return TRUE;
   } catch (...) {
