@@ -12,18 +12,11 @@
 #include "platform/engine.h"
 #include "platform/types.h"
 
-// ---- shared with the path objects (same definitions there)
-
-typedef LONG FIX;  // 28.4 fixed point
-struct _PATHOBJ;
-struct _XFORMOBJ;
-
 typedef SHORT FWORD;
 typedef LONG_PTR PTRDIFF;
 typedef ULONG HGLYPH;
 
 #define HGLYPH_INVALID ((HGLYPH)-1)
-#define DDI_ERROR 0xFFFFFFFFu
 
 // ---- FONTOBJ
 
@@ -72,7 +65,7 @@ typedef struct _GLYPHBITS {
 
 typedef union _GLYPHDEF {
   GLYPHBITS* pgb;
-  struct _PATHOBJ* ppo;  // outline in device pixels, 28.4, relative to the position
+  PATHOBJ* ppo;  // outline in device pixels, 28.4, relative to the position
 } GLYPHDEF;
 
 typedef struct _POINTQF {
@@ -259,25 +252,6 @@ typedef struct _FD_KERNINGPAIR {
   FWORD fwdKern;
 } FD_KERNINGPAIR;
 
-// ---- mixes (foreground in the low byte, background in the next)
-
-#define R2_BLACK 1
-#define R2_NOTMERGEPEN 2
-#define R2_MASKNOTPEN 3
-#define R2_NOTCOPYPEN 4
-#define R2_MASKPENNOT 5
-#define R2_NOT 6
-#define R2_XORPEN 7
-#define R2_NOTMASKPEN 8
-#define R2_MASKPEN 9
-#define R2_NOTXORPEN 10
-#define R2_NOP 11
-#define R2_MERGENOTPEN 12
-#define R2_COPYPEN 13
-#define R2_MERGEPENNOT 14
-#define R2_MERGEPEN 15
-#define R2_WHITE 16
-
 typedef BOOL (*PFN_DrvTextOut)(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
                                RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix);
 typedef ULONG (*PFN_DrvGetGlyphMode)(DHPDEV dhpdev, FONTOBJ* pfo);
@@ -287,9 +261,10 @@ extern "C" {
 
 // The face's metrics; null for a font the engine did not realise.
 VXAPI IFIMETRICS* FONTOBJ_pifi(FONTOBJ* pfo);
-// The transform from the font's notional space (units of the em) to device
-// pixels; null for a font the engine did not realise.
-VXAPI struct _XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo);
+// The transform from the font's notional space (font units, x along the
+// baseline, y down) to device pixels: the em height times the turn of the
+// baseline; null for a font the engine did not realise.
+VXAPI XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo);
 // One glyph's data in the form iMode asks (FO_GLYPHBITS: gdf.pgb; FO_PATHOBJ:
 // gdf.ppo; FO_HGLYPHS: metrics only); *ppvGlyph receives a GLYPHDATA the font
 // owns. Answers the number of glyphs delivered (1), or 0 with the last error:

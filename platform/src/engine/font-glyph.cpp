@@ -71,13 +71,70 @@ bool SetBits(GlyphEntry* g, FT_GlyphSlot slot) {
   return true;
 }
 
-// The loaded outline as a path of the glyph (28.4, y down, from the glyph's
-// position). False with the last error.
+// The outline's figures while FreeType walks them (26.6, y up), made into a
+// path of 28.4 device units, y down, from the glyph's position.
+struct PathBuilder {
+  PATHOBJ* po;
+  FT_Vector last{};
+  bool open = false;
+  bool ok = true;
+
+  static POINTFIX At(double x, double y) {
+    return POINTFIX{static_cast<FIX>(std::lround(x / 4)), static_cast<FIX>(std::lround(-y / 4))};
+  }
+  static PathBuilder* Of(void* user) { return static_cast<PathBuilder*>(user); }
+
+  static int MoveTo(const FT_Vector* to, void* user) {
+    PathBuilder* b = Of(user);
+    if (b->open) b->ok = b->ok && PATHOBJ_bCloseFigure(b->po);
+    b->ok = b->ok && PATHOBJ_bMoveTo(b->po, At(to->x, to->y));
+    b->open = true;
+    b->last = *to;
+    return b->ok ? 0 : 1;
+  }
+  static int LineTo(const FT_Vector* to, void* user) {
+    PathBuilder* b = Of(user);
+    POINTFIX p = At(to->x, to->y);
+    b->ok = b->ok && PATHOBJ_bPolyLineTo(b->po, &p, 1);
+    b->last = *to;
+    return b->ok ? 0 : 1;
+  }
+  // A quadratic curve as the cubic that traces it.
+  static int ConicTo(const FT_Vector* c, const FT_Vector* to, void* user) {
+    PathBuilder* b = Of(user);
+    const FT_Vector p0 = b->last;
+    POINTFIX pts[3] = {At(p0.x + 2.0 / 3 * (c->x - p0.x), p0.y + 2.0 / 3 * (c->y - p0.y)),
+                       At(to->x + 2.0 / 3 * (c->x - to->x), to->y + 2.0 / 3 * (c->y - to->y)), At(to->x, to->y)};
+    b->ok = b->ok && PATHOBJ_bPolyBezierTo(b->po, pts, 3);
+    b->last = *to;
+    return b->ok ? 0 : 1;
+  }
+  static int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+    PathBuilder* b = Of(user);
+    POINTFIX pts[3] = {At(c1->x, c1->y), At(c2->x, c2->y), At(to->x, to->y)};
+    b->ok = b->ok && PATHOBJ_bPolyBezierTo(b->po, pts, 3);
+    b->last = *to;
+    return b->ok ? 0 : 1;
+  }
+};
+
+// The loaded outline as a path of closed figures. False with the last error.
 bool SetPath(GlyphEntry* g, FT_GlyphSlot slot) {
-  (void)g;
-  (void)slot;
-  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);  // outlines come with the path objects
-  return false;
+  PATHOBJ* po = EngCreatePath();
+  if (!po) return false;
+  PathBuilder b{po};
+  static const FT_Outline_Funcs kFuncs = {PathBuilder::MoveTo, PathBuilder::LineTo, PathBuilder::ConicTo,
+                                          PathBuilder::CubicTo, 0, 0};
+  const bool walked = FT_Outline_Decompose(&slot->outline, &kFuncs, &b) == 0;
+  if (walked && b.open) b.ok = b.ok && PATHOBJ_bCloseFigure(po);
+  if (!walked || !b.ok) {
+    if (b.ok) SetLastError(ERROR_INVALID_PARAMETER);  // an outline FreeType cannot walk
+    EngDeletePath(po);
+    return false;
+  }
+  g->path = po;
+  g->data[FO_PATHOBJ].gdf.ppo = po;
+  return true;
 }
 
 }  // namespace

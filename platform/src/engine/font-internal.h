@@ -26,7 +26,7 @@ namespace vxeng {
 struct GlyphEntry {
   GLYPHDATA data[3]{};  // FO_HGLYPHS, FO_GLYPHBITS, FO_PATHOBJ
   std::vector<BYTE> bits;  // a GLYPHBITS: header then rows
-  struct _PATHOBJ* path = nullptr;
+  PATHOBJ* path = nullptr;
   ~GlyphEntry();
 };
 
@@ -40,7 +40,7 @@ struct Font {
   bool fixedPitch = false;
   LONG ascent = 0, descent = 0;  // device pixels
   std::vector<BYTE> ifi;         // IFIMETRICS then the names it points to
-  struct _XFORMOBJ* xform = nullptr;
+  XFORMOBJ* xform = nullptr;
   ULONG refs = 0;
   ULONG lastUse = 0;
   std::map<HGLYPH, std::unique_ptr<GlyphEntry>> glyphs;

@@ -269,10 +269,11 @@ bool TextIsJapanese(const char16_t* text, ULONG length) {
 
 namespace vxeng {
 
-GlyphEntry::~GlyphEntry() {}
+GlyphEntry::~GlyphEntry() { EngDeletePath(path); }
 
 Font::~Font() {
   glyphs.clear();
+  VxEngDeleteXform(xform);
   if (face) FT_Done_Face(face);
 }
 
@@ -337,6 +338,12 @@ FONTOBJ* VxEngRealizeFont(const char* family, LONG height, LONG escapement, cons
       SetLastError(ERROR_FILE_NOT_FOUND);
       return nullptr;
     }
+    // Notional units (x along the baseline, y down) to device pixels.
+    const double scale = static_cast<double>(height) / f->face->units_per_EM;
+    const XFORML m{static_cast<FLOATL>(scale * f->cosE), static_cast<FLOATL>(-scale * f->sinE),
+                   static_cast<FLOATL>(scale * f->sinE), static_cast<FLOATL>(scale * f->cosE), 0, 0};
+    f->xform = VxEngCreateXform(&m);
+    if (!f->xform) throw std::bad_alloc();
     g_fonts.emplace(&f->fo, f);
     vxeng::HoldFont(f);
     Trim(kKeepFonts);
@@ -374,7 +381,7 @@ IFIMETRICS* FONTOBJ_pifi(FONTOBJ* pfo) {
 }
 
 // FONTOBJ_pxoGetXform.
-struct _XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo) {
+XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo) {
   std::lock_guard<std::mutex> lock(g_lock);
   Font* f = vxeng::FontOf(pfo);
   return f ? f->xform : nullptr;

@@ -2,6 +2,7 @@
 // images and outlines, strings and their enumeration.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -121,6 +122,64 @@ TEST_F(EngineTest, GlyphBitsOfKnownCharacters) {
   EXPECT_EQ(space->sizlBitmap.cx, 1);
   EXPECT_EQ(space->sizlBitmap.cy, 1);
   EXPECT_FALSE(BitAt(space, 0, 0));
+}
+
+// The figures of a glyph's outline: how many, each closed, and their bounds.
+struct Figures {
+  int count = 0, closed = 0;
+  RECTFX bounds{};
+};
+Figures FiguresOf(FONTOBJ* f, char16_t c) {
+  HGLYPH hg = GlyphOfChar(f, c);
+  void* data = nullptr;
+  Figures out;
+  if (FONTOBJ_cGetGlyphs(f, FO_PATHOBJ, 1, &hg, &data) != 1) return out;
+  PATHOBJ* po = static_cast<GLYPHDATA*>(data)->gdf.ppo;
+  PATHOBJ_vEnumStart(po);
+  PATHDATA pd{};
+  for (BOOL more = TRUE; more;) {
+    more = PATHOBJ_bEnum(po, &pd);
+    out.count += (pd.flags & PD_BEGINSUBPATH) != 0;
+    out.closed += (pd.flags & PD_CLOSEFIGURE) != 0;
+  }
+  PATHOBJ_vGetBounds(po, &out.bounds);
+  return out;
+}
+
+TEST_F(EngineTest, GlyphOutlinesAreClosedFiguresOverTheBits) {
+  FontHolder font("DejaVu Sans", 40);
+  struct Case {
+    char16_t c;
+    int figures;
+  } cases[] = {{u'I', 1}, {u'O', 2}, {u'B', 3}, {u'i', 2}};
+  for (const Case& c : cases) {
+    const Figures f = FiguresOf(font.f, c.c);
+    EXPECT_EQ(f.count, c.figures) << char(c.c);
+    EXPECT_EQ(f.closed, c.figures) << char(c.c);
+    // The outline lies over the glyph's bits (28.4 against whole pixels).
+    const GLYPHBITS* gb = BitsOf(font.f, c.c);
+    EXPECT_NEAR(f.bounds.xLeft / 16.0, gb->ptlOrigin.x, 1.0) << char(c.c);
+    EXPECT_NEAR(f.bounds.yTop / 16.0, gb->ptlOrigin.y, 1.0) << char(c.c);
+    EXPECT_NEAR(f.bounds.xRight / 16.0, gb->ptlOrigin.x + gb->sizlBitmap.cx, 1.0) << char(c.c);
+    EXPECT_NEAR(f.bounds.yBottom / 16.0, gb->ptlOrigin.y + gb->sizlBitmap.cy, 1.0) << char(c.c);
+  }
+  EXPECT_EQ(FiguresOf(font.f, u' ').count, 0);  // a space: an empty path
+}
+
+TEST_F(EngineTest, TheFontTransformScalesTheEmToItsHeight) {
+  for (LONG angle : {0, 900, 300}) {
+    FontHolder font("DejaVu Sans", 40, angle);
+    XFORML m{};
+    const ULONG kind = XFORMOBJ_iGetXform(FONTOBJ_pxoGetXform(font.f), &m);
+    EXPECT_EQ(kind, angle == 0 ? static_cast<ULONG>(GX_SCALE) : static_cast<ULONG>(GX_GENERAL)) << angle;
+    // The em (2048 units) along the baseline and across it: 40 pixels each.
+    EXPECT_NEAR(std::hypot(m.eM11, m.eM12) * 2048, 40, 0.01) << angle;
+    EXPECT_NEAR(std::hypot(m.eM21, m.eM22) * 2048, 40, 0.01) << angle;
+    // The baseline turns counter-clockwise on the page (up is -y).
+    EXPECT_NEAR(std::atan2(-m.eM12, m.eM11) * 1800 / M_PI, angle, 0.1) << angle;
+  }
+  FONTOBJ stranger{};
+  EXPECT_EQ(FONTOBJ_pxoGetXform(&stranger), nullptr);
 }
 
 TEST_F(EngineTest, GlyphRequestsOutsideTheRulesAreRefused) {
