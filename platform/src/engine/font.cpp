@@ -82,24 +82,23 @@ bool FindFace(const std::string& family, bool japanese, FaceFile* out) {
   FcConfigSubstitute(config, p, FcMatchPattern);
   FcDefaultSubstitute(p);
   FcResult result = FcResultNoMatch;
-  FcPattern* m = FcFontMatch(config, p, &result);
+  std::unique_ptr<FcPattern, void (*)(FcPattern*)> m(FcFontMatch(config, p, &result), FcPatternDestroy);
   FcPatternDestroy(p);
   if (!m) return false;
   FcChar8* file = nullptr;
-  bool ok = FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch;
+  const bool ok = FcPatternGetString(m.get(), FC_FILE, 0, &file) == FcResultMatch;
   if (ok) {
     out->file = reinterpret_cast<const char*>(file);
-    if (FcPatternGetInteger(m, FC_INDEX, 0, &out->index) != FcResultMatch) out->index = 0;
-    out->family = PickName(m, FC_FAMILY, FC_FAMILYLANG, family);
-    out->style = PickName(m, FC_STYLE, FC_STYLELANG, "");
-    out->face = PickName(m, FC_FULLNAME, FC_FULLNAMELANG, family);
+    if (FcPatternGetInteger(m.get(), FC_INDEX, 0, &out->index) != FcResultMatch) out->index = 0;
+    out->family = PickName(m.get(), FC_FAMILY, FC_FAMILYLANG, family);
+    out->style = PickName(m.get(), FC_STYLE, FC_STYLELANG, "");
+    out->face = PickName(m.get(), FC_FULLNAME, FC_FULLNAMELANG, family);
     if (out->face.empty()) out->face = out->family;
     FcChar8* ps = nullptr;
-    out->unique = FcPatternGetString(m, FC_POSTSCRIPT_NAME, 0, &ps) == FcResultMatch
+    out->unique = FcPatternGetString(m.get(), FC_POSTSCRIPT_NAME, 0, &ps) == FcResultMatch
                       ? reinterpret_cast<const char*>(ps)
                       : out->face;
   }
-  FcPatternDestroy(m);
   return ok;
 }
 
@@ -246,17 +245,34 @@ bool OpenFace(Font* f, const FaceFile& file) {
   return true;
 }
 
-// Drops unused realisations beyond the cache's size, oldest use first.
+// Drops unused realisations beyond the cache's size, oldest use first. Out
+// of memory it keeps them for a later call.
 void Trim(size_t keep) {
-  std::vector<Font*> idle;
-  for (auto& [fo, f] : g_fonts)
-    if (f->refs == 0) idle.push_back(f);
-  if (idle.size() <= keep) return;
-  std::sort(idle.begin(), idle.end(), [](const Font* a, const Font* b) { return a->lastUse < b->lastUse; });
-  for (size_t i = 0; i < idle.size() - keep; ++i) {
-    g_fonts.erase(&idle[i]->fo);
-    delete idle[i];
+  try {
+    std::vector<Font*> idle;
+    for (auto& [fo, f] : g_fonts)
+      if (f->refs == 0) idle.push_back(f);
+    if (idle.size() <= keep) return;
+    std::sort(idle.begin(), idle.end(), [](const Font* a, const Font* b) { return a->lastUse < b->lastUse; });
+    for (size_t i = 0; i < idle.size() - keep; ++i) {
+      g_fonts.erase(&idle[i]->fo);
+      delete idle[i];
+    }
+  } catch (...) {
   }
+}
+
+// The face a family name stands for: the generic Japanese names the driver
+// uses for its default faces name the free faces installed for them.
+std::string FaceFamily(const char* family, bool japanese) {
+  static const struct {
+    const char* name;
+    const char* face;
+  } kAliases[] = {{"明朝", kJapaneseFace}, {"ゴシック", "IPAGothic"}, {"ｺﾞｼｯｸ", "IPAGothic"}};
+  if (!family || !*family) return japanese ? kJapaneseFace : kLatinFace;
+  for (const auto& a : kAliases)
+    if (std::strcmp(family, a.name) == 0) return a.face;
+  return family;
 }
 
 bool TextIsJapanese(const char16_t* text, ULONG length) {
@@ -313,7 +329,7 @@ FONTOBJ* VxEngRealizeFont(const char* family, LONG height, LONG escapement, cons
   if (escapement < 0) escapement += 3600;
   Font* f = nullptr;
   try {
-    std::string name = family && *family ? family : japanese ? kJapaneseFace : kLatinFace;
+    const std::string name = FaceFamily(family, japanese);
     const std::string key = name + '\n' + (japanese ? "ja" : "") + '\n' + std::to_string(height) + '\n' +
                             std::to_string(escapement);
     std::lock_guard<std::mutex> lock(g_lock);

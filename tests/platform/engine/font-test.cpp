@@ -57,6 +57,11 @@ TEST_F(EngineTest, FaceMetricsComeFromTheFontFile) {
   EXPECT_EQ(jifi->jWinCharSet, SHIFTJIS_CHARSET);
   EXPECT_EQ(jifi->fwdWinAscender, 1802);
   EXPECT_TRUE(japanese.f->flFontType & FO_DBCS_FONT);
+  // The driver's generic name of that face finds it for any text.
+  FontHolder named("\u660E\u671D", 40);
+  ASSERT_NE(named.f, nullptr);
+  const IFIMETRICS* nifi = FONTOBJ_pifi(named.f);
+  EXPECT_EQ(NameAt(nifi, nifi->dpwszFamilyName), u"IPAMincho");
 
   FONTOBJ stranger{};
   EXPECT_EQ(FONTOBJ_pifi(&stranger), nullptr);
