@@ -12,20 +12,11 @@
 #include "platform/engine.h"
 #include "platform/types.h"
 
-// ---- shared with the path objects (same definitions there)
-
-typedef LONG FIX;  // 28.4 fixed point
-struct _PATHOBJ;
-struct _XFORMOBJ;
-
 typedef SHORT FWORD;
 typedef LONG_PTR PTRDIFF;
 typedef ULONG HGLYPH;
 
 #define HGLYPH_INVALID ((HGLYPH)-1)
-#ifndef DDI_ERROR  // also defined with the path objects
-#define DDI_ERROR 0xFFFFFFFFu
-#endif
 
 // ---- FONTOBJ
 
@@ -74,7 +65,7 @@ typedef struct _GLYPHBITS {
 
 typedef union _GLYPHDEF {
   GLYPHBITS* pgb;
-  struct _PATHOBJ* ppo;  // outline in device pixels, 28.4, relative to the position
+  PATHOBJ* ppo;  // outline in device pixels, 28.4, relative to the position
 } GLYPHDEF;
 
 typedef struct _POINTQF {
@@ -261,25 +252,6 @@ typedef struct _FD_KERNINGPAIR {
   FWORD fwdKern;
 } FD_KERNINGPAIR;
 
-// ---- mixes (foreground in the low byte, background in the next)
-
-#define R2_BLACK 1
-#define R2_NOTMERGEPEN 2
-#define R2_MASKNOTPEN 3
-#define R2_NOTCOPYPEN 4
-#define R2_MASKPENNOT 5
-#define R2_NOT 6
-#define R2_XORPEN 7
-#define R2_NOTMASKPEN 8
-#define R2_MASKPEN 9
-#define R2_NOTXORPEN 10
-#define R2_NOP 11
-#define R2_MERGENOTPEN 12
-#define R2_COPYPEN 13
-#define R2_MERGEPENNOT 14
-#define R2_MERGEPEN 15
-#define R2_WHITE 16
-
 typedef BOOL (*PFN_DrvTextOut)(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
                                RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix);
 typedef ULONG (*PFN_DrvGetGlyphMode)(DHPDEV dhpdev, FONTOBJ* pfo);
@@ -289,9 +261,10 @@ extern "C" {
 
 // The face's metrics; null for a font the engine did not realise.
 VXAPI IFIMETRICS* FONTOBJ_pifi(FONTOBJ* pfo);
-// The transform from the font's notional space (units of the em) to device
-// pixels; null for a font the engine did not realise.
-VXAPI struct _XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo);
+// The transform from the font's notional space (font units, x along the
+// baseline, y down) to device pixels: the em height times the turn of the
+// baseline; null for a font the engine did not realise.
+VXAPI XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo);
 // One glyph's data in the form iMode asks (FO_GLYPHBITS: gdf.pgb; FO_PATHOBJ:
 // gdf.ppo; FO_HGLYPHS: metrics only); *ppvGlyph receives a GLYPHDATA the font
 // owns. Answers the number of glyphs delivered (1), or 0 with the last error:
@@ -317,6 +290,32 @@ VXAPI BOOL STROBJ_bEnum(STROBJ* pstro, ULONG* pc, PGLYPHPOS* ppgpos);
 VXAPI BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra, RECTL* prclOpaque,
                       BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix);
 }
+
+// ---- fonts and strings, for callers that play the engine's caller
+
+// Realises a font: the face of `family` (null or "": the default face for the
+// script of `text`, Japanese or Latin) found through the system's font
+// configuration, `height` device pixels to the em (1 to 16,384), its baseline
+// turned `escapement` tenths of a degree counter-clockwise. The same request
+// gives the same font (same iUniq) while it is cached. Null with the last
+// error: ERROR_INVALID_PARAMETER for a bad height, ERROR_FILE_NOT_FOUND when no
+// usable font file is found, ERROR_NOT_ENOUGH_MEMORY. Release it with
+// VxEngReleaseFont.
+VXAPI FONTOBJ* VxEngRealizeFont(const char* family, LONG height, LONG escapement, const char16_t* text,
+                                ULONG length);
+VXAPI void VxEngReleaseFont(FONTOBJ* pfo);
+// Drops the cached realisations no one holds (their iUniq never comes back).
+VXAPI void VxEngFlushFonts();
+// Realisations alive, cached ones included (for leak checks).
+VXAPI ULONG VxEngFontCount();
+
+// A string of `length` UTF-16 units in font pfo, its first glyph on the
+// baseline at `origin`, placed by the font's advances (one glyph a character;
+// text holding characters beyond the 16-bit range is given as glyph indices,
+// SO_GLYPHINDEX_TEXTOUT). Null with the last error (ERROR_INVALID_PARAMETER,
+// ERROR_NOT_ENOUGH_MEMORY). The string holds the font until deleted.
+VXAPI STROBJ* VxEngCreateString(FONTOBJ* pfo, const char16_t* text, ULONG length, POINTL origin);
+VXAPI void VxEngDeleteString(STROBJ* pstro);
 
 // ---- text runs, for callers that play the engine's caller (the page driver,
 // tests, tools)
