@@ -813,6 +813,8 @@ VXAPI ULONG VxEngPaletteCount();
 // ---- the page driver: a printer's graphics driver loaded and driven as the
 // engine does. One VxPageDriver per printer device context.
 
+#include "platform/engine-script.h"
+
 // The engine version the page driver announces to DrvEnableDriver.
 #define VX_ENGINE_VERSION DDI_DRIVER_VERSION_NT5_01_SP1
 
@@ -850,12 +852,58 @@ VXAPI void VxEngUnloadDriver(VxPageDriver* driver);
 VXAPI const VxPageDriverInfo* VxEngDriverInfo(const VxPageDriver* driver);
 // The hook of an index in the driver's table, or null.
 VXAPI PFN VxEngFindHook(const VxPageDriver* driver, ULONG index);
-// Plays a document of `pages` pages without drawing: DrvStartDoc (name, job
-// id), DrvStartPage and DrvSendPage for each page, DrvEndDoc, on the driver's
-// surface (DrvEnableSurface), or while the driver makes none on a device
-// surface of the engine's bound to its device. The document is ended whenever
-// it started; FALSE with the last error at the first hook that fails.
-VXAPI BOOL VxEngPrintEmptyDocument(VxPageDriver* driver, LPCWSTR documentName, DWORD jobId, ULONG pages);
+
+// The document, band and transfer hooks as the page driver calls them.
+typedef HSURF (*PFN_DrvEnableSurface)(DHPDEV device);
+typedef void (*PFN_DrvDisableSurface)(DHPDEV device);
+typedef BOOL (*PFN_DrvStartDoc)(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId);
+typedef BOOL (*PFN_DrvEndDoc)(SURFOBJ* pso, FLONG fl);
+typedef BOOL (*PFN_DrvStartPage)(SURFOBJ* pso);
+typedef BOOL (*PFN_DrvSendPage)(SURFOBJ* pso);
+typedef BOOL (*PFN_DrvStartBanding)(SURFOBJ* pso, POINTL* pptl);
+typedef BOOL (*PFN_DrvNextBand)(SURFOBJ* pso, POINTL* pptl);
+typedef BOOL (*PFN_DrvBitBlt)(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                              RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
+                              ROP4 rop4);
+typedef BOOL (*PFN_DrvStretchBlt)(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                                  COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                                  POINTL* pptlMask, ULONG iMode);
+typedef BOOL (*PFN_DrvStretchBltROP)(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                                     XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest,
+                                     RECTL* prclSrc, POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, ROP4 rop4);
+
+// DrvEndDoc's flag for a document that did not print whole.
+#define ED_ABORTDOC 0x00000001
+
+// What playing a document did.
+struct VxPrintReport {
+  DWORD jobId;         // the document's job (in the job table while it played)
+  ULONG pages;         // pages ended
+  ULONG bands;         // bands drawn over all pages (0: the driver does not band)
+  ULONG calls;         // drawing calls made (in every band)
+  ULONG refused;       // drawing calls that answered FALSE
+  DWORD firstError;    // the last error of the first refused call
+  uint32_t firstLine;  // and its script line
+};
+
+// Plays a document script (engine-script.h) as the engine plays a job: the
+// document becomes a job of the printer in the job table (owned by the current
+// user, named documentName, else the script's document line), then
+// DrvStartDoc with that job, and for each page DrvStartPage, the drawing and
+// DrvSendPage, then DrvEndDoc and the job is removed again. The surface is the
+// driver's (DrvEnableSurface, DrvDisableSurface after), or while the driver
+// makes none a device surface of the engine's bound to its device. A driver
+// whose surface is marked for banding gets DrvStartBanding and, after each
+// band is drawn, DrvNextBand until it answers the origin (-1, -1); it ends the
+// page itself. Drawing goes to the driver's hook when the surface hooks it,
+// else to the engine's own (EngStrokePath ... EngTextOut); a drawing call
+// that fails is counted in the report and the document goes on. `images` are
+// the script's image files decoded, one for each of script->images, in order.
+// FALSE with the last error at the first document, page or band hook that
+// fails (the document is then ended with ED_ABORTDOC), for bad arguments
+// (ERROR_INVALID_PARAMETER) or out of memory.
+VXAPI BOOL VxEngPrintScript(VxPageDriver* driver, const VxScript* script, const VxImage* images, size_t imageCount,
+                            LPCWSTR documentName, VxPrintReport* report);
 
 // Fonts and text.
 #include "platform/engine-text.h"
