@@ -222,8 +222,9 @@ bool OpenFace(Font* f, const FaceFile& file) {
     return false;
   if (f->escapement != 0) {
     const double a = f->escapement * M_PI / 1800.0;
-    f->cosE = std::cos(a);
-    f->sinE = std::sin(a);
+    auto exact = [](double v) { return std::fabs(v) < 1e-12 ? 0.0 : v; };  // quarter turns stay exact
+    f->cosE = exact(std::cos(a));
+    f->sinE = exact(std::sin(a));
     FT_Matrix m{std::lround(f->cosE * 65536), std::lround(-f->sinE * 65536), std::lround(f->sinE * 65536),
                 std::lround(f->cosE * 65536)};
     FT_Set_Transform(face, &m, nullptr);
