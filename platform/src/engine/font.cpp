@@ -29,7 +29,8 @@ constexpr const char* kJapaneseFace = "IPAMincho";
 std::mutex g_lock;
 
 // The rasteriser, the font configuration and the realised fonts, all released
-// at exit so leak checks see nothing of them.
+// at exit so leak checks see nothing of them. Made on first use, so it goes
+// before the engine's other tables (paths, transforms) its fonts hand back.
 struct FontTable {
   FT_Library library = nullptr;
   FcConfig* config = nullptr;
@@ -40,8 +41,10 @@ struct FontTable {
     if (config) FcConfigDestroy(config);
   }
 };
-FontTable g_table;
-std::map<const FONTOBJ*, Font*>& g_fonts = g_table.fonts;
+FontTable& Table() {
+  static FontTable table;
+  return table;
+}
 ULONG g_nextUniq = 1;
 ULONG g_useClock = 0;
 
@@ -71,8 +74,8 @@ std::string PickName(FcPattern* m, const char* object, const char* langObject, c
 
 // Finds the outline face of a family (Japanese: one that covers Japanese).
 bool FindFace(const std::string& family, bool japanese, FaceFile* out) {
-  if (!g_table.config) g_table.config = FcInitLoadConfigAndFonts();
-  FcConfig* config = g_table.config;
+  if (!Table().config) Table().config = FcInitLoadConfigAndFonts();
+  FcConfig* config = Table().config;
   FcPattern* p = config ? FcPatternCreate() : nullptr;
   if (!p) return false;
   FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -207,11 +210,11 @@ bool BuildIfi(Font* f, const FaceFile& names) {
 
 // Opens the face at the font's size and angle and fills its FONTOBJ.
 bool OpenFace(Font* f, const FaceFile& file) {
-  if (!g_table.library && FT_Init_FreeType(&g_table.library) != 0) {
-    g_table.library = nullptr;
+  if (!Table().library && FT_Init_FreeType(&Table().library) != 0) {
+    Table().library = nullptr;
     return false;
   }
-  if (FT_New_Face(g_table.library, file.file.c_str(), file.index, &f->face) != 0) {
+  if (FT_New_Face(Table().library, file.file.c_str(), file.index, &f->face) != 0) {
     f->face = nullptr;
     return false;
   }
@@ -222,8 +225,9 @@ bool OpenFace(Font* f, const FaceFile& file) {
     return false;
   if (f->escapement != 0) {
     const double a = f->escapement * M_PI / 1800.0;
-    f->cosE = std::cos(a);
-    f->sinE = std::sin(a);
+    auto exact = [](double v) { return std::fabs(v) < 1e-12 ? 0.0 : v; };  // quarter turns stay exact
+    f->cosE = exact(std::cos(a));
+    f->sinE = exact(std::sin(a));
     FT_Matrix m{std::lround(f->cosE * 65536), std::lround(-f->sinE * 65536), std::lround(f->sinE * 65536),
                 std::lround(f->cosE * 65536)};
     FT_Set_Transform(face, &m, nullptr);
@@ -250,12 +254,12 @@ bool OpenFace(Font* f, const FaceFile& file) {
 void Trim(size_t keep) {
   try {
     std::vector<Font*> idle;
-    for (auto& [fo, f] : g_fonts)
+    for (auto& [fo, f] : Table().fonts)
       if (f->refs == 0) idle.push_back(f);
     if (idle.size() <= keep) return;
     std::sort(idle.begin(), idle.end(), [](const Font* a, const Font* b) { return a->lastUse < b->lastUse; });
     for (size_t i = 0; i < idle.size() - keep; ++i) {
-      g_fonts.erase(&idle[i]->fo);
+      Table().fonts.erase(&idle[i]->fo);
       delete idle[i];
     }
   } catch (...) {
@@ -296,8 +300,8 @@ Font::~Font() {
 std::mutex& FontLock() { return g_lock; }
 
 Font* FontOf(const FONTOBJ* pfo) {
-  auto it = pfo ? g_fonts.find(pfo) : g_fonts.end();
-  return it == g_fonts.end() ? nullptr : it->second;
+  auto it = pfo ? Table().fonts.find(pfo) : Table().fonts.end();
+  return it == Table().fonts.end() ? nullptr : it->second;
 }
 
 void HoldFont(Font* font) {
@@ -333,7 +337,7 @@ FONTOBJ* VxEngRealizeFont(const char* family, LONG height, LONG escapement, cons
     const std::string key = name + '\n' + (japanese ? "ja" : "") + '\n' + std::to_string(height) + '\n' +
                             std::to_string(escapement);
     std::lock_guard<std::mutex> lock(g_lock);
-    for (auto& [fo, cached] : g_fonts) {
+    for (auto& [fo, cached] : Table().fonts) {
       if (cached->key == key) {
         vxeng::HoldFont(cached);
         return &cached->fo;
@@ -360,7 +364,7 @@ FONTOBJ* VxEngRealizeFont(const char* family, LONG height, LONG escapement, cons
                    static_cast<FLOATL>(scale * f->sinE), static_cast<FLOATL>(scale * f->cosE), 0, 0};
     f->xform = VxEngCreateXform(&m);
     if (!f->xform) throw std::bad_alloc();
-    g_fonts.emplace(&f->fo, f);
+    Table().fonts.emplace(&f->fo, f);
     vxeng::HoldFont(f);
     Trim(kKeepFonts);
     return &f->fo;
@@ -386,7 +390,7 @@ void VxEngFlushFonts() {
 // VxEngFontCount.
 ULONG VxEngFontCount() {
   std::lock_guard<std::mutex> lock(g_lock);
-  return static_cast<ULONG>(g_fonts.size());
+  return static_cast<ULONG>(Table().fonts.size());
 }
 
 // FONTOBJ_pifi.

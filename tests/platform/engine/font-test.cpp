@@ -172,16 +172,16 @@ TEST_F(EngineTest, GlyphOutlinesAreClosedFiguresOverTheBits) {
 }
 
 TEST_F(EngineTest, TheFontTransformScalesTheEmToItsHeight) {
-  for (LONG angle : {0, 900, 300}) {
+  for (LONG angle : {0, 1800, 900, 300}) {
     FontHolder font("DejaVu Sans", 40, angle);
     XFORML m{};
     const ULONG kind = XFORMOBJ_iGetXform(FONTOBJ_pxoGetXform(font.f), &m);
-    EXPECT_EQ(kind, angle == 0 ? static_cast<ULONG>(GX_SCALE) : static_cast<ULONG>(GX_GENERAL)) << angle;
+    EXPECT_EQ(kind, angle % 1800 == 0 ? static_cast<ULONG>(GX_SCALE) : static_cast<ULONG>(GX_GENERAL)) << angle;
     // The em (2048 units) along the baseline and across it: 40 pixels each.
     EXPECT_NEAR(std::hypot(m.eM11, m.eM12) * 2048, 40, 0.01) << angle;
     EXPECT_NEAR(std::hypot(m.eM21, m.eM22) * 2048, 40, 0.01) << angle;
     // The baseline turns counter-clockwise on the page (up is -y).
-    EXPECT_NEAR(std::atan2(-m.eM12, m.eM11) * 1800 / M_PI, angle, 0.1) << angle;
+    EXPECT_NEAR(std::fmod(std::atan2(-m.eM12, m.eM11) * 1800 / M_PI + 3600, 3600), angle, 0.1) << angle;
   }
   FONTOBJ stranger{};
   EXPECT_EQ(FONTOBJ_pxoGetXform(&stranger), nullptr);
