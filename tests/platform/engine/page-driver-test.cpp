@@ -87,6 +87,7 @@ TEST_F(PageDriverPlay, APageReachesTheHooksInOrder) {
       "brush hatch cross 0000FF\n"
       "polygon 10 60 60 60 35 100\n"
       "polygon 70 60 120 60 95 100\n"
+      "text 10 120 \"Hi\"\n"
       "image 10 140 32 32 \"a.png\"\n"
       "image 50 140 64 48 \"a.png\"\n"
       "image 120 140 64 64 \"a.png\" 66\n"
@@ -106,6 +107,7 @@ TEST_F(PageDriverPlay, APageReachesTheHooksInOrder) {
       "RealizeBrush hatch 4 pattern 8x8",
       "FillPath figures 1 points 3 brush hatch 4 mix 0d0d mode 1 clip trivial",
       "FillPath figures 1 points 3 brush hatch 4 mix 0d0d mode 1 clip trivial",  // realised once
+      "TextOut glyphs 2 color 000000 clip rect",
       "BitBlt rop cccc src 32x32 to (10,140)-(42,172) brush hatch 4 clip trivial",
       "StretchBlt src 32x32 to (50,140)-(114,188) clip trivial",
       "StretchBltROP rop 6666 src 32x32 to (120,140)-(184,204) brush hatch 4 clip trivial",
@@ -120,7 +122,7 @@ TEST_F(PageDriverPlay, APageReachesTheHooksInOrder) {
   EXPECT_EQ(got, want);
   EXPECT_EQ(report.pages, 2u);
   EXPECT_EQ(report.bands, 0u);
-  EXPECT_EQ(report.calls, 10u);
+  EXPECT_EQ(report.calls, 11u);
   EXPECT_EQ(report.refused, 0u);
   // The job was in the job table only while the document played.
   EXPECT_NE(report.jobId, 0u);
