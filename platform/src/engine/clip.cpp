@@ -1,4 +1,5 @@
-// Clip objects: a list of rectangles, enumerated in the order a caller asks.
+// Clip objects: a list of rectangles (given, or the region a path fills),
+// enumerated in the order a caller asks, and their outline as a path.
 //
 // Invariant: a clip the engine made is a key of g_clips until EngDeleteClip;
 // its rectangles are non-empty and its bounds cover them.
@@ -142,28 +143,6 @@ BOOL Set(CLIPOBJ* pco, std::vector<RECTL>* list, bool none) {
   return TRUE;
 }
 
-// The rectangles of spans (row by row, left to right): rows with the same
-// spans as the row above extend its rectangles downwards.
-void Bands(const std::vector<vxeng::Span>& spans, std::vector<RECTL>* out) {
-  size_t band = 0;  // the first rectangle of the band above
-  for (size_t i = 0; i < spans.size();) {
-    size_t j = i;
-    while (j < spans.size() && spans[j].y == spans[i].y) ++j;
-    const LONG y = spans[i].y;
-    const size_t n = j - i, above = out->size() - band;
-    bool same = n == above && above > 0 && (*out)[band].bottom == y;
-    for (size_t k = 0; same && k < n; ++k)
-      same = (*out)[band + k].left == spans[i + k].x0 && (*out)[band + k].right == spans[i + k].x1;
-    if (same) {
-      for (size_t k = 0; k < n; ++k) ++(*out)[band + k].bottom;
-    } else {
-      band = out->size();
-      for (size_t k = i; k < j; ++k) out->push_back(RECTL{spans[k].x0, y, spans[k].x1, y + 1});
-    }
-    i = j;
-  }
-}
-
 // A corner of the outline in 28.4, kept where it can be written.
 POINTFIX Corner(LONG x, LONG y) {
   constexpr LONG kMax = (1 << 27) - 1;
@@ -208,7 +187,7 @@ BOOL VxEngSetClipPath(CLIPOBJ* pco, PATHOBJ* ppo, FLONG flOptions) {
       throw std::bad_alloc();
     std::vector<RECTL> list;
     if (VxEngAllocFails()) throw std::bad_alloc();
-    Bands(spans, &list);
+    vxeng::SpanRects(spans, &list);
     return Set(pco, &list, false);
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);

@@ -209,6 +209,10 @@ struct Span {
 // winding: non-zero winding, else alternate. False when out of memory.
 bool ScanPolygons(const std::vector<Polyline>& polys, bool winding, const RECTL& limit, std::vector<Span>* out);
 
+// The rectangles of spans given row by row, left to right, without overlaps:
+// rows with the same spans as the row above extend its rectangles downwards.
+void SpanRects(const std::vector<Span>& spans, std::vector<RECTL>* out);
+
 // The rectangle drawing on pso may touch: the surface within the clip's
 // bounds; false when nothing can be drawn.
 bool DrawLimit(const SURFOBJ* pso, const CLIPOBJ* pco, RECTL* limit);

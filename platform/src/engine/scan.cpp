@@ -91,6 +91,27 @@ bool ScanPolygons(const std::vector<Polyline>& polys, bool winding, const RECTL&
   }
 }
 
+void SpanRects(const std::vector<Span>& spans, std::vector<RECTL>* out) {
+  out->clear();
+  size_t band = 0;  // the first rectangle of the band above
+  for (size_t i = 0; i < spans.size();) {
+    size_t j = i;
+    while (j < spans.size() && spans[j].y == spans[i].y) ++j;
+    const LONG y = spans[i].y;
+    const size_t n = j - i, above = out->size() - band;
+    bool same = n == above && above > 0 && (*out)[band].bottom == y;
+    for (size_t k = 0; same && k < n; ++k)
+      same = (*out)[band + k].left == spans[i + k].x0 && (*out)[band + k].right == spans[i + k].x1;
+    if (same) {
+      for (size_t k = 0; k < n; ++k) ++(*out)[band + k].bottom;
+    } else {
+      band = out->size();
+      for (size_t k = i; k < j; ++k) out->push_back(RECTL{spans[k].x0, y, spans[k].x1, y + 1});
+    }
+    i = j;
+  }
+}
+
 bool DrawLimit(const SURFOBJ* pso, const CLIPOBJ* pco, RECTL* limit) {
   *limit = Bounds(pso);
   if (pco && pco->iDComplexity != DC_TRIVIAL) return Intersect(*limit, pco->rclBounds, limit);
@@ -107,6 +128,67 @@ bool RopOfMix(MIX mix, BYTE* rop3) {
   return true;
 }
 
+namespace {
+
+// A surface without pixels: the spans' area is fetched from the device,
+// painted, and only the painted pixels (within the clip) handed back, so a
+// printer that cannot give its pixels back loses none around them.
+BOOL PaintOnDevice(SURFOBJ* pso, const std::vector<Span>& spans, CLIPOBJ* pco, BRUSHOBJ* pbo, const POINTL* org,
+                   MIX mix) {
+  if (spans.empty()) return TRUE;
+  RECTL area{spans[0].x0, spans[0].y, spans[0].x1, spans[0].y + 1};
+  for (const Span& s : spans)
+    area = RECTL{std::min(area.left, s.x0), std::min(area.top, s.y), std::max(area.right, s.x1),
+                 std::max(area.bottom, s.y + 1)};
+  std::vector<RECTL> painted, allowed, back;
+  try {
+    if (VxEngAllocFails()) throw std::bad_alloc();
+    std::vector<Span> sorted = spans;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+    std::vector<Span> merged;
+    for (const Span& s : sorted) {
+      if (!merged.empty() && merged.back().y == s.y && merged.back().x1 >= s.x0)
+        merged.back().x1 = std::max(merged.back().x1, s.x1);
+      else
+        merged.push_back(s);
+    }
+    SpanRects(merged, &painted);
+    if (!ClipRects(pco, area, &allowed)) throw std::bad_alloc();
+    RECTL r;
+    for (const RECTL& p : painted)
+      for (const RECTL& a : allowed)
+        if (Intersect(p, a, &r)) back.push_back(r);
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  if (back.empty()) return TRUE;
+  CLIPOBJ* handBack = EngCreateClip();
+  if (!handBack || !VxEngSetClipRects(handBack, static_cast<ULONG>(back.size()), back.data())) {
+    EngDeleteClip(handBack);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  const BOOL ok = DrawOnDevice(pso, area, handBack, [&](SURFOBJ* bitmap, const RECTL&, const POINTL& o) -> BOOL {
+    std::vector<Span> moved;
+    try {
+      if (VxEngAllocFails()) throw std::bad_alloc();
+      moved.reserve(spans.size());
+      for (const Span& s : spans) moved.push_back(Span{s.y - o.y, s.x0 - o.x, s.x1 - o.x});
+    } catch (...) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return FALSE;
+    }
+    const POINTL brush{(org ? org->x : 0) - o.x, (org ? org->y : 0) - o.y};
+    return PaintSpans(bitmap, moved, nullptr, pbo, &brush, mix);
+  });
+  EngDeleteClip(handBack);
+  return ok;
+}
+
+}  // namespace
+
 BOOL PaintSpans(SURFOBJ* pso, const std::vector<Span>& spans, CLIPOBJ* pco, BRUSHOBJ* pbo, const POINTL* org,
                 MIX mix) {
   BYTE rop = 0;
@@ -114,26 +196,8 @@ BOOL PaintSpans(SURFOBJ* pso, const std::vector<Span>& spans, CLIPOBJ* pco, BRUS
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (pso->iType != STYPE_BITMAP && !pso->pvScan0) {
-    if (spans.empty()) return TRUE;
-    RECTL area{spans[0].x0, spans[0].y, spans[0].x1, spans[0].y + 1};
-    for (const Span& s : spans)
-      area = RECTL{std::min(area.left, s.x0), std::min(area.top, s.y), std::max(area.right, s.x1),
-                   std::max(area.bottom, s.y + 1)};
-    return DrawOnDevice(pso, area, pco, [&](SURFOBJ* bitmap, const RECTL&, const POINTL& o) -> BOOL {
-      std::vector<Span> moved;
-      try {
-        if (VxEngAllocFails()) throw std::bad_alloc();
-        moved.reserve(spans.size());
-        for (const Span& s : spans) moved.push_back(Span{s.y - o.y, s.x0 - o.x, s.x1 - o.x});
-      } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-      }
-      const POINTL brush{(org ? org->x : 0) - o.x, (org ? org->y : 0) - o.y};
-      return PaintSpans(bitmap, moved, nullptr, pbo, &brush, mix);
-    });
-  }
+  if (pso->iType != STYPE_BITMAP && !pso->pvScan0) return PaintOnDevice(pso, spans, pco, pbo, org, mix);
+
   if (!HasPixels(pso)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
