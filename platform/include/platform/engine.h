@@ -750,7 +750,8 @@ VXAPI PVOID BRUSHOBJ_pvAllocRbrush(BRUSHOBJ* pbo, ULONG cj);
 // (VxEngBindDevice) for the brush's target (VxEngSetBrushTarget); null for a
 // solid brush or when the driver cannot realise it.
 VXAPI PVOID BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo);
-// The brush's colour as 0x00BBGGRR (a pattern brush: 0xFFFFFFFF).
+// The solid brush's colour, a value of the destination's format (a pattern
+// or hatch brush: 0xFFFFFFFF).
 VXAPI ULONG BRUSHOBJ_ulGetBrushColor(BRUSHOBJ* pbo);
 
 // The outline of the clip's region as a path of closed figures (the caller

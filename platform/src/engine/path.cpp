@@ -107,10 +107,13 @@ namespace vxeng {
 bool FlattenPath(PATHOBJ* ppo, std::vector<Polyline>* out) {
   try {
     out->clear();
-    if (VxEngAllocFails()) return false;
+    if (VxEngAllocFails()) throw std::bad_alloc();
     std::lock_guard<std::mutex> lock(g_lock);
     const Path* p = Own(ppo);
-    if (!p) return false;
+    if (!p) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return false;
+    }
     for (const Figure& f : p->figures) {
       Polyline line;
       line.closed = f.closed;
@@ -142,6 +145,7 @@ bool FlattenPath(PATHOBJ* ppo, std::vector<Polyline>* out) {
     }
     return true;
   } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return false;
   }
 }
