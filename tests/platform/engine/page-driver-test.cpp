@@ -183,8 +183,9 @@ TEST_F(PageDriverPlay, EngineFallbacksReachAnUnhookedDeviceThroughCopyBits) {
   ASSERT_NO_FATAL_FAILURE(Load(c));
   const std::vector<std::string> got = Play("page\npen 0 000000\nline 1 1 5 1\npage\n");
   ASSERT_GE(got.size(), 5u);
-  EXPECT_EQ(got[3], "CopyBits from device (1,1)-(6,2)") << got[3];
-  EXPECT_EQ(got[4].rfind("CopyBits to device", 0), 0u) << got[4];
+  // The line's four pixels are fetched into a bitmap, drawn and handed back.
+  EXPECT_EQ(got[3], "CopyBits from device at (1,1) to (0,0)-(4,1)");
+  EXPECT_EQ(got[4], "CopyBits to device (1,1)-(5,2) clip rect");
   EXPECT_EQ(report.refused, 0u);
 }
 

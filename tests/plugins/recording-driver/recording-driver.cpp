@@ -207,11 +207,10 @@ BOOL BitBlt(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* x
 
 BOOL CopyBits(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ* pco, XLATEOBJ* xlo, RECTL* rcl, POINTL* ptl) {
   if (src && src->iType != STYPE_BITMAP) {  // the engine reads the page: it is white
-    Log("CopyBits from device " + Rect(rcl));
+    Log(F("CopyBits from device at (%d,%d) to ", ptl ? ptl->x : 0, ptl ? ptl->y : 0) + Rect(rcl));
     return EngEraseSurface(dst, rcl, dst->iBitmapFormat == BMF_1BPP ? 1 : 0xFFFFFF);
   }
   (void)xlo;
-  (void)ptl;
   return Call(INDEX_DrvCopyBits, "CopyBits to device " + Rect(rcl) + " clip " + ClipKind(pco));
 }
 
