@@ -133,6 +133,48 @@ TEST_F(PageDriverPlay, APageReachesTheHooksInOrder) {
   ClosePrinter(printer);
 }
 
+// The built-in test page: in vector mode every drawing hook is reached; in
+// banding mode the engine draws all of it, and bands of 256 rows hold exactly
+// the ink of one band as high as the page.
+TEST_F(PageDriverPlay, TheTestPagePlaysWholeInBothModes) {
+  const std::string_view png = VxScriptTestPageImage();
+  std::vector<VxImage> images(1);
+  std::string error;
+  ASSERT_TRUE(VxPngRead(reinterpret_cast<const BYTE*>(png.data()), png.size(), &images[0], &error));
+  struct Case {
+    BOOL banding;
+    LONG bandHeight;
+    ULONG bands;
+  } cases[] = {{FALSE, 0, 0}, {TRUE, 256, 7}, {TRUE, 1754, 1}};
+  ULONG inks[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    RecorderConfig c;
+    c.banding = cases[i].banding;
+    c.bandHeight = cases[i].bandHeight;
+    c.dpi = 150;
+    c.width = 1240;
+    c.height = 1754;
+    ASSERT_NO_FATAL_FAILURE(Load(c));
+    const std::vector<std::string> got = Play(std::string(VxScriptTestPage()), TRUE, images);
+    EXPECT_EQ(report.refused, 0u) << "line " << report.firstLine << " error " << report.firstError;
+    EXPECT_EQ(report.bands, cases[i].bands);
+    std::string hooks;
+    for (const std::string& line : got) {
+      hooks += line.substr(0, line.find(' ')) + " ";
+      if (line.rfind("NextBand", 0) == 0) inks[i] += std::stoul(line.substr(line.rfind(' ') + 1));
+    }
+    if (!cases[i].banding) {
+      for (const char* hook : {"StrokePath", "FillPath", "StrokeAndFillPath", "BitBlt", "StretchBlt", "StretchBltROP",
+                               "TextOut", "RealizeBrush"})
+        EXPECT_NE(hooks.find(std::string(hook) + " "), std::string::npos) << hook;
+    }
+    VxEngUnloadDriver(driver);
+    driver = nullptr;
+  }
+  EXPECT_GT(inks[2], 100000u);
+  EXPECT_EQ(inks[1], inks[2]);
+}
+
 TEST_F(PageDriverPlay, ScalesPointsToTheDevicesResolution) {
   RecorderConfig c;
   c.dpi = 600;
