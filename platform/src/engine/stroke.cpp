@@ -82,6 +82,24 @@ bool MakePen(const LINEATTRS* la, XFORMOBJ* pxo, Pen* pen) {
   return true;
 }
 
+// The part [t0, t1] of segment a -> b (t from 0 to 1) that lies within
+// `limit` grown by `margin` each way; false when none does.
+bool Within(const FPoint& a, const FPoint& b, const RECTL& limit, double margin, double* t0, double* t1) {
+  *t0 = 0;
+  *t1 = 1;
+  const auto cut = [&](double p, double q) {  // keeps the t with p t <= q
+    if (p == 0) return q >= 0;
+    if (p < 0)
+      *t0 = std::max(*t0, q / p);
+    else
+      *t1 = std::min(*t1, q / p);
+    return *t0 <= *t1;
+  };
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  return cut(-dx, a.x - (limit.left - margin)) && cut(dx, limit.right + margin - a.x) &&
+         cut(-dy, a.y - (limit.top - margin)) && cut(dy, limit.bottom + margin - a.y);
+}
+
 // ---- cosmetic lines
 
 void AddPixel(LONG x, LONG y, std::vector<Span>* out) {
@@ -115,21 +133,11 @@ void CosmeticSegment(POINTL a, POINTL b, const Pen& pen, const RECTL& limit, dou
   const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
   const int64_t steps = std::max(std::llabs(dx), std::llabs(dy));
   if (steps == 0) return;
-  // Only the steps near the limit are walked: t runs over [0, 1) along the
-  // segment; the pixels of [t0, t1] can lie inside.
-  double t0 = 0, t1 = 1;
-  const auto cut = [&](double p, double q) {  // keep p t <= q
-    if (p == 0) return q >= 0;
-    const double r = q / p;
-    if (p < 0)
-      t0 = std::max(t0, r);
-    else
-      t1 = std::min(t1, r);
-    return t0 <= t1;
-  };
-  const double left = limit.left - 1.0, right = limit.right + 1.0, top = limit.top - 1.0, bottom = limit.bottom + 1.0;
-  if (!cut(-static_cast<double>(dx), a.x - left) || !cut(static_cast<double>(dx), right - a.x) ||
-      !cut(-static_cast<double>(dy), a.y - top) || !cut(static_cast<double>(dy), bottom - a.y)) {
+  // Only the steps near the limit are walked: the pixels of [t0, t1] can lie
+  // inside.
+  double t0, t1;
+  if (!Within(FPoint{static_cast<double>(a.x), static_cast<double>(a.y)},
+              FPoint{static_cast<double>(b.x), static_cast<double>(b.y)}, limit, 1, &t0, &t1)) {
     *pos += static_cast<double>(steps);
     return;
   }
@@ -207,17 +215,19 @@ void AddCap(const FPoint& p, const FPoint& d, const Pen& pen, std::vector<Polyli
 // The join at v between directions d1 (arriving) and d2 (leaving).
 void AddJoin(const FPoint& v, const FPoint& d1, const FPoint& d2, const Pen& pen, std::vector<Polyline>* out) {
   const double r = pen.width / 2;
-  if (pen.join == JOIN_ROUND) {
-    AddCircle(v, r, out);
-    return;
-  }
   const FPoint n1{-d1.y, d1.x}, n2{-d2.y, d2.x};
   const double turn = d1.x * d2.y - d1.y * d2.x;
   if (std::fabs(turn) < 1e-12 && d1.x * d2.x + d1.y * d2.y > 0) return;  // straight on
-  const double s = turn > 0 ? -1 : 1;  // the outer side
-  const FPoint a{v.x + s * n1.x * r, v.y + s * n1.y * r}, b{v.x + s * n2.x * r, v.y + s * n2.y * r};
   const FPoint sum{n1.x + n2.x, n1.y + n2.y};
   const double square = sum.x * sum.x + sum.y * sum.y;  // (2 cos(half the turn))^2
+  // A round join whose arc keeps within a quarter pixel of its chord is drawn
+  // as the chord (the vertices of a flattened curve, mostly).
+  if (pen.join == JOIN_ROUND && r * (1 - std::sqrt(square) / 2) >= 0.25) {
+    AddCircle(v, r, out);
+    return;
+  }
+  const double s = turn > 0 ? -1 : 1;  // the outer side
+  const FPoint a{v.x + s * n1.x * r, v.y + s * n1.y * r}, b{v.x + s * n2.x * r, v.y + s * n2.y * r};
   if (pen.join == JOIN_MITER && square > 1e-18 && 2 / std::sqrt(square) <= pen.miter) {
     // The miter's tip lies r / cos(half the turn) out along the sum.
     const double k = s * r * 2 / square;
@@ -263,47 +273,68 @@ void Widen(const std::vector<FPoint>& raw, bool closed, const Pen& pen, std::vec
   }
 }
 
-// The dashes of a figure, as open pieces; false past kMaxPieces.
-bool Dashes(const Polyline& line, const Pen& pen, std::vector<std::vector<FPoint>>* pieces) {
+// The dashes of a figure near `limit` (within `margin`), as open pieces;
+// false past kMaxPieces. The parts of segments away from the limit only move
+// the pattern on, so a line far longer than the page costs no more than the
+// page.
+bool Dashes(const Polyline& line, const Pen& pen, const RECTL& limit, double margin,
+            std::vector<std::vector<FPoint>>* pieces) {
   std::vector<FPoint> pts = line.pts;
   if (line.closed && !pts.empty()) pts.push_back(pts.front());
-  size_t index = 0;
-  double left = pen.style[0];  // of the current element
-  for (double skip = pen.offset; skip > 0;) {
-    if (skip < left) {
-      left -= skip;
-      break;
-    }
-    skip -= left;
-    index = (index + 1) % pen.style.size();
-    left = pen.style[index];
-  }
+  const size_t count = pen.style.size();
+  double period = 0;
+  for (double e : pen.style) period += e;
+  double pos = pen.offset;  // how far into the pattern
   std::vector<FPoint> piece;
-  if (index % 2 == 0 && !pts.empty()) piece.push_back(pts[0]);
+  const auto finish = [&] {
+    if (!piece.empty()) pieces->push_back(std::move(piece));
+    piece.clear();
+    return pieces->size() <= kMaxPieces;
+  };
   for (size_t i = 0; i + 1 < pts.size(); ++i) {
-    FPoint a = pts[i];
-    const FPoint b = pts[i + 1];
-    double len = Dist(a, b);
-    while (len > left) {
-      const double t = left / len;
-      a = FPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-      len -= left;
-      if (index % 2 == 0) {
-        piece.push_back(a);
-        pieces->push_back(std::move(piece));
-        if (pieces->size() > kMaxPieces) return false;
-        piece.clear();
-      } else {
-        piece.push_back(a);
-      }
-      index = (index + 1) % pen.style.size();
+    const FPoint& from = pts[i];
+    const FPoint& to = pts[i + 1];
+    const double len = Dist(from, to);
+    double t0, t1;
+    if (len == 0) continue;
+    if (!Within(from, to, limit, margin, &t0, &t1)) {
+      if (!finish()) return false;
+      pos = std::fmod(pos + len, period);
+      continue;
+    }
+    if (t0 > 0 && !finish()) return false;
+    pos = std::fmod(pos + t0 * len, period);
+    FPoint a{from.x + (to.x - from.x) * t0, from.y + (to.y - from.y) * t0};
+    const FPoint b{from.x + (to.x - from.x) * t1, from.y + (to.y - from.y) * t1};
+    // Where pos falls in the pattern: the element and what is left of it.
+    size_t index = 0;
+    double left = pen.style[0], at = pos;
+    for (size_t k = 0; k < count && at >= left; ++k) {
+      at -= left;
+      index = (index + 1) % count;
       left = pen.style[index];
     }
-    left -= len;
+    left = std::max(left - at, 0.0);
+    if (index % 2 == 0 && piece.empty()) piece.push_back(a);
+    if (index % 2 == 1 && !finish()) return false;
+    double rest = Dist(a, b);
+    pos = std::fmod(pos + rest, period);
+    while (rest > left) {
+      const double t = left / rest;
+      a = FPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+      rest -= left;
+      piece.push_back(a);
+      if (index % 2 == 0 && !finish()) return false;
+      index = (index + 1) % count;
+      left = pen.style[index];
+    }
     if (index % 2 == 0) piece.push_back(b);
+    if (t1 < 1) {
+      if (!finish()) return false;
+      pos = std::fmod(pos + (1 - t1) * len, period);
+    }
   }
-  if (index % 2 == 0 && !piece.empty()) pieces->push_back(std::move(piece));
-  return true;
+  return finish();
 }
 
 bool Fail(DWORD error) {
@@ -338,7 +369,7 @@ BOOL EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUS
         continue;
       }
       std::vector<std::vector<FPoint>> pieces;
-      if (!Dashes(line, pen, &pieces)) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+      if (!Dashes(line, pen, limit, pen.width + 1, &pieces)) return Fail(ERROR_NOT_ENOUGH_MEMORY);
       for (const auto& piece : pieces) Widen(piece, false, pen, &polys);
     }
     return vxeng::FillPolygons(pso, polys, true, pco, pbo, pptlBrushOrg, mix);

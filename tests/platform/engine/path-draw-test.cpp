@@ -170,6 +170,24 @@ TEST_F(PathDraw, GeometricLinesWidenWithTheirCapsJoinsAndTransform) {
   }
   VxEngDeleteXform(scale);
 
+  // Dashes of a line far longer than the page: only those on it are made.
+  PathHolder longLine{EngCreatePath()};
+  POINTFIX far = Fix(1 << 26, 0);
+  PATHOBJ_bMoveTo(longLine.p, Fix(-(1 << 26), 0));
+  PATHOBJ_bPolyLineTo(longLine.p, &far, 1);
+  FLOAT_LONG twoTwo[] = {{.e = 2}, {.e = 2}};
+  LINEATTRS la{};
+  la.fl = LA_GEOMETRIC | LA_STYLED;
+  la.iEndCap = ENDCAP_BUTT;
+  la.elWidth.e = 1;
+  la.cstyle = 2;
+  la.pstyle = twoTwo;
+  EXPECT_EQ(Drawn(11, 1,
+                  [&](SURFOBJ* so, BRUSHOBJ* ink) {
+                    return EngStrokePath(so, longLine.p, nullptr, nullptr, ink, nullptr, &la, R2_COPYPEN);
+                  }),
+            "##..##..##.\n");
+
   // A right-angled corner: only a miter reaches the outer corner pixel.
   PathHolder corner{EngCreatePath()};
   POINTFIX pts[] = {Fix(8, 2), Fix(8, 8)};
