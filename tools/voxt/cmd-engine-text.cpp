@@ -85,7 +85,9 @@ void ShowText(const std::string& text, const std::string& family, LONG height, L
       more = STROBJ_bEnum(str, &n, &gp);
       for (ULONG i = 0; i < n; ++i, ++index) {
         const GLYPHBITS* gb = gp[i].pgdf->pgb;
-        std::printf("  %-4s glyph %5lu at (%ld, %ld), %ld x %ld bits\n", Utf8(str->pwszOrg + index, 1).c_str(),
+        // Glyph-index text has no characters to show.
+        const std::string shown = str->flAccel & SO_GLYPHINDEX_TEXTOUT ? "-" : Utf8(str->pwszOrg + index, 1);
+        std::printf("  %-4s glyph %5lu at (%ld, %ld), %ld x %ld bits\n", shown.c_str(),
                     static_cast<unsigned long>(gp[i].hg), static_cast<long>(gp[i].ptl.x),
                     static_cast<long>(gp[i].ptl.y), static_cast<long>(gb->sizlBitmap.cx),
                     static_cast<long>(gb->sizlBitmap.cy));
