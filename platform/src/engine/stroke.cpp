@@ -25,6 +25,8 @@ using vxeng::Span;
 constexpr double kPi = 3.14159265358979323846;
 // Dash pieces one stroke may make before it is refused as out of memory.
 constexpr size_t kMaxPieces = size_t{1} << 20;
+// Style elements a line may have.
+constexpr ULONG kMaxStyle = 1 << 16;
 
 struct Pen {
   bool geometric = false;
@@ -58,13 +60,17 @@ bool MakePen(const LINEATTRS* la, XFORMOBJ* pxo, Pen* pen) {
   if (!pen->geometric && (la->fl & LA_ALTERNATE)) {
     style = {1, 1};
   } else if ((la->fl & LA_STYLED) && la->pstyle && la->cstyle > 0) {
+    if (la->cstyle > kMaxStyle) return false;
     for (ULONG i = 0; i < la->cstyle; ++i) {
       const double e = pen->geometric ? la->pstyle[i].e * scale : static_cast<double>(la->pstyle[i].l);
       if (!std::isfinite(e) || e < 0) return false;
       style.push_back(e);
     }
     // An odd array swaps dashes and gaps on its second pass.
-    if (style.size() % 2) style.insert(style.end(), style.begin(), style.end());
+    if (style.size() % 2) {
+      const std::vector<double> once = style;
+      style.insert(style.end(), once.begin(), once.end());
+    }
     double period = 0;
     for (double e : style) period += e;
     // A period below a pixel draws as a solid line.
