@@ -11,10 +11,12 @@
 #include "core/model/item.h"
 #include "core/model/model-cache.h"
 #include "core/model/pjl.h"
+#include "core/settings/lists.h"
 #include "core/settings/store.h"
 #include "platform/spooler.h"
 #include "query/api/exclusion.h"
 #include "tables/devmode-layout.h"
+#include "tables/item-ids.h"
 #include "query-fixture.h"
 
 namespace voxt::test {
@@ -112,6 +114,15 @@ std::string List(std::initializer_list<const char*> texts) {
   std::string out;
   for (const char* t : texts) out += std::string(t) + '\0';
   return out + '\0';
+}
+
+// The C program: a base, an update the rules answer with a change of another
+// line, buffers of exactly the needed size, a value list, the narrow DEVMODE.
+TEST_F(ExcTest, ACProgramAsksWhichSettingsFitTogether) {
+  int status = -1;
+  const std::string out = RunClient("exc", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("exc ok\n"), std::string::npos) << out;
 }
 
 TEST_F(ExcTest, ABaseComesBackInTheCallersOrderWithTheDriversValues) {
@@ -296,6 +307,40 @@ TEST_F(ExcTest, TheNarrowDevmodeOfTheDriverDefaults) {
   EXPECT_EQ(std::memcmp(dm.data() + 38, wide.data() + 70, 32), 0);  // dmDriverExtra through dmCollate
   EXPECT_EQ(std::memcmp(dm.data() + 102, wide.data() + 166, VOXTDRV_DEVMODE_BYTES - 166), 0);
   EXPECT_EQ(dm[VOXTDRV_NARROW_DEVMODE_BYTES], 0xAB);  // nothing past it
+}
+
+// Each watermark of the kind asked for adds its lines and a NUL; the list
+// ends with one more. (The sample model has no watermark command texts: each
+// watermark writes only the fixed order line.)
+TEST_F(ExcTest, WatermarkListsByKind) {
+  Open();
+  int needed = -7;
+  char buf[256];
+  EXPECT_EQ(excGetWaterMarkList(x, 0, sizeof buf, buf, &needed), 0);
+  EXPECT_EQ(needed, 0);
+  excFreeExclusive(x);
+  x = nullptr;
+  // Three watermarks saved as the property sheet saves them: text, image, text.
+  WriteIni(u"us", u"StampCount", u"0");  // (makes the settings folder)
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(u"P1", &h, nullptr));
+  DriverContext* ctx = CtxCreate(h, h, nullptr, kKindExc);
+  ASSERT_NE(ctx, nullptr);
+  int32_t n = 0;
+  for (uint64_t kind : {1, 2, 1}) {
+    ItemSetValue(ctx, kItemQdmWmKind, kind);
+    EXPECT_NE(StampSaveByIndex(ctx, n++), 0);
+  }
+  CtxRelease(ctx);
+  CtxPurgeCache(1);
+  ClosePrinter(h);
+  Open();
+  const std::string order = Line("WMKORDER", "PAPER") + '\0';
+  EXPECT_EQ(Fetch([&](int s, char* b, int* n) { return excGetWaterMarkList(x, 0, s, b, n); }),
+            order + order + '\0');
+  EXPECT_EQ(Fetch([&](int s, char* b, int* n) { return excGetWaterMarkList(x, 5, s, b, n); }), order + '\0');
+  EXPECT_EQ(excGetWaterMarkList(x, 0, 4, buf, &needed), 1);
+  EXPECT_EQ(needed, static_cast<int>(2 * order.size() + 1));
 }
 
 TEST_F(ExcTest, TheSettingsIniByPrinterName) {

@@ -198,6 +198,21 @@ void InfoCommand(const std::u16string& printer) {
   }
 }
 
+// The demo: a base whose sorting the rules refuse for one copy, then an
+// update of the paper size.
+void Demo() {
+  Exclusion x(kDemoPrinter);
+  const std::string base =
+      "@PJL SET APLPAGESIZE = A4 \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n@PJL SET PAPER = SAME \r\n"
+      "@PJL SET TRAY = TRAY1 \r\n@PJL SET COLLATE = SORT \r\n";
+  int needed = 0;
+  const int r = x.lib.excSetCommandBase(x.h, base.c_str(), &needed);
+  std::printf("command base of five lines (COLLATE = SORT): %d\n", r);
+  if (r < 0) Fail("exc: the demo base is refused");
+  ShowChange(x, r);
+  Update(x, "@PJL SET APLPAGESIZE = A3");
+}
+
 void Register(CLI::App& app) {
   static std::string printer, file, line, command, base;
   static std::vector<std::string> updates;
@@ -221,6 +236,7 @@ void Register(CLI::App& app) {
 }
 
 CommandRegistrar reg(91, Register);
+DemoRegistrar demo(91, "exclusion interface", Demo);
 
 }  // namespace
 }  // namespace voxt
