@@ -290,7 +290,7 @@ int64_t ExcTryNumber(DriverContext* ctx, const PjlCommandRow* row, int64_t value
 
 int ApiExcGetPrinterOption(void* handle, const char* name, int bufferSize, char* buffer, int* needed) {
   ExclusiveHandle* h = ExcFindLive(handle);
-  if (!h) return kExcFailed;
+  if (!h || !h->context) return kExcFailed;
   if (needed) *needed = 0;
   const PjlCommandRow* row = PjlFindByName(h->context, name, kPjlClassOption);
   if (!row || !row->values || row->values->count == 0) return kExcDone;
@@ -306,7 +306,7 @@ int ApiExcGetPrinterOption(void* handle, const char* name, int bufferSize, char*
 
 int ApiExcGetPrinterValue(void* handle, const char* name, int bufferSize, char* buffer, int* needed) {
   ExclusiveHandle* h = ExcFindLive(handle);
-  if (!h) return kExcFailed;
+  if (!h || !h->context) return kExcFailed;
   if (needed) *needed = 0;
   DriverContext* ctx = h->context;
   const PjlCommandRow* row = PjlFindByName(ctx, name, kPjlClassValue);
@@ -327,7 +327,7 @@ int ApiExcGetPrinterValue(void* handle, const char* name, int bufferSize, char* 
 
 int ApiExcGetCommandValue(void* handle, const char* name, int ruleTest, int bufferSize, char* buffer, int* needed) {
   ExclusiveHandle* h = ExcFindLive(handle);
-  if (!h) return kExcFailed;
+  if (!h || !h->context) return kExcFailed;
   if (needed) *needed = 0;
   const PjlCommandRow* row = PjlFindByName(h->context, name, kPjlClassJob);
   if (!row || (ruleTest && !ExcIsInBase(h, row))) return kExcDone;

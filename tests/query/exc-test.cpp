@@ -283,6 +283,28 @@ TEST_F(ExcTest, OnlyLiveHandlesAreServed) {
   EXPECT_EQ(excGetExclusive(nullptr), nullptr);
 }
 
+// Memory running out anywhere in opening, setting a base or updating answers
+// the failure value or a whole result; nothing is left behind (the leak check
+// sees it) and the handle keeps working once memory is back.
+TEST_F(ExcTest, MemoryRunningOutFailsCleanly) {
+  const std::string base = Line("COLLATE", "SORT") + kRequired;
+  int failed = 0;
+  for (int n : {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 377, 610, 987}) {
+    SCOPED_TRACE(n);
+    VxHeapFailAfter(n);
+    VOXTDRV_EXC_HANDLE h = excGetExclusive("P1");
+    int needed = 0;
+    const int set = h ? excSetCommandBase(h, base.c_str(), &needed) : -1;
+    const int update = h ? excUpdateCommand(h, Line("TRAY", "TRAY2").c_str(), &needed) : -1;
+    VxHeapFailAfter(-1);
+    if (!h || set < 0 || update < 0) ++failed;
+    if (!h) continue;
+    EXPECT_EQ(excSetCommandBase(h, base.c_str(), &needed), 1);
+    excFreeExclusive(h);
+  }
+  EXPECT_GT(failed, 0);
+}
+
 TEST_F(ExcTest, TheNarrowDevmodeOfTheDriverDefaults) {
   std::vector<uint8_t> dm(4096, 0xAB);
   int needed = 0;
