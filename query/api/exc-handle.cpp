@@ -11,8 +11,8 @@
 #include "core/model/item.h"
 #include "core/model/rule-engine.h"
 #include "core/model/sys-services.h"
+#include "core/settings/bidi-link.h"
 #include "core/settings/jobinfo.h"
-#include "query/api/exc-pending.h"
 #include "query/api/exclusion.h"
 #include "query/api/versions.h"
 #include "tables/item-ids.h"
@@ -129,7 +129,7 @@ int ExcOpenContext(ExclusiveHandle* h, int queryDevice) {
   ReleaseContext(h);
   h->context = CtxCreate(h->printer, h->printer, nullptr, kKindExc);
   if (!h->context) return -1;
-  ExcCheckDeviceInfo(h->context, queryDevice);
+  BidiCheckAvailable(h->context, queryDevice);
   LoadUserCode(h);
   return 0;
 }
