@@ -5,7 +5,7 @@
 
 #include "core/model/devmode-private.h"
 #include "core/model/item.h"
-#include "query-fixture.h"
+#include "status-fixture.h"
 #include "core/model/dialog-find.h"
 #include "core/settings/paths.h"
 #include "query/api/devmode-export.h"
@@ -59,50 +59,6 @@ TEST_F(QueryTest, ARefusedSetZeroesTheReportOfItsVersion) {
     disable(h);
   }
 }
-
-// The engine in the linked library, on a handle opened in this process.
-class StatusEngine : public QueryTest {
- protected:
-  void SetUp() override {
-    QueryTest::SetUp();
-    ApiResetVersionsForTests();
-    GrantVersion(18);
-    Use(18);
-    // The folder of the settings ini, as setting up a printer leaves it.
-    std::string host;
-    ASSERT_TRUE(VxMapPath(SettingsIni(), &host));
-    std::filesystem::create_directories(std::filesystem::path(host).parent_path());
-    handle = ApiEnable("P1");
-    ASSERT_NE(handle, 0u);
-    ctx = ApiHandleGet(handle);
-    ASSERT_NE(ctx, nullptr);
-  }
-  void TearDown() override {
-    ApiDisable(handle);
-    ApiResetVersionsForTests();
-    QueryTest::TearDown();
-  }
-  // The version in effect with bitmaps built for it.
-  static void Use(int32_t version) {
-    ApiCheckVersion("P1");
-    ApiChooseVersion(version);
-    ApiBuildSupportBitmaps();
-  }
-  int32_t LastError() { return ApiGetSession(ctx)->lastError; }
-  // A value of the handle's settings ini, in the printer's section (the
-  // printer opened meanwhile, as a call of the library does).
-  std::string CtxIni(const std::u16string& key) {
-    HANDLE printer = nullptr;
-    EXPECT_TRUE(ApiReopenPrinter(ctx, &printer, nullptr));
-    WCHAR buf[300] = {};
-    GetPrivateProfileStringW(ctx->work->printerName, key.c_str(), u"<none>", buf, 300, IniGetSettingsPath(ctx));
-    ApiEndPrinterCall(ctx, printer);
-    return VxWideToUtf8(VxView(buf));
-  }
-
-  uint32_t handle = 0;
-  DriverContext* ctx = nullptr;
-};
 
 TEST_F(StatusEngine, StructSizesByVersionOfTheJobType) {
   struct Case {

@@ -1,0 +1,63 @@
+// A query handle opened in this process on P1, with the library's code linked
+// in, so tests reach the engine, the handlers and the handle's context.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "query-fixture.h"
+#include "query/api/session.h"
+#include "query/api/versions.h"
+#include "reset.h"
+
+namespace voxt::test {
+
+// The engine in the linked library, on a handle opened in this process.
+class StatusEngine : public QueryTest {
+ protected:
+  void SetUp() override {
+    QueryTest::SetUp();
+    if (HasFatalFailure()) return;
+    PrepareModel();
+    ApiResetVersionsForTests();
+    GrantVersion(18);
+    Use(18);
+    // The folder of the settings ini, as setting up a printer leaves it.
+    std::string host;
+    ASSERT_TRUE(VxMapPath(SettingsIni(), &host));
+    std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+    handle = ApiEnable("P1");
+    ASSERT_NE(handle, 0u);
+    ctx = ApiHandleGet(handle);
+    ASSERT_NE(ctx, nullptr);
+  }
+  void TearDown() override {
+    ApiDisable(handle);
+    ApiResetVersionsForTests();
+    QueryTest::TearDown();
+  }
+  // The version in effect with bitmaps built for it.
+  static void Use(int32_t version) {
+    ApiCheckVersion("P1");
+    ApiChooseVersion(version);
+    ApiBuildSupportBitmaps();
+  }
+  // Changes P1's model before the handle is opened (a fixture's own model).
+  virtual void PrepareModel() {}
+  int32_t LastError() { return ApiGetSession(ctx)->lastError; }
+  // A value of the handle's settings ini, in the printer's section (the
+  // printer opened meanwhile, as a call of the library does).
+  std::string CtxIni(const std::u16string& key) {
+    HANDLE printer = nullptr;
+    EXPECT_TRUE(ApiReopenPrinter(ctx, &printer, nullptr));
+    WCHAR buf[300] = {};
+    GetPrivateProfileStringW(ctx->work->printerName, key.c_str(), u"<none>", buf, 300, IniGetSettingsPath(ctx));
+    ApiEndPrinterCall(ctx, printer);
+    return VxWideToUtf8(VxView(buf));
+  }
+
+  uint32_t handle = 0;
+  DriverContext* ctx = nullptr;
+};
+
+}  // namespace voxt::test
