@@ -123,3 +123,29 @@ const DeviceMapRow* BidiGetTrayBinMap() { return OrOverride(kTrayBinMap, BidiGet
 const DeviceMapRow* BidiGetPaperMap() { return kPaperMap; }
 const DeviceMapRow* BidiGetPaperMapRotated() { return kPaperMapRotated; }
 const DeviceMapRow* BidiGetMediaMap() { return kMediaMap.data(); }
+
+namespace {
+
+constexpr uint32_t kTrayPriority[kTrayPriorityCount] = {3, 4, 5, 6, 7, 8, 9, 11, 2, 1, 10, 12,
+                                                        51, 52, 53, 54, 60, 61, 101, 13, 70, 102, 103, 102};
+
+struct ErrorRow {
+  uint32_t error;
+  uint32_t code;
+};
+// Ended by error 0.
+constexpr ErrorRow kErrorMap[] = {
+    {2, 200},  {7, 200},  {5, 200},  {103, 200}, {59, 200}, {101, 200}, {55, 200},  {57, 200},
+    {8, 200},  {9, 200},  {58, 200}, {60, 200},  {1, 200},  {6, 200},   {17, 200},  {18, 200},
+    {14, 201}, {56, 201}, {10, 202}, {102, 0},   {0, 0},
+};
+
+}  // namespace
+
+const uint32_t* BidiGetTrayPriority() { return kTrayPriority; }
+
+uint32_t BidiMapErrorCode(uint32_t error) {
+  for (const ErrorRow* r = kErrorMap; r->error != 0; ++r)
+    if (r->error == error) return r->code;
+  return 200;
+}

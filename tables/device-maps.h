@@ -51,3 +51,13 @@ const DeviceMapRow* BidiGetPaperMap();
 const DeviceMapRow* BidiGetPaperMapRotated();
 // Media code -> media value; codes 100-115 are custom media 1-16.
 const DeviceMapRow* BidiGetMediaMap();
+
+// Tray codes in the order a default tray is chosen among several flagged ones
+// (code 102 is listed twice).
+inline constexpr int kTrayPriorityCount = 24;
+const uint32_t* BidiGetTrayPriority();
+
+// The code the query interface records for the system error of a failed
+// bidirectional call: 200 general, 201 out of resources, 202 bad data, 0 for
+// the "already set" answer that counts as success. Unlisted errors give 200.
+uint32_t BidiMapErrorCode(uint32_t error);

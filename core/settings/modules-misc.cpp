@@ -8,7 +8,7 @@
 #include "core/model/item.h"
 #include "core/model/model-query.h"
 #include "core/model/units.h"
-#include "core/settings/bidi-pending.h"
+#include "core/settings/bidi-link.h"
 #include "core/settings/lists.h"
 #include "core/settings/public-fields.h"
 #include "tables/item-ids.h"

@@ -19,6 +19,8 @@
 #include "core/model/snapshot.h"
 #include "core/model/sys-services.h"
 #include "core/settings/admin-defaults.h"
+#include "core/settings/bidi-link.h"
+#include "core/settings/bidi-state.h"
 #include "core/settings/devmode-merge.h"
 #include "core/settings/devmode.h"
 #include "core/settings/public-fields.h"
@@ -29,7 +31,6 @@
 #include "core/settings/public-pending.h"
 #include "core/settings/lists.h"
 #include "core/settings/store.h"
-#include "query/api/devmode-pending.h"
 #include "query/api/session.h"
 #include "query/api/shared-tables.h"
 #include "query/api/status-handlers.h"
@@ -130,9 +131,12 @@ void LoadOptional(DriverContext* ctx, int32_t flags) {
   if (ApiGetVersion() >= kPresetsVersion && (flags & kDevmodePresets)) PresetInstallDefaults(ctx, 0);
 }
 
-// Flag 0x10: the device asked over the bidirectional link.
+// Flag 0x10: a pending fallback section taken in, then the device asked over
+// the bidirectional link (a failure leaves its mapped code as the last error).
 void AskDevice(DriverContext* ctx, int32_t flags) {
-  if (flags & kDevmodeAskDevice) ApiQueryDeviceDefaults(ctx);
+  if (!(flags & kDevmodeAskDevice)) return;
+  if (BidiIniFlagOn(ctx)) BidiImportIni(ctx);
+  BidiQueryDeviceDefault(ctx);
 }
 
 // Flag 1: the driver defaults, or the administrator's locked defaults.

@@ -2,7 +2,9 @@
 // settling, handles, last errors and what opening a handle writes.
 #include <cstdio>
 #include <memory>
+#include <vector>
 
+#include "platform/files.h"
 #include "query-fixture.h"
 
 namespace voxt::test {
@@ -207,6 +209,49 @@ TEST_F(QueryTest, ACProgramOpensAndClosesHandlesInARow) {
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("granted 18\n"), std::string::npos) << out;
   EXPECT_NE(out.find("ok 30\n"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace voxt::test
+
+namespace voxt::test {
+namespace {
+
+// Asking the device with a DEVMODE: the stand-in printer's answers are kept in
+// printer data; without the bidirectional library the handle's last error says
+// the communication failed.
+TEST_F(QueryTest, DevmodeAsksTheDevice) {
+  WriteDriverIni("[VOXTAPI]\r\nVOXTAPIVer=18\r\n[Models]\r\nVOXT Test Driver=Dev\r\n");
+  ASSERT_EQ(checkApiVer("P1"), 18);
+  VOXTDRV_INIT_RECORD r{0, 18};
+  ASSERT_EQ(init(1, &r), 1);
+  HANDLE p = nullptr;
+  PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(u"P1", &p, &def));
+  std::vector<BYTE> info(4096);
+  DWORD need = 0;
+  ASSERT_TRUE(GetPrinterW(p, 2, info.data(), static_cast<DWORD>(info.size()), &need));
+  reinterpret_cast<PRINTER_INFO_2W*>(info.data())->Attributes |= PRINTER_ATTRIBUTE_ENABLE_BIDI;
+  ASSERT_TRUE(SetPrinterW(p, 2, info.data(), 0));
+  WCHAR sys[261] = {};
+  GetSystemDirectoryW(sys, 261);
+  WritePrivateProfileStringW(u"P1", u"Memory", u"131072", (std::u16string(sys) + u"\\qd4man64.ini").c_str());
+  WritePrivateProfileStringW(u"P1", u"Model", u"Dev", (std::u16string(sys) + u"\\qd4man64.ini").c_str());
+
+  VOXTDRV_HANDLE h = enable("P1");
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(getDevmode(h, VOXTDRV_DEVMODE_STORED | VOXTDRV_DEVMODE_ASK_DEVICE, nullptr), VOXTDRV_DEVMODE_BYTES);
+  EXPECT_EQ(getLastError(h), VOXTDRV_ERROR_COMMUNICATION);
+
+  Install("qd4man64.so");
+  EXPECT_EQ(getDevmode(h, VOXTDRV_DEVMODE_STORED | VOXTDRV_DEVMODE_ASK_DEVICE, nullptr), VOXTDRV_DEVMODE_BYTES);
+  EXPECT_EQ(getLastError(h), 0);
+  DWORD flag = 0, type = 0;
+  EXPECT_EQ(GetPrinterDataW(p, const_cast<WCHAR*>(u"BidiFlag"), &type, reinterpret_cast<BYTE*>(&flag), 4, &need),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(flag, 1u);
+  ClosePrinter(p);
+  disable(h);
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 // The driver's libraries and the companion stand-ins, as setup looks for them
 // beside the voxt program.
 const char* const kDriverFiles[] = {"QD41E100.so", "QD41E130.so", "QD41E140.so"};
-const char* const kCompanionFiles[] = {"QD00C150.so", "TAVZV64.so", "QD41E1US.so", "QD41C124.so", "PassFilter.so"};
+const char* const kCompanionFiles[] = {"QD00C150.so", "TAVZV64.so", "QD41E1US.so", "QD41C124.so", "PassFilter.so",
+                                         "qd4man64.so"};
 // Companions the driver loads from the system folder.
 const char* const kSystemCompanionFiles[] = {"ZEZEDar.so"};
 // The sample model, copied beside the voxt program by the build.
@@ -172,6 +173,16 @@ void GrantQueryVersion() {
     FailWith("cannot write the driver ini " + Utf8(ini));
 }
 
+// The model list names the model the demo driver serves, the one the
+// bidirectional stand-in reports by default, unless it names one already.
+void NameDemoModel() {
+  std::u16string ini = VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E172.ini";
+  WCHAR alias[40] = {};
+  GetPrivateProfileStringW(u"Models", kDemoDriver, u"", alias, 40, ini.c_str());
+  if (!alias[0] && !WritePrivateProfileStringW(u"Models", kDemoDriver, u"VOXT Device", ini.c_str()))
+    FailWith("cannot write the driver ini " + Utf8(ini));
+}
+
 std::string Attributes(DWORD a) {
   static const struct {
     DWORD bit;
@@ -275,6 +286,7 @@ SetupReport SetupDemoPrinter(bool force) {
   }
   StoreDefaultDevmode();
   GrantQueryVersion();
+  NameDemoModel();
   r.changed = r.changed || !r.copied.empty();
   return r;
 }

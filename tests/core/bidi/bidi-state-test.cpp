@@ -18,21 +18,16 @@
 namespace voxt::test {
 namespace {
 
-class BidiStateTest : public ContextTest {
+class BidiStateTest : public SharedDirContextTest {
  protected:
   void SetUp() override {
-    ContextTest::SetUp();
-    std::string dir;
-    ASSERT_TRUE(VxMapPath(u"C:\\_voxt", &dir));
-    std::filesystem::create_directories(dir);
-    ctx = Create();
-    ASSERT_NE(ctx, nullptr);
+    SharedDirContextTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_NE(PathJoinSharedDir(ini, 260, u"QD00C171.ini", ctx), nullptr);
   }
   void TearDown() override {
-    if (ctx) CtxDestroy(ctx, kCtxFreeNow);
     if (reader) ClosePrinter(reader);
-    ContextTest::TearDown();
+    SharedDirContextTest::TearDown();
   }
   std::u16string Read(const char16_t* key) {
     WCHAR buf[64] = {};
@@ -45,7 +40,6 @@ class BidiStateTest : public ContextTest {
     EXPECT_TRUE(OpenPrinterW(const_cast<WCHAR*>(u"P1"), &reader, &def));
     return Create(0, kKindVoxtDrv, reader);
   }
-  DriverContext* ctx = nullptr;
   HANDLE reader = nullptr;
   WCHAR ini[260] = {};
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/model/context.h"
@@ -12,6 +13,7 @@
 #include "core/model/item.h"
 #include "core/model/sys-services.h"
 #include "platform/base.h"
+#include "platform/paths.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
 #include "platform/time.h"
@@ -79,6 +81,26 @@ class ContextTest : public RootTest {
   }
 
   HANDLE printer = nullptr;
+};
+
+// A context of "P1" made once the shared settings folder (C:\_voxt) exists,
+// so its settings ini and the maker-wide ini files have their place.
+class SharedDirContextTest : public ContextTest {
+ protected:
+  void SetUp() override {
+    ContextTest::SetUp();
+    std::string dir;
+    ASSERT_TRUE(VxMapPath(u"C:\\_voxt", &dir));
+    std::filesystem::create_directories(dir);
+    ctx = Create();
+    ASSERT_NE(ctx, nullptr);
+  }
+  void TearDown() override {
+    if (ctx) CtxDestroy(ctx, kCtxFreeNow);
+    ctx = nullptr;
+    ContextTest::TearDown();
+  }
+  DriverContext* ctx = nullptr;
 };
 
 }  // namespace voxt::test

@@ -23,22 +23,14 @@
 namespace voxt::test {
 namespace {
 
-class StoreTest : public ContextTest {
+class StoreTest : public SharedDirContextTest {
  protected:
   void SetUp() override {
-    ContextTest::SetUp();
-    std::string dir;
-    ASSERT_TRUE(VxMapPath(u"C:\\_voxt", &dir));
-    std::filesystem::create_directories(dir);
-    ctx = Create();
-    ASSERT_NE(ctx, nullptr);
+    SharedDirContextTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_NE(ctx->devmode, nullptr);
     path = IniGetSettingsPath(ctx);
     ASSERT_TRUE(StoreIniPathUsable(path.c_str()));
-  }
-  void TearDown() override {
-    if (ctx) CtxDestroy(ctx, kCtxFreeNow);
-    ContextTest::TearDown();
   }
   std::u16string Ini(const char16_t* section, const char16_t* key) {
     WCHAR buf[512] = {};
@@ -57,7 +49,6 @@ class StoreTest : public ContextTest {
     ItemReadText(ctx, ItemFindById(ctx, item), buf, 300);
     return buf;
   }
-  DriverContext* ctx = nullptr;
   std::u16string path;
 };
 
