@@ -62,6 +62,14 @@ CapLimits Raw(DriverContext* ctx, bool minimum) {
 
 }  // namespace
 
+int32_t CapGetItemRange(DriverContext* ctx, uint16_t item, int32_t* minimum, int32_t* maximum) {
+  ModelRangeRecord range{};
+  if (!ctx || !ModelRange(ctx, item, &range)) return 0;
+  if (minimum) *minimum = range.minimum;
+  if (maximum) *maximum = range.maximum;
+  return 1;
+}
+
 int32_t CapGetLandscapeAngle(DriverContext* ctx) { return ctx && ctx->constants ? ctx->constants->landscapeAngle : 90; }
 
 int32_t CapGetMaxCopies(DriverContext* ctx) {

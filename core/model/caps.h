@@ -110,4 +110,7 @@ int32_t CapGetScaleLimits(DriverContext* ctx, CapScale* min, CapScale* max);
 // or a needed node is missing or not a numeric range.
 int32_t CapGetMarginLimits(DriverContext* ctx, int32_t* min1, int32_t* max1, int32_t* min2, int32_t* max2);
 int32_t CapGetShiftLimits(DriverContext* ctx, int32_t* min1, int32_t* max1, int32_t* min2, int32_t* max2);
+// The minimum and maximum of an item's numeric model range (either out may be
+// null): 1, or 0 without a numeric node with data.
+int32_t CapGetItemRange(DriverContext* ctx, uint16_t item, int32_t* minimum, int32_t* maximum);
 int32_t CapGetCreepLimits(DriverContext* ctx, int32_t* min1, int32_t* max1, int32_t* min2, int32_t* max2);

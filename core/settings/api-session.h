@@ -8,6 +8,10 @@
 
 #include "core/model/context.h"
 
+// Capabilities a handle remembers a count for: id 0, ids 1-127, 257-282 and
+// the three extra ids.
+inline constexpr uint32_t kApiCapsCountSlots = 157;
+
 struct ApiSessionBlock {
   uint8_t* stateArray;    // stateEntries x 8 slots, entry i for status id i + 1
   uint32_t stateEntries;  // the highest status id of the granted version
@@ -15,6 +19,9 @@ struct ApiSessionBlock {
   int32_t lastError;      // 0 when created; what VOXTDrvGetLastError answers
   uint32_t chapterIndex;  // parameter word of the chapter feature's delete
   uint32_t chapterRecords;  // records of the chapter list as allocated
+  // Per capability, 1 + the answer of its last query without a buffer (0: not
+  // asked yet): the most elements the caller's buffer is known to hold.
+  uint32_t capsCounts[kApiCapsCountSlots];
 };
 
 // Overwrites the last error of the context's block; nothing without one.

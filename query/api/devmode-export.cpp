@@ -31,10 +31,10 @@
 #include "core/settings/public-pending.h"
 #include "core/settings/lists.h"
 #include "core/settings/store.h"
+#include "query/api/caps-dispatch.h"
 #include "query/api/session.h"
 #include "query/api/shared-tables.h"
 #include "query/api/status-handlers.h"
-#include "query/api/status-pending.h"
 #include "query/api/value-checks.h"
 #include "query/api/versions.h"
 #include "tables/build-switches.h"
@@ -374,7 +374,7 @@ void ApiMergeDevmode(DriverContext* ctx, const BYTE* dm) {
 }
 
 void ApiDefaultShiftItems(DriverContext* ctx) {
-  if (!ctx || ApiAskCaps(ctx, kCapsMarginShift) > 0) return;
+  if (!ctx || ApiGetCaps(ctx, kCapsMarginShift, nullptr) > 0) return;
   for (uint32_t item : {kItemQdmShiftDir, kItemQdmShiftMarginX})
     if (ItemRecord* r = ItemFindById(ctx, item)) ItemWriteOptionId(ctx, r, ModelGetDefault(static_cast<uint16_t>(item), ctx));
 }

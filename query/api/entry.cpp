@@ -8,6 +8,7 @@
 #include "core/model/model-cache.h"
 #include "core/model/no-throw.h"
 #include "core/model/sys-services.h"
+#include "query/api/caps-dispatch.h"
 #include "query/api/devmode-export.h"
 #include "query/api/session.h"
 #include "query/api/status-engine.h"
@@ -67,6 +68,10 @@ VOXTDRV_EXPORT int32_t VOXTDrvSetStatus(VOXTDRV_HANDLE handle, uint32_t statusId
 
 VOXTDRV_EXPORT int32_t VOXTDrvGetStatus(VOXTDRV_HANDLE handle, uint32_t statusId, void* value, uint32_t version) {
   return NoThrow<int32_t>(-1, [&] { return ApiGetStatusByHandle(handle, statusId, value, version); });
+}
+
+VOXTDRV_EXPORT int32_t VOXTDrvGetCaps(VOXTDRV_HANDLE handle, uint32_t capsId, void* buffer) {
+  return NoThrow<int32_t>(-1, [&] { return ApiGetCapsByHandle(handle, capsId, buffer); });
 }
 
 VOXTDRV_EXPORT int32_t VOXTDrvGetDevmode(VOXTDRV_HANDLE handle, int32_t flags, void* buffer) {

@@ -15,6 +15,7 @@ struct QueryExports {
   PFN_VOXTDrvGetLastError getLastError = nullptr;
   PFN_VOXTDrvSetStatus setStatus = nullptr;
   PFN_VOXTDrvGetStatus getStatus = nullptr;
+  PFN_VOXTDrvGetCaps getCaps = nullptr;
   PFN_VOXTDrvGetDevmode getDevmode = nullptr;
   PFN_VOXTDrvGetDevmodeEx getDevmodeEx = nullptr;
   PFN_VOXTDrvSaveQualityData saveQualityData = nullptr;
@@ -36,6 +37,7 @@ inline const char* ResolveQueryExports(HMODULE module, QueryExports* out) {
   resolve("VOXTDrvGetLastError", &out->getLastError);
   resolve("VOXTDrvSetStatus", &out->setStatus);
   resolve("VOXTDrvGetStatus", &out->getStatus);
+  resolve("VOXTDrvGetCaps", &out->getCaps);
   resolve("VOXTDrvGetDevmode", &out->getDevmode);
   resolve("VOXTDrvGetDevmodeEx", &out->getDevmodeEx);
   resolve("VOXTDrvSaveQualityData", &out->saveQualityData);

@@ -15,12 +15,12 @@
 #include "core/settings/public-fields.h"
 #include "core/settings/store.h"
 #include "core/settings/value-check.h"
+#include "query/api/caps-dispatch.h"
 #include "query/api/devmode-export.h"
 #include "query/api/session.h"
 #include "query/api/shared-tables.h"
 #include "query/api/status-engine.h"
 #include "query/api/status-handlers.h"
-#include "query/api/status-pending.h"
 #include "query/api/value-checks.h"
 #include "query/api/versions.h"
 #include "tables/devmode-layout.h"
@@ -191,7 +191,7 @@ bool OwnChanged(DriverContext* ctx, uint32_t id, const void* value, uint8_t* cha
     case 15:
       return HasPair(kDuplexPairs, static_cast<uint32_t>(Value(ctx, kItemQdmDuplexType)), Word(value, 1));
     case 19: {
-      int32_t sheets = ApiAskCaps(ctx, kCapsSeparationSheet);
+      int32_t sheets = ApiGetCaps(ctx, kCapsSeparationSheet, nullptr);
       return sheets != -1 && sheets != 0 && Value(ctx, kItemQdmExtOutput2SeparationSheet) != 0 &&
              Word(value, 3) != Value(ctx, kItemQdmSeparationSheetCycle);
     }

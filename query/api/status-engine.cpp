@@ -10,12 +10,12 @@
 #include "core/model/sys-services.h"
 #include "core/settings/helpers.h"
 #include "core/settings/store.h"
+#include "query/api/caps-dispatch.h"
 #include "query/api/devmode-export.h"
 #include "query/api/reevaluate.h"
 #include "query/api/session.h"
 #include "query/api/shared-tables.h"
 #include "query/api/status-handlers.h"
-#include "query/api/status-pending.h"
 #include "query/api/value-checks.h"
 #include "query/api/versions.h"
 #include "tables/build-switches.h"
@@ -95,7 +95,7 @@ int ApiCheckSetGates(DriverContext* ctx, const StatusTableEntry* row, const void
   if (In(kNeedShown, id) && !ApiIsItemShown(ctx, row->mainItem)) return ApiSetLastError(ctx, 2), 0;
   if (In(kJobActions, id) && ApiIsTerminalServer(ctx)) return ApiSetLastError(ctx, 1002), 0;
   if (In(kQualityStatuses, id)) {
-    int32_t macros = ApiAskCaps(ctx, kCapsUserMacros);
+    int32_t macros = ApiGetCaps(ctx, kCapsUserMacros, nullptr);
     if (macros != -1 && macros != 0 && !ApiIsUserQualityMode(ctx)) return ApiSetLastError(ctx, 1000), 0;
   }
   if ((id == 70 || id == 71) && ApiGetVersion() < 15) return ApiSetLastError(ctx, 2), 0;
@@ -169,7 +169,7 @@ int32_t RunSet(DriverContext* ctx, const StatusTableEntry* row, void* value, uin
   if (row->set(ctx, id, value, changed, mode) != 1) return -1;
   ApiSetLastError(ctx, kept);
   ApiReevaluateAfterSet(ctx, row, value, changed);
-  if (changed && ApiAskCaps(ctx, kCapsMarginShift) <= 0) ClearChangedBit(changed, kStatusMarginShift);
+  if (changed && ApiGetCaps(ctx, kCapsMarginShift, nullptr) <= 0) ClearChangedBit(changed, kStatusMarginShift);
   if (row->verify && row->verify(ctx, id, value, changed, mode) != 1) {
     ApiSetLastError(ctx, 7);
     return -1;

@@ -14,11 +14,12 @@
 #include "core/model/units.h"
 #include "core/settings/public-fields.h"
 #include "core/settings/value-check.h"
+#include "query/api/caps-dispatch.h"
+#include "query/api/caps-handlers.h"
 #include "query/api/devmode-export.h"
 #include "query/api/session.h"
 #include "query/api/shared-tables.h"
 #include "query/api/status-handlers.h"
-#include "query/api/status-pending.h"
 #include "query/api/value-checks.h"
 #include "query/api/versions.h"
 #include "tables/build-switches.h"
@@ -93,7 +94,7 @@ void PutMargins(DriverContext* ctx, void* value, uint32_t first, uint32_t second
 }
 
 bool SeparationSheetsOffered(DriverContext* ctx) {
-  int32_t caps = ApiAskCaps(ctx, kCapsSeparationSheets);
+  int32_t caps = ApiGetCaps(ctx, kCapsSeparationSheets, nullptr);
   return caps != -1 && caps != 0;
 }
 
@@ -120,14 +121,15 @@ bool NupKindOf(uint32_t layout, uint32_t* kind) {
 
 bool DuplexTypeUnlocked(DriverContext* ctx, uint32_t type) {
   if (!BuildHasFeature(ctx, kFeatureAdminLocks) || !ItemIsDuplexLocked(ctx)) return true;
-  int32_t n = ApiAskCapsList(ctx, kCapsDuplexTypes, nullptr, 0);
+  // Asked from its handler directly, as a count and then the values.
+  int32_t n = CapsDuplexTypes(ctx, kCapsDuplexTypes, nullptr, 0);
   if (n <= 0) return false;
   std::vector<uint32_t> list;
   if (!NoThrowRan([&] { list.resize(static_cast<size_t>(n)); })) {
     ApiSetLastError(ctx, 100);
     return false;
   }
-  n = ApiAskCapsList(ctx, kCapsDuplexTypes, list.data(), static_cast<uint32_t>(list.size()));
+  n = CapsDuplexTypes(ctx, kCapsDuplexTypes, list.data(), static_cast<uint32_t>(list.size()));
   for (int32_t i = 0; i < n && i < static_cast<int32_t>(list.size()); ++i)
     if (list[static_cast<size_t>(i)] == type) return true;
   return false;

@@ -1,4 +1,4 @@
-// The status and capability rows.
+// The status rows (the capability rows are in caps-table.cpp).
 //
 // Item numbers in the status rows are those of the item catalogue
 // (tables/item-ids.h); the rows are data, so they stay numbers here.
@@ -124,24 +124,6 @@ constexpr StatusTableEntry kStatusHigh[kStatusHighLast - kStatusHighFirst + 1] =
 #undef PENDING_ALWAYS
 #undef SINGLE
 
-// Capability rows in id order from `first`, every one enabled except those listed.
-template <uint32_t N>
-constexpr std::array<CapsTableEntry, N> MakeCapsRows(uint32_t first, std::initializer_list<uint32_t> disabled) {
-  std::array<CapsTableEntry, N> rows{};
-  for (uint32_t i = 0; i < N; ++i) {
-    rows[i].id = first + i;
-    rows[i].enabled = 1;
-    for (uint32_t d : disabled)
-      if (d == first + i) rows[i].enabled = 0;
-  }
-  return rows;
-}
-
-// Capabilities 58, 59 and 68 exist but answer nothing.
-constexpr auto kCapsLow = MakeCapsRows<kCapsLowRows>(1, {58, 59, 68});
-constexpr auto kCapsHigh = MakeCapsRows<kCapsHighLast - kCapsHighFirst + 1>(kCapsHighFirst, {});
-constexpr std::array<CapsTableEntry, kCapsExtraRows> kCapsExtra{{{0x30000, 1}, {0x40000, 1}, {0x50000, 1}}};
-
 // Every row sits at the index of its id.
 constexpr bool RowsInOrder() {
   for (uint32_t i = 0; i < std::size(kStatusLow); ++i)
@@ -156,21 +138,8 @@ template <class Row, size_t N>
 const Row* At(const Row (&rows)[N], uint32_t index) {
   return index < N ? &rows[index] : nullptr;
 }
-template <class A>
-const typename A::value_type* At(const A& rows, uint32_t index) {
-  return index < rows.size() ? &rows[index] : nullptr;
-}
 
 }  // namespace
 
 const StatusTableEntry* StatusTableLow(uint32_t index) { return At(kStatusLow, index); }
 const StatusTableEntry* StatusTableHigh(uint32_t index) { return At(kStatusHigh, index); }
-const CapsTableEntry* CapsTableLow(uint32_t index) { return At(kCapsLow, index); }
-const CapsTableEntry* CapsTableHigh(uint32_t index) { return At(kCapsHigh, index); }
-
-// ApiFindExtraCaps: a linear search of the three extra rows.
-const CapsTableEntry* ApiFindExtraCaps(uint32_t id) {
-  for (const auto& row : kCapsExtra)
-    if (row.id == id) return &row;
-  return nullptr;
-}

@@ -33,9 +33,19 @@ struct StatusTableEntry {
   uint16_t related[kStatusRelatedMax];  // ended by 0
 };
 
+// A capability's handler: its answer (a flag, a number or a list's element
+// count; -1 when it cannot be formed). `buffer` null asks for the answer
+// without data. Otherwise it holds `capacity` elements of the capability's
+// kind and no more are written (kCapsAnyCount: as many as the answer counts).
+using CapsHandler = int32_t (*)(DriverContext* ctx, uint32_t id, void* buffer, uint32_t capacity);
+inline constexpr uint32_t kCapsAnyCount = 0xFFFFFFFF;
+
 struct CapsTableEntry {
   uint32_t id;
-  uint32_t enabled;  // 0: the id answers 0 and no handler runs
+  uint32_t enabled;   // 0: the id answers 0 and no handler runs
+  uint32_t revision;  // 1 in every row
+  uint32_t item;      // the item whose control must be shown, for the gated ids
+  CapsHandler handler;  // null: the id answers 0
 };
 
 inline constexpr uint32_t kStatusLowRows = 79;

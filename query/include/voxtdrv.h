@@ -220,6 +220,35 @@ int32_t VOXTDrvSetStatus(VOXTDRV_HANDLE handle, uint32_t statusId, void* value, 
  * the caller: it must hold the whole struct of the version asked for. */
 int32_t VOXTDrvGetStatus(VOXTDRV_HANDLE handle, uint32_t statusId, void* value, uint32_t version);
 
+/* ---- Capabilities
+ *
+ * A capability is a numbered question about the printer under the handle's
+ * current settings: a flag, a number, or a list. A list is asked twice: first
+ * with a null buffer, which answers the number of elements, then with a buffer
+ * of that many elements, which answers the number written. The buffer carries
+ * no size: the library writes no more elements than the handle's last query
+ * of the same capability without a buffer answered (a list that grew between
+ * the two calls is cut there). Elements by kind:
+ *   value list  32-bit values
+ *   name list   NUL-terminated narrow names (ANSI code page) in fixed slots
+ *               of 24, 64 or 260 bytes
+ *   size list   pairs of 32-bit width and length in 0.1 mm
+ *   packed pair two 16-bit values written, answered as (second << 16) | first
+ *   limit pair  two 32-bit values written, answered as 1
+ * An id the printer does not support answers 0; -1 means the answer cannot be
+ * formed (last error 100 unless the capability sets its own). */
+
+/* The supported-status bitmap: 32 bytes below interface version 6, else 64;
+ * status n is bit 0x80 >> ((n - 1) % 8) of byte (n - 1) / 8. */
+#define VOXTDRV_CAPS_STATUS_BITMAP 0
+/* Reserved: the record of every answer of the supported statuses (built, and
+ * freed by passing it as the buffer). */
+#define VOXTDRV_CAPS_BUILD_ALL 0x80000001u
+#define VOXTDRV_CAPS_FREE_ALL 0x80000002u
+
+/* The answer of capability `capsId`; -1 for handle 0 or a closed handle. */
+int32_t VOXTDrvGetCaps(VOXTDRV_HANDLE handle, uint32_t capsId, void* buffer);
+
 /* ---- DEVMODE and quality data */
 
 /* Bytes of the DEVMODE VOXTDrvGetDevmode hands out (the wide public part and
@@ -264,6 +293,7 @@ typedef int32_t (*PFN_VOXTDrvDisable)(VOXTDRV_HANDLE);
 typedef int32_t (*PFN_VOXTDrvGetLastError)(VOXTDRV_HANDLE);
 typedef int32_t (*PFN_VOXTDrvSetStatus)(VOXTDRV_HANDLE, uint32_t, void*, uint8_t*, int32_t);
 typedef int32_t (*PFN_VOXTDrvGetStatus)(VOXTDRV_HANDLE, uint32_t, void*, uint32_t);
+typedef int32_t (*PFN_VOXTDrvGetCaps)(VOXTDRV_HANDLE, uint32_t, void*);
 typedef int32_t (*PFN_VOXTDrvGetDevmode)(VOXTDRV_HANDLE, int32_t, void*);
 typedef int32_t (*PFN_VOXTDrvGetDevmodeEx)(VOXTDRV_HANDLE, int32_t, void*, const void*);
 typedef int32_t (*PFN_VOXTDrvSaveQualityData)(VOXTDRV_HANDLE);

@@ -5,7 +5,7 @@
 
 #include "core/model/devmode-private.h"
 #include "core/model/item.h"
-#include "status-fixture.h"
+#include "handle-fixture.h"
 #include "core/model/dialog-find.h"
 #include "core/settings/paths.h"
 #include "query/api/devmode-export.h"
@@ -59,6 +59,9 @@ TEST_F(QueryTest, ARefusedSetZeroesTheReportOfItsVersion) {
     disable(h);
   }
 }
+
+// The engine in the linked library, on a handle opened in this process.
+class StatusEngine : public QueryHandleTest {};
 
 TEST_F(StatusEngine, StructSizesByVersionOfTheJobType) {
   struct Case {

@@ -10,7 +10,7 @@
 #include "core/settings/setfile.h"
 #include "query/api/status-engine.h"
 #include "query/api/status-handlers.h"
-#include "status-fixture.h"
+#include "handle-fixture.h"
 #include "tables/devmode-layout.h"
 #include "tables/item-ids.h"
 
@@ -90,7 +90,7 @@ std::string StatusModel() {
 constexpr char16_t kMatchFile[] = u"C:\\qst\\match.qst";
 constexpr char16_t kForeignFile[] = u"C:\\qst\\foreign.qst";
 
-class Statuses : public StatusEngine {
+class Statuses : public QueryHandleTest {
  protected:
   void PrepareModel() override {
     HANDLE h = voxt::sample::SetUpSamplePrinter(u"P1", u"VOXT Test Driver", StatusModel());

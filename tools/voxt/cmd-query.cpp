@@ -11,6 +11,9 @@
 // `voxt query PRINTER devmode [defaults|stored|current] [--out FILE]`: the
 // DEVMODE the handle hands out (VOXTDrvGetDevmode), summed up and written to
 // a file that `voxt devmode --file` lists.
+// `voxt query PRINTER caps ID`: one capability (VOXTDrvGetCaps) asked as a
+// program asks it, a list first for its count and then for its elements.
+#include <algorithm>
 #include <chrono>
 #include <initializer_list>
 #include <cstring>
@@ -83,9 +86,12 @@ std::string LoadAndSettle(const std::u16string& printer, int32_t requested, Quer
   return name;
 }
 
-// The ids of a bitmap as ranges: "1-36, 38-43, 257".
-std::string Ranges(const uint8_t* bitmap) {
+// The ids of a bitmap of `bytes` as ranges: "1-36, 38-43, 257".
+std::string Ranges(const uint8_t* bitmap, size_t bytes = kApiBitmapBytes) {
   std::string out;
+  uint8_t whole[kApiBitmapBytes] = {};
+  std::memcpy(whole, bitmap, std::min<size_t>(bytes, kApiBitmapBytes));
+  bitmap = whole;
   for (uint32_t id = 1; id <= kApiIdMax; ++id) {
     if (!ApiBitmapTest(bitmap, id)) continue;
     uint32_t last = id;
@@ -431,6 +437,83 @@ void DevmodeCommand(const std::u16string& printer, const std::string& source, co
   std::printf("wrote it to %s (list it with voxt devmode --file %s)\n", out.c_str(), out.c_str());
 }
 
+// How a capability answers: the kind and, for lists, the element size.
+struct CapsKind {
+  enum Kind { kNumber, kValues, kNames, kSizes, kPacked, kLimits, kBitmap } kind;
+  uint32_t bytes;  // of one element (a name slot's width)
+};
+
+CapsKind KindOfCaps(uint32_t id) {
+  auto in = [id](std::initializer_list<uint32_t> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+  if (id == VOXTDRV_CAPS_STATUS_BITMAP) return {CapsKind::kBitmap, 1};
+  if (in({2, 4, 6, 10, 15, 18, 30, 32, 39, 40, 41, 45, 47, 54, 56, 61, 66, 67, 75, 77, 85, 92, 93, 103, 104, 105, 106,
+          107, 109, 266, 268, 271, 275, 277, 278, 281}))
+    return {CapsKind::kValues, 4};
+  if (id == 3) return {CapsKind::kNames, 24};
+  if (id == 127) return {CapsKind::kNames, 260};
+  if (in({5, 7, 11, 16, 33, 86, 267, 269, 272, 279, 282})) return {CapsKind::kNames, 64};
+  if (id == 12) return {CapsKind::kSizes, 8};
+  if (in({13, 14, 20, 21})) return {CapsKind::kPacked, 4};
+  if (in({124, 125})) return {CapsKind::kLimits, 8};
+  return {CapsKind::kNumber, 0};
+}
+
+void CapsCommand(const std::u16string& printer, uint32_t id) {
+  QueryLibrary lib;
+  std::string name;
+  uint32_t h = OpenForStatus(lib, printer, &name);
+  const CapsKind kind = KindOfCaps(id);
+  const int32_t count = lib.getCaps(h, id, nullptr);
+  std::vector<uint8_t> buf;
+  int32_t answer = count;
+  const bool list = kind.kind == CapsKind::kValues || kind.kind == CapsKind::kNames || kind.kind == CapsKind::kSizes ||
+                    kind.kind == CapsKind::kBitmap;
+  if (list && count > 0) {
+    buf.assign(static_cast<size_t>(count) * kind.bytes, 0);
+    answer = lib.getCaps(h, id, buf.data());
+  } else if (kind.kind == CapsKind::kPacked || kind.kind == CapsKind::kLimits) {
+    buf.assign(kind.bytes, 0);
+    answer = lib.getCaps(h, id, buf.data());
+  }
+  const int32_t le = lib.getLastError(h);
+  lib.disable(h);
+  auto word = [&](size_t at) { int32_t w = 0; std::memcpy(&w, buf.data() + at, 4); return w; };
+  auto half = [&](size_t at) { uint16_t w = 0; std::memcpy(&w, buf.data() + at, 2); return w; };
+  std::printf("capability %u of %s: answer %d\n", id, name.c_str(), answer);
+  const auto n = static_cast<size_t>(std::max(answer, 0));
+  std::string out;
+  auto add = [&](const std::string& s) { out += (out.empty() ? "" : ", ") + s; };
+  switch (kind.kind) {
+    case CapsKind::kBitmap:
+      if (count > 0) std::printf("statuses  %s\n", Ranges(buf.data(), std::min<size_t>(n, buf.size())).c_str());
+      break;
+    case CapsKind::kValues:
+      for (size_t i = 0; i < n && list && count > 0; ++i) add(std::to_string(word(4 * i)));
+      if (count > 0) std::printf("values    %s\n", out.empty() ? "none" : out.c_str());
+      break;
+    case CapsKind::kNames:
+      for (size_t i = 0; i < n && count > 0; ++i) {
+        const char* slot = reinterpret_cast<const char*>(buf.data() + i * kind.bytes);
+        add("\"" + std::string(slot, strnlen(slot, kind.bytes)) + "\"");
+      }
+      if (count > 0) std::printf("names     %s\n", out.empty() ? "none" : out.c_str());
+      break;
+    case CapsKind::kSizes:
+      for (size_t i = 0; i < n && count > 0; ++i) add(std::to_string(word(8 * i)) + " x " + std::to_string(word(8 * i + 4)));
+      if (count > 0) std::printf("sizes     %s (0.1 mm)\n", out.empty() ? "none" : out.c_str());
+      break;
+    case CapsKind::kPacked:
+      std::printf("pair      %u, %u\n", half(0), half(2));
+      break;
+    case CapsKind::kLimits:
+      std::printf("pair      %d, %d\n", word(0), word(4));
+      break;
+    case CapsKind::kNumber:
+      break;
+  }
+  std::printf("last error %d (%s)\n", le, ErrorWords(le).c_str());
+}
+
 void Register(CLI::App& app) {
   static std::string printer;
   static int32_t requested = kApiVersionMax;
@@ -458,6 +541,10 @@ void Register(CLI::App& app) {
   d->add_option("SOURCE", source, "defaults, stored or current (default current)");
   d->add_option("--out", out, "Write the DEVMODE to this file");
   d->callback([] { DevmodeCommand(VxUtf8ToWide(printer), source, out); });
+  static uint32_t capsId = 0;
+  auto* k = c->add_subcommand("caps", "Ask one capability (VOXTDrvGetCaps): a list first for its count, then its elements");
+  k->add_option("ID", capsId, "Capability id (0: the supported statuses)")->required();
+  k->callback([] { CapsCommand(VxUtf8ToWide(printer), capsId); });
   c->require_subcommand(1);
   g->callback([] { GetStatusCommand(VxUtf8ToWide(printer), statusId, values, version); });
   s->callback([] { SetStatusCommand(VxUtf8ToWide(printer), statusId, values, setVersion, mode); });

@@ -12,6 +12,8 @@
  * one handle instead: modes 0 and 2, a refused value, statuses without
  * handlers, and prints "status ok". With "devmode" it takes the handle's
  * DEVMODE from each source, merges one in, and prints "devmode ok". With
+ * "caps" it asks capabilities: ids that never answer, the supported-status
+ * bitmap, the output trays and the paper-source names, and prints "caps ok". With
  * "statuses" it sets and reads statuses 1 to 35 on a printer whose model
  * offers margin shift, N-up layouts and paper rotation, with the settings
  * files C:\qst\match.qst (7 copies, a preset name and a two-line comment)
@@ -308,6 +310,56 @@ static int StatusesScenario(void* lib, const char* printer) {
   return 0;
 }
 
+/* The first slot of `count` name slots of `width` bytes that holds `name`, or -1. */
+static int FindName(const char* slots, int32_t count, int width, const char* name) {
+  int32_t i;
+  for (i = 0; i < count; ++i)
+    if (strncmp(slots + (size_t)i * width, name, (size_t)width) == 0) return (int)i;
+  return -1;
+}
+
+static int CapsScenario(void* lib, const char* printer) {
+  static const uint32_t kNever[] = {58, 59, 68, 273, 128, 300, 1000};
+  Exports e;
+  PFN_VOXTDrvGetCaps getCaps;
+  uint8_t bitmap[VOXTDRV_CHANGED_BYTES + 4];
+  int32_t trays[2];
+  char names[16 * 24];
+  int32_t n;
+  size_t i;
+  VOXTDRV_HANDLE h = Open(lib, printer, &e);
+
+  if (!h) return 1;
+  RESOLVE(lib, VOXTDrvGetCaps, getCaps);
+  EXPECT(getCaps(0, 6, NULL) == -1 && getCaps(0, 0, bitmap) == -1, "handle 0");
+  for (i = 0; i < sizeof kNever / sizeof kNever[0]; ++i) EXPECT(getCaps(h, kNever[i], NULL) == 0, "ids that never answer");
+
+  /* Version 18: 64 bytes, status 1 the most significant bit of byte 0 and
+   * status 257 that of byte 32. */
+  memset(bitmap, 0xEE, sizeof bitmap);
+  EXPECT(getCaps(h, VOXTDRV_CAPS_STATUS_BITMAP, NULL) == 64, "bitmap size");
+  EXPECT(getCaps(h, VOXTDRV_CAPS_STATUS_BITMAP, bitmap) == 64, "bitmap");
+  EXPECT((bitmap[0] & 0x80) && (bitmap[32] & 0x80) && !(bitmap[4] & 0x08), "bitmap bit order");
+  EXPECT(bitmap[64] == 0xEE, "nothing past the bitmap");
+
+  /* Output trays: a leading 0; with fewer than two trays the single 0. */
+  trays[0] = trays[1] = -7;
+  EXPECT(getCaps(h, 6, NULL) == 1 && getCaps(h, 6, trays) == 1, "output tray count");
+  EXPECT(trays[0] == 0 && trays[1] == -7, "output trays");
+
+  /* Paper-source names: a value the model has no tray for gets string 204. */
+  n = getCaps(h, 3, NULL);
+  EXPECT(n > 1 && n <= 16, "paper-source name count");
+  memset(names, 'x', sizeof names);
+  EXPECT(getCaps(h, 3, names) == n, "paper-source names");
+  EXPECT(FindName(names, n, 24, "Auto tray select") == 0 && FindName(names, n, 24, "Other") > 0, "source names");
+  EXPECT(getCaps(h, 0x30000, NULL) == 0 && e.getLastError(h) == 0, "a monochrome machine");
+  e.disable(h);
+  EXPECT(getCaps(h, 0, NULL) == -1, "closed handle");
+  printf("caps ok\n");
+  return 0;
+}
+
 int main(int argc, char** argv) {
   PFN_VOXTDrvCheckAPIVer checkApiVer;
   PFN_VOXTDrvInit init;
@@ -335,9 +387,11 @@ int main(int argc, char** argv) {
     printf("cannot load %s: %s\n", argv[1], dlerror());
     return 1;
   }
-  if (strcmp(argv[3], "status") == 0 || strcmp(argv[3], "devmode") == 0 || strcmp(argv[3], "statuses") == 0) {
+  if (strcmp(argv[3], "status") == 0 || strcmp(argv[3], "devmode") == 0 || strcmp(argv[3], "caps") == 0 ||
+      strcmp(argv[3], "statuses") == 0) {
     int rc = strcmp(argv[3], "status") == 0    ? StatusScenario(lib, argv[2])
              : strcmp(argv[3], "devmode") == 0 ? DevmodeScenario(lib, argv[2])
+             : strcmp(argv[3], "caps") == 0    ? CapsScenario(lib, argv[2])
                                                : StatusesScenario(lib, argv[2]);
     dlclose(lib);
     if (keep) dlclose(keep);

@@ -1,10 +1,12 @@
-// A query handle opened in this process on P1, with the library's code linked
-// in, so tests reach the engine, the handlers and the handle's context.
+// A query handle opened in this process on the linked library's code (not the
+// loaded QD41E140), so tests reach the context behind it, at version 18 with
+// the supported bitmaps built for it.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
+#include "core/settings/paths.h"
 #include "query-fixture.h"
 #include "query/api/session.h"
 #include "query/api/versions.h"
@@ -12,8 +14,7 @@
 
 namespace voxt::test {
 
-// The engine in the linked library, on a handle opened in this process.
-class StatusEngine : public QueryTest {
+class QueryHandleTest : public QueryTest {
  protected:
   void SetUp() override {
     QueryTest::SetUp();
