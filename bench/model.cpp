@@ -11,11 +11,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "generated-model.h"
@@ -57,6 +59,9 @@ struct BenchRoot {
     ModelGetCacheFileName(cache, dataFile.c_str());
     cacheFile = VxView(cache);
     SysFree(ModelBuild(nullptr, dataFile.c_str(), 1));
+    // An installed printer's folders are long settled: the platform keeps a
+    // folder's listing only once its times are old enough to show any change.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
   }
   ~BenchRoot() {
     ModelFreeCache();

@@ -16,6 +16,7 @@
 #include "core/model/pending-steps.h"
 #include "core/model/snapshot.h"
 #include "core/model/sys-services.h"
+#include "platform/spooler.h"
 #include "tables/build-switches.h"
 
 namespace {
@@ -98,6 +99,7 @@ DriverContext* Build(HANDLE printer, HANDLE driverPrinter, uint32_t flags, uint3
     return nullptr;
   }
   WorkArea* w = ctx->work;
+  w->creating = 1;
   CtxCachePrinterInfo(info, ctx);
   for (DriverDevmode*& b : w->undo) {
     b = static_cast<DriverDevmode*>(SysAllocZero(sizeof(DriverDevmode)));
@@ -135,6 +137,8 @@ DriverContext* Build(HANDLE printer, HANDLE driverPrinter, uint32_t flags, uint3
     if (mode == 0 && variant.firstUse) variant.firstUse(ctx);
     CtxSaveDefaultDevmode(ctx);
   }
+  w->creating = 0;
+  w->creatingDriverDir[0] = w->creatingMissingBundle[0] = 0;
   return ctx;
 }
 
@@ -147,6 +151,9 @@ void CtxSetModelAttachForTests(CompiledModel* (*fn)(DriverContext*)) { g_testMod
 DriverContext* CtxCreateEx(HANDLE printer, HANDLE driverPrinter, void*, uint32_t flags, uint32_t kind,
                            uint32_t callerMode, const PRINTER_INFO_2W* printerInfo) {
   if (CoreGetInstallSwitch()) kind |= kKindInstalling;
+  // The printer's stored values, its driver and the registry are read in one
+  // read of the store.
+  VxStoreReadBatch batch;
   PRINTER_INFO_2W* fetched = nullptr;
   const PRINTER_INFO_2W* info = printerInfo;
   if (!info) info = fetched = static_cast<PRINTER_INFO_2W*>(SysGetPrinterInfo(printer, 2));

@@ -151,6 +151,13 @@ struct WorkArea {
   // never copied into another context's work area.
   ItemRecord* getterSlots[97];
   const ItemRecord* getterRows;
+  // While CtxCreateEx builds the context (and only then), the driver folder is
+  // asked of the spooler once and a language bundle that could not be loaded
+  // is not asked for again under the same path; afterwards every lookup and
+  // every string request asks anew.
+  uint32_t creating;
+  WCHAR creatingDriverDir[261];   // empty until first asked
+  WCHAR creatingMissingBundle[261];
 };
 
 // The compiled printer model: one heap block, the 16,280-byte header followed

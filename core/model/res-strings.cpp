@@ -215,8 +215,15 @@ HMODULE ResLoadLanguageDll(DriverContext* ctx) {
   if (!ctx->languageLibrary) {
     WCHAR path[261];
     const WCHAR* p = ResGetLanguageDllPath(ctx);
-    if (p && VxWideCopy(path, std::size(path), p))
-      ctx->languageLibrary = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!p || !VxWideCopy(path, std::size(path), p)) return nullptr;
+    // A context being created asks once per path; a missing bundle is asked
+    // for again at every later request.
+    WorkArea* w = ctx->work;
+    const bool creating = w && w->creating;
+    if (creating && VxView(path) == VxView(w->creatingMissingBundle)) return nullptr;
+    ctx->languageLibrary = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!ctx->languageLibrary && creating)
+      VxWideCopy(w->creatingMissingBundle, std::size(w->creatingMissingBundle), path);
   }
   return ctx->languageLibrary;
 }

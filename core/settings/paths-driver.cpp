@@ -71,11 +71,18 @@ WCHAR* PathGetDriverDirForPrinter(HANDLE printer, WCHAR* buffer, void*) {
   return buffer;
 }
 
-// PathGetDriverDir: recomputed on every call.
+// PathGetDriverDir: recomputed on every call, except while the context is
+// being created, when the spooler is asked once.
 const WCHAR* PathGetDriverDir(DriverContext* ctx) {
   if (!ctx || !ctx->work) return nullptr;
-  DriverFolder(ctx->printer).Put(ctx->work->driverDir, std::size(ctx->work->driverDir));
-  return ctx->work->driverDir;
+  WorkArea* w = ctx->work;
+  if (w->creating && w->creatingDriverDir[0]) {
+    VxWideCopy(w->driverDir, std::size(w->driverDir), w->creatingDriverDir);
+    return w->driverDir;
+  }
+  DriverFolder(ctx->printer).Put(w->driverDir, std::size(w->driverDir));
+  if (w->creating) VxWideCopy(w->creatingDriverDir, std::size(w->creatingDriverDir), w->driverDir);
+  return w->driverDir;
 }
 
 // PathJoinDriverDir: only a plain name may be joined; the driver folder is

@@ -24,6 +24,7 @@
 #include "platform/engine.h"
 #include "platform/paths.h"
 #include "platform/sysinfo.h"
+#include "listing.h"
 #include "sys-internal.h"
 
 namespace {
@@ -88,18 +89,13 @@ bool IsDir(const std::string& p) {
 std::string FindEntry(const std::string& dir, std::u16string_view name, bool wantDir) {
   std::string exact = dir + "/" + VxWideToUtf8(name);
   if (wantDir ? IsDir(exact) : IsRegular(exact)) return exact;
-  std::string found;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string full = dir + "/" + e->d_name;
-      if (VxWideCompareI(VxUtf8ToWide(e->d_name), name) == 0 && (wantDir ? IsDir(full) : IsRegular(full))) {
-        found = full;
-        break;
-      }
+  if (auto names = VxListFolder(dir))
+    for (const auto& [entry, wide] : *names) {
+      if (VxWideCompareI(wide, name) != 0) continue;
+      std::string full = dir + "/" + entry;
+      if (wantDir ? IsDir(full) : IsRegular(full)) return full;
     }
-    closedir(d);
-  }
-  return found;
+  return {};
 }
 
 // A relative name ("X.dll", "sub\\X.dll") under one folder; empty when absent.

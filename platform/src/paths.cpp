@@ -6,15 +6,19 @@
 #include "platform/paths.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "platform/base.h"
 #include "platform/codepage.h"
+#include "listing.h"
 #include "sys-internal.h"
 
 namespace {
@@ -35,26 +39,60 @@ bool BadChar(char16_t c) {
 
 // The existing entry of dir whose name equals want without regard to case: the
 // exact spelling first, else the smallest matching name so the choice is stable.
-// Empty when there is none (or dir cannot be read).
-std::string MatchEntry(const std::string& dir, const std::string& want) {
+// Empty when there is none (or dir cannot be read). `link` is false only when
+// the entry is known not to be a symbolic link.
+std::string MatchEntry(const std::string& dir, const std::string& want, bool* link) {
   struct stat st;
-  if (lstat((dir + "/" + want).c_str(), &st) == 0) return want;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return {};
-  std::u16string wantW = VxUtf8ToWide(want);
-  std::string best;
-  while (dirent* e = readdir(d)) {
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    if (VxWideCompareI(VxUtf8ToWide(name), wantW) == 0 && (best.empty() || name < best)) best = name;
+  *link = true;
+  if (lstat((dir + "/" + want).c_str(), &st) == 0) {
+    *link = S_ISLNK(st.st_mode);
+    return want;
   }
-  closedir(d);
+  auto names = VxListFolder(dir);
+  if (!names) return {};
+  const std::u16string wantW = VxUtf8ToWide(want);
+  std::string best;
+  for (const auto& [name, wide] : *names)
+    if (VxWideCompareI(wide, wantW) == 0 && (best.empty() || name < best)) best = name;
+  struct stat entry;
+  if (!best.empty() && lstat((dir + "/" + best).c_str(), &entry) == 0) *link = S_ISLNK(entry.st_mode);
   return best;
 }
 
+// The entry's path with every link resolved; empty when it cannot be resolved
+// (missing, or a dangling link). The opened entry's own name is asked of the
+// system first (a few calls whatever the depth), else every part is resolved.
 std::string RealPath(const std::string& p) {
   char buf[PATH_MAX];
+  const int fd = open(p.c_str(), O_PATH | O_CLOEXEC);
+  if (fd < 0) return {};
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = readlink(self.c_str(), buf, sizeof buf);
+  close(fd);
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (n > 0 && n < static_cast<ssize_t>(sizeof buf) && buf[0] == '/') {
+    std::string_view named(buf, static_cast<size_t>(n));
+    if (!named.ends_with(kDeleted)) return std::string(named);
+  }
   return realpath(p.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+// The root's real path, resolved again whenever the root names another folder.
+std::string RealRoot(const std::string& root) {
+  static std::mutex m;
+  static std::string name, real;
+  static dev_t dev = 0;
+  static ino_t ino = 0;
+  struct stat st;
+  if (stat(root.c_str(), &st) != 0) return {};
+  std::lock_guard<std::mutex> lock(m);
+  if (name != root || dev != st.st_dev || ino != st.st_ino || real.empty()) {
+    real = RealPath(root);
+    name = root;
+    dev = st.st_dev;
+    ino = st.st_ino;
+  }
+  return real;
 }
 
 bool Under(const std::string& path, const std::string& base) {
@@ -121,26 +159,56 @@ static bool VxMapPathUnguarded(std::u16string_view p, std::string* out) {
   std::string root = VxGetRoot();
   std::string mapped = root + host;
   std::string deepest;  // deepest existing entry
+  bool linked = false;  // some entry below the root on the way to it may be a link
+  std::vector<std::string> wanted;
+  wanted.reserve(parts.size());
+  for (const auto& part : parts) wanted.push_back(VxWideToUtf8(part));
+  // The whole path, else its folder, as spelled: an existing entry keeps the
+  // spelling asked for, so the walk starts below it (links on the way are
+  // then not known, and the real path is asked for).
+  size_t from = 0;
   struct stat st;
-  if (lstat(mapped.c_str(), &st) == 0) deepest = mapped;
-  else if (lstat(root.c_str(), &st) == 0) deepest = root;
+  for (size_t k = wanted.size(); k + 2 > wanted.size() && k > 0; --k) {
+    std::string prefix = mapped;
+    for (size_t i = 0; i < k; ++i) prefix += "/" + wanted[i];
+    if (lstat(prefix.c_str(), &st) == 0) {
+      mapped = std::move(prefix);
+      deepest = mapped;
+      linked = true;
+      from = k;
+      break;
+    }
+  }
+  if (from == 0) {
+    if (lstat(mapped.c_str(), &st) == 0) {
+      deepest = mapped;
+      linked = S_ISLNK(st.st_mode);
+    } else if (lstat(root.c_str(), &st) == 0) {
+      deepest = root;
+    }
+  }
   bool exists = !deepest.empty() && deepest == mapped;
-  for (const auto& part : parts) {
-    std::string want = VxWideToUtf8(part);
-    std::string name = exists ? MatchEntry(mapped, want) : std::string();
+  for (size_t i = from; i < wanted.size(); ++i) {
+    const std::string& want = wanted[i];
+    bool link = false;
+    std::string name = exists ? MatchEntry(mapped, want, &link) : std::string();
     if (name.empty()) {
       exists = false;
       name = want;
     }
     mapped += "/" + name;
-    if (exists) deepest = mapped;
+    if (exists) {
+      deepest = mapped;
+      linked = linked || link;
+    }
   }
 
   // A link under the root may not lead out of it (nor dangle: creating through a
-  // dangling link would write wherever it points).
+  // dangling link would write wherever it points). Without links below the
+  // root, the entry's real path is the root's followed by the same names.
   if (!deepest.empty()) {
-    std::string realRoot = RealPath(root);
-    std::string real = RealPath(deepest);
+    std::string realRoot = RealRoot(root);
+    std::string real = linked ? RealPath(deepest) : realRoot.empty() ? std::string() : realRoot + deepest.substr(root.size());
     if (realRoot.empty() || real.empty() || !Under(real, realRoot)) return Fail(ERROR_ACCESS_DENIED, out);
   }
   *out = std::move(mapped);

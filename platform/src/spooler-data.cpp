@@ -3,6 +3,7 @@
 // right inside the transaction that makes it, so a refused write changes nothing.
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include "spool-private.h"
 
@@ -38,6 +39,46 @@ DWORD ReadValues(HANDLE hPrinter, std::u16string_view key, std::vector<DataValue
   return ERROR_SUCCESS;
 }
 
+// Inside a read batch, every value of one printer's key read in one statement
+// and answered from memory while the batch's read lasts. Guarded by the
+// store's lock.
+struct KeySnapshot {
+  uint64_t read = 0;  // VxStoreBatchRead() it was taken under; 0 when none
+  int64_t printer = 0;
+  std::string keyFold;
+  bool printerExists = false;
+  std::unordered_map<std::string, DataValue> values;  // by folded name
+};
+KeySnapshot g_snapshot;
+
+// The printer's values of the key as the batch's read sees them; null when no
+// batch read is open (the caller reads the one value).
+const KeySnapshot* Snapshot(sqlite3* db, int64_t printer, const std::string& keyFold) {
+  if (!VxStoreInBatch()) return nullptr;
+  const uint64_t open = VxStoreBatchRead();
+  if (open && g_snapshot.read == open && g_snapshot.printer == printer && g_snapshot.keyFold == keyFold)
+    return &g_snapshot;
+  g_snapshot = KeySnapshot{};
+  VxStmt st(db,
+            "SELECT d.fold, d.type, d.data FROM printers p LEFT JOIN printer_data d"
+            " ON d.printer_id = p.id AND d.key_fold = ? WHERE p.id = ?");
+  st.Bind(keyFold).Bind(printer);
+  // The statement itself may have begun the batch's read.
+  const uint64_t read = VxStoreBatchRead();
+  if (!read) return nullptr;
+  KeySnapshot s;
+  while (st.Row()) {
+    s.printerExists = true;
+    if (!st.IsNull(0)) s.values[st.Text(0)] = DataValue{u"", static_cast<DWORD>(st.Int(1)), st.Blob(2)};
+  }
+  if (!st.ok() || st.failed() || VxStoreBatchRead() != read) return nullptr;
+  s.read = read;
+  s.printer = printer;
+  s.keyFold = keyFold;
+  g_snapshot = std::move(s);
+  return &g_snapshot;
+}
+
 DWORD GetValue(HANDLE hPrinter, std::u16string_view key, std::u16string_view name, LPDWORD pType, LPBYTE pData,
                DWORD nSize, LPDWORD pcbNeeded) {
   if (key.empty() || !pcbNeeded) return ERROR_INVALID_PARAMETER;
@@ -48,15 +89,24 @@ DWORD GetValue(HANDLE hPrinter, std::u16string_view key, std::u16string_view nam
     std::lock_guard<std::recursive_mutex> lock(VxStoreMutex());
     sqlite3* db = VxStoreDb();
     if (!db) return ERROR_CANTOPEN;
-    // One statement (one read of the database) finds the printer's row and the value.
-    VxStmt st(db,
-              "SELECT d.type, d.data FROM printers p LEFT JOIN printer_data d"
-              " ON d.printer_id = p.id AND d.key_fold = ? AND d.fold = ? WHERE p.id = ?");
-    st.Bind(VxStoreFold(key)).Bind(VxStoreFold(name)).Bind(h->id);
-    if (!st.Row()) return ERROR_INVALID_PRINTER_NAME;
-    if (st.IsNull(1)) return ERROR_FILE_NOT_FOUND;
-    v.type = static_cast<DWORD>(st.Int(0));
-    v.data = st.Blob(1);
+    const std::string keyFold = VxStoreFold(key);
+    if (const KeySnapshot* s = Snapshot(db, h->id, keyFold)) {
+      if (!s->printerExists) return ERROR_INVALID_PRINTER_NAME;
+      auto it = s->values.find(VxStoreFold(name));
+      if (it == s->values.end()) return ERROR_FILE_NOT_FOUND;
+      v.type = it->second.type;
+      v.data = it->second.data;
+    } else {
+      // One statement (one read of the database) finds the printer's row and the value.
+      VxStmt st(db,
+                "SELECT d.type, d.data FROM printers p LEFT JOIN printer_data d"
+                " ON d.printer_id = p.id AND d.key_fold = ? AND d.fold = ? WHERE p.id = ?");
+      st.Bind(keyFold).Bind(VxStoreFold(name)).Bind(h->id);
+      if (!st.Row()) return ERROR_INVALID_PRINTER_NAME;
+      if (st.IsNull(1)) return ERROR_FILE_NOT_FOUND;
+      v.type = static_cast<DWORD>(st.Int(0));
+      v.data = st.Blob(1);
+    }
   }
   if (pType) *pType = v.type;
   *pcbNeeded = static_cast<DWORD>(v.data.size());

@@ -1,8 +1,10 @@
 // The platform's database: connection per root, transactions, statements, schema.
 #include "store.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <unordered_map>
 
@@ -56,12 +58,20 @@ struct Connection {
   sqlite3* db = nullptr;
   int depth = 0;  // transaction nesting
   bool scrub = false;  // the open transaction overwrote or deleted a value
+  int readBatches = 0;  // VxStoreReadBatch instances counted on this connection
+  uint64_t batchRead = 0;  // the open batch read transaction, or 0
   std::unordered_map<std::string, KeptStmt> kept;  // by SQL text
 };
 
 Connection g_conn;
 // Counts connections closed, so a statement lent by a closed one is finalized, not returned.
 uint64_t g_generation = 0;
+// Set in a child after fork, so the connection is checked against the process
+// id only then.
+std::atomic<bool> g_forked{false};
+[[maybe_unused]] const int g_atFork = pthread_atfork(nullptr, nullptr, [] { g_forked = true; });
+// Numbers the batch read transactions of this process (never reused, across a fork too).
+uint64_t g_lastBatchRead = 0;
 
 void CloseConnection() {
   for (auto& [sql, k] : g_conn.kept)
@@ -81,6 +91,13 @@ bool Failed(sqlite3* db) {
 }
 
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// Ends the read transaction a batch left open, if any (outside VxStoreTx only).
+void EndBatchRead(sqlite3* db) {
+  if (db != g_conn.db || g_conn.depth != 0) return;
+  g_conn.batchRead = 0;
+  if (!sqlite3_get_autocommit(db)) Exec(db, "COMMIT");
+}
 
 int UserVersion(sqlite3* db) {
   VxStmt st(db, "PRAGMA user_version");
@@ -211,7 +228,8 @@ std::recursive_mutex& VxStoreMutex() {
 
 sqlite3* VxStoreDb() {
   std::string root = VxGetRoot();
-  pid_t pid = getpid();
+  pid_t pid = g_conn.pid;
+  if (!g_conn.db || g_forked.exchange(false)) pid = getpid();
   if (g_conn.db && g_conn.pid != pid) {
     // Inherited across fork: the parent's connection and statements are not ours to use or close.
     g_conn.kept.clear();
@@ -236,6 +254,7 @@ VxStoreTx::VxStoreTx() : lock_(VxStoreMutex()) {
   sqlite3* db = VxStoreDb();
   if (!db) return;
   if (g_conn.depth == 0) {
+    EndBatchRead(db);
     if (!Exec(db, "BEGIN IMMEDIATE")) {
       Failed(db);
       SetLastError(t_lastFailure == SQLITE_READONLY ? ERROR_CANTWRITE : ERROR_BUSY);
@@ -277,8 +296,33 @@ bool VxStoreTx::Commit() {
   return false;
 }
 
+// Inside a read batch a reading statement joins (or opens) the batch's read
+// transaction; any other statement outside VxStoreTx first ends it, so it
+// writes to the current state of the store.
+void VxStmt::JoinBatch(sqlite3* db) {
+  if (!st_ || db != g_conn.db || g_conn.depth != 0) return;
+  if (!sqlite3_stmt_readonly(st_)) {
+    EndBatchRead(db);
+  } else if (g_conn.readBatches > 0 && sqlite3_get_autocommit(db)) {
+    g_conn.batchRead = Exec(db, "BEGIN") ? ++g_lastBatchRead : 0;
+  }
+}
+
+bool VxStoreInBatch() { return g_conn.db && g_conn.readBatches > 0; }
+
+uint64_t VxStoreBatchRead() {
+  sqlite3* db = g_conn.db;
+  if (!db || g_conn.depth != 0 || g_conn.readBatches == 0 || sqlite3_get_autocommit(db)) return 0;
+  return g_conn.batchRead;
+}
+
 VxStmt::VxStmt(sqlite3* db, const char* sql) {
   if (!db) return;
+  Prepare(db, sql);
+  JoinBatch(db);
+}
+
+void VxStmt::Prepare(sqlite3* db, const char* sql) {
   KeptStmt* k = nullptr;
   if (db == g_conn.db) {
     try {
@@ -380,6 +424,28 @@ std::vector<BYTE> VxStmt::Blob(int col) const {
 }
 
 bool VxStmt::IsNull(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
+
+VxStoreReadBatch::VxStoreReadBatch() {
+  try {
+    std::lock_guard<std::recursive_mutex> lock(VxStoreMutex());
+    if (!VxStoreDb()) return;
+    ++g_conn.readBatches;
+    generation_ = g_generation + 1;
+  } catch (...) {
+    generation_ = 0;  // no batch: every read runs on its own
+  }
+}
+
+VxStoreReadBatch::~VxStoreReadBatch() {
+  if (!generation_) return;
+  try {
+    std::lock_guard<std::recursive_mutex> lock(VxStoreMutex());
+    // A connection closed meanwhile (root changed, fork) took its count with it.
+    if (generation_ != g_generation + 1 || !g_conn.db || g_conn.pid != getpid()) return;
+    if (--g_conn.readBatches == 0) EndBatchRead(g_conn.db);
+  } catch (...) {
+  }
+}
 
 bool VxStoreIntegrityCheck(std::string* report) {
   try {

@@ -33,6 +33,14 @@ std::recursive_mutex& VxStoreMutex();
 // Call with the store's lock held.
 sqlite3* VxStoreDb();
 
+// The read transaction a VxStoreReadBatch holds open, as a number no other
+// read of this process has; 0 when none is open (no batch, none begun yet, or
+// a write ended it). Whatever was read under one number stays true until the
+// number changes. Call with the store's lock held.
+uint64_t VxStoreBatchRead();
+// Whether a VxStoreReadBatch lives (its read may not have begun yet).
+bool VxStoreInBatch();
+
 // A transaction: BEGIN IMMEDIATE on the outermost level, nested levels join it.
 // Commit() ends it; a transaction that is not committed rolls back.
 class VxStoreTx {
@@ -68,6 +76,8 @@ class VxStmt {
   VxStmt(const VxStmt&) = delete;
   VxStmt& operator=(const VxStmt&) = delete;
   bool ok() const { return st_ != nullptr; }
+  // A step or a binding failed.
+  bool failed() const { return failed_; }
   VxStmt& Bind(int64_t v);
   VxStmt& Bind(const std::string& v);
   VxStmt& BindText(std::u16string_view v);
@@ -84,6 +94,8 @@ class VxStmt {
   bool IsNull(int col) const;
 
  private:
+  void Prepare(sqlite3* db, const char* sql);
+  void JoinBatch(sqlite3* db);
   sqlite3_stmt* st_ = nullptr;
   bool* lent_ = nullptr;     // the connection's mark when the statement is kept
   uint64_t generation_ = 0;  // the connection it was lent by

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/base.h"
 #include "platform/paths.h"
 #include "support/test-root.h"
@@ -111,6 +114,30 @@ TEST_F(PathsTest, LinksMayNotLeadOutOfTheRoot) {
   }
   EXPECT_TRUE(VxMapPath(u"C:\\in\\x.txt", &host));
   EXPECT_EQ(host, root.file("c/in/x.txt"));
+}
+
+// Lookups without regard to case keep a settled folder's listing; a change to
+// the folder is still seen at once.
+TEST_F(PathsTest, ASettledFolderStillShowsItsChanges) {
+  ASSERT_EQ(mkdir(root.file("c").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(root.file("c/Data").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(root.file("c/Data/Alpha").c_str(), 0755), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // the folder's times now settled
+  std::string host;
+  ASSERT_TRUE(VxMapPath(u"C:\\DATA\\ALPHA\\x", &host));
+  EXPECT_EQ(host, root.file("c/Data/Alpha/x"));
+  ASSERT_TRUE(VxMapPath(u"C:\\data\\beta", &host));
+  EXPECT_EQ(host, root.file("c/Data/beta"));
+  ASSERT_EQ(mkdir(root.file("c/Data/Beta").c_str(), 0755), 0);
+  ASSERT_TRUE(VxMapPath(u"C:\\data\\beta", &host));
+  EXPECT_EQ(host, root.file("c/Data/Beta"));
+  ASSERT_EQ(rmdir(root.file("c/Data/Alpha").c_str()), 0);
+  ASSERT_TRUE(VxMapPath(u"C:\\DATA\\ALPHA\\x", &host));
+  EXPECT_EQ(host, root.file("c/Data/ALPHA/x"));
+  // A link named in another case is still followed to where it leads.
+  ASSERT_EQ(symlink("/etc", root.file("c/Data/Out").c_str()), 0);
+  EXPECT_FALSE(VxMapPath(u"C:\\data\\OUT\\passwd", &host));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 
 TEST_F(PathsTest, NarrowPathsUseTheAnsiCodePage) {

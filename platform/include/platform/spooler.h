@@ -404,3 +404,19 @@ VXAPI std::u16string VxPrinterDriverFilesDirectory(LPCWSTR pEnvironment);
 VXAPI std::string VxStoreLastProblem();
 // The database's own integrity check; `report` receives its findings ("ok").
 VXAPI bool VxStoreIntegrityCheck(std::string* report);
+// Groups the store's reads: while at least one batch lives, the process's
+// reads (printer data, printers, drivers, registry) share one read
+// transaction, so they see one state of the store and take its locks once
+// instead of once per read. A write ends that transaction before its own
+// begins; the next read starts another. Batches nest; the last one to end
+// ends the read.
+class VXAPI VxStoreReadBatch {
+ public:
+  VxStoreReadBatch();
+  ~VxStoreReadBatch();
+  VxStoreReadBatch(const VxStoreReadBatch&) = delete;
+  VxStoreReadBatch& operator=(const VxStoreReadBatch&) = delete;
+
+ private:
+  uint64_t generation_ = 0;  // the connection counted in; 0 when none was
+};

@@ -273,6 +273,50 @@ TEST_F(Spooler, TwoProcessesWritingAtOnceLoseNothing) {
   ClosePrinter(h);
 }
 
+// A read batch reads one state of the store: another process's write is seen
+// only once the batch's read has ended, and a write of its own ends it first.
+TEST_F(Spooler, AReadBatchReadsOneStateAndStillWrites) {
+  HANDLE h = Open(PRINTER_ALL_ACCESS);
+  ASSERT_NE(h, nullptr);
+  auto set = [](HANDLE p, const char16_t* name, DWORD v) {
+    return SetPrinterDataW(p, name, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4);
+  };
+  auto get = [&](const char16_t* name) {
+    DWORD v = 0, need = 0;
+    return GetPrinterDataW(h, name, nullptr, reinterpret_cast<BYTE*>(&v), 4, &need) == 0 ? v : 0xFFFFFFFFu;
+  };
+  auto writeElsewhere = [&](DWORD v) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      HANDLE mine = Open(PRINTER_ALL_ACCESS);
+      _exit(mine && set(mine, u"Shared", v) == 0 ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  ASSERT_EQ(set(h, u"Shared", 1), 0u);
+  {
+    VxStoreReadBatch outer;
+    EXPECT_EQ(get(u"Shared"), 1u);
+    EXPECT_EQ(get(u"SHARED"), 1u);
+    EXPECT_EQ(get(u"Missing"), 0xFFFFFFFFu);
+    {
+      VxStoreReadBatch inner;
+      ASSERT_TRUE(writeElsewhere(2));
+      EXPECT_EQ(get(u"Shared"), 1u);
+    }
+    EXPECT_EQ(get(u"Shared"), 1u) << "the inner batch's end leaves the outer read open";
+    EXPECT_EQ(set(h, u"Own", 5), 0u);
+    EXPECT_EQ(get(u"Own"), 5u);
+    EXPECT_EQ(get(u"Shared"), 2u);
+    ASSERT_TRUE(writeElsewhere(3));
+    EXPECT_EQ(get(u"Shared"), 2u);
+  }
+  EXPECT_EQ(get(u"Shared"), 3u);
+  ClosePrinter(h);
+}
+
 TEST_F(Spooler, SetPrinterKeepsAttributesAndDeleteRemovesData) {
   HANDLE h = Open(PRINTER_ALL_ACCESS);
   ASSERT_NE(h, nullptr);
