@@ -18,6 +18,8 @@ class QueryHandleTest : public QueryTest {
  protected:
   void SetUp() override {
     QueryTest::SetUp();
+    if (HasFatalFailure()) return;
+    PrepareModel();
     ApiResetVersionsForTests();
     GrantVersion(18);
     Use(18);
@@ -41,6 +43,8 @@ class QueryHandleTest : public QueryTest {
     ApiChooseVersion(version);
     ApiBuildSupportBitmaps();
   }
+  // Changes P1's model before the handle is opened (a fixture's own model).
+  virtual void PrepareModel() {}
   int32_t LastError() { return ApiGetSession(ctx)->lastError; }
   // A value of the handle's settings ini, in the printer's section (the
   // printer opened meanwhile, as a call of the library does).
