@@ -44,16 +44,6 @@ struct SettingsLock {
   SettingsLock& operator=(const SettingsLock&) = delete;
 };
 
-// A plain import (or 0x20000) reads the driver's section when that one holds
-// a header.
-bool DriverSectionHasHeader(DriverContext* ctx, const WCHAR* path) {
-  const WCHAR* driver = SysGetDriverName(ctx);
-  if (!driver || !driver[0]) return false;
-  WCHAR value[16] = {};
-  IniReadString(driver, u"QstVersion", u"*", value, 16, path);
-  return VxView(value) != u"*";
-}
-
 // The free-size, stamp and quality lists follow the settings just imported.
 void SyncUserLists(DriverContext* ctx) {
   const int out = DmGetOutputFreeSizeIndex(ctx);
@@ -144,7 +134,7 @@ int SetFileImportAs(HANDLE printer, const WCHAR* path, uint32_t flags, DriverCon
   const SettingsLock lock(ctx);
   PrinterNameLoan name(ctx);
   const bool plain = IsPlain(flags);
-  if ((plain || (flags & kSetFileDriverSection)) && DriverSectionHasHeader(ctx, path)) name.Lend(SysGetDriverName(ctx));
+  if ((plain || (flags & kSetFileDriverSection)) && SetFileDriverSectionHasHeader(ctx, path)) name.Lend(SysGetDriverName(ctx));
   uint64_t userInfo[kUserInfoCount] = {};
   const uint64_t osKind = ItemGetValue(ctx, kItemQdmOSKind);
   for (uint32_t i = 0; i < kUserInfoCount; ++i) userInfo[i] = ItemGetValue(ctx, kUserInfoFirst + i);
@@ -257,4 +247,13 @@ const char* SetFileStatusText(uint32_t status) {
     case kSetFileStatusLocked: return "a value the administrator locked differs";
     default: return "the file could not be written";
   }
+}
+
+// SetFileDriverSectionHasHeader
+bool SetFileDriverSectionHasHeader(DriverContext* ctx, const WCHAR* path) {
+  const WCHAR* driver = SysGetDriverName(ctx);
+  if (!driver || !driver[0]) return false;
+  WCHAR value[16] = {};
+  IniReadString(driver, u"QstVersion", u"*", value, 16, path);
+  return VxView(value) != u"*";
 }

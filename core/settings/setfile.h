@@ -133,6 +133,10 @@ int SetFileImport(HANDLE printer, const WCHAR* path, uint32_t flags, DriverConte
 // merge (the shared form clears a 1 for the merge and puts it back after).
 int SetFileImportShared(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
 int SetFileImportAs(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx, bool keepAdjustMode);
+// True when the file's section named after the driver holds a header: a plain
+// import (or one with 0x20000) then reads that section, which a plain export
+// writes, rather than the printer's.
+bool SetFileDriverSectionHasHeader(DriverContext* ctx, const WCHAR* path);
 // Writes the context into a settings file (flags without 2). 1 when the file
 // and its device keys were written; 0 otherwise (the file is then as it was).
 int SetFileExport(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);

@@ -41,8 +41,17 @@ uint32_t ApiValueWord(const void* value, uint32_t offset) {
   return w;
 }
 
-void ApiSetValueWord(void* value, uint32_t offset, uint32_t word) {
-  std::memcpy(static_cast<BYTE*>(value) + offset, &word, sizeof word);
+void ApiSetValueWord(void* value, uint32_t offset, uint64_t word) {
+  auto low = static_cast<uint32_t>(word);
+  std::memcpy(static_cast<BYTE*>(value) + offset, &low, sizeof low);
+}
+
+bool ApiValueAllowed(DriverContext* ctx, uint32_t item, uint64_t value) {
+  return DmCheckItemValue(item, value, ctx) == kValueAllowed;
+}
+
+bool ApiItemHolds(DriverContext* ctx, uint32_t item, const void* value, uint32_t offset) {
+  return ItemGetValue(ctx, item) == ApiValueWord(value, offset);
 }
 
 int32_t ApiVerifyAlways(DriverContext*, uint32_t, void*, uint8_t*, int32_t) { return 1; }
@@ -51,7 +60,7 @@ int32_t ApiSetSingleValue(DriverContext* ctx, uint32_t id, void* value, uint8_t*
   const StatusTableEntry* row = ApiStatusRow(id);
   if (!row || !row->mainItem || !value) return -1;
   uint32_t v = ApiValueWord(value, kSingleValueAt);
-  if (DmCheckItemValue(row->mainItem, v, ctx) != kValueAllowed) return -1;
+  if (!ApiValueAllowed(ctx, row->mainItem, v)) return -1;
   ItemSetValue(ctx, row->mainItem, v);
   MarkPublicField(ctx, id);
   return 1;
@@ -60,12 +69,12 @@ int32_t ApiSetSingleValue(DriverContext* ctx, uint32_t id, void* value, uint8_t*
 int32_t ApiVerifySingleValue(DriverContext* ctx, uint32_t id, void* value, uint8_t*, int32_t) {
   const StatusTableEntry* row = ApiStatusRow(id);
   if (!row || !row->mainItem || !value) return -1;
-  return ItemGetValue(ctx, row->mainItem) == ApiValueWord(value, kSingleValueAt) ? 1 : -1;
+  return ApiItemHolds(ctx, row->mainItem, value, kSingleValueAt) ? 1 : -1;
 }
 
 int32_t ApiGetSingleValue(DriverContext* ctx, uint32_t id, void* value, uint32_t) {
   const StatusTableEntry* row = ApiStatusRow(id);
   if (!row || !row->mainItem) return -1;
-  if (value) ApiSetValueWord(value, kSingleValueAt, static_cast<uint32_t>(ItemGetValue(ctx, row->mainItem)));
+  if (value) ApiSetValueWord(value, kSingleValueAt, ItemGetValue(ctx, row->mainItem));
   return kSingleValueSize;
 }

@@ -17,44 +17,46 @@ constexpr StatusGetHandler kNoGet = nullptr;
 #define PENDING kNoSet, kNoSet, kNoGet
 // A pending row whose verify is the shared one that accepts every value.
 #define PENDING_ALWAYS kNoSet, ApiVerifyAlways, kNoGet
+// A one-value status.
+#define SINGLE ApiSetSingleValue, ApiVerifySingleValue, ApiGetSingleValue
 
 // {id, enabled, latest version, main item, set, verify, get, related items}.
 constexpr StatusTableEntry kStatusLow[kStatusLowRows] = {
-    {1, 1, 1, 0, PENDING_ALWAYS, {}},
-    {2, 1, 1, 13, PENDING, {13}},
-    {3, 1, 1, 54, PENDING, {54}},
-    {4, 1, 1, 53, PENDING, {53}},
-    {5, 1, 1, 15, PENDING, {15}},
-    {6, 1, 1, 7, PENDING, {7}},
+    {1, 1, 1, 0, ApiSetSettingsFile, ApiVerifyAlways, ApiGetSettingsFile, {}},
+    {2, 1, 1, 13, SINGLE, {13}},
+    {3, 1, 1, 54, SINGLE, {54}},
+    {4, 1, 1, 53, SINGLE, {53}},
+    {5, 1, 1, 15, SINGLE, {15}},
+    {6, 1, 1, 7, SINGLE, {7}},
     {7, 1, 2, 8, PENDING, {8, 10, 9}},
     {8, 1, 3, 46, PENDING, {46}},
-    {9, 1, 1, 12, ApiSetSingleValue, ApiVerifySingleValue, ApiGetSingleValue, {12}},
+    {9, 1, 1, 12, SINGLE, {12}},
     {10, 1, 3, 209, PENDING, {209, 202, 207, 208, 204, 206, 205, 973}},
-    {11, 1, 2, 55, PENDING, {55, 87, 89, 90}},
-    {12, 1, 1, 65, PENDING, {65, 124, 125}},
-    {13, 1, 1, 64, PENDING, {64, 122, 123}},
-    {14, 1, 2, 56, PENDING, {56, 91, 92}},
-    {15, 1, 1, 58, PENDING, {58, 94}},
+    {11, 1, 2, 55, ApiSetScale, ApiVerifyScale, ApiGetScale, {55, 87, 89, 90}},
+    {12, 1, 1, 65, ApiSetCoverSheet, ApiVerifySheet, ApiGetSheet, {65, 124, 125}},
+    {13, 1, 1, 64, ApiSetSeparatorSheet, ApiVerifySheet, ApiGetSheet, {64, 122, 123}},
+    {14, 1, 2, 56, ApiSetNup, ApiVerifyNup, ApiGetNup, {56, 91, 92}},
+    {15, 1, 1, 58, ApiSetDuplex, ApiVerifySwitch, ApiGetDuplex, {58, 94}},
     {16, 1, 3, 117, PENDING_ALWAYS, {}},
     {17, 1, 1, 60, PENDING_ALWAYS, {60, 118}},
-    {18, 1, 1, 67, PENDING, {67, 95}},
-    {19, 1, 2, 61, PENDING, {61, 119, 388, 411}},
-    {20, 1, 1, 63, PENDING, {63, 121}},
-    {21, 1, 1, 62, PENDING, {62, 120}},
-    {22, 1, 1, 183, PENDING, {183}},
-    {23, 1, 1, 184, PENDING, {184}},
-    {24, 1, 1, 187, PENDING, {187}},
-    {25, 1, 1, 201, PENDING, {201}},
+    {18, 1, 1, 67, ApiSetMarginShift, ApiVerifySwitch, ApiGetMarginShift, {67, 95}},
+    {19, 1, 2, 61, ApiSetSort, ApiVerifySort, ApiGetSort, {61, 119, 388, 411}},
+    {20, 1, 1, 63, ApiSetFinishing, ApiVerifySwitch, ApiGetFinishing, {63, 121}},
+    {21, 1, 1, 62, ApiSetFinishing, ApiVerifySwitch, ApiGetFinishing, {62, 120}},
+    {22, 1, 1, 183, SINGLE, {183}},
+    {23, 1, 1, 184, SINGLE, {184}},
+    {24, 1, 1, 187, SINGLE, {187}},
+    {25, 1, 1, 201, SINGLE, {201}},
     {26, 1, 1, 202, PENDING_ALWAYS, {202}},
-    {27, 1, 1, 173, PENDING, {173}},
-    {28, 1, 3, 194, PENDING, {194, 602, 679, 680}},
+    {27, 1, 1, 173, SINGLE, {173}},
+    {28, 1, 3, 194, ApiSetRotation, ApiVerifyRotation, ApiGetRotation, {194, 602, 679, 680}},
     {29, 1, 1, 215, PENDING, {215}},
     {30, 1, 1, 212, PENDING, {212}},
     {31, 1, 1, 211, PENDING, {211}},
     {32, 1, 1, 213, PENDING, {213}},
     {33, 1, 1, 217, PENDING, {217}},
-    {34, 1, 1, 38, PENDING_ALWAYS, {38, 152}},
-    {35, 1, 1, 144, PENDING, {144, 145, 146, 147}},
+    {34, 1, 1, 38, ApiSetResolution, ApiVerifyAlways, ApiGetResolution, {38, 152}},
+    {35, 1, 1, 144, ApiSetPlanes, ApiVerifyPlanes, ApiGetPlanes, {144, 145, 146, 147}},
     {36, 1, 1, 0, PENDING, {}},
     {37, 0, 1, 0, PENDING, {}},
     {38, 1, 1, 128, PENDING, {128}},
@@ -120,6 +122,7 @@ constexpr StatusTableEntry kStatusHigh[kStatusHighLast - kStatusHighFirst + 1] =
 
 #undef PENDING
 #undef PENDING_ALWAYS
+#undef SINGLE
 
 // Every row sits at the index of its id.
 constexpr bool RowsInOrder() {

@@ -19,6 +19,8 @@ class QueryHandleTest : public QueryTest {
  protected:
   void SetUp() override {
     QueryTest::SetUp();
+    if (HasFatalFailure()) return;
+    PrepareModel();
     ApiResetVersionsForTests();
     GrantVersion(18);
     Use(18);
@@ -47,6 +49,8 @@ class QueryHandleTest : public QueryTest {
     ApiChooseVersion(version);
     ApiBuildSupportBitmaps();
   }
+  // Changes P1's model before the handle is opened (a fixture's own model).
+  virtual void PrepareModel() {}
   int32_t LastError() { return ApiGetSession(ctx)->lastError; }
   // A value of the handle's settings ini, in the printer's section (the
   // printer opened meanwhile, as a call of the library does).

@@ -4,9 +4,10 @@
 // the statuses and capabilities that version supports.
 // `voxt query PRINTER open [--times N]`: N handles opened and closed in a row,
 // with the process's open files counted before and after.
-// `voxt query PRINTER get ID [--version N]` and `set ID VALUE... [--version N]
-// [--mode N]`: one status read or changed through the exports, its struct
-// words shown, with the last error in words and the statuses a change touched.
+// `voxt query PRINTER get ID [FIELD=VALUE...] [--version N]` and `set ID
+// FIELD=VALUE|VALUE... [--version N] [--mode N]`: one status read or changed
+// through the exports, its fields shown by name (other statuses as struct
+// words), with the last error in words and the statuses a change touched.
 // `voxt query PRINTER devmode [defaults|stored|current] [--out FILE]`: the
 // DEVMODE the handle hands out (VOXTDrvGetDevmode), summed up and written to
 // a file that `voxt devmode --file` lists.
@@ -14,6 +15,7 @@
 // program asks it, a list first for its count and then for its elements.
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <cstring>
 #include <cstdio>
 #include <vector>
@@ -27,48 +29,13 @@
 #include "platform/base.h"
 #include "platform/codepage.h"
 #include "platform/module.h"
-#include "query/api/library-exports.h"
+#include "query-library.h"
 #include "query/api/versions.h"
 #include "query/include/voxtdrv.h"
 #include "tool-util.h"
 
 namespace voxt {
 namespace {
-
-// The library's exports, resolved by name.
-struct QueryLibrary : QueryExports {
-  HMODULE module = nullptr;
-  QueryLibrary() = default;
-  QueryLibrary(const QueryLibrary&) = delete;
-  QueryLibrary& operator=(const QueryLibrary&) = delete;
-  ~QueryLibrary() {
-    if (module) FreeLibrary(module);
-  }
-};
-
-// Loads QD41E140 from the folder of the printer's driver.
-void Load(const std::u16string& printer, QueryLibrary* lib) {
-  HANDLE h = OpenPrinterOrFail(printer);
-  auto* info = static_cast<DRIVER_INFO_3W*>(SysGetDriverInfo(h, 3));
-  ClosePrinter(h);
-  if (!info) Fail("the driver of " + VxWideToUtf8(printer) + " cannot be read");
-  std::u16string path(VxView(info->pDriverPath));
-  SysFree(info);
-  size_t slash = path.rfind(u'\\');
-  path = (slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1)) + u"QD41E140.dll";
-  lib->module = LoadLibraryW(path.c_str());
-  if (!lib->module) Fail("the query library " + VxWideToUtf8(path) + " cannot be loaded (run voxt setup)");
-  if (const char* missing = ResolveQueryExports(lib->module, lib))
-    Fail(std::string("the query library does not export ") + missing);
-}
-
-// The printer name as the library takes it: narrow, in the ANSI code page.
-std::string Narrow(const std::u16string& name) {
-  char out[520];
-  int n = WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, out, sizeof out, nullptr, nullptr);
-  if (n <= 0) Fail("the printer name cannot be written in the ANSI code page");
-  return out;
-}
 
 // Loads the library and settles the interface version as a program does:
 // checks the printer (*granted, optional, receives the granted version), then
@@ -222,37 +189,179 @@ std::string Words(const std::vector<uint8_t>& buf, int32_t size) {
 // Largest struct a status read writes.
 constexpr size_t kStatusBufferBytes = 1024;
 
-void GetStatusCommand(const std::u16string& printer, uint32_t id, uint32_t version) {
+// A named field of a status struct: a 32-bit word, or a narrow text of
+// `bytes` bytes (terminator included).
+struct StatusField {
+  const char* name;
+  uint16_t at;
+  uint16_t bytes;  // 4: a word
+};
+struct StatusFields {
+  uint32_t id;
+  const char* meaning;
+  std::initializer_list<StatusField> fields;
+};
+constexpr uint16_t kWord = 4;
+// The fields of statuses 1 to 35 (the switch at +28 is "on": 0 turns the
+// function off). Statuses whose struct is larger than the words shown list
+// only what they exchange as words.
+const StatusFields kStatusFields[] = {
+    {1, "settings file", {{"path", 4, 260}, {"name", 264, 37}, {"comment", 301, 513}}},
+    {2, "paper source", {{"source", 4, kWord}}},
+    {3, "media type", {{"media", 4, kWord}}},
+    {4, "output tray", {{"tray", 4, kWord}}},
+    {5, "colour or monochrome", {{"color", 4, kWord}}},
+    {6, "orientation", {{"orientation", 4, kWord}}},
+    {7, "paper size", {{"paper", 4, kWord}, {"width", 8, kWord}, {"length", 12, kWord}, {"orientation", 16, kWord}}},
+    {8, "output paper size",
+     {{"paper", 4, kWord}, {"width", 8, kWord}, {"length", 12, kWord}, {"orientation", 16, kWord}}},
+    {9, "copies", {{"copies", 4, kWord}}},
+    {10, "job type", {{"type", 4, kWord}, {"flags", 8, kWord}}},
+    {11, "scale",
+     {{"type", 4, kWord}, {"horizontal", 8, kWord}, {"vertical", 12, kWord}, {"centering", 16, kWord},
+      {"on", 28, kWord}}},
+    {12, "cover sheet", {{"type", 4, kWord}, {"tray", 8, kWord}, {"on", 28, kWord}}},
+    {13, "separator sheet", {{"type", 4, kWord}, {"tray", 8, kWord}, {"on", 28, kWord}}},
+    {14, "N-up", {{"layout", 4, kWord}, {"line", 8, kWord}, {"on", 28, kWord}}},
+    {15, "duplex (margins in 0.1 mm)",
+     {{"binding", 4, kWord}, {"odd-margin", 8, kWord}, {"even-margin", 12, kWord}, {"on", 28, kWord}}},
+    {18, "margin shift (in 0.1 mm; always turns the margin function on)",
+     {{"direction", 4, kWord}, {"x", 8, kWord}, {"y", 12, kWord}}},
+    {19, "sort", {{"type", 4, kWord}, {"sheet", 8, kWord}, {"cycle", 12, kWord}, {"on", 28, kWord}}},
+    {20, "staple", {{"position", 4, kWord}, {"on", 28, kWord}}},
+    {21, "punch", {{"position", 4, kWord}, {"on", 28, kWord}}},
+    {22, "output direction", {{"direction", 4, kWord}}},
+    {23, "orderly output", {{"orderly", 4, kWord}}},
+    {24, "blank-paper output", {{"blank-paper", 4, kWord}}},
+    {25, "emulation", {{"emulation", 4, kWord}}},
+    {27, "print area", {{"area", 4, kWord}}},
+    {28, "paper rotation",
+     {{"rotation", 4, kWord}, {"mode", 8, kWord}, {"nup-layout", 12, kWord}, {"booklet-layout", 16, kWord}}},
+    {29, "file-merge action", {{"action", 4, kWord}}},
+    {30, "sample-print action", {{"action", 4, kWord}}},
+    {31, "locked-print action", {{"action", 4, kWord}}},
+    {32, "stored-print action", {{"action", 4, kWord}}},
+    {33, "form-overlay action", {{"action", 4, kWord}}},
+    {34, "output resolution (a resolution code, or the combined value of a range)", {{"resolution", 4, kWord}}},
+    {35, "CMYK plane use", {{"cyan", 4, kWord}, {"magenta", 8, kWord}, {"yellow", 12, kWord}, {"black", 16, kWord}}},
+};
+
+// A 32-bit word: 0 to 4294967295, or a negative number down to -2147483648.
+uint32_t ParseNumber(const std::string& text, const std::string& what) {
+  if (!text.empty() && text[0] == '-')
+    return static_cast<uint32_t>(-static_cast<int64_t>(ParseNumberOrFail(text.substr(1), 0, 0x80000000u, what)));
+  return static_cast<uint32_t>(ParseNumberOrFail(text, 0, 0xFFFFFFFFu, what));
+}
+
+const StatusFields* FindStatusFields(uint32_t id) {
+  for (const StatusFields& s : kStatusFields)
+    if (s.id == id) return &s;
+  return nullptr;
+}
+
+std::string FieldNames(const StatusFields* s) {
+  std::string out;
+  for (const StatusField& f : s->fields) out += (out.empty() ? "" : ", ") + std::string(f.name);
+  return out;
+}
+
+// Fills the struct from the arguments: FIELD=VALUE names a field; a plain
+// number is the next word from +4 on.
+void FillStatus(uint32_t id, const std::vector<std::string>& args, std::vector<uint8_t>& buf) {
+  const StatusFields* s = FindStatusFields(id);
+  size_t next = 4;
+  for (const std::string& arg : args) {
+    size_t eq = arg.find('=');
+    if (eq == std::string::npos) {
+      if (next + 4 > buf.size()) Fail("too many values");
+      auto w = static_cast<uint32_t>(ParseNumber(arg, "a value"));
+      std::memcpy(buf.data() + next, &w, 4);
+      next += 4;
+      continue;
+    }
+    std::string name = arg.substr(0, eq), text = arg.substr(eq + 1);
+    const StatusField* field = nullptr;
+    for (const StatusField& f : s ? s->fields : std::initializer_list<StatusField>{})
+      if (name == f.name) field = &f;
+    if (!field)
+      Fail("status " + std::to_string(id) + " has no field \"" + name + "\"" +
+           (s ? " (its fields: " + FieldNames(s) + ")" : " named here; give the words from +4 on"));
+    if (field->bytes == kWord) {
+      auto w = static_cast<uint32_t>(ParseNumber(text, name));
+      std::memcpy(buf.data() + field->at, &w, 4);
+      continue;
+    }
+    char narrow[1024] = {};
+    if (!text.empty() &&
+        WideCharToMultiByte(CP_ACP, 0, VxUtf8ToWide(text).c_str(), -1, narrow, sizeof narrow, nullptr, nullptr) <= 0)
+      Fail(name + " cannot be written in the ANSI code page");
+    if (std::strlen(narrow) >= field->bytes)
+      Fail(name + " is longer than " + std::to_string(field->bytes - 1) + " bytes");
+    std::memcpy(buf.data() + field->at, narrow, std::strlen(narrow) + 1);
+  }
+}
+
+// The fields of a status read, one per line; other statuses as words.
+void PrintStatus(uint32_t id, const std::vector<uint8_t>& buf, int32_t size, const char* label) {
+  const StatusFields* s = FindStatusFields(id);
+  if (!s) {
+    std::printf("%-8s%s\n", label, Words(buf, size).c_str());
+    return;
+  }
+  std::printf("%s (%s):\n", label, s->meaning);
+  for (const StatusField& f : s->fields) {
+    if (f.at + f.bytes > size) continue;
+    if (f.bytes == kWord) {
+      int32_t w = 0;
+      std::memcpy(&w, buf.data() + f.at, 4);
+      std::printf("  %-16s %d\n", f.name, w);
+      continue;
+    }
+    std::string narrow(reinterpret_cast<const char*>(buf.data() + f.at), strnlen(reinterpret_cast<const char*>(buf.data() + f.at), f.bytes));
+    WCHAR wide[1024] = {};
+    MultiByteToWideChar(CP_ACP, 0, narrow.c_str(), -1, wide, 1024);
+    std::string text = VxWideToUtf8(VxView(wide));
+    for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.replace(at, 2, "\\r\\n");
+    std::printf("  %-16s \"%s\"\n", f.name, text.c_str());
+  }
+}
+
+uint32_t StructVersion(const std::vector<uint8_t>& buf) {
+  uint32_t v = 0;
+  std::memcpy(&v, buf.data(), 4);
+  return v;
+}
+
+void GetStatusCommand(const std::u16string& printer, uint32_t id, const std::vector<std::string>& args,
+                      uint32_t version) {
+  std::vector<uint8_t> buf(kStatusBufferBytes, 0);
+  FillStatus(id, args, buf);
   QueryLibrary lib;
   std::string name;
   uint32_t h = OpenForStatus(lib, printer, &name);
-  std::vector<uint8_t> buf(kStatusBufferBytes, 0);
   int32_t size = lib.getStatus(h, id, buf.data(), version);
   int32_t le = lib.getLastError(h);
   lib.disable(h);
   if (size < 0) Fail("status " + std::to_string(id) + " cannot be read: last error " + std::to_string(le) + " (" + ErrorWords(le) + ")");
-  std::printf("status %u of %s: %d bytes, struct version %u\n", id, name.c_str(), size, [&] { uint32_t v = 0; std::memcpy(&v, buf.data(), 4); return v; }());
-  std::printf("words   %s\n", Words(buf, size).c_str());
+  std::printf("status %u of %s: %d bytes, struct version %u\n", id, name.c_str(), size, StructVersion(buf));
+  PrintStatus(id, buf, size, FindStatusFields(id) ? "fields" : "words");
   std::printf("last error %d (%s)\n", le, ErrorWords(le).c_str());
 }
 
-void SetStatusCommand(const std::u16string& printer, uint32_t id, const std::vector<int64_t>& values, uint32_t version,
-                      int32_t mode) {
+void SetStatusCommand(const std::u16string& printer, uint32_t id, const std::vector<std::string>& args,
+                      uint32_t version, int32_t mode) {
+  std::vector<uint8_t> buf(kStatusBufferBytes, 0);
+  std::memcpy(buf.data(), &version, 4);
+  FillStatus(id, args, buf);
   QueryLibrary lib;
   std::string name;
   uint32_t h = OpenForStatus(lib, printer, &name);
-  std::vector<uint8_t> buf(kStatusBufferBytes, 0);
-  std::memcpy(buf.data(), &version, 4);
-  if (values.size() * 4 + 4 > buf.size()) Fail("too many values");
-  for (size_t i = 0; i < values.size(); ++i) {
-    auto w = static_cast<uint32_t>(values[i]);
-    std::memcpy(buf.data() + 4 + 4 * i, &w, 4);
-  }
   uint8_t changed[VOXTDRV_CHANGED_BYTES];
   std::memset(changed, 0, sizeof changed);
   int32_t answer = lib.setStatus(h, id, buf.data(), changed, mode);
   int32_t le = lib.getLastError(h);
-  std::vector<uint8_t> after(kStatusBufferBytes, 0);
+  // The settings file's read needs its path again.
+  std::vector<uint8_t> after(buf);
   int32_t size = lib.getStatus(h, id, after.data(), 0);
   lib.disable(h);
   std::string list;
@@ -262,7 +371,7 @@ void SetStatusCommand(const std::u16string& printer, uint32_t id, const std::vec
               answer == 0 ? " (done)" : answer > 0 ? " (the library knows struct versions up to this one)" : " (refused)");
   std::printf("last error %d (%s)\n", le, ErrorWords(le).c_str());
   std::printf("changed statuses  %s\n", list.empty() ? "none reported" : list.c_str());
-  if (size > 0) std::printf("now     %s\n", Words(after, size).c_str());
+  if (size > 0) PrintStatus(id, after, size, "now");
   if (answer < 0) Fail("status " + std::to_string(id) + " was not changed");
 }
 
@@ -382,13 +491,14 @@ void Register(CLI::App& app) {
   o->add_option("--times", times, "How many handles (default 1)");
   static uint32_t statusId = 0, version = 0, setVersion = 1;
   static int32_t mode = 0;
-  static std::vector<int64_t> values;
-  auto* g = c->add_subcommand("get", "Read one status (VOXTDrvGetStatus) and show its struct words");
+  static std::vector<std::string> values;
+  auto* g = c->add_subcommand("get", "Read one status (VOXTDrvGetStatus) and show its fields");
   g->add_option("ID", statusId, "Status id")->required();
+  g->add_option("FIELD=VALUE", values, "Fields the read needs (status 1: path=FILE)");
   g->add_option("--version", version, "Struct version (default 0: the latest)");
-  auto* s = c->add_subcommand("set", "Change one status (VOXTDrvSetStatus): VALUE... are the words from +4 on");
+  auto* s = c->add_subcommand("set", "Change one status (VOXTDrvSetStatus): FIELD=VALUE, or the words from +4 on");
   s->add_option("ID", statusId, "Status id")->required();
-  s->add_option("VALUE", values, "32-bit words at +4, +8, ...")->required();
+  s->add_option("VALUE", values, "FIELD=VALUE by name, or 32-bit words at +4, +8, ...")->required();
   s->add_option("--version", setVersion, "Struct version in word 0 (default 1)");
   s->add_option("--mode", mode, "2: do nothing when the struct version is newer than the library's");
   static std::string source = "current", out;
@@ -401,7 +511,7 @@ void Register(CLI::App& app) {
   k->add_option("ID", capsId, "Capability id (0: the supported statuses)")->required();
   k->callback([] { CapsCommand(VxUtf8ToWide(printer), capsId); });
   c->require_subcommand(1);
-  g->callback([] { GetStatusCommand(VxUtf8ToWide(printer), statusId, version); });
+  g->callback([] { GetStatusCommand(VxUtf8ToWide(printer), statusId, values, version); });
   s->callback([] { SetStatusCommand(VxUtf8ToWide(printer), statusId, values, setVersion, mode); });
   v->callback([] { ShowVersions(VxUtf8ToWide(printer), requested); });
   o->callback([] { OpenClose(VxUtf8ToWide(printer), times); });

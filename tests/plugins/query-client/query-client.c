@@ -12,8 +12,15 @@
  * one handle instead: modes 0 and 2, a refused value, statuses without
  * handlers, and prints "status ok". With "devmode" it takes the handle's
  * DEVMODE from each source, merges one in, and prints "devmode ok". With
- * "caps" it asks capabilities: ids that never answer, the supported-status
- * bitmap, the output trays and the paper-source names, and prints "caps ok". */
+ * "exc" it sets an exclusion command base, updates a line the rules answer
+ * with a change of another line, reads buffers of exactly the needed size,
+ * lists a command's values and takes the narrow default DEVMODE: "exc ok".
+ * With "caps" it asks capabilities: ids that never answer, the supported-status
+ * bitmap, the output trays and the paper-source names, and prints "caps ok". With
+ * "statuses" it sets and reads statuses 1 to 35 on a printer whose model
+ * offers margin shift, N-up layouts and paper rotation, with the settings
+ * files C:\qst\match.qst (7 copies, a preset name and a two-line comment)
+ * and C:\qst\foreign.qst (another machine's), and prints "statuses ok". */
 #include <dirent.h>
 #include <dlfcn.h>
 #include <stdio.h>
@@ -205,6 +212,107 @@ static int DevmodeScenario(void* lib, const char* printer) {
   return 0;
 }
 
+/* Reads a 32-byte status; its word at `at`, or -99 when the read fails. */
+static int32_t ReadWord(PFN_VOXTDrvGetStatus getStatus, VOXTDRV_HANDLE h, uint32_t id, int at) {
+  VOXTDRV_SWITCH_VALUE v;
+  int32_t w;
+  memset(&v, 0xEE, sizeof v);
+  if (getStatus(h, id, &v, 0) != (int32_t)sizeof v) return -99;
+  memcpy(&w, (const uint8_t*)&v + at, sizeof w);
+  return w;
+}
+
+static int32_t SetSwitch(PFN_VOXTDrvSetStatus setStatus, VOXTDRV_HANDLE h, uint32_t id, uint32_t version, int32_t a,
+                         int32_t b, int32_t c, int32_t d, int32_t on) {
+  VOXTDRV_SWITCH_VALUE v;
+  memset(&v, 0, sizeof v);
+  v.version = version;
+  v.values[0] = a;
+  v.values[1] = b;
+  v.values[2] = c;
+  v.values[3] = d;
+  v.on = on;
+  return setStatus(h, id, &v, NULL, 0);
+}
+
+static int StatusesScenario(void* lib, const char* printer) {
+  Exports e;
+  VOXTDRV_SETTINGS_FILE_VALUE file;
+  uint8_t dm[VOXTDRV_DEVMODE_BYTES];
+  VOXTDRV_HANDLE h = Open(lib, printer, &e);
+  PFN_VOXTDrvGetLastError getLastError = e.getLastError;
+  PFN_VOXTDrvSetStatus setStatus = e.setStatus;
+  PFN_VOXTDrvGetStatus getStatus = e.getStatus;
+
+  if (!h) return 1;
+  /* A single value marks its public DEVMODE field present. */
+  EXPECT(SetSwitch(setStatus, h, 6, 1, 2, 0, 0, 0, 0) == 0 && ReadWord(getStatus, h, 6, 4) == 2, "landscape");
+  EXPECT(e.getDevmode(h, VOXTDRV_DEVMODE_CURRENT, dm) == VOXTDRV_DEVMODE_BYTES && Field16(dm, 76) == 2 &&
+             (dm[72] & 0x01),
+         "dmOrientation marked present");
+  EXPECT(SetSwitch(setStatus, h, 6, 1, 7, 0, 0, 0, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED,
+         "an orientation the model lacks");
+  EXPECT(SetSwitch(setStatus, h, 6, 1, 1, 0, 0, 0, 0) == 0, "portrait again (the model's N-up list is portrait's)");
+
+  /* +28 = 0 only turns a function off, whatever the other fields hold. */
+  EXPECT(SetSwitch(setStatus, h, 11, 1, 999, -5, -5, -5, 0) == 0 && ReadWord(getStatus, h, 11, 28) == 0,
+         "scaling off with garbage fields");
+
+  /* Margin shift in 0.1 mm always turns the margin function on. */
+  EXPECT(ReadWord(getStatus, h, 18, 8) == 0, "no shift while the margin function is off");
+  EXPECT(SetSwitch(setStatus, h, 18, 1, 1, 50, 100, 0, 0) == 0, "margin shift with +28 = 0");
+  EXPECT(ReadWord(getStatus, h, 18, 4) == 1 && ReadWord(getStatus, h, 18, 8) == 50 &&
+             ReadWord(getStatus, h, 18, 12) == 100,
+         "margin shift read back in 0.1 mm");
+  EXPECT(SetSwitch(setStatus, h, 18, 1, 1, 5000, 0, 0, 1) == -1, "a shift past the model's range");
+
+  /* N-up: version 2 also reads the separation line, which this model lacks. */
+  EXPECT(SetSwitch(setStatus, h, 14, 1, 2, 0, 0, 0, 1) == 0 && ReadWord(getStatus, h, 14, 4) == 2 &&
+             ReadWord(getStatus, h, 14, 28) == 1,
+         "N-up layout 2");
+  EXPECT(SetSwitch(setStatus, h, 14, 2, 2, 1, 0, 0, 1) == -1, "N-up with a separation line");
+  EXPECT(SetSwitch(setStatus, h, 14, 1, 0, 0, 0, 0, 0) == 0 && ReadWord(getStatus, h, 14, 28) == 0, "N-up off");
+
+  /* Rotation version 3 in mode 1 writes only the layouts the rules leave
+   * usable: the booklet layout is disabled in colour. */
+  EXPECT(SetSwitch(setStatus, h, 28, 3, 0, 1, 2, 3, 0) == 0, "rotation mode 1");
+  {
+    VOXTDRV_SWITCH_VALUE v;
+    memset(&v, 0, sizeof v);
+    EXPECT(getStatus(h, 28, &v, 3) == 32 && v.version == 3 && v.values[1] == 1 && v.values[2] == 2 &&
+               v.values[3] == 0,
+           "rotation read back");
+    EXPECT(getStatus(h, 28, &v, 4) == -1 && getLastError(h) == VOXTDRV_ERROR_STRUCT_VERSION, "rotation version 4");
+  }
+
+  /* Resolution codes: 600 x 600 dpi is code 3, the first row with it. */
+  EXPECT(ReadWord(getStatus, h, 34, 4) == 3, "resolution code of 600 dpi");
+  EXPECT(SetSwitch(setStatus, h, 34, 1, 999, 0, 0, 0, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_GENERAL,
+         "a resolution code the table lacks");
+
+  /* Settings files: the preset's name and comment, a line break for "\n". */
+  memset(&file, 0, sizeof file);
+  strcpy(file.path, "qst\\match.qst");
+  EXPECT(getStatus(h, 1, &file, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_BAD_PATH, "a relative path");
+  strcpy(file.path, "C:\\qst\\missing.qst");
+  EXPECT(setStatus(h, 1, &file, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_BAD_PATH, "a missing file");
+  strcpy(file.path, "C:\\qst\\match.qst");
+  EXPECT(getStatus(h, 1, &file, 0) == 824, "read the settings file");
+  EXPECT(strcmp(file.name, "Monthly report") == 0, "preset name");
+  EXPECT(strcmp(file.comment, "first line\r\nsecond line") == 0, "preset comment with a line break");
+  EXPECT(Copies(getStatus, h) == 1, "reading a file keeps the settings");
+  strcpy(file.path, "C:\\qst\\foreign.qst");
+  EXPECT(getStatus(h, 1, &file, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_SETTINGS_FILE, "read a foreign file");
+  EXPECT(setStatus(h, 1, &file, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_SETTINGS_FILE,
+         "import a foreign file");
+  EXPECT(Copies(getStatus, h) == 1, "a refused import keeps the settings");
+  strcpy(file.path, "C:\\qst\\match.qst");
+  EXPECT(setStatus(h, 1, &file, NULL, 0) == 0 && Copies(getStatus, h) == 7, "import the settings file");
+  e.disable(h);
+  printf("statuses ok\n");
+  return 0;
+}
+
 /* The first slot of `count` name slots of `width` bytes that holds `name`, or -1. */
 static int FindName(const char* slots, int32_t count, int width, const char* name) {
   int32_t i;
@@ -255,6 +363,60 @@ static int CapsScenario(void* lib, const char* printer) {
   return 0;
 }
 
+#define EXC_BASE                                          \
+  "@PJL SET APLPAGESIZE = A4 \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n" \
+  "@PJL SET PAPER = SAME \r\n@PJL SET TRAY = LCT \r\n"
+
+static int ExcScenario(void* lib, const char* printer) {
+  PFN_ExcGetExclusive getExclusive;
+  PFN_ExcFreeExclusive freeExclusive;
+  PFN_ExcSetCommandBase setBase;
+  PFN_ExcGetCommandBase getBase;
+  PFN_ExcUpdateCommand update;
+  PFN_ExcGetCommandChange getChange;
+  PFN_ExcGetCommandValue getValues;
+  PFN_ExcGetDriverDevmode getDevmode;
+  VOXTDRV_EXC_HANDLE x;
+  char buffer[2048];
+  uint8_t dm[VOXTDRV_NARROW_DEVMODE_BYTES];
+  int needed = -1;
+  static const char change[] = "@PJL SET TRAY = ALL \r\n";
+  static const char values[] = "LEFT\0RIGHT\0TOP\0";
+
+  RESOLVE(lib, ExcGetExclusive, getExclusive);
+  RESOLVE(lib, ExcFreeExclusive, freeExclusive);
+  RESOLVE(lib, ExcSetCommandBase, setBase);
+  RESOLVE(lib, ExcGetCommandBase, getBase);
+  RESOLVE(lib, ExcUpdateCommand, update);
+  RESOLVE(lib, ExcGetCommandChange, getChange);
+  RESOLVE(lib, ExcGetCommandValue, getValues);
+  RESOLVE(lib, ExcGetDriverDevmode, getDevmode);
+  x = getExclusive(printer);
+  EXPECT(x != NULL, "ExcGetExclusive");
+  EXPECT(setBase(x, EXC_BASE, &needed) == 0 && needed == 0, "base");
+  /* The large-capacity tray takes no A3: the tray moves, the size stays. */
+  EXPECT(update(x, "@PJL SET APLPAGESIZE = A3 \r\n", &needed) == 1, "update");
+  EXPECT(needed == (int)sizeof change, "change size");
+  EXPECT(getChange(x, needed - 1, buffer, &needed) == 1, "change one byte short");
+  EXPECT(getChange(x, needed, buffer, &needed) == 0 && memcmp(buffer, change, sizeof change) == 0, "change");
+  EXPECT(getChange(x, sizeof buffer, buffer, &needed) == 0 && needed == 0, "change read once");
+  EXPECT(getBase(x, sizeof buffer, buffer, &needed) == 0 && strstr(buffer, "APLPAGESIZE = A3 ") &&
+             strstr(buffer, "TRAY = ALL "),
+         "base after the update");
+  EXPECT(getValues(x, "BINDING", 0, sizeof buffer, buffer, &needed) == 0 && needed == (int)sizeof values &&
+             memcmp(buffer, values, sizeof values) == 0,
+         "binding values");
+  freeExclusive(x);
+  EXPECT(setBase(x, EXC_BASE, &needed) == -1, "a freed handle is refused");
+  freeExclusive(x);
+
+  EXPECT(getDevmode(printer, 1, sizeof dm, dm, &needed) == 0 && needed == VOXTDRV_NARROW_DEVMODE_BYTES,
+         "narrow DEVMODE");
+  EXPECT(strcmp((const char*)dm, printer) == 0 && Field16(dm, 36) == 156, "device name and dmSize");
+  printf("exc ok\n");
+  return 0;
+}
+
 int main(int argc, char** argv) {
   PFN_VOXTDrvCheckAPIVer checkApiVer;
   PFN_VOXTDrvInit init;
@@ -282,10 +444,13 @@ int main(int argc, char** argv) {
     printf("cannot load %s: %s\n", argv[1], dlerror());
     return 1;
   }
-  if (strcmp(argv[3], "status") == 0 || strcmp(argv[3], "devmode") == 0 || strcmp(argv[3], "caps") == 0) {
+  if (strcmp(argv[3], "status") == 0 || strcmp(argv[3], "devmode") == 0 || strcmp(argv[3], "caps") == 0 ||
+      strcmp(argv[3], "exc") == 0 || strcmp(argv[3], "statuses") == 0) {
     int rc = strcmp(argv[3], "status") == 0    ? StatusScenario(lib, argv[2])
              : strcmp(argv[3], "devmode") == 0 ? DevmodeScenario(lib, argv[2])
-                                               : CapsScenario(lib, argv[2]);
+             : strcmp(argv[3], "caps") == 0    ? CapsScenario(lib, argv[2])
+             : strcmp(argv[3], "exc") == 0     ? ExcScenario(lib, argv[2])
+                                               : StatusesScenario(lib, argv[2]);
     dlclose(lib);
     if (keep) dlclose(keep);
     return rc;
