@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "core/model/context.h"
+#include "decode/decode.h"
 #include "graphics-fixture.h"
 #include "platform/module.h"
+#include "platform/paths.h"
 
 namespace voxt::test {
 namespace {
@@ -114,6 +116,40 @@ TEST_F(PageDriver, LoadFailures) {
   EXPECT_EQ(VxEngLoadDriver(u"P1"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
   EXPECT_EQ(VxEngLoadDriver(nullptr), nullptr);
+}
+
+// A script played through the driver runs as a job of its own: the driver takes
+// the document's name from the job table, and the job file holds every page.
+TEST_F(PageDriver, PrintsAScriptAsAJobOfItsOwn) {
+  std::filesystem::copy_file(std::string(VOXT_OUT_DIR) + "/QD41C124.so",
+                             Host(VxPrinterDriverFilesDirectory(nullptr)) + "/QD41C124.so");
+  driver = VxEngLoadDriver(u"P1");
+  ASSERT_NE(driver, nullptr);
+  ASSERT_TRUE(VxEngEnablePdev(driver, nullptr, 0)) << GetLastError();
+  const std::string text = "document \"Q3 \\\"draft\\\"\"\npage\npen 1 000000\nline 10 10 100 100\npage\n";
+  VxScript script;
+  VxScriptError e;
+  ASSERT_TRUE(VxScriptRead(text.data(), text.size(), &script, &e)) << e.message;
+  VxPrintReport report{};
+  ASSERT_TRUE(VxEngPrintScript(driver, &script, nullptr, 0, nullptr, &report)) << GetLastError();
+  EXPECT_EQ(report.pages, 2u);
+  EXPECT_EQ(report.calls, 1u);
+
+  std::string spool;
+  ASSERT_TRUE(VxMapPath(u"C:\\Windows\\System32\\spool\\PRINTERS", &spool));
+  const std::string file = spool + "/job-" + std::to_string(report.jobId) + ".prn";
+  const std::string bytes = ReadAll(file);
+  const decode::Stream stream = decode::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), {});
+  EXPECT_FALSE(stream.damage.found) << stream.damage.what;
+  EXPECT_EQ(stream.pages.size(), 2u);
+  bool named = false;
+  for (const decode::Record& r : stream.records) named = named || r.text.find("Q3 'draft'") != std::string::npos;
+  EXPECT_TRUE(named) << "the job-name line carries the job table's document name";
+  HANDLE p = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"P1"), &p, nullptr));
+  DWORD need = 0;
+  EXPECT_FALSE(GetJobW(p, report.jobId, 1, nullptr, 0, &need));  // gone once printed
+  ClosePrinter(p);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The engine's services a driver meets first: palettes and narrow text.
+// The engine's services a driver meets first: palettes, narrow text and the clock.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +6,7 @@
 #include "platform/base.h"
 #include "platform/codepage.h"
 #include "platform/engine.h"
+#include "platform/time.h"
 #include "support/test-root.h"
 
 namespace {
@@ -67,6 +68,23 @@ TEST_F(Engine, PaletteRefusals) {
   HPALETTE again = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);  // the failure came once
   EXPECT_NE(again, nullptr);
   EngDeletePalette(again);
+}
+
+TEST_F(Engine, LocalTimeFollowsTheInjectedClock) {
+  SYSTEMTIME at{2007, 11, 0, 5, 9, 5, 7, 250};
+  ASSERT_TRUE(VxSetLocalTime(&at));
+  ENG_TIME_FIELDS t{};
+  EngQueryLocalTime(&t);
+  VxSetLocalTime(nullptr);
+  EXPECT_EQ(t.usYear, 2007);
+  EXPECT_EQ(t.usMonth, 11);
+  EXPECT_EQ(t.usDay, 5);
+  EXPECT_EQ(t.usHour, 9);
+  EXPECT_EQ(t.usMinute, 5);
+  EXPECT_EQ(t.usSecond, 7);
+  EXPECT_EQ(t.usMilliseconds, 250);
+  EXPECT_EQ(t.usWeekday, 1);  // a Monday
+  EngQueryLocalTime(nullptr);  // no answer asked for
 }
 
 TEST_F(Engine, CodePagesFollowThePlatform) {

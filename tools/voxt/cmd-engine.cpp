@@ -1,7 +1,9 @@
 // `voxt engine selftest [--out FILE.ppm]`: runs a few transfers of the graphics
 // engine and shows what they drew: every raster operation checked against its
 // own code, a clipped pattern fill, a mirrored stretch, a halftone of a grey
-// ramp, and (with --out) a halftoned colour picture as a PPM file.
+// ramp, paths filled, stroked and made into a clip, and (with --out) a
+// halftoned colour picture as a PPM file.
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -150,12 +152,107 @@ void WritePicture(const std::string& path) {
   std::printf("wrote %s: 8 colour bars over their reverse, stretched to 256 x 64\n", path.c_str());
 }
 
+// Two pictures side by side, a gap between.
+void PrintPair(const Bitmap& a, const Bitmap& b) {
+  for (LONG y = 0; y < a.so()->sizlBitmap.cy; ++y) {
+    std::string line = "  ";
+    for (LONG x = 0; x < a.so()->sizlBitmap.cx; ++x) line += a.Bit(x, y) ? '#' : '.';
+    line += "   ";
+    for (LONG x = 0; x < b.so()->sizlBitmap.cx; ++x) line += b.Bit(x, y) ? '#' : '.';
+    std::printf("%s\n", line.c_str());
+  }
+}
+
+// Engine objects released at the end of a section.
+struct Objects {
+  PATHOBJ* path = EngCreatePath();
+  BRUSHOBJ* ink = VxEngCreateSolidBrush(1);
+  CLIPOBJ* clip = EngCreateClip();
+  ~Objects() {
+    EngDeletePath(path);
+    VxEngDeleteBrush(ink);
+    EngDeleteClip(clip);
+  }
+  void Need() const {
+    if (!path || !ink || !clip) Fail("the engine cannot make a path, brush or clip");
+  }
+};
+
+POINTFIX Fix(double x, double y) {
+  return POINTFIX{static_cast<FIX>(std::lround(x * 16)), static_cast<FIX>(std::lround(y * 16))};
+}
+
+// A five-pointed star drawn in one stroke, filled by each rule.
+void FilledStar() {
+  Objects o;
+  o.Need();
+  POINTFIX pts[5];
+  for (int k = 0; k < 5; ++k) {
+    const double a = (-90 + 144 * k) * 3.14159265358979 / 180;
+    pts[k] = Fix(15 + 14.5 * std::cos(a), 8 + 8 * std::sin(a));
+  }
+  Check(PATHOBJ_bMoveTo(o.path, pts[0]) && PATHOBJ_bPolyLineTo(o.path, pts + 1, 4) && PATHOBJ_bCloseFigure(o.path),
+        "the star's path");
+  Bitmap alt(31, 16, BMF_1BPP), wind(31, 16, BMF_1BPP);
+  Check(EngFillPath(alt.so(), o.path, nullptr, o.ink, nullptr, R2_COPYPEN, FP_ALTERNATEMODE), "the alternate fill");
+  Check(EngFillPath(wind.so(), o.path, nullptr, o.ink, nullptr, R2_COPYPEN, FP_WINDINGMODE), "the winding fill");
+  std::printf("a star filled by the alternate rule and by the winding rule:\n");
+  PrintPair(alt, wind);
+}
+
+// A bent line five pixels wide with mitered and round joins, and a dashed
+// one-pixel line.
+void StrokedLines() {
+  Objects o;
+  o.Need();
+  POINTFIX bend[] = {Fix(14, 3), Fix(4, 10)};
+  Check(PATHOBJ_bMoveTo(o.path, Fix(3, 3)) && PATHOBJ_bPolyLineTo(o.path, bend, 2), "the bent path");
+  Bitmap miter(18, 14, BMF_1BPP), round(18, 14, BMF_1BPP);
+  LINEATTRS la{};
+  la.fl = LA_GEOMETRIC;
+  la.elWidth.e = 5;
+  la.eMiterLimit = 10;
+  la.iEndCap = ENDCAP_BUTT;
+  la.iJoin = JOIN_MITER;
+  Check(EngStrokePath(miter.so(), o.path, nullptr, nullptr, o.ink, nullptr, &la, R2_COPYPEN), "the mitered stroke");
+  la.iJoin = JOIN_ROUND;
+  la.iEndCap = ENDCAP_ROUND;
+  Check(EngStrokePath(round.so(), o.path, nullptr, nullptr, o.ink, nullptr, &la, R2_COPYPEN), "the round stroke");
+  std::printf("a line 5 pixels wide, mitered with flat ends, and round:\n");
+  PrintPair(miter, round);
+}
+
+// A clip made from a circle of four Béziers, a cross hatch filled through it.
+void CircleClip() {
+  Objects o;
+  o.Need();
+  const double c = 0.5523 * 7;  // control distance of a quarter circle of radius 7
+  POINTFIX arcs[] = {Fix(16 + c, 1), Fix(23, 8 - c), Fix(23, 8), Fix(23, 8 + c), Fix(16 + c, 15), Fix(16, 15),
+                     Fix(16 - c, 15), Fix(9, 8 + c), Fix(9, 8), Fix(9, 8 - c), Fix(16 - c, 1), Fix(16, 1)};
+  Check(PATHOBJ_bMoveTo(o.path, Fix(16, 1)) && PATHOBJ_bPolyBezierTo(o.path, arcs, 12) &&
+            PATHOBJ_bCloseFigure(o.path) && VxEngSetClipPath(o.clip, o.path, FP_WINDINGMODE),
+        "the circle clip");
+  const ULONG rects = CLIPOBJ_cEnumStart(o.clip, TRUE, CT_RECTANGLES, CD_RIGHTDOWN, 0);
+  BRUSHOBJ* hatch = VxEngCreateHatchBrush(HS_DIAGCROSS, 1, 0);
+  Bitmap dst(32, 16, BMF_1BPP);
+  RECTL all{0, 0, 32, 16};
+  const BOOL ok = hatch && EngBitBlt(dst.so(), nullptr, nullptr, o.clip, nullptr, &all, nullptr, nullptr, hatch,
+                                     nullptr, 0xF0F0);
+  VxEngDeleteBrush(hatch);
+  Check(ok, "the hatch through the circle");
+  std::printf("a diagonal cross hatch through a circle clip of %lu rectangles:\n", static_cast<unsigned long>(rects));
+  PrintMono(dst);
+}
+
 void SelfTest(const std::string& out) {
   const ULONG surfaces = VxEngSurfaceCount();
   RasterOperations();
   ClippedPattern();
   MirroredStretch();
   HalftoneRamp();
+  FilledStar();
+  StrokedLines();
+  CircleClip();
   if (!out.empty()) WritePicture(out);
   if (VxEngSurfaceCount() != surfaces) Fail("the engine kept surfaces it should have deleted");
 }
@@ -164,7 +261,7 @@ void Register(CLI::App& app) {
   static std::string out;
   auto* e = app.add_subcommand("engine", "The graphics engine");
   e->require_subcommand(1);
-  auto* t = e->add_subcommand("selftest", "Run a few transfers of the graphics engine and show what they drew");
+  auto* t = e->add_subcommand("selftest", "Run a few transfers and path drawings of the graphics engine and show them");
   t->add_option("--out", out, "Also write a halftoned colour picture to this PPM file");
   t->callback([] { SelfTest(out); });
 }

@@ -1,15 +1,18 @@
-// voxt print: a document played through a printer's graphics driver, as the
-// engine plays it, into a job file of the spool folder.
+// voxt print: a document script (or the built-in test page, or empty pages)
+// played through a printer's graphics driver, as the engine plays a job, into a
+// job file of the spool folder.
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "command.h"
 #include "demo-printer.h"
 #include "platform/base.h"
 #include "platform/engine.h"
 #include "platform/paths.h"
+#include "tool-util.h"
 
 namespace voxt {
 namespace {
@@ -26,53 +29,136 @@ std::set<std::string> JobFiles(const std::string& dir) {
   return files;
 }
 
-// Prints the document and answers the new job file.
-std::string Print(const std::string& printerName, const std::string& document, unsigned pages) {
+// A document ready to play: the script and its images decoded.
+struct Document {
+  VxScript script;
+  std::vector<VxImage> images;
+};
+
+// The first line that names image `index`, for messages.
+uint32_t LineOfImage(const VxScript& script, uint32_t index) {
+  for (const VxScriptPage& page : script.pages)
+    for (const VxScriptStatement& st : page.statements)
+      if (st.kind == VxScriptKind::kImage && st.image == index) return st.line;
+  return 0;
+}
+
+// Reads the script text (`where` names it in messages) and its images: files
+// beside the script, or the test page's own image.
+Document Load(const std::string& text, const std::string& where, const fs::path& folder, bool testPage) {
+  Document d;
+  VxScriptError error;
+  if (!VxScriptRead(text.data(), text.size(), &d.script, &error))
+    Fail(where + (error.line ? ":" + std::to_string(error.line) : "") + ": " + error.message);
+  for (uint32_t i = 0; i < d.script.images.size(); ++i) {
+    const std::string& name = d.script.images[i];
+    const std::string at = where + ":" + std::to_string(LineOfImage(d.script, i)) + ": image \"" + Printable(name) + "\"";
+    std::string bytes;
+    if (testPage && name == kTestPageImage) {
+      bytes = VxScriptTestPageImage();
+    } else {
+      const fs::path path = fs::path(name).is_absolute() ? fs::path(name) : folder / name;
+      if (!ReadHostFile(path.string(), &bytes, kPngMaxFileBytes))
+        Fail(at + " cannot be read (not a file of at most " + std::to_string(kPngMaxFileBytes >> 20) + " MiB)");
+    }
+    VxImage image;
+    std::string why;
+    if (!VxPngRead(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), &image, &why)) Fail(at + ": " + why);
+    d.images.push_back(std::move(image));
+  }
+  return d;
+}
+
+Document TestPage() { return Load(std::string(VxScriptTestPage()), "test page", fs::path(), true); }
+
+Document EmptyPages(unsigned pages) {
+  Document d;
+  d.script.pages.resize(pages);
+  return d;
+}
+
+// Plays the document and answers the new job file (moved to `out` when given).
+std::string Print(const std::string& printerName, const Document& doc, const std::u16string& name,
+                  const std::string& out, VxPrintReport* report) {
   const std::u16string printer = VxUtf8ToWide(printerName);
   std::string spool;
   if (!VxMapPath(kSpoolFolder, &spool)) Fail("the spool folder lies outside the root");
   const std::set<std::string> before = JobFiles(spool);
   VxPageDriver* driver = VxEngLoadDriver(printer.c_str());
   if (!driver)
-    Fail("cannot load the graphics driver of \"" + Printable(printerName) + "\" (error " +
-         std::to_string(GetLastError()) + ")");
+    Fail("cannot load the graphics driver of \"" + Printable(printerName) + "\" (" + ErrorText(GetLastError()) + ")");
   struct Unloader {
     VxPageDriver* driver;
     ~Unloader() { VxEngUnloadDriver(driver); }
   } unloader{driver};
   if (!VxEngEnablePdev(driver, nullptr, 0))
-    Fail("the driver made no device for \"" + Printable(printerName) + "\" (error " + std::to_string(GetLastError()) +
-         ")");
-  const std::u16string name = VxUtf8ToWide(document);
-  if (!VxEngPrintEmptyDocument(driver, name.c_str(), 1, pages))
-    Fail("the job failed (error " + std::to_string(GetLastError()) + ")");
+    Fail("the driver made no device for \"" + Printable(printerName) + "\" (" + ErrorText(GetLastError()) + ")");
+  if (!VxEngPrintScript(driver, &doc.script, doc.images.data(), doc.images.size(), name.c_str(), report))
+    Fail("the job failed (" + ErrorText(GetLastError()) + ")");
+  std::string file;
   for (const std::string& f : JobFiles(spool))
-    if (!before.count(f)) return f;
-  Fail("the job ran but no job file was written (is QD41C124.so in the driver folder?)");
+    if (!before.count(f)) file = f;
+  if (file.empty()) Fail("the job ran but no job file was written (is QD41C124.so in the driver folder?)");
+  if (out.empty()) return file;
+  std::error_code ec;
+  fs::copy_file(file, out, fs::copy_options::overwrite_existing, ec);
+  if (ec) Fail("the job file " + Printable(file) + " cannot be copied to " + Printable(out) + ": " + ec.message());
+  fs::remove(file, ec);
+  return out;
 }
 
-void Run(const std::string& printer, const std::string& document, unsigned pages) {
-  const std::string file = Print(printer, document, pages);
-  std::printf("printed     %u empty page%s of \"%s\" on \"%s\"\n", pages, pages == 1 ? "" : "s",
-              Printable(document).c_str(), Printable(printer).c_str());
-  std::printf("job file    %s (%ju bytes)\n", Printable(file).c_str(),
-              static_cast<uintmax_t>(fs::file_size(file)));
+void Run(const std::string& printer, const Document& doc, const std::string& name, const std::string& out) {
+  VxPrintReport r{};
+  const std::string file = Print(printer, doc, VxUtf8ToWide(name), out, &r);
+  std::printf("printed     %u page%s of \"%s\" on \"%s\" as job %u\n", r.pages, r.pages == 1 ? "" : "s",
+              Printable(name).c_str(), Printable(printer).c_str(), r.jobId);
+  if (r.bands) std::printf("bands       %u (the driver draws each page band by band)\n", r.bands);
+  std::printf("drawing     %u call%s", r.calls, r.calls == 1 ? "" : "s");
+  if (r.refused)
+    std::printf(", %u refused (first at line %u: %s)", r.refused, r.firstLine, ErrorText(r.firstError).c_str());
+  std::printf("\n");
+  std::printf("job file    %s (%ju bytes)\n", Printable(file).c_str(), static_cast<uintmax_t>(fs::file_size(file)));
   std::printf("read it     ./voxt decode %s\n", Printable(file).c_str());
 }
 
 void Register(CLI::App& app) {
-  static std::string printer, document = "Empty document";
+  static std::string printer, script, name, out;
   static bool empty = false;
   static unsigned pages = 1;
-  auto* c = app.add_subcommand("print", "Print a document through a printer's graphics driver into a job file");
+  auto* c = app.add_subcommand("print", "Print a document script (or the test page) through a printer's graphics "
+                                        "driver into a job file");
   c->add_option("PRINTER", printer, "Printer name")->required();
-  c->add_flag("--empty", empty, "Print pages without drawing (the only document for now)")->required();
-  c->add_option("--pages", pages, "Number of pages (default 1)")->check(CLI::Range(1u, 999u));
-  c->add_option("--name", document, "Document name (default \"Empty document\")");
-  c->callback([] { Run(printer, document, pages); });
+  c->add_option("SCRIPT", script, "Document script (default: the built-in test page)");
+  c->add_flag("--empty", empty, "Print empty pages instead of a script");
+  static CLI::Option* pagesOption =
+      c->add_option("--pages", pages, "Number of empty pages (default 1)")->check(CLI::Range(1u, 999u));
+  c->add_option("--name", name, "Document name (default: the script's document line, else its file name)");
+  c->add_option("--out", out, "Put the job file here instead of the spool folder");
+  c->callback([] {
+    if (empty && !script.empty()) Fail("print: give a SCRIPT or --empty, not both");
+    if (!empty && pagesOption->count()) Fail("print: --pages goes with --empty");
+    Document doc;
+    std::string title;
+    if (empty) {
+      doc = EmptyPages(pages);
+      title = "Empty document";
+    } else if (script.empty()) {
+      doc = TestPage();
+    } else {
+      std::string text;
+      if (!ReadHostFile(script, &text, kScriptMaxBytes))
+        Fail("cannot read the script " + Printable(script) + " (not a file of at most " +
+             std::to_string(kScriptMaxBytes >> 20) + " MiB)");
+      doc = Load(text, Printable(script), fs::path(script).parent_path(), false);
+      title = fs::path(script).filename().string();
+    }
+    if (!name.empty()) title = name;
+    else if (!doc.script.document.empty()) title = VxWideToUtf8(doc.script.document);
+    Run(printer, doc, title, out);
+  });
 }
 
-void Demo() { Run(VxWideToUtf8(kDemoPrinter), "Demo job", 2); }
+void Demo() { Run(VxWideToUtf8(kDemoPrinter), TestPage(), "Demo job", ""); }
 
 CommandRegistrar reg(94, Register);
 DemoRegistrar demo(94, "printing a job", Demo);

@@ -152,6 +152,7 @@ std::string ErrorText(DWORD error) {
     case ERROR_READ_FAULT: return "the disk could not be read";
     case ERROR_SHARING_VIOLATION: return "the file is in use";
     case ERROR_INVALID_DATA: return "the stored data is damaged";
+    case ERROR_CALL_NOT_IMPLEMENTED: return "not implemented yet";
     case ERROR_NO_UNICODE_TRANSLATION: return "the text cannot be converted in this code page";
     case ERROR_CANTOPEN: return "cannot open the store in " + Printable(VxGetRoot());
     case ERROR_CANTREAD: return store.empty() ? "the store could not be read" : store;

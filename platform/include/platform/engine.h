@@ -587,6 +587,204 @@ VXAPI BOOL VxEngSetClipRects(CLIPOBJ* pco, ULONG count, const RECTL* rects);
 VXAPI BRUSHOBJ* VxEngCreateSolidBrush(ULONG color);
 VXAPI BRUSHOBJ* VxEngCreatePatternBrush(SURFOBJ* pattern, XLATEOBJ* pxlo);
 VXAPI void VxEngDeleteBrush(BRUSHOBJ* pbo);
+
+// ---- paths, transforms, line attributes, brush realisation and the path
+// fallbacks (path.cpp, xform.cpp, fill.cpp, stroke.cpp, brush.cpp, clip.cpp)
+
+typedef LONG FIX;  // 28.4 fixed point: 16 units a pixel
+typedef struct _POINTFIX {
+  FIX x, y;
+} POINTFIX, *PPOINTFIX;
+typedef struct _RECTFX {
+  FIX xLeft, yTop, xRight, yBottom;
+} RECTFX, *PRECTFX;
+
+// PATHOBJ.fl
+#define PO_BEZIERS 0x00000001
+#define PO_ELLIPSE 0x00000002
+#define PO_ALL_INTEGERS 0x00000004
+#define PO_ENUM_AS_INTEGERS 0x00000008
+// PATHDATA.flags
+#define PD_BEGINSUBPATH 0x00000001
+#define PD_ENDSUBPATH 0x00000002
+#define PD_RESETSTYLE 0x00000004
+#define PD_CLOSEFIGURE 0x00000008
+#define PD_BEZIERS 0x00000010
+
+// A path: figures of lines and cubic Béziers. cCurves counts the line
+// segments and Béziers (a figure's closing line included).
+typedef struct _PATHOBJ {
+  FLONG fl;
+  ULONG cCurves;
+} PATHOBJ, *PPATHOBJ;
+
+// One record of an enumeration: count points at pptfx (valid until the next
+// call on the path). The first record of a figure (PD_BEGINSUBPATH) starts
+// with the figure's start point; a PD_BEZIERS record holds 3 points a curve.
+typedef struct _PATHDATA {
+  FLONG flags;
+  ULONG count;
+  POINTFIX* pptfx;
+} PATHDATA, *PPATHDATA;
+
+typedef float FLOATL;
+typedef union _FLOAT_LONG {
+  FLOATL e;
+  LONG l;
+} FLOAT_LONG, *PFLOAT_LONG;
+typedef FLOAT_LONG LA_WIDTH;
+
+// LINEATTRS.fl
+#define LA_GEOMETRIC 0x00000001
+#define LA_ALTERNATE 0x00000002
+#define LA_STARTGAP 0x00000004
+#define LA_STYLED 0x00000008
+#define JOIN_ROUND 0L
+#define JOIN_BEVEL 1L
+#define JOIN_MITER 2L
+#define ENDCAP_ROUND 0L
+#define ENDCAP_SQUARE 1L
+#define ENDCAP_BUTT 2L
+
+// A cosmetic line (LA_GEOMETRIC clear) is one pixel wide, its width and style
+// elements integers (style elements in units of the style step); a geometric
+// line has float width and elements in world units, through the transform.
+typedef struct _LINEATTRS {
+  FLONG fl;
+  ULONG iJoin;
+  ULONG iEndCap;
+  LA_WIDTH elWidth;
+  FLOATL eMiterLimit;
+  ULONG cstyle;
+  PFLOAT_LONG pstyle;
+  FLOAT_LONG elStyleState;
+} LINEATTRS, *PLINEATTRS;
+
+// World to device: x' = x eM11 + y eM21 + eDx, y' = x eM12 + y eM22 + eDy.
+typedef struct _XFORML {
+  FLOATL eM11, eM12, eM21, eM22, eDx, eDy;
+} XFORML, *PXFORML;
+typedef struct _XFORMOBJ {
+  ULONG ulReserved;
+} XFORMOBJ, *PXFORMOBJ;
+#define GX_IDENTITY 0L
+#define GX_OFFSET 1L
+#define GX_SCALE 2L
+#define GX_GENERAL 3L
+#define DDI_ERROR 0xFFFFFFFF
+
+// Fill modes (flOptions) and the mix's raster operations of two operands
+// (low byte: foreground, next byte: background; 1 black ... 13 copy pen ...
+// 16 white).
+#define FP_ALTERNATEMODE 1L
+#define FP_WINDINGMODE 2L
+#define R2_BLACK 1
+#define R2_NOTMERGEPEN 2
+#define R2_MASKNOTPEN 3
+#define R2_NOTCOPYPEN 4
+#define R2_MASKPENNOT 5
+#define R2_NOT 6
+#define R2_XORPEN 7
+#define R2_NOTMASKPEN 8
+#define R2_MASKPEN 9
+#define R2_NOTXORPEN 10
+#define R2_NOP 11
+#define R2_MERGENOTPEN 12
+#define R2_COPYPEN 13
+#define R2_MERGEPENNOT 14
+#define R2_MERGEPEN 15
+#define R2_WHITE 16
+
+// Hatch styles of VxEngCreateHatchBrush (DrvRealizeBrush's iHatch).
+#define HS_HORIZONTAL 0
+#define HS_VERTICAL 1
+#define HS_FDIAGONAL 2
+#define HS_BDIAGONAL 3
+#define HS_CROSS 4
+#define HS_DIAGCROSS 5
+
+static_assert(sizeof(PATHOBJ) == 8 && sizeof(PATHDATA) == 16 && sizeof(RECTFX) == 16);
+static_assert(sizeof(LINEATTRS) == 40 && sizeof(XFORML) == 24);
+
+// The driver's hooks the engine and the page driver call for paths and brushes.
+typedef BOOL (*PFN_DrvRealizeBrush)(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SURFOBJ* psoMask,
+                                    XLATEOBJ* pxlo, ULONG iHatch);
+typedef BOOL (*PFN_DrvStrokePath)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
+                                  POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix);
+typedef BOOL (*PFN_DrvFillPath)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                                MIX mix, FLONG flOptions);
+typedef BOOL (*PFN_DrvStrokeAndFillPath)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,
+                                         BRUSHOBJ* pboStroke, LINEATTRS* plineattrs, BRUSHOBJ* pboFill,
+                                         POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions);
+
+extern "C" {
+// An empty path; null with ERROR_NOT_ENOUGH_MEMORY.
+VXAPI PATHOBJ* EngCreatePath();
+// Only paths the engine made (EngCreatePath, CLIPOBJ_ppoGetPath); null is fine.
+VXAPI void EngDeletePath(PATHOBJ* ppo);
+// Ends the current figure (left open) and starts one at ptfx.
+VXAPI BOOL PATHOBJ_bMoveTo(PATHOBJ* ppo, POINTFIX ptfx);
+// Lines or Béziers (3 points a curve; a count not a multiple of 3 is refused)
+// from the current point. Without a MoveTo the figure starts at (0, 0).
+// FALSE with ERROR_INVALID_PARAMETER or ERROR_NOT_ENOUGH_MEMORY (the path is
+// unchanged).
+VXAPI BOOL PATHOBJ_bPolyLineTo(PATHOBJ* ppo, POINTFIX* pptfx, ULONG cptfx);
+VXAPI BOOL PATHOBJ_bPolyBezierTo(PATHOBJ* ppo, POINTFIX* pptfx, ULONG cptfx);
+// Closes the current figure with a line back to its start.
+VXAPI BOOL PATHOBJ_bCloseFigure(PATHOBJ* ppo);
+// Enumeration from the first figure: each call gives one record of lines or
+// of Béziers; TRUE while more records follow.
+VXAPI void PATHOBJ_vEnumStart(PATHOBJ* ppo);
+VXAPI BOOL PATHOBJ_bEnum(PATHOBJ* ppo, PATHDATA* ppd);
+// The bounds of every point (control points included); all 0 for an empty path.
+VXAPI void PATHOBJ_vGetBounds(PATHOBJ* ppo, PRECTFX prectfx);
+
+// The transform's class (GX_IDENTITY ... GX_GENERAL) and, with pxform, its
+// matrix; DDI_ERROR for a transform the engine did not make.
+VXAPI ULONG XFORMOBJ_iGetXform(XFORMOBJ* pxo, XFORML* pxform);
+
+// A block of cj bytes owned by the brush, for DrvRealizeBrush to build its
+// realisation in; it becomes pvRbrush when the hook answers TRUE.
+VXAPI PVOID BRUSHOBJ_pvAllocRbrush(BRUSHOBJ* pbo, ULONG cj);
+// The driver's realisation, made first through the device's DrvRealizeBrush
+// (VxEngBindDevice) for the brush's target (VxEngSetBrushTarget); null for a
+// solid brush or when the driver cannot realise it.
+VXAPI PVOID BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo);
+// The solid brush's colour, a value of the destination's format (a pattern
+// or hatch brush: 0xFFFFFFFF).
+VXAPI ULONG BRUSHOBJ_ulGetBrushColor(BRUSHOBJ* pbo);
+
+// The outline of the clip's region as a path of closed figures (the caller
+// deletes it with EngDeletePath); null for a trivial clip or out of memory.
+VXAPI PATHOBJ* CLIPOBJ_ppoGetPath(CLIPOBJ* pco);
+
+// The engine's drawing of paths on any surface (bitmaps, and device surfaces
+// through VxEngBindDevice). Béziers are flattened; fills take pixel centres
+// inside the path (FP_ALTERNATEMODE or FP_WINDINGMODE); cosmetic lines are one
+// pixel wide, geometric lines widened with their joins and caps. FALSE with
+// the last error for bad input or out of memory.
+VXAPI BOOL EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
+                         POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix);
+VXAPI BOOL EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
+                       FLONG flOptions);
+VXAPI BOOL EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
+                                LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
+                                FLONG flOptions);
+}
+
+// A transform with the matrix (null: the identity); null when out of memory.
+VXAPI XFORMOBJ* VxEngCreateXform(const XFORML* pxform);
+VXAPI void VxEngDeleteXform(XFORMOBJ* pxo);
+// The clip becomes the region the path fills (FP_ALTERNATEMODE or
+// FP_WINDINGMODE), as rectangles; an empty region clips everything away.
+// FALSE when out of memory or for bad input (the clip is unchanged).
+VXAPI BOOL VxEngSetClipPath(CLIPOBJ* pco, PATHOBJ* ppo, FLONG flOptions);
+// A hatch brush (HS_HORIZONTAL ... HS_DIAGCROSS): lines of `color` on
+// `background`, both values of the destination's format.
+VXAPI BRUSHOBJ* VxEngCreateHatchBrush(ULONG iHatch, ULONG color, ULONG background);
+// The surface a brush is about to be used on: BRUSHOBJ_pvGetRbrush realises
+// it for that surface's device (a new target drops an earlier realisation).
+VXAPI void VxEngSetBrushTarget(BRUSHOBJ* pbo, SURFOBJ* psoTarget);
 // Makes hdev stand for the driver device dhpdev in EngAssociateSurface (the page
 // driver does this for the devices it enables); null dhpdev forgets it.
 // drvCopyBits is the driver's DrvCopyBits (or null): the engine draws on a
@@ -594,7 +792,9 @@ VXAPI void VxEngDeleteBrush(BRUSHOBJ* pbo);
 // whose pixels cannot be read: the device's part is fetched into a bitmap
 // (DrvCopyBits from the device surface), drawn there, and handed back
 // (DrvCopyBits to the device surface, with the caller's clip).
-VXAPI void VxEngBindDevice(HDEV hdev, DHPDEV dhpdev, PFN drvCopyBits);
+// drvRealizeBrush is the driver's DrvRealizeBrush (or null), which
+// BRUSHOBJ_pvGetRbrush calls for brushes aimed at the device's surfaces.
+VXAPI void VxEngBindDevice(HDEV hdev, DHPDEV dhpdev, PFN drvCopyBits, PFN drvRealizeBrush = nullptr);
 // What the engine keeps of a surface beside its SURFOBJ.
 struct VxSurfaceInfo {
   FLONG hooks;
@@ -613,6 +813,8 @@ VXAPI ULONG VxEngPaletteCount();
 
 // ---- the page driver: a printer's graphics driver loaded and driven as the
 // engine does. One VxPageDriver per printer device context.
+
+#include "platform/engine-script.h"
 
 // The engine version the page driver announces to DrvEnableDriver.
 #define VX_ENGINE_VERSION DDI_DRIVER_VERSION_NT5_01_SP1
@@ -651,9 +853,58 @@ VXAPI void VxEngUnloadDriver(VxPageDriver* driver);
 VXAPI const VxPageDriverInfo* VxEngDriverInfo(const VxPageDriver* driver);
 // The hook of an index in the driver's table, or null.
 VXAPI PFN VxEngFindHook(const VxPageDriver* driver, ULONG index);
-// Plays a document of `pages` pages without drawing: DrvStartDoc (name, job
-// id), DrvStartPage and DrvSendPage for each page, DrvEndDoc, on the driver's
-// surface (DrvEnableSurface), or while the driver makes none on a device
-// surface of the engine's bound to its device. The document is ended whenever
-// it started; FALSE with the last error at the first hook that fails.
-VXAPI BOOL VxEngPrintEmptyDocument(VxPageDriver* driver, LPCWSTR documentName, DWORD jobId, ULONG pages);
+
+// The document, band and transfer hooks as the page driver calls them.
+typedef HSURF (*PFN_DrvEnableSurface)(DHPDEV device);
+typedef void (*PFN_DrvDisableSurface)(DHPDEV device);
+typedef BOOL (*PFN_DrvStartDoc)(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId);
+typedef BOOL (*PFN_DrvEndDoc)(SURFOBJ* pso, FLONG fl);
+typedef BOOL (*PFN_DrvStartPage)(SURFOBJ* pso);
+typedef BOOL (*PFN_DrvSendPage)(SURFOBJ* pso);
+typedef BOOL (*PFN_DrvStartBanding)(SURFOBJ* pso, POINTL* pptl);
+typedef BOOL (*PFN_DrvNextBand)(SURFOBJ* pso, POINTL* pptl);
+typedef BOOL (*PFN_DrvBitBlt)(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                              RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
+                              ROP4 rop4);
+typedef BOOL (*PFN_DrvStretchBlt)(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                                  COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                                  POINTL* pptlMask, ULONG iMode);
+typedef BOOL (*PFN_DrvStretchBltROP)(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                                     XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest,
+                                     RECTL* prclSrc, POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, ROP4 rop4);
+
+// DrvEndDoc's flag for a document that did not print whole.
+#define ED_ABORTDOC 0x00000001
+
+// What playing a document did.
+struct VxPrintReport {
+  DWORD jobId;         // the document's job (in the job table while it played)
+  ULONG pages;         // pages ended
+  ULONG bands;         // bands drawn over all pages (0: the driver does not band)
+  ULONG calls;         // drawing calls made (in every band)
+  ULONG refused;       // drawing calls that answered FALSE
+  DWORD firstError;    // the last error of the first refused call
+  uint32_t firstLine;  // and its script line
+};
+
+// Plays a document script (engine-script.h) as the engine plays a job: the
+// document becomes a job of the printer in the job table (owned by the current
+// user, named documentName, else the script's document line), then
+// DrvStartDoc with that job, and for each page DrvStartPage, the drawing and
+// DrvSendPage, then DrvEndDoc and the job is removed again. The surface is the
+// driver's (DrvEnableSurface, DrvDisableSurface after), or while the driver
+// makes none a device surface of the engine's bound to its device. A driver
+// whose surface is marked for banding gets DrvStartBanding and, after each
+// band is drawn, DrvNextBand until it answers the origin (-1, -1); it ends the
+// page itself. Drawing goes to the driver's hook when the surface hooks it,
+// else to the engine's own (EngStrokePath ... EngTextOut); a drawing call
+// that fails is counted in the report and the document goes on. `images` are
+// the script's image files decoded, one for each of script->images, in order.
+// FALSE with the last error at the first document, page or band hook that
+// fails (the document is then ended with ED_ABORTDOC), for bad arguments
+// (ERROR_INVALID_PARAMETER) or out of memory.
+VXAPI BOOL VxEngPrintScript(VxPageDriver* driver, const VxScript* script, const VxImage* images, size_t imageCount,
+                            LPCWSTR documentName, VxPrintReport* report);
+
+// Fonts and text.
+#include "platform/engine-text.h"

@@ -1,4 +1,5 @@
-// Clip objects: a list of rectangles, enumerated in the order a caller asks.
+// Clip objects: a list of rectangles (given, or the region a path fills),
+// enumerated in the order a caller asks, and their outline as a path.
 //
 // Invariant: a clip the engine made is a key of g_clips until EngDeleteClip;
 // its rectangles are non-empty and its bounds cover them.
@@ -105,6 +106,51 @@ void EngDeleteClip(CLIPOBJ* pco) {
   delete reinterpret_cast<Clip*>(pco);
 }
 
+namespace {
+
+// How far a path clip's region reaches from the origin, each way: paths
+// beyond any page are cut here, so their rows stay few.
+constexpr LONG kReach = 1 << 18;
+
+// Gives the clip the rectangles (ordered, non-empty) with their bounds and
+// complexity; `none` means no clipping. Call with g_lock held.
+void Apply(Clip* c, std::vector<RECTL>* list, bool none) {
+  RECTL bounds{0, 0, 0, 0};
+  for (size_t i = 0; i < list->size(); ++i) {
+    const RECTL& r = (*list)[i];
+    bounds = i == 0 ? r
+                    : RECTL{std::min(bounds.left, r.left), std::min(bounds.top, r.top),
+                            std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom)};
+  }
+  c->rects.swap(*list);
+  c->order.clear();
+  c->next = 0;
+  c->co.rclBounds = bounds;
+  // An empty region is an empty rectangle: everything is clipped away.
+  c->co.iDComplexity = none ? DC_TRIVIAL : c->rects.size() <= 1 ? DC_RECT : DC_COMPLEX;
+  c->co.iFComplexity = c->rects.size() <= 1 ? FC_RECT : c->rects.size() <= 4 ? FC_RECT4 : FC_COMPLEX;
+  c->co.iUniq = ++g_uniq;
+}
+
+BOOL Set(CLIPOBJ* pco, std::vector<RECTL>* list, bool none) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  Clip* c = Own(pco);
+  if (!c) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Apply(c, list, none);
+  return TRUE;
+}
+
+// A corner of the outline in 28.4, kept where it can be written.
+POINTFIX Corner(LONG x, LONG y) {
+  constexpr LONG kMax = (1 << 27) - 1;
+  return POINTFIX{std::clamp(x, -kMax, kMax) * 16, std::clamp(y, -kMax, kMax) * 16};
+}
+
+}  // namespace
+
 // VxEngSetClipRects: the list, its bounds and complexity.
 BOOL VxEngSetClipRects(CLIPOBJ* pco, ULONG count, const RECTL* rects) {
   try {
@@ -113,32 +159,70 @@ BOOL VxEngSetClipRects(CLIPOBJ* pco, ULONG count, const RECTL* rects) {
     for (ULONG i = 0; rects && i < count; ++i)
       if (!Empty(rects[i])) list.push_back(rects[i]);
     vxeng::SortRects(&list, false, false);
-    std::lock_guard<std::mutex> lock(g_lock);
-    Clip* c = Own(pco);
-    if (!c) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
-    RECTL bounds{0, 0, 0, 0};
-    for (size_t i = 0; i < list.size(); ++i) {
-      const RECTL& r = list[i];
-      bounds = i == 0 ? r
-                      : RECTL{std::min(bounds.left, r.left), std::min(bounds.top, r.top),
-                              std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom)};
-    }
-    c->rects.swap(list);
-    c->order.clear();
-    c->next = 0;
-    c->co.rclBounds = bounds;
-    const bool none = !rects || count == 0;
-    c->co.iDComplexity = none ? DC_TRIVIAL : c->rects.size() == 1 ? DC_RECT : DC_COMPLEX;
-    c->co.iFComplexity = c->rects.size() <= 1 ? FC_RECT : c->rects.size() <= 4 ? FC_RECT4 : FC_COMPLEX;
-    c->co.iUniq = ++g_uniq;
-    return TRUE;
+    return Set(pco, &list, !rects || count == 0);
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
+}
+
+// VxEngSetClipPath: the path's region as bands of rectangles.
+BOOL VxEngSetClipPath(CLIPOBJ* pco, PATHOBJ* ppo, FLONG flOptions) {
+  if (flOptions != FP_ALTERNATEMODE && flOptions != FP_WINDINGMODE) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (!Own(pco)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+  }
+  try {
+    std::vector<vxeng::Polyline> polys;
+    if (!vxeng::FlattenPath(ppo, &polys)) return FALSE;
+    std::vector<vxeng::Span> spans;
+    if (!vxeng::ScanPolygons(polys, flOptions == FP_WINDINGMODE, RECTL{-kReach, -kReach, kReach, kReach}, &spans))
+      throw std::bad_alloc();
+    std::vector<RECTL> list;
+    if (VxEngAllocFails()) throw std::bad_alloc();
+    vxeng::SpanRects(spans, &list);
+    return Set(pco, &list, false);
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+}
+
+// CLIPOBJ_ppoGetPath: one closed figure a rectangle, clockwise on the page.
+// The rectangles do not overlap, so either fill mode gives the region back.
+PATHOBJ* CLIPOBJ_ppoGetPath(CLIPOBJ* pco) {
+  if (!pco || pco->iDComplexity == DC_TRIVIAL) return nullptr;
+  std::vector<RECTL> rects;
+  try {
+    if (VxEngAllocFails()) throw std::bad_alloc();
+    std::lock_guard<std::mutex> lock(g_lock);
+    const Clip* c = Own(pco);
+    if (c)
+      rects = c->rects;
+    else if (!Empty(pco->rclBounds))
+      rects.push_back(pco->rclBounds);
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  PATHOBJ* path = EngCreatePath();
+  for (size_t i = 0; path && i < rects.size(); ++i) {
+    const RECTL& r = rects[i];
+    POINTFIX corners[] = {Corner(r.right, r.top), Corner(r.right, r.bottom), Corner(r.left, r.bottom)};
+    if (!PATHOBJ_bMoveTo(path, Corner(r.left, r.top)) || !PATHOBJ_bPolyLineTo(path, corners, 3) ||
+        !PATHOBJ_bCloseFigure(path)) {
+      EngDeletePath(path);
+      path = nullptr;
+    }
+  }
+  return path;
 }
 
 // CLIPOBJ_cEnumStart: the rectangles in the asked order (a clip made elsewhere

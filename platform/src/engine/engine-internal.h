@@ -23,6 +23,8 @@ size_t PaddedRowBytes(ULONG format, LONG width);
 // The DrvCopyBits of the device a surface without pixels belongs to, when the
 // surface hooks it; null otherwise.
 PFN DeviceCopyBits(const SURFOBJ* so);
+// The DrvRealizeBrush of the device a surface belongs to, or null.
+PFN DeviceRealizeBrush(const SURFOBJ* so);
 
 // Draws on a surface without pixels through its driver (VxEngBindDevice):
 // `draw` gets a bitmap holding the device's part `dest` covers and `dest` moved
@@ -176,5 +178,60 @@ inline RECTL Bounds(const SURFOBJ* so) { return RECTL{0, 0, so->sizlBitmap.cx, s
 
 // a ∩ b into *out; false when empty.
 bool Intersect(const RECTL& a, const RECTL& b, RECTL* out);
+
+
+// ---- paths (path.cpp)
+
+// A point in device pixels; pixel (x, y) is centred on the whole coordinates.
+struct FPoint {
+  double x, y;
+};
+// A figure with its Béziers flattened: the start point, then every vertex.
+struct Polyline {
+  std::vector<FPoint> pts;
+  bool closed = false;
+};
+// The figures of an engine path, Béziers cut into lines within a quarter
+// pixel; false with the last error for a path the engine did not make
+// (ERROR_INVALID_PARAMETER) or out of memory.
+bool FlattenPath(PATHOBJ* ppo, std::vector<Polyline>* out);
+
+// ---- spans (scan.cpp)
+
+// Pixels x0 .. x1 - 1 of row y.
+struct Span {
+  LONG y, x0, x1;
+};
+
+// The spans of the pixels whose centres the polygons cover (every figure read
+// as closed; a centre on a left or top edge is inside, on a right or bottom
+// edge outside), within `limit`, row by row from the top, left to right.
+// winding: non-zero winding, else alternate. False when out of memory.
+bool ScanPolygons(const std::vector<Polyline>& polys, bool winding, const RECTL& limit, std::vector<Span>* out);
+
+// The rectangles of spans given row by row, left to right, without overlaps:
+// rows with the same spans as the row above extend its rectangles downwards.
+void SpanRects(const std::vector<Span>& spans, std::vector<RECTL>* out);
+
+// The rectangle drawing on pso may touch: the surface within the clip's
+// bounds; false when nothing can be drawn.
+bool DrawLimit(const SURFOBJ* pso, const CLIPOBJ* pco, RECTL* limit);
+
+// The raster operation of the foreground code of a mix (R2_BLACK ... R2_WHITE)
+// on pattern and destination; false for a code out of range.
+bool RopOfMix(MIX mix, BYTE* rop3);
+
+// Paints spans on pso with the brush through the mix's foreground operation,
+// within the clip and the surface; a surface without pixels through its
+// device (VxEngBindDevice). FALSE with the last error.
+BOOL PaintSpans(SURFOBJ* pso, const std::vector<Span>& spans, CLIPOBJ* pco, BRUSHOBJ* pbo, const POINTL* org,
+                MIX mix);
+
+// ---- fills (fill.cpp)
+
+// Fills the polygons (fill rule as for ScanPolygons) on pso; FALSE with the
+// last error.
+BOOL FillPolygons(SURFOBJ* pso, const std::vector<Polyline>& polys, bool winding, CLIPOBJ* pco, BRUSHOBJ* pbo,
+                  const POINTL* org, MIX mix);
 
 }  // namespace vxeng

@@ -1,6 +1,5 @@
-// The page driver: loads a printer's graphics driver and makes its device, as the
-// engine does for a printer device context. The document flow (surface, pages,
-// drawing) builds on these steps.
+// The page driver: loads a printer's graphics driver, makes its device and
+// plays documents through it, as the engine does for a printer device context.
 #include <cstring>
 #include <new>
 #include <vector>
@@ -8,6 +7,8 @@
 #include "platform/base.h"
 #include "platform/engine.h"
 #include "platform/module.h"
+#include "platform/sysinfo.h"
+#include "script-player.h"
 
 struct VxPageDriver {
   HANDLE printer = nullptr;
@@ -19,6 +20,8 @@ struct VxPageDriver {
   HSURF patterns[HS_DDI_MAX]{};
   int engineDevice = 0;  // its address is the HDEV the driver keeps
 };
+
+using vxeng::As;
 
 namespace {
 
@@ -45,13 +48,6 @@ std::u16string PortOf(HANDLE printer) {
   PRINTER_INFO_2W p;
   std::memcpy(&p, buf.data(), sizeof p);
   return std::u16string(VxView(p.pPortName));
-}
-
-// A hook of the table as the function it is (through the plain function-pointer
-// type, which converts to any other).
-template <class F>
-F As(PFN p) {
-  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(p));
 }
 
 bool HasDeviceHooks(const DRVENABLEDATA& d) {
@@ -167,7 +163,8 @@ BOOL VxEngEnablePdev(VxPageDriver* driver, const DEVMODEW* devmode, size_t lengt
     driver->devmode = std::move(copy);
     driver->info.device = device;
     // So the driver's surfaces can be associated and drawn on.
-    VxEngBindDevice(hdev, device, VxEngFindHook(driver, INDEX_DrvCopyBits));
+    VxEngBindDevice(hdev, device, VxEngFindHook(driver, INDEX_DrvCopyBits),
+                    VxEngFindHook(driver, INDEX_DrvRealizeBrush));
     complete(device, hdev);
     return TRUE;
   } catch (...) {
@@ -200,22 +197,19 @@ const VxPageDriverInfo* VxEngDriverInfo(const VxPageDriver* driver) { return dri
 
 namespace {
 
-using PFN_StartDoc = BOOL (*)(SURFOBJ*, LPWSTR, DWORD);
-using PFN_Surface = BOOL (*)(SURFOBJ*);
-using PFN_EndDoc = BOOL (*)(SURFOBJ*, FLONG);
-using PFN_EnableSurface = HSURF (*)(DHPDEV);
-
 // The surface the document is drawn on: the driver's own, or (while the
-// driver makes none) a device surface of the engine's bound to the device.
+// driver makes none) a device surface of the engine's bound to the device,
+// whose drawing reaches the driver through its DrvCopyBits.
 HSURF DocumentSurface(VxPageDriver* driver, bool* own) {
   *own = false;
-  if (auto enable = As<PFN_EnableSurface>(VxEngFindHook(driver, INDEX_DrvEnableSurface)))
+  if (auto enable = As<PFN_DrvEnableSurface>(VxEngFindHook(driver, INDEX_DrvEnableSurface)))
     if (HSURF s = enable(driver->info.device)) return s;
   const SIZEL size{driver->info.gdiInfo.ulHorzRes ? static_cast<LONG>(driver->info.gdiInfo.ulHorzRes) : 1,
                    driver->info.gdiInfo.ulVertRes ? static_cast<LONG>(driver->info.gdiInfo.ulVertRes) : 1};
   HSURF s = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(driver->info.device), size, BMF_24BPP);
   if (!s) return nullptr;
-  if (!EngAssociateSurface(s, reinterpret_cast<HDEV>(&driver->engineDevice), 0)) {
+  const FLONG hooks = VxEngFindHook(driver, INDEX_DrvCopyBits) ? HOOK_COPYBITS : 0;
+  if (!EngAssociateSurface(s, reinterpret_cast<HDEV>(&driver->engineDevice), hooks)) {
     EngDeleteSurface(s);
     return nullptr;
   }
@@ -223,41 +217,139 @@ HSURF DocumentSurface(VxPageDriver* driver, bool* own) {
   return s;
 }
 
+// The document's surface, locked while the document plays and given back
+// (deleted, or handed to DrvDisableSurface) at the end.
+class Surface {
+ public:
+  explicit Surface(VxPageDriver* driver) : driver_(driver) {
+    handle_ = DocumentSurface(driver, &own_);
+    so_ = handle_ ? EngLockSurface(handle_) : nullptr;
+  }
+  ~Surface() {
+    if (so_) EngUnlockSurface(so_);
+    if (own_) {
+      EngDeleteSurface(handle_);
+    } else if (handle_) {
+      if (auto disable = As<PFN_DrvDisableSurface>(VxEngFindHook(driver_, INDEX_DrvDisableSurface)))
+        disable(driver_->info.device);
+    }
+  }
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+  SURFOBJ* so() const { return so_; }
+  HSURF handle() const { return handle_; }
+
+ private:
+  VxPageDriver* driver_;
+  HSURF handle_ = nullptr;
+  SURFOBJ* so_ = nullptr;
+  bool own_ = false;
+};
+
+// The document as a job of the printer in the job table, owned by the
+// current user, for as long as it plays.
+class Job {
+ public:
+  Job(HANDLE printer, const std::u16string& name) {
+    WCHAR user[UNLEN + 1];
+    DWORD size = UNLEN + 1;
+    id_ = VxJobAdd(printer, GetUserNameW(user, &size) ? user : nullptr, name.c_str());
+  }
+  ~Job() {
+    if (id_) VxJobRemove(id_);
+  }
+  Job(const Job&) = delete;
+  Job& operator=(const Job&) = delete;
+  DWORD id() const { return id_; }
+
+ private:
+  DWORD id_ = 0;
+};
+
+// A driver may answer band origins without end; no page has more bands than
+// rows.
+constexpr ULONG kMaxBandsPerPage = 1u << 20;
+
+// One page's bands: DrvStartBanding, then each band drawn and DrvNextBand
+// until the driver answers the end. The driver ends the page itself.
+BOOL PlayBands(SURFOBJ* so, PFN_DrvStartBanding start, PFN_DrvNextBand next, vxeng::ScriptPlayer& player,
+               const VxScriptPage& page, VxPrintReport* report) {
+  POINTL origin{0, 0};
+  if (!start(so, &origin)) return FALSE;
+  for (ULONG n = 0;; ++n) {
+    if (n == kMaxBandsPerPage) {
+      SetLastError(ERROR_INVALID_DATA);
+      return FALSE;
+    }
+    player.PlayPage(page, origin, report);
+    ++report->bands;
+    SetLastError(ERROR_SUCCESS);
+    if (!next(so, &origin)) return FALSE;
+    if (origin.x == -1 && origin.y == -1) return TRUE;
+  }
+}
+
 }  // namespace
 
-// VxEngPrintEmptyDocument.
-BOOL VxEngPrintEmptyDocument(VxPageDriver* driver, LPCWSTR documentName, DWORD jobId, ULONG pages) {
+// VxEngPrintScript: entry checks, the surface, the job, then the document.
+BOOL VxEngPrintScript(VxPageDriver* driver, const VxScript* script, const VxImage* images, size_t imageCount,
+                      LPCWSTR documentName, VxPrintReport* report) {
   try {
-    if (!driver || !driver->info.device) {
+    if (!driver || !driver->info.device || !script || script->pages.empty() || !report ||
+        imageCount != script->images.size() || (imageCount && !images)) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
-    auto startDoc = As<PFN_StartDoc>(VxEngFindHook(driver, INDEX_DrvStartDoc));
-    auto startPage = As<PFN_Surface>(VxEngFindHook(driver, INDEX_DrvStartPage));
-    auto sendPage = As<PFN_Surface>(VxEngFindHook(driver, INDEX_DrvSendPage));
-    auto endDoc = As<PFN_EndDoc>(VxEngFindHook(driver, INDEX_DrvEndDoc));
+    *report = VxPrintReport{};
+    auto startDoc = As<PFN_DrvStartDoc>(VxEngFindHook(driver, INDEX_DrvStartDoc));
+    auto startPage = As<PFN_DrvStartPage>(VxEngFindHook(driver, INDEX_DrvStartPage));
+    auto sendPage = As<PFN_DrvSendPage>(VxEngFindHook(driver, INDEX_DrvSendPage));
+    auto endDoc = As<PFN_DrvEndDoc>(VxEngFindHook(driver, INDEX_DrvEndDoc));
+    auto startBanding = As<PFN_DrvStartBanding>(VxEngFindHook(driver, INDEX_DrvStartBanding));
+    auto nextBand = As<PFN_DrvNextBand>(VxEngFindHook(driver, INDEX_DrvNextBand));
     if (!startDoc || !startPage || !sendPage || !endDoc) {
       SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
       return FALSE;
     }
-    bool own = false;
-    HSURF hsurf = DocumentSurface(driver, &own);
-    SURFOBJ* so = hsurf ? EngLockSurface(hsurf) : nullptr;
-    if (!so) {
-      if (own) EngDeleteSurface(hsurf);
+    Surface surface(driver);
+    VxSurfaceInfo si{};
+    if (!surface.so() || !VxEngSurfaceInfo(surface.handle(), &si)) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return FALSE;
     }
-    std::u16string name = documentName ? documentName : u"";
+    const bool banding = si.banding && startBanding && nextBand;
+    std::u16string name = documentName ? std::u16string(documentName) : script->document;
+    Job job(driver->printer, name);
+    if (!job.id()) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return FALSE;
+    }
+    report->jobId = job.id();
+    vxeng::ScriptPlayer player(driver, surface.so(), si.hooks, driver->info.gdiInfo, driver->info.devInfo.hpalDefault);
+    if (!player.Prepare(images, imageCount)) return FALSE;
+
+    SURFOBJ* so = surface.so();
     SetLastError(ERROR_SUCCESS);
-    BOOL ok = startDoc(so, documentName ? name.data() : nullptr, jobId);
-    if (ok) {
-      for (ULONG i = 0; ok && i < pages; ++i) ok = startPage(so) && sendPage(so);
-      endDoc(so, 0);
+    if (!startDoc(so, name.data(), job.id())) {
+      if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_WRITE_FAULT);
+      return FALSE;
+    }
+    BOOL ok = TRUE;
+    for (const VxScriptPage& page : script->pages) {
+      SetLastError(ERROR_SUCCESS);
+      ok = startPage(so);
+      if (ok && banding) {
+        ok = PlayBands(so, startBanding, nextBand, player, page, report);
+      } else if (ok) {
+        player.PlayPage(page, POINTL{0, 0}, report);
+        SetLastError(ERROR_SUCCESS);
+        ok = sendPage(so);
+      }
+      if (!ok) break;
+      ++report->pages;
     }
     const DWORD err = GetLastError();
-    EngUnlockSurface(so);
-    if (own) EngDeleteSurface(hsurf);
+    endDoc(so, ok ? 0 : ED_ABORTDOC);
     if (!ok) SetLastError(err ? err : ERROR_WRITE_FAULT);
     return ok;
   } catch (...) {

@@ -30,6 +30,7 @@ std::map<uintptr_t, std::unique_ptr<Surface>> g_surfaces;
 struct Device {
   DHPDEV dhpdev;
   PFN copyBits;
+  PFN realizeBrush;
 };
 std::map<HDEV, Device> g_devices;
 uintptr_t g_next = 0;
@@ -99,6 +100,13 @@ PFN DeviceCopyBits(const SURFOBJ* so) {
   if (!s || !(s->hooks & HOOK_COPYBITS)) return nullptr;
   auto dev = g_devices.find(so->hdev);
   return dev == g_devices.end() ? nullptr : dev->second.copyBits;
+}
+
+PFN DeviceRealizeBrush(const SURFOBJ* so) {
+  if (!so) return nullptr;
+  std::lock_guard<std::mutex> lock(g_lock);
+  auto dev = g_devices.find(so->hdev);
+  return dev == g_devices.end() ? nullptr : dev->second.realizeBrush;
 }
 
 bool HasPixels(const SURFOBJ* so) {
@@ -232,11 +240,11 @@ BOOL EngDeleteSurface(HSURF hsurf) {
 }
 
 // VxEngBindDevice.
-void VxEngBindDevice(HDEV hdev, DHPDEV dhpdev, PFN drvCopyBits) {
+void VxEngBindDevice(HDEV hdev, DHPDEV dhpdev, PFN drvCopyBits, PFN drvRealizeBrush) {
   try {
     std::lock_guard<std::mutex> lock(g_lock);
     if (dhpdev)
-      g_devices[hdev] = Device{dhpdev, drvCopyBits};
+      g_devices[hdev] = Device{dhpdev, drvCopyBits, drvRealizeBrush};
     else
       g_devices.erase(hdev);
   } catch (...) {

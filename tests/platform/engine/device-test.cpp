@@ -92,6 +92,25 @@ TEST_F(DeviceDrawing, TransfersGoThroughTheDriversCopyBits) {
   EXPECT_EQ(Row(3), "------RR");
 }
 
+TEST_F(DeviceDrawing, PathsGoThroughTheDriversCopyBits) {
+  SURFOBJ* dev = Associate(HOOK_COPYBITS);
+  voxt::test::PathHolder path{EngCreatePath()};
+  voxt::test::AddPolygon(path.p, {voxt::test::Fix(1, 1), voxt::test::Fix(4, 1), voxt::test::Fix(4, 3),
+                                  voxt::test::Fix(1, 3)});
+  voxt::test::BrushHolder red{VxEngCreateSolidBrush(0xFF0000)};
+  ASSERT_TRUE(EngFillPath(dev, path.p, nullptr, red.b, nullptr, R2_COPYPEN, FP_ALTERNATEMODE));
+  EXPECT_EQ(driver.calls, (std::vector<std::string>{"read", "write 1,1-4,3"}));
+  EXPECT_EQ(Row(1), "-RRR----");
+  // A cosmetic outline over it: only the pixels it lights go back, so the
+  // fill inside (which the printer cannot give back) stays.
+  LINEATTRS la{};
+  driver.calls.clear();
+  ASSERT_TRUE(EngStrokePath(dev, path.p, nullptr, nullptr, red.b, nullptr, &la, R2_BLACK));
+  EXPECT_EQ(driver.calls, (std::vector<std::string>{"read", "write 1,1-5,4"}));
+  EXPECT_EQ(Row(1), "-KKKK---");
+  EXPECT_EQ(Row(2), "-KRRK---");
+}
+
 TEST_F(DeviceDrawing, NothingDrawsWithoutTheHook) {
   SURFOBJ* dev = Associate(HOOK_BITBLT);
   RECTL r{0, 0, 8, 4};

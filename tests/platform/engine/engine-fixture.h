@@ -94,6 +94,20 @@ struct ClipHolder {
   CLIPOBJ* c;
   ~ClipHolder() { EngDeleteClip(c); }
 };
+struct PathHolder {
+  PATHOBJ* p;
+  ~PathHolder() { EngDeletePath(p); }
+};
+
+// 28.4 fixed point of a whole pixel coordinate.
+inline POINTFIX Fix(LONG x, LONG y) { return POINTFIX{x * 16, y * 16}; }
+
+// A closed polygon through whole-pixel points, added to the path.
+inline void AddPolygon(PATHOBJ* ppo, std::vector<POINTFIX> pts) {
+  PATHOBJ_bMoveTo(ppo, pts[0]);
+  PATHOBJ_bPolyLineTo(ppo, pts.data() + 1, static_cast<ULONG>(pts.size() - 1));
+  PATHOBJ_bCloseFigure(ppo);
+}
 
 // Every test leaves the fault hook off.
 class EngineTest : public ::testing::Test {
