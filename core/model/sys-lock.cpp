@@ -18,7 +18,10 @@ namespace {
 // State words: 0 not set up, 1 ready, other values a failed set-up.
 CRITICAL_SECTION g_cacheLock[2] = {VX_CRITICAL_SECTION_INIT, VX_CRITICAL_SECTION_INIT};
 std::atomic<int> g_cacheLockState[2] = {1, 1};
-thread_local int t_cacheLocksHeld = 0;
+// Initial-exec: the word lives in the static TLS block of the library that
+// holds the core, so loading and unloading a library never allocates or frees
+// a dynamic TLS block for it (the leak checker misreads a freed one).
+thread_local int t_cacheLocksHeld __attribute__((tls_model("initial-exec"))) = 0;
 
 // Guards the creation of the mutex handle.
 CRITICAL_SECTION g_mutexSetup = VX_CRITICAL_SECTION_INIT;

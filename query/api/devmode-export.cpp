@@ -256,6 +256,11 @@ int ApiExportDevmode(DriverContext* ctx, BYTE* out) {
   return 1;
 }
 
+int32_t ApiGetDevmodeForContext(DriverContext* ctx, int32_t flags, void* buffer) {
+  if (!ctx || !ctx->work) return -1;
+  return GetDevmode(ctx, flags, buffer);
+}
+
 int32_t ApiGetDevmodeByHandle(uint32_t handle, int32_t flags, void* buffer) {
   DriverContext* ctx = ApiHandleGet(handle);
   if (!ctx) return -1;

@@ -31,6 +31,10 @@ int32_t ApiGetDevmodeExByHandle(uint32_t handle, int32_t flags, void* buffer, co
 int32_t ApiSaveQualityDataByHandle(uint32_t handle);
 int32_t ApiRestoreQualityDataByHandle(uint32_t handle);
 
+// The same rebuilding for a context that stands in for a handle: its printer
+// open in the context for the call, no session block (no last error kept).
+int32_t ApiGetDevmodeForContext(DriverContext* ctx, int32_t flags, void* buffer);
+
 // Copies area 1 of the context's DEVMODE into `out` (DmGetExternalSize bytes)
 // with the job, stored, save-print and print-and-save passwords blanked.
 // 0 without a DEVMODE.

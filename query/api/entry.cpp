@@ -10,6 +10,7 @@
 #include "core/model/sys-services.h"
 #include "query/api/caps-dispatch.h"
 #include "query/api/devmode-export.h"
+#include "query/api/exclusion.h"
 #include "query/api/session.h"
 #include "query/api/status-engine.h"
 #include "query/api/versions.h"
@@ -88,4 +89,58 @@ VOXTDRV_EXPORT int32_t VOXTDrvSaveQualityData(VOXTDRV_HANDLE handle) {
 
 VOXTDRV_EXPORT int32_t VOXTDrvRestoreQualityData(VOXTDRV_HANDLE handle) {
   return NoThrow<int32_t>(0, [&] { return ApiRestoreQualityDataByHandle(handle); });
+}
+
+// ---- the exclusion interface
+
+VOXTDRV_EXPORT VOXTDRV_EXC_HANDLE ExcGetExclusive(const char* printerName) {
+  return NoThrow<void*>(nullptr, [&] { return ApiExcGetExclusive(printerName); });
+}
+
+VOXTDRV_EXPORT void ExcFreeExclusive(VOXTDRV_EXC_HANDLE handle) {
+  NoThrowRan([&] { ApiExcFreeExclusive(handle); });
+}
+
+VOXTDRV_EXPORT int ExcSetCommandBase(VOXTDRV_EXC_HANDLE handle, const char* text, int* needed) {
+  return NoThrow<int>(-1, [&] { return ApiExcSetCommandBase(handle, text, needed); });
+}
+
+VOXTDRV_EXPORT int ExcGetCommandBase(VOXTDRV_EXC_HANDLE handle, int bufferSize, char* buffer, int* needed) {
+  return NoThrow<int>(-1, [&] { return ApiExcGetCommandBase(handle, bufferSize, buffer, needed); });
+}
+
+VOXTDRV_EXPORT int ExcUpdateCommand(VOXTDRV_EXC_HANDLE handle, const char* line, int* needed) {
+  return NoThrow<int>(-1, [&] { return ApiExcUpdateCommand(handle, line, needed); });
+}
+
+VOXTDRV_EXPORT int ExcGetCommandChange(VOXTDRV_EXC_HANDLE handle, int bufferSize, char* buffer, int* needed) {
+  return NoThrow<int>(-1, [&] { return ApiExcGetCommandChange(handle, bufferSize, buffer, needed); });
+}
+
+VOXTDRV_EXPORT int ExcGetWaterMarkList(VOXTDRV_EXC_HANDLE handle, int watermarkKind, int bufferSize, char* buffer,
+                                       int* needed) {
+  return NoThrow<int>(-1, [&] { return ApiExcGetWaterMarkList(handle, watermarkKind, bufferSize, buffer, needed); });
+}
+
+VOXTDRV_EXPORT int ExcGetIniFileName(const char* printerName, int bufferSize, char* buffer, int* needed) {
+  return NoThrow<int>(-1, [&] { return ApiExcGetIniFileName(printerName, bufferSize, buffer, needed); });
+}
+
+VOXTDRV_EXPORT int ExcGetDriverDevmode(const char* printerName, int flags, int bufferSize, void* buffer, int* needed) {
+  return NoThrow<int>(-1, [&] { return ApiExcGetDriverDevmode(printerName, flags, bufferSize, buffer, needed); });
+}
+
+VOXTDRV_EXPORT int ExcGetPrinterOption(VOXTDRV_EXC_HANDLE handle, const char* name, int bufferSize, char* buffer,
+                                       int* needed) {
+  return NoThrow<int>(-1, [&] { return ApiExcGetPrinterOption(handle, name, bufferSize, buffer, needed); });
+}
+
+VOXTDRV_EXPORT int ExcGetPrinterValue(VOXTDRV_EXC_HANDLE handle, const char* name, int bufferSize, char* buffer,
+                                      int* needed) {
+  return NoThrow<int>(-1, [&] { return ApiExcGetPrinterValue(handle, name, bufferSize, buffer, needed); });
+}
+
+VOXTDRV_EXPORT int ExcGetCommandValue(VOXTDRV_EXC_HANDLE handle, const char* name, int ruleTest, int bufferSize,
+                                      char* buffer, int* needed) {
+  return NoThrow<int>(-1, [&] { return ApiExcGetCommandValue(handle, name, ruleTest, bufferSize, buffer, needed); });
 }

@@ -20,6 +20,18 @@ struct QueryExports {
   PFN_VOXTDrvGetDevmodeEx getDevmodeEx = nullptr;
   PFN_VOXTDrvSaveQualityData saveQualityData = nullptr;
   PFN_VOXTDrvRestoreQualityData restoreQualityData = nullptr;
+  PFN_ExcGetExclusive excGetExclusive = nullptr;
+  PFN_ExcFreeExclusive excFreeExclusive = nullptr;
+  PFN_ExcSetCommandBase excSetCommandBase = nullptr;
+  PFN_ExcGetCommandBase excGetCommandBase = nullptr;
+  PFN_ExcUpdateCommand excUpdateCommand = nullptr;
+  PFN_ExcGetCommandChange excGetCommandChange = nullptr;
+  PFN_ExcGetWaterMarkList excGetWaterMarkList = nullptr;
+  PFN_ExcGetIniFileName excGetIniFileName = nullptr;
+  PFN_ExcGetDriverDevmode excGetDriverDevmode = nullptr;
+  PFN_ExcGetPrinterOption excGetPrinterOption = nullptr;
+  PFN_ExcGetPrinterValue excGetPrinterValue = nullptr;
+  PFN_ExcGetCommandValue excGetCommandValue = nullptr;
 };
 
 // Resolves every export of the loaded library `module` into *out; the name of
@@ -42,5 +54,17 @@ inline const char* ResolveQueryExports(HMODULE module, QueryExports* out) {
   resolve("VOXTDrvGetDevmodeEx", &out->getDevmodeEx);
   resolve("VOXTDrvSaveQualityData", &out->saveQualityData);
   resolve("VOXTDrvRestoreQualityData", &out->restoreQualityData);
+  resolve("ExcGetExclusive", &out->excGetExclusive);
+  resolve("ExcFreeExclusive", &out->excFreeExclusive);
+  resolve("ExcSetCommandBase", &out->excSetCommandBase);
+  resolve("ExcGetCommandBase", &out->excGetCommandBase);
+  resolve("ExcUpdateCommand", &out->excUpdateCommand);
+  resolve("ExcGetCommandChange", &out->excGetCommandChange);
+  resolve("ExcGetWaterMarkList", &out->excGetWaterMarkList);
+  resolve("ExcGetIniFileName", &out->excGetIniFileName);
+  resolve("ExcGetDriverDevmode", &out->excGetDriverDevmode);
+  resolve("ExcGetPrinterOption", &out->excGetPrinterOption);
+  resolve("ExcGetPrinterValue", &out->excGetPrinterValue);
+  resolve("ExcGetCommandValue", &out->excGetCommandValue);
   return missing;
 }

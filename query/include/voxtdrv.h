@@ -543,6 +543,98 @@ int32_t VOXTDrvSaveQualityData(VOXTDRV_HANDLE handle);
  * adjustment, dithering, brightness, contrast, print macros ...): 1, or 0. */
 int32_t VOXTDrvRestoreQualityData(VOXTDRV_HANDLE handle);
 
+/* ---- The exclusion interface
+ *
+ * A program that writes its own PJL asks which settings of a printer fit
+ * together. It opens an exclusion handle by printer name and hands over a
+ * command base: the "@PJL SET NAME = VALUE" lines (each ended by CR LF) it
+ * means to send, which must set APLPAGESIZE, APLPAGELAYOUT, PAPER and TRAY.
+ * The driver applies them to the printer's stored settings and runs its
+ * rules; the lines whose values the rules changed form the change text. Then
+ * the program updates one line at a time and reads each time the lines the
+ * rules changed besides the one it asked for.
+ *
+ *     VOXTDRV_EXC_HANDLE x = ExcGetExclusive("Office Printer");
+ *     int needed;
+ *     if (ExcSetCommandBase(x, base, &needed) == 1)      rules changed lines
+ *       ExcGetCommandChange(x, size, buffer, &needed);
+ *     if (ExcUpdateCommand(x, "@PJL SET DUPLEX = ON \r\n", &needed) == 1)
+ *       ExcGetCommandChange(x, size, buffer, &needed);
+ *     ExcFreeExclusive(x);
+ *
+ * Texts are narrow (ANSI code page). Functions that return text take
+ * (bufferSize, buffer, needed): *needed (when not null) receives the size the
+ * result needs with its terminators, and the result is copied only when
+ * bufferSize >= *needed. Lists of texts end each text with a NUL and the list
+ * with one more NUL. Answers: 0 done (also when there is nothing, *needed 0),
+ * 1 buffer too small (or, from ExcSetCommandBase and ExcUpdateCommand, change
+ * lines are waiting), -1 a handle that is not open, a line that is not a PJL
+ * SET line, or no memory, -2 a command base refused. A handle is used from
+ * one thread at a time. */
+
+/* An open exclusion handle; null for none. Any other value is refused. */
+typedef void* VOXTDRV_EXC_HANDLE;
+
+/* Bytes of the narrow DEVMODE ExcGetDriverDevmode hands out: the 156-byte
+ * public part of the narrow form, then the driver's private part. */
+#define VOXTDRV_NARROW_DEVMODE_BYTES 1172
+
+/* Opens an exclusion handle on the printer's stored settings; null when the
+ * printer cannot be opened or memory runs out. */
+VOXTDRV_EXC_HANDLE ExcGetExclusive(const char* printerName);
+
+/* Frees the handle (null and unknown values: nothing). */
+void ExcFreeExclusive(VOXTDRV_EXC_HANDLE handle);
+
+/* Sets the command base; every base starts from the printer's stored
+ * settings. 1 when the rules change lines of it (*needed: the change text's
+ * size), 0 when not, -1 for a line that does not parse, -2 when a required
+ * command is missing (the handle then has no base). Names the driver does not
+ * know are passed over. */
+int ExcSetCommandBase(VOXTDRV_EXC_HANDLE handle, const char* text, int* needed);
+
+/* The base in the driver's form: the caller's lines in the caller's order
+ * with the values the settings now have. */
+int ExcGetCommandBase(VOXTDRV_EXC_HANDLE handle, int bufferSize, char* buffer, int* needed);
+
+/* Changes one command of the base (the first line of `line`). 1 when change
+ * lines are waiting: the lines the rules changed besides the one asked for,
+ * or the asked line with its old value when the change did not take. 0 when
+ * nothing changed besides it, or the command is not in the base. */
+int ExcUpdateCommand(VOXTDRV_EXC_HANDLE handle, const char* line, int* needed);
+
+/* The change lines of the last ExcSetCommandBase or ExcUpdateCommand; once
+ * copied they are gone (the next call answers 0 with *needed 0). */
+int ExcGetCommandChange(VOXTDRV_EXC_HANDLE handle, int bufferSize, char* buffer, int* needed);
+
+/* The PJL lines of the printer's text watermarks (kind 0) or image watermarks
+ * (other kinds), each watermark's lines ended by a NUL, then one more NUL. */
+int ExcGetWaterMarkList(VOXTDRV_EXC_HANDLE handle, int watermarkKind, int bufferSize, char* buffer, int* needed);
+
+/* The path of the printer's settings ini. */
+int ExcGetIniFileName(const char* printerName, int bufferSize, char* buffer, int* needed);
+
+/* The printer's default settings as a narrow DEVMODE with the driver's private
+ * part (VOXTDRV_NARROW_DEVMODE_BYTES; *needed is set first, also on failure).
+ * flags must be 1. The device name is the given printer name (at most 31
+ * bytes); job, stored, save-print and print-and-save passwords are blank. */
+int ExcGetDriverDevmode(const char* printerName, int flags, int bufferSize, void* buffer, int* needed);
+
+/* The values of a printer option (TRAY, PUNCH, ...) the installed hardware
+ * offers, as a list. */
+int ExcGetPrinterOption(VOXTDRV_EXC_HANDLE handle, const char* name, int bufferSize, char* buffer, int* needed);
+
+/* The current text of a printer value (MEMORYSIZE, USERCODE, ...); nothing
+ * while the value is not in use. */
+int ExcGetPrinterValue(VOXTDRV_EXC_HANDLE handle, const char* name, int bufferSize, char* buffer, int* needed);
+
+/* The values of a job command, as a list: all of them, or with ruleTest only
+ * those the rules accept without changing another line of the base (a
+ * command not in the base then has none). A number command answers its
+ * minimum, maximum and step figure. */
+int ExcGetCommandValue(VOXTDRV_EXC_HANDLE handle, const char* name, int ruleTest, int bufferSize, char* buffer,
+                       int* needed);
+
 /* Function-pointer types, for programs that load the library at run time. */
 typedef int32_t (*PFN_VOXTDrvCheckAPIVer)(const char*);
 typedef int32_t (*PFN_VOXTDrvInit)(int32_t, const VOXTDRV_INIT_RECORD*);
@@ -556,6 +648,19 @@ typedef int32_t (*PFN_VOXTDrvGetDevmode)(VOXTDRV_HANDLE, int32_t, void*);
 typedef int32_t (*PFN_VOXTDrvGetDevmodeEx)(VOXTDRV_HANDLE, int32_t, void*, const void*);
 typedef int32_t (*PFN_VOXTDrvSaveQualityData)(VOXTDRV_HANDLE);
 typedef int32_t (*PFN_VOXTDrvRestoreQualityData)(VOXTDRV_HANDLE);
+
+typedef VOXTDRV_EXC_HANDLE (*PFN_ExcGetExclusive)(const char*);
+typedef void (*PFN_ExcFreeExclusive)(VOXTDRV_EXC_HANDLE);
+typedef int (*PFN_ExcSetCommandBase)(VOXTDRV_EXC_HANDLE, const char*, int*);
+typedef int (*PFN_ExcGetCommandBase)(VOXTDRV_EXC_HANDLE, int, char*, int*);
+typedef int (*PFN_ExcUpdateCommand)(VOXTDRV_EXC_HANDLE, const char*, int*);
+typedef int (*PFN_ExcGetCommandChange)(VOXTDRV_EXC_HANDLE, int, char*, int*);
+typedef int (*PFN_ExcGetWaterMarkList)(VOXTDRV_EXC_HANDLE, int, int, char*, int*);
+typedef int (*PFN_ExcGetIniFileName)(const char*, int, char*, int*);
+typedef int (*PFN_ExcGetDriverDevmode)(const char*, int, int, void*, int*);
+typedef int (*PFN_ExcGetPrinterOption)(VOXTDRV_EXC_HANDLE, const char*, int, char*, int*);
+typedef int (*PFN_ExcGetPrinterValue)(VOXTDRV_EXC_HANDLE, const char*, int, char*, int*);
+typedef int (*PFN_ExcGetCommandValue)(VOXTDRV_EXC_HANDLE, const char*, int, int, char*, int*);
 
 #ifdef __cplusplus
 }

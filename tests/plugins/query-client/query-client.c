@@ -12,7 +12,10 @@
  * one handle instead: modes 0 and 2, a refused value, statuses without
  * handlers, and prints "status ok". With "devmode" it takes the handle's
  * DEVMODE from each source, merges one in, and prints "devmode ok". With
- * "caps" it asks capabilities: ids that never answer, the supported-status
+ * "exc" it sets an exclusion command base, updates a line the rules answer
+ * with a change of another line, reads buffers of exactly the needed size,
+ * lists a command's values and takes the narrow default DEVMODE: "exc ok".
+ * With "caps" it asks capabilities: ids that never answer, the supported-status
  * bitmap, the output trays and the paper-source names, and prints "caps ok". */
 #include <dirent.h>
 #include <dlfcn.h>
@@ -255,6 +258,60 @@ static int CapsScenario(void* lib, const char* printer) {
   return 0;
 }
 
+#define EXC_BASE                                          \
+  "@PJL SET APLPAGESIZE = A4 \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n" \
+  "@PJL SET PAPER = SAME \r\n@PJL SET TRAY = LCT \r\n"
+
+static int ExcScenario(void* lib, const char* printer) {
+  PFN_ExcGetExclusive getExclusive;
+  PFN_ExcFreeExclusive freeExclusive;
+  PFN_ExcSetCommandBase setBase;
+  PFN_ExcGetCommandBase getBase;
+  PFN_ExcUpdateCommand update;
+  PFN_ExcGetCommandChange getChange;
+  PFN_ExcGetCommandValue getValues;
+  PFN_ExcGetDriverDevmode getDevmode;
+  VOXTDRV_EXC_HANDLE x;
+  char buffer[2048];
+  uint8_t dm[VOXTDRV_NARROW_DEVMODE_BYTES];
+  int needed = -1;
+  static const char change[] = "@PJL SET TRAY = ALL \r\n";
+  static const char values[] = "LEFT\0RIGHT\0TOP\0";
+
+  RESOLVE(lib, ExcGetExclusive, getExclusive);
+  RESOLVE(lib, ExcFreeExclusive, freeExclusive);
+  RESOLVE(lib, ExcSetCommandBase, setBase);
+  RESOLVE(lib, ExcGetCommandBase, getBase);
+  RESOLVE(lib, ExcUpdateCommand, update);
+  RESOLVE(lib, ExcGetCommandChange, getChange);
+  RESOLVE(lib, ExcGetCommandValue, getValues);
+  RESOLVE(lib, ExcGetDriverDevmode, getDevmode);
+  x = getExclusive(printer);
+  EXPECT(x != NULL, "ExcGetExclusive");
+  EXPECT(setBase(x, EXC_BASE, &needed) == 0 && needed == 0, "base");
+  /* The large-capacity tray takes no A3: the tray moves, the size stays. */
+  EXPECT(update(x, "@PJL SET APLPAGESIZE = A3 \r\n", &needed) == 1, "update");
+  EXPECT(needed == (int)sizeof change, "change size");
+  EXPECT(getChange(x, needed - 1, buffer, &needed) == 1, "change one byte short");
+  EXPECT(getChange(x, needed, buffer, &needed) == 0 && memcmp(buffer, change, sizeof change) == 0, "change");
+  EXPECT(getChange(x, sizeof buffer, buffer, &needed) == 0 && needed == 0, "change read once");
+  EXPECT(getBase(x, sizeof buffer, buffer, &needed) == 0 && strstr(buffer, "APLPAGESIZE = A3 ") &&
+             strstr(buffer, "TRAY = ALL "),
+         "base after the update");
+  EXPECT(getValues(x, "BINDING", 0, sizeof buffer, buffer, &needed) == 0 && needed == (int)sizeof values &&
+             memcmp(buffer, values, sizeof values) == 0,
+         "binding values");
+  freeExclusive(x);
+  EXPECT(setBase(x, EXC_BASE, &needed) == -1, "a freed handle is refused");
+  freeExclusive(x);
+
+  EXPECT(getDevmode(printer, 1, sizeof dm, dm, &needed) == 0 && needed == VOXTDRV_NARROW_DEVMODE_BYTES,
+         "narrow DEVMODE");
+  EXPECT(strcmp((const char*)dm, printer) == 0 && Field16(dm, 36) == 156, "device name and dmSize");
+  printf("exc ok\n");
+  return 0;
+}
+
 int main(int argc, char** argv) {
   PFN_VOXTDrvCheckAPIVer checkApiVer;
   PFN_VOXTDrvInit init;
@@ -282,10 +339,12 @@ int main(int argc, char** argv) {
     printf("cannot load %s: %s\n", argv[1], dlerror());
     return 1;
   }
-  if (strcmp(argv[3], "status") == 0 || strcmp(argv[3], "devmode") == 0 || strcmp(argv[3], "caps") == 0) {
+  if (strcmp(argv[3], "status") == 0 || strcmp(argv[3], "devmode") == 0 || strcmp(argv[3], "caps") == 0 ||
+      strcmp(argv[3], "exc") == 0) {
     int rc = strcmp(argv[3], "status") == 0    ? StatusScenario(lib, argv[2])
              : strcmp(argv[3], "devmode") == 0 ? DevmodeScenario(lib, argv[2])
-                                               : CapsScenario(lib, argv[2]);
+             : strcmp(argv[3], "caps") == 0    ? CapsScenario(lib, argv[2])
+                                               : ExcScenario(lib, argv[2]);
     dlclose(lib);
     if (keep) dlclose(keep);
     return rc;
