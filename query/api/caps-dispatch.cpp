@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "query/api/caps-pending.h"
+#include "query/api/caps-record.h"
 #include "query/api/session.h"
 #include "query/api/status-table.h"
 #include "query/api/value-checks.h"
@@ -117,7 +117,7 @@ int32_t CapsDispatch(DriverContext* ctx, uint32_t id, void* buffer, uint32_t cap
 
 int32_t ApiGetCaps(DriverContext* ctx, uint32_t id, void* buffer, uint32_t capacity) {
   if (!ctx) return -1;
-  if (id == kCapsBuildAllCaps) return CapsBuildAllCapsRecord(ctx);
+  if (id == kCapsBuildAllCaps) return CapsBuildAllCapsRecord(ctx, buffer);
   if (id == kCapsFreeAllCaps) return CapsFreeAllCapsRecord(buffer);
   if (id == kCapsStatusBitmap) return CapsBuildStatusBitmap(buffer, capacity);
   if (!ApiIsIdSupported(kApiKindCaps, id)) return 0;

@@ -241,10 +241,268 @@ int32_t VOXTDrvGetStatus(VOXTDRV_HANDLE handle, uint32_t statusId, void* value, 
 /* The supported-status bitmap: 32 bytes below interface version 6, else 64;
  * status n is bit 0x80 >> ((n - 1) % 8) of byte (n - 1) / 8. */
 #define VOXTDRV_CAPS_STATUS_BITMAP 0
-/* Reserved: the record of every answer of the supported statuses (built, and
- * freed by passing it as the buffer). */
+/* The all-caps record: every answer of the statuses the printer supports,
+ * built at once.
+ *
+ *     VOXTDRV_ALL_CAPS_RECORD* rec = NULL;
+ *     int32_t id = VOXTDrvGetCaps(h, VOXTDRV_CAPS_BUILD_ALL, &rec);
+ *     if (id > 0) {
+ *       ... read rec ...
+ *       VOXTDrvGetCaps(h, VOXTDRV_CAPS_FREE_ALL, rec);
+ *     }
+ *
+ * The build answers the record's id (above 0), and writes the record's address
+ * into the buffer when one is given; it answers 0 with last error 100 when an
+ * answer the record needs cannot be formed, and then nothing is kept. The
+ * record belongs to the program until it hands it back with
+ * VOXTDRV_CAPS_FREE_ALL, the address (or the id cast to a pointer) as the
+ * buffer: that frees the record and every block it points to and answers 1; a
+ * null buffer answers 1 as well. Anything else (a record already handed back,
+ * a pointer the build did not hand out) is refused: 0, nothing freed. A record
+ * stays valid after its handle is closed.
+ *
+ * A field is filled only when the bitmap marks its status as supported and
+ * the interface version in effect has its capability; every other field is 0.
+ * A list is a count and a block of that many elements (null with count 0). */
 #define VOXTDRV_CAPS_BUILD_ALL 0x80000001u
 #define VOXTDRV_CAPS_FREE_ALL 0x80000002u
+#define VOXTDRV_ALL_CAPS_RECORD_BYTES 1144
+
+typedef struct VOXTDRV_ALL_CAPS_RECORD {
+  uint8_t* statusBitmap; /* capability 0: 32 or 64 bytes */
+  int32_t caps1;
+  uint32_t caps2Count;
+  int32_t* caps2List;
+  uint32_t caps3Count;
+  uint32_t caps3Unset; /* 0 */
+  char* caps3List;
+  uint32_t caps4Count;
+  uint32_t caps4Unset; /* 0 */
+  int32_t* caps4List;
+  uint32_t caps5Count;
+  uint32_t caps5Unset; /* 0 */
+  char* caps5List;
+  uint32_t caps6Count;
+  uint32_t caps6Unset; /* 0 */
+  int32_t* caps6List;
+  uint32_t caps7Count;
+  uint32_t caps7Unset; /* 0 */
+  char* caps7List;
+  int32_t caps8;
+  int32_t caps9;
+  uint32_t caps10Count;
+  uint32_t caps10Unset; /* 0 */
+  int32_t* caps10List;
+  uint32_t caps11Count;
+  uint32_t caps11Unset; /* 0 */
+  char* caps11List;
+  uint32_t caps12Count;
+  uint32_t caps12Unset; /* 0 */
+  int32_t* caps12List;
+  uint16_t caps13[2];
+  uint16_t caps14[2];
+  uint32_t caps15Count;
+  uint32_t caps15Unset; /* 0 */
+  int32_t* caps15List;
+  uint32_t caps16Count;
+  uint32_t caps16Unset; /* 0 */
+  char* caps16List;
+  int32_t caps17;
+  uint32_t caps18Count;
+  int32_t* caps18List;
+  int32_t caps19;
+  uint16_t caps20[2];
+  uint16_t caps21[2];
+  int32_t caps22;
+  int32_t caps23;
+  int32_t caps24;
+  int32_t caps25;
+  int32_t caps26;
+  int32_t caps27;
+  int32_t caps28;
+  int32_t caps29;
+  uint32_t caps30Count;
+  int32_t* caps30List;
+  int32_t caps31;
+  uint32_t caps32Count;
+  int32_t* caps32List;
+  uint32_t caps33Count;
+  uint32_t caps33Unset; /* 0 */
+  char* caps33List;
+  int32_t caps34;
+  int32_t caps35;
+  int32_t caps36;
+  int32_t caps37;
+  int32_t caps38;
+  uint32_t caps39Count;
+  int32_t* caps39List;
+  uint32_t caps40Count;
+  uint32_t caps40Unset; /* 0 */
+  int32_t* caps40List;
+  uint32_t caps41Count;
+  uint32_t caps41Unset; /* 0 */
+  int32_t* caps41List;
+  int32_t caps42;
+  int32_t caps43;
+  int32_t caps44;
+  uint32_t caps45Count;
+  int32_t* caps45List;
+  int32_t caps46;
+  uint32_t caps47Count;
+  int32_t* caps47List;
+  int32_t caps48;
+  int32_t caps49;
+  int32_t caps50;
+  int32_t caps51;
+  int32_t caps52;
+  int32_t caps53;
+  uint32_t caps54Count;
+  uint32_t caps54Unset; /* 0 */
+  int32_t* caps54List;
+  int32_t caps55;
+  uint32_t caps56Count;
+  int32_t* caps56List;
+  int32_t caps57;
+  uint32_t caps66Count;
+  int32_t* caps66List;
+  uint32_t caps67Count;
+  uint32_t caps67Unset; /* 0 */
+  int32_t* caps67List;
+  int32_t caps60;
+  int32_t caps257;
+  uint32_t caps61Count;
+  uint32_t caps61Unset; /* 0 */
+  int32_t* caps61List;
+  int32_t caps62;
+  int32_t caps258;
+  int32_t caps259;
+  int32_t caps63;
+  int32_t caps260;
+  int32_t caps261;
+  int32_t caps64;
+  int32_t caps262;
+  int32_t caps263;
+  int32_t caps65;
+  int32_t caps264;
+  int32_t caps265;
+  uint32_t caps266Count;
+  uint32_t caps266Unset; /* 0 */
+  int32_t* caps266List;
+  uint32_t caps267Count;
+  uint32_t caps267Unset; /* 0 */
+  char* caps267List;
+  uint32_t caps268Count;
+  uint32_t caps268Unset; /* 0 */
+  int32_t* caps268List;
+  uint32_t caps269Count;
+  uint32_t caps269Unset; /* 0 */
+  char* caps269List;
+  int32_t caps270;
+  uint32_t caps271Count;
+  int32_t* caps271List;
+  uint32_t caps272Count;
+  uint32_t caps272Unset; /* 0 */
+  char* caps272List;
+  int32_t caps69;
+  int32_t caps273;
+  int32_t caps274;
+  uint32_t caps275Count;
+  int32_t* caps275List;
+  int32_t caps70;
+  int32_t caps71;
+  int32_t caps72;
+  int32_t caps73;
+  int32_t caps74;
+  uint32_t caps75Count;
+  int32_t* caps75List;
+  int32_t caps76;
+  uint32_t caps77Count;
+  int32_t* caps77List;
+  int32_t caps78;
+  int32_t caps79;
+  int32_t caps80;
+  int32_t caps81;
+  int32_t caps82;
+  int32_t caps83;
+  int32_t caps276;
+  uint32_t caps277Count;
+  int32_t* caps277List;
+  uint32_t caps278Count;
+  uint32_t caps278Unset; /* 0 */
+  int32_t* caps278List;
+  uint32_t caps279Count;
+  uint32_t caps279Unset; /* 0 */
+  char* caps279List;
+  int32_t caps280;
+  uint32_t caps281Count;
+  int32_t* caps281List;
+  uint32_t caps282Count;
+  uint32_t caps282Unset; /* 0 */
+  char* caps282List;
+  uint32_t caps85Count;
+  uint32_t caps85Unset; /* 0 */
+  int32_t* caps85List;
+  uint32_t caps86Count;
+  uint32_t caps86Unset; /* 0 */
+  char* caps86List;
+  int32_t caps84;
+  int32_t caps87;
+  int32_t caps88;
+  int32_t caps89;
+  int32_t caps90;
+  int32_t caps91;
+  uint32_t caps92Count;
+  uint32_t caps92Unset; /* 0 */
+  int32_t* caps92List;
+  uint32_t caps93Count;
+  uint32_t caps93Unset; /* 0 */
+  int32_t* caps93List;
+  int32_t caps94;
+  int32_t caps95;
+  int32_t caps96;
+  int32_t caps97;
+  int32_t caps98;
+  int32_t caps99;
+  int32_t caps100;
+  int32_t caps101;
+  int32_t caps102;
+  uint32_t caps103Count;
+  int32_t* caps103List;
+  uint32_t caps104Count;
+  uint32_t caps104Unset; /* 0 */
+  int32_t* caps104List;
+  uint32_t caps105Count;
+  uint32_t caps105Unset; /* 0 */
+  int32_t* caps105List;
+  uint32_t caps106Count;
+  uint32_t caps106Unset; /* 0 */
+  int32_t* caps106List;
+  uint32_t caps107Count;
+  uint32_t caps107Unset; /* 0 */
+  int32_t* caps107List;
+  int32_t caps108;
+  uint32_t caps109Count;
+  int32_t* caps109List;
+  int32_t caps110;
+  int32_t caps111;
+  int32_t caps112;
+  int32_t caps113;
+  int32_t caps114;
+  int32_t caps115;
+  int32_t caps116;
+  int32_t caps117;
+  int32_t caps118;
+  int32_t caps119;
+  int32_t caps120;
+  int32_t caps121;
+  int32_t caps122;
+  int32_t caps123;
+  int32_t caps124[2];
+  int32_t caps125[2];
+  int32_t caps126;
+  uint32_t caps127Count;
+  char* caps127List;
+} VOXTDRV_ALL_CAPS_RECORD;
 
 /* The answer of capability `capsId`; -1 for handle 0 or a closed handle. */
 int32_t VOXTDrvGetCaps(VOXTDRV_HANDLE handle, uint32_t capsId, void* buffer);

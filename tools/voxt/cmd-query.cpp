@@ -12,7 +12,8 @@
 // DEVMODE the handle hands out (VOXTDrvGetDevmode), summed up and written to
 // a file that `voxt devmode --file` lists.
 // `voxt query PRINTER caps ID`: one capability (VOXTDrvGetCaps) asked as a
-// program asks it, a list first for its count and then for its elements.
+// program asks it, a list first for its count and then for its elements;
+// `caps --all` every capability so, then the record of all answers.
 #include <algorithm>
 #include <chrono>
 #include <initializer_list>
@@ -30,6 +31,7 @@
 #include "platform/codepage.h"
 #include "platform/module.h"
 #include "query-library.h"
+#include "query/api/status-table.h"
 #include "query/api/versions.h"
 #include "query/include/voxtdrv.h"
 #include "tool-util.h"
@@ -423,10 +425,14 @@ CapsKind KindOfCaps(uint32_t id) {
   return {CapsKind::kNumber, 0};
 }
 
-void CapsCommand(const std::u16string& printer, uint32_t id) {
-  QueryLibrary lib;
-  std::string name;
-  uint32_t h = OpenForStatus(lib, printer, &name);
+// One capability asked as a program asks it: the answer, and its elements in
+// words ("values 1, 2"), empty for a number.
+struct CapsAnswer {
+  int32_t answer;
+  std::string detail;
+};
+
+CapsAnswer AskCaps(QueryLibrary& lib, uint32_t h, uint32_t id) {
   const CapsKind kind = KindOfCaps(id);
   const int32_t count = lib.getCaps(h, id, nullptr);
   std::vector<uint8_t> buf;
@@ -440,43 +446,89 @@ void CapsCommand(const std::u16string& printer, uint32_t id) {
     buf.assign(kind.bytes, 0);
     answer = lib.getCaps(h, id, buf.data());
   }
-  const int32_t le = lib.getLastError(h);
-  lib.disable(h);
   auto word = [&](size_t at) { int32_t w = 0; std::memcpy(&w, buf.data() + at, 4); return w; };
   auto half = [&](size_t at) { uint16_t w = 0; std::memcpy(&w, buf.data() + at, 2); return w; };
-  std::printf("capability %u of %s: answer %d\n", id, name.c_str(), answer);
   const auto n = static_cast<size_t>(std::max(answer, 0));
   std::string out;
   auto add = [&](const std::string& s) { out += (out.empty() ? "" : ", ") + s; };
+  auto none = [&] { return out.empty() ? std::string("none") : out; };
   switch (kind.kind) {
     case CapsKind::kBitmap:
-      if (count > 0) std::printf("statuses  %s\n", Ranges(buf.data(), std::min<size_t>(n, buf.size())).c_str());
+      if (count > 0) return {answer, "statuses  " + Ranges(buf.data(), std::min<size_t>(n, buf.size()))};
       break;
     case CapsKind::kValues:
-      for (size_t i = 0; i < n && list && count > 0; ++i) add(std::to_string(word(4 * i)));
-      if (count > 0) std::printf("values    %s\n", out.empty() ? "none" : out.c_str());
+      for (size_t i = 0; i < n && count > 0; ++i) add(std::to_string(word(4 * i)));
+      if (count > 0) return {answer, "values    " + none()};
       break;
     case CapsKind::kNames:
       for (size_t i = 0; i < n && count > 0; ++i) {
         const char* slot = reinterpret_cast<const char*>(buf.data() + i * kind.bytes);
         add("\"" + std::string(slot, strnlen(slot, kind.bytes)) + "\"");
       }
-      if (count > 0) std::printf("names     %s\n", out.empty() ? "none" : out.c_str());
+      if (count > 0) return {answer, "names     " + none()};
       break;
     case CapsKind::kSizes:
       for (size_t i = 0; i < n && count > 0; ++i) add(std::to_string(word(8 * i)) + " x " + std::to_string(word(8 * i + 4)));
-      if (count > 0) std::printf("sizes     %s (0.1 mm)\n", out.empty() ? "none" : out.c_str());
+      if (count > 0) return {answer, "sizes     " + none() + " (0.1 mm)"};
       break;
     case CapsKind::kPacked:
-      std::printf("pair      %u, %u\n", half(0), half(2));
-      break;
+      return {answer, "pair      " + std::to_string(half(0)) + ", " + std::to_string(half(2))};
     case CapsKind::kLimits:
-      std::printf("pair      %d, %d\n", word(0), word(4));
-      break;
+      return {answer, "pair      " + std::to_string(word(0)) + ", " + std::to_string(word(4))};
     case CapsKind::kNumber:
       break;
   }
+  return {answer, ""};
+}
+
+void CapsCommand(const std::u16string& printer, uint32_t id) {
+  QueryLibrary lib;
+  std::string name;
+  uint32_t h = OpenForStatus(lib, printer, &name);
+  const CapsAnswer a = AskCaps(lib, h, id);
+  const int32_t le = lib.getLastError(h);
+  lib.disable(h);
+  std::printf("capability %u of %s: answer %d\n", id, name.c_str(), a.answer);
+  if (!a.detail.empty()) std::printf("%s\n", a.detail.c_str());
   std::printf("last error %d (%s)\n", le, ErrorWords(le).c_str());
+}
+
+// Every capability id with its answer, then the record of all answers built
+// and handed back as a program does.
+void AllCapsCommand(const std::u16string& printer) {
+  QueryLibrary lib;
+  std::string name;
+  uint32_t h = OpenForStatus(lib, printer, &name);
+  std::printf("capabilities of %s\n", name.c_str());
+  std::vector<uint32_t> ids;
+  for (uint32_t id = 0; id <= kCapsLowRows; ++id) ids.push_back(id);
+  for (uint32_t id = kCapsHighFirst; id <= kCapsHighLast; ++id) ids.push_back(id);
+  for (uint32_t id : {0x30000u, 0x40000u, 0x50000u}) ids.push_back(id);
+  for (uint32_t id : ids) {
+    const CapsAnswer a = AskCaps(lib, h, id);
+    char label[16];
+    std::snprintf(label, sizeof label, id > 0xFFFF ? "0x%X" : "%u", id);
+    std::printf("%7s  %10d%s%s\n", label, a.answer, a.detail.empty() ? "" : "  ", a.detail.c_str());
+  }
+  VOXTDRV_ALL_CAPS_RECORD* record = nullptr;
+  const int32_t recordId = lib.getCaps(h, VOXTDRV_CAPS_BUILD_ALL, &record);
+  const int32_t le = lib.getLastError(h);
+  if (recordId > 0 && record) {
+    uint32_t lists = 0;
+    uint32_t size = VOXTDRV_ALL_CAPS_RECORD_BYTES;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(record);
+    for (uint32_t at = 8; at + 8 <= size; at += 8) {
+      const void* p = nullptr;
+      std::memcpy(&p, bytes + at, sizeof p);
+      lists += p != nullptr;
+    }
+    std::printf("record of all answers: id %d, %u bytes, %u list blocks; handed back: %d\n", recordId, size, lists,
+                lib.getCaps(h, VOXTDRV_CAPS_FREE_ALL, record));
+  } else {
+    std::printf("record of all answers: not built (answer %d, last error %d: %s)\n", recordId, le,
+                ErrorWords(le).c_str());
+  }
+  lib.disable(h);
 }
 
 void Register(CLI::App& app) {
@@ -507,9 +559,15 @@ void Register(CLI::App& app) {
   d->add_option("--out", out, "Write the DEVMODE to this file");
   d->callback([] { DevmodeCommand(VxUtf8ToWide(printer), source, out); });
   static uint32_t capsId = 0;
+  static bool allCaps = false;
   auto* k = c->add_subcommand("caps", "Ask one capability (VOXTDrvGetCaps): a list first for its count, then its elements");
-  k->add_option("ID", capsId, "Capability id (0: the supported statuses)")->required();
-  k->callback([] { CapsCommand(VxUtf8ToWide(printer), capsId); });
+  auto* idOption = k->add_option("ID", capsId, "Capability id (0: the supported statuses)");
+  k->add_flag("--all", allCaps, "Every capability with its answer, then the record of all answers")->excludes(idOption);
+  k->callback([idOption] {
+    if (allCaps) return AllCapsCommand(VxUtf8ToWide(printer));
+    if (idOption->count() == 0) Fail("query caps: name a capability ID or give --all");
+    CapsCommand(VxUtf8ToWide(printer), capsId);
+  });
   c->require_subcommand(1);
   g->callback([] { GetStatusCommand(VxUtf8ToWide(printer), statusId, values, version); });
   s->callback([] { SetStatusCommand(VxUtf8ToWide(printer), statusId, values, setVersion, mode); });
