@@ -45,7 +45,9 @@ bool WideToAnsi(const WCHAR* s, std::string* out) {
   return true;
 }
 
-// Bytes of `s` that fit in `limit` without splitting a double-byte character.
+}  // namespace
+
+// AnsiFit.
 size_t AnsiFit(std::string_view s, size_t limit) {
   size_t i = 0;
   while (i < s.size()) {
@@ -55,8 +57,6 @@ size_t AnsiFit(std::string_view s, size_t limit) {
   }
   return i;
 }
-
-}  // namespace
 
 // ItemTextCapacity: the buffer size the plain read assumes.
 size_t ItemTextCapacity(const ItemRecord* record) {

@@ -5,8 +5,13 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "core/model/item.h"
+
+// Bytes of the narrow text `s` that fit in `limit` without splitting a
+// double-byte character.
+size_t AnsiFit(std::string_view s, size_t limit);
 
 // Characters the plain ItemReadText assumes the caller's buffer holds: the
 // field's size for narrow items, half of it for wide items, 6 otherwise (the

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/model/cache.h"
+#include "core/model/item-text.h"
 #include "core/model/sys-services.h"
 #include "core/settings/paths.h"
 #include "platform/codepage.h"
@@ -60,13 +61,7 @@ bool OpenByName(const char* printerName, PrinterCall* call) {
 // of a double-byte character.
 void WriteName(BYTE* out, const char* name) {
   std::memset(out, 0, CCHDEVICENAME);
-  size_t n = 0;
-  while (name[n]) {
-    const size_t step = IsDBCSLeadByte(static_cast<BYTE>(name[n])) && name[n + 1] ? 2 : 1;
-    if (n + step > CCHDEVICENAME - 1) break;
-    n += step;
-  }
-  std::memcpy(out, name, n);
+  std::memcpy(out, name, AnsiFit(name, CCHDEVICENAME - 1));
 }
 
 // The wide DEVMODE (DmGetExternalSize bytes) in narrow form (that size less 64).

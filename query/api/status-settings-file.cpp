@@ -7,6 +7,7 @@
 
 #include "core/model/change-flags.h"
 #include "core/model/item.h"
+#include "core/model/item-text.h"
 #include "core/model/predicates.h"
 #include "core/model/snapshot.h"
 #include "core/model/sys-services.h"
@@ -74,13 +75,7 @@ void PutNarrow(const WCHAR* text, char* field, uint32_t bytes) {
   char wide[2 * kCommentBytes + 2] = {};
   std::memset(field, 0, bytes);
   if (WideCharToMultiByte(CP_ACP, 0, text, -1, wide, sizeof wide, nullptr, nullptr) <= 0) return;
-  uint32_t n = 0;
-  while (wide[n] && n + 1 < bytes) {
-    uint32_t width = IsLeadByte(wide[n]) && wide[n + 1] ? 2 : 1;
-    if (n + width + 1 > bytes) break;
-    n += width;
-  }
-  std::memcpy(field, wide, n);
+  if (bytes > 0) std::memcpy(field, wide, AnsiFit(wide, bytes - 1));
 }
 
 // Each backslash followed by "n" becomes a line break (CR LF), in place.
