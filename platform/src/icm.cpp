@@ -146,7 +146,12 @@ HPROFILE OpenColorProfileW(PPROFILE pProfile, DWORD dwDesiredAccess, DWORD, DWOR
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  cmsHPROFILE p = cmsOpenProfileFromMem(pProfile->pProfileData, pProfile->cbDataSize);
+  // The header's own size (big-endian) must lie within the bytes given.
+  const auto* b = static_cast<const BYTE*>(pProfile->pProfileData);
+  const DWORD declared = pProfile->cbDataSize < 128 ? 0 : static_cast<DWORD>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3];
+  cmsHPROFILE p = declared >= 128 && declared <= pProfile->cbDataSize
+                      ? cmsOpenProfileFromMem(pProfile->pProfileData, pProfile->cbDataSize)
+                      : nullptr;
   if (!p) {
     SetLastError(ERROR_INVALID_PROFILE);
     return nullptr;
