@@ -12,6 +12,8 @@
 #include "graphics/draw/paint.h"
 #include "graphics/output/state.h"
 #include "job-fixture.h"
+#include "platform/engine-script.h"
+#include "support/test-root.h"
 
 namespace voxt::test {
 namespace {
@@ -329,6 +331,43 @@ TEST_F(Brushes, EveryKindIsSentAndReadBack) {
     const size_t n = sent[i]->kind == kBrushKindColour ? kBrushColourBytes : kBrushOneBitBytes;
     EXPECT_TRUE(std::equal(pattern, pattern + n, sent[i]->Pattern())) << i;
   }
+}
+
+// The brushes of the scripted brush page (tests/fixtures/scripts), made as the
+// page driver makes them, realised by the driver, sent and read back.
+TEST_F(Brushes, TheBrushPagesBrushesReadBack) {
+  const std::string dir = std::string(VOXT_FIXTURES) + "/scripts/";
+  const std::string text = ReadAll(dir + "brushes.txt");
+  VxScript script;
+  VxScriptError error;
+  ASSERT_TRUE(VxScriptRead(text.data(), text.size(), &script, &error)) << error.line << ": " << error.message;
+  std::deque<Bitmap> images;
+  for (const std::string& name : script.images) {
+    const std::string png = ReadAll(dir + name);
+    VxImage img;
+    std::string why;
+    ASSERT_TRUE(VxPngRead(reinterpret_cast<const BYTE*>(png.data()), png.size(), &img, &why)) << name << why;
+    Bitmap& b = images.emplace_back(img.width, img.height, BMF_24BPP);
+    for (LONG y = 0; y < img.height; ++y)
+      std::memcpy(static_cast<uint8_t*>(b.so()->pvScan0) + y * b.so()->lDelta, img.bits.data() + y * img.stride,
+                  static_cast<size_t>(img.width) * 3);
+  }
+  for (const VxScriptStatement& st : script.pages.at(0).statements) {
+    if (st.kind != VxScriptKind::kBrush) continue;
+    BrushHolder brush{st.choice == kBrushSolid     ? VxEngCreateSolidBrush(st.color)
+                      : st.choice == kBrushPattern ? VxEngCreatePatternBrush(images.at(st.image).so(), nullptr)
+                                                   : VxEngCreateHatchBrush(st.choice, st.color, st.backColor)};
+    ASSERT_TRUE(StSetBrush(pdev, Select(brush.b))) << "line " << st.line;
+  }
+  decode::Stream stream = Flushed();
+  ASSERT_FALSE(stream.damage.found) << stream.damage.what;
+  std::vector<std::string> got;
+  for (const decode::Command& c : stream.pages.at(0).commands) got.push_back(c.text);
+  const std::string solid = "flags 0x00 (solid) edge 0 pattern bytes 0";
+  const std::string oneBit = "flags 0x80 (pattern) edge 32 pattern bytes 128";
+  const std::string colour = "flags 0x81 (24-bit) (pattern) edge 32 pattern bytes 3072";
+  EXPECT_EQ(got, (std::vector<std::string>{solid, oneBit, oneBit, oneBit, oneBit, oneBit, oneBit, oneBit, colour,
+                                           colour, oneBit}));
 }
 
 }  // namespace
