@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "query/api/status-finishing.h"
 #include "query/api/status-handlers.h"
 
 namespace {
@@ -68,39 +69,39 @@ constexpr StatusTableEntry kStatusLow[kStatusLowRows] = {
     {44, 0, 1, 0, PENDING, {}},
     {45, 1, 1, 383, PENDING, {383}},
     {46, 1, 1, 163, PENDING, {163}},
-    {47, 1, 2, 100, PENDING, {100, 101, 102, 108, 110, 112, 103, 114}},
+    {47, 1, 2, 100, ApiSetHeaderFooter, ApiVerifyHeaderFooter, ApiGetHeaderFooter, {100, 101, 102, 108, 110, 112, 103, 114}},
     {48, 1, 1, 193, PENDING, {193}},
     {49, 1, 1, 174, PENDING, {174}},
     {50, 1, 1, 0, PENDING, {}},
-    {51, 1, 1, 78, PENDING, {78, 511}},
+    {51, 1, 1, 78, ApiSetFold, ApiVerifyFold, ApiGetFold, {78, 511}},
     {52, 1, 1, 530, PENDING, {530}},
     {53, 1, 1, 531, PENDING, {531}},
     {54, 1, 1, 10354, PENDING, {10354, 10355}},
-    {55, 1, 1, 79, PENDING, {79}},
+    {55, 1, 1, 79, ApiSetCopyGuard, ApiVerifyCopyGuard, ApiGetCopyGuard, {79}},
     {56, 1, 2, 37, PENDING, {37}},
-    {57, 1, 1, 601, PENDING, {601}},
+    {57, 1, 1, 601, ApiSetPreview, ApiVerifySingleValue, ApiGetPreview, {601}},
     {58, 1, 1, 386, PENDING, {386, 403}},
     {59, 1, 1, 10354, PENDING_ALWAYS, {10354, 10355, 1141, 1142}},
     {60, 1, 1, 10354, PENDING, {10354, 10355, 1143}},
-    {61, 1, 1, 227, PENDING, {227}},
-    {62, 1, 1, 197, PENDING, {197, 195}},
+    {61, 1, 1, 227, ApiSetLoadShare, ApiVerifyLoadShare, ApiGetLoadShare, {227}},
+    {62, 1, 1, 197, ApiSetIndexRotation, ApiVerifyIndexRotation, ApiGetIndexRotation, {197, 195}},
     {63, 1, 1, 0, PENDING, {}},
     {64, 1, 1, 66, PENDING, {66, 126, 127}},
     {65, 1, 1, 70, PENDING, {70, 410, 408}},
     {66, 1, 1, 0, PENDING_ALWAYS, {404, 405, 406, 407, 409}},
     {67, 1, 2, 69, PENDING, {69, 1017, 1018, 1019, 1025, 1026, 1027, 1028}},
-    {68, 1, 1, 537, PENDING, {537, 690}},
-    {69, 1, 1, 80, PENDING, {80}},
-    {70, 1, 1, 81, PENDING, {81, 82}},
-    {71, 1, 1, 691, PENDING, {691, 692}},
+    {68, 1, 1, 537, ApiSetEdgeCorner, ApiVerifyEdgeCorner, ApiGetEdgeCorner, {537, 690}},
+    {69, 1, 1, 80, ApiSetMarginOverlap, ApiVerifySingleValue, ApiGetSingleValue, {80}},
+    {70, 1, 1, 81, ApiSetCrops, ApiVerifyCrops, ApiGetCrops, {81, 82}},
+    {71, 1, 1, 691, ApiSetCreepMargins, ApiVerifyCreepMargins, ApiGetCreepMargins, {691, 692}},
     {72, 1, 1, 393, PENDING, {393}},
-    {73, 1, 1, 539, PENDING, {539}},
+    {73, 1, 1, 539, ApiSetPageSeparation, ApiVerifySingleValue, ApiGetPageSeparation, {539}},
     {74, 1, 1, 394, PENDING, {394}},
     {75, 1, 1, 10358, PENDING, {10358}},
-    {76, 1, 1, 218, PENDING, {218}},
-    {77, 1, 1, 219, PENDING, {219}},
-    {78, 1, 1, 220, PENDING, {220}},
-    {79, 1, 1, 543, PENDING, {543, 544, 545, 693, 694, 695, 696}},
+    {76, 1, 1, 218, ApiSetJobActionNow, ApiVerifySingleValue, ApiGetSingleValue, {218}},
+    {77, 1, 1, 219, ApiSetJobActionNow, ApiVerifySingleValue, ApiGetSingleValue, {219}},
+    {78, 1, 1, 220, ApiSetJobActionNow, ApiVerifySingleValue, ApiGetSingleValue, {220}},
+    {79, 1, 1, 543, ApiSetFolding, ApiVerifyFolding, ApiGetFolding, {543, 544, 545, 693, 694, 695, 696}},
 };
 
 constexpr StatusTableEntry kStatusHigh[kStatusHighLast - kStatusHighFirst + 1] = {
