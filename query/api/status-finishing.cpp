@@ -4,7 +4,9 @@
 // and the statuses whose change is also stored at once (preview printing and
 // the job actions).
 //
-// Each struct is 32 bytes with the values from +4 (a function switch at +28).
+// Each struct is 32 bytes with the values from +4 (a function switch at +28);
+// the shared families of status-values.h verify and read the switch statuses
+// and the pairs.
 // A set checks what it needs before it writes; what a refused set has written
 // the engine's rollback takes back, except what went to the settings ini.
 #include "core/model/item.h"
@@ -12,22 +14,20 @@
 #include "core/model/units.h"
 #include "core/settings/paths.h"
 #include "core/settings/store.h"
-#include "query/api/caps-dispatch.h"
 #include "query/api/session.h"
 #include "query/api/shared-tables.h"
 #include "query/api/status-finishing.h"
 #include "query/api/status-handlers.h"
+#include "query/api/status-values.h"
 #include "query/api/value-checks.h"
 #include "query/api/versions.h"
 #include "tables/item-ids.h"
 
 namespace {
 
-constexpr int32_t kStructSize = 32;
-constexpr uint32_t kSwitchAt = 28;
+constexpr auto kStructSize = static_cast<int32_t>(StatusItemValue::kSize);
 // The margin function is the switch of margin shift.
 constexpr uint32_t kStatusMarginShift = 18;
-constexpr uint32_t kCapsPreview = 87;
 // Index paper, the one media type that takes index rotation.
 constexpr uint64_t kMediaIndexPaper = 272;
 constexpr uint32_t kIndexRotationOff = 0;
@@ -56,11 +56,6 @@ bool MarginFunctionUsable(DriverContext* ctx) {
   return node && RuleIsOptionDisabled(node, 0, ctx) != 1;
 }
 
-bool CapsOffered(DriverContext* ctx, uint32_t caps) {
-  int32_t answer = ApiGetCaps(ctx, caps, nullptr);
-  return answer != 0 && answer != -1;
-}
-
 // The sub-type item of folding types 5, 6 and 7; 0 for the others.
 uint32_t FoldingSubTypeItem(uint32_t type) {
   switch (type) {
@@ -75,31 +70,15 @@ uint32_t FoldingSubTypeItem(uint32_t type) {
 
 // ---- margin group
 
-int32_t ApiSetEdgeCorner(DriverContext* ctx, uint32_t, void* value, uint8_t*, int32_t) {
+int32_t ApiSetEdgeCorner(DriverContext* ctx, uint32_t id, void* value, uint8_t*, int32_t) {
   if (!MarginFunctionUsable(ctx)) return -1;
-  uint32_t on = Word(value, kSwitchAt), corner = Word(value, 4);
-  if (on == 0) {
-    ItemSetValue(ctx, kItemQdmFunc2SelectEdgeCorner, 0);
-    return 1;
-  }
+  if (ApiSwitchValueOff(ctx, id, value)) return 1;
+  uint32_t on = Word(value, StatusSwitchValue::kSwitch), corner = Word(value, StatusSwitchValue::kValue);
   if (!ApiValueAllowed(ctx, kItemQdmCornerPosi, corner)) return -1;
   ItemSetValue(ctx, kItemQdmFuncSelectMargin, 1);
   ItemSetValue(ctx, kItemQdmFunc2SelectEdgeCorner, on);
   ItemSetValue(ctx, kItemQdmCornerPosi, corner);
   return 1;
-}
-
-int32_t ApiVerifyEdgeCorner(DriverContext* ctx, uint32_t, void* value, uint8_t*, int32_t) {
-  if (Word(value, kSwitchAt) == 0) return 1;
-  return On(ctx, kItemQdmFunc2SelectEdgeCorner) && ApiItemHolds(ctx, kItemQdmCornerPosi, value, 4) ? 1 : -1;
-}
-
-int32_t ApiGetEdgeCorner(DriverContext* ctx, uint32_t, void* value, uint32_t) {
-  if (value) {
-    ApiSetValueWord(value, 4, ItemGetValue(ctx, kItemQdmCornerPosi));
-    ApiSetValueWord(value, kSwitchAt, ItemGetValue(ctx, kItemQdmFunc2SelectEdgeCorner));
-  }
-  return kStructSize;
 }
 
 int32_t ApiSetMarginOverlap(DriverContext* ctx, uint32_t, void* value, uint8_t*, int32_t) {
@@ -125,14 +104,6 @@ int32_t ApiSetCrops(DriverContext* ctx, uint32_t, void* value, uint8_t*, int32_t
 int32_t ApiVerifyCrops(DriverContext* ctx, uint32_t, void* value, uint8_t*, int32_t) {
   if (!ApiItemHolds(ctx, kItemQdmFuncSelectCrops, value, 4)) return -1;
   return Word(value, 4) != 1 || ApiItemHolds(ctx, kItemQdmFuncSelectCropsFirst, value, 8) ? 1 : -1;
-}
-
-int32_t ApiGetCrops(DriverContext* ctx, uint32_t, void* value, uint32_t) {
-  if (value) {
-    ApiSetValueWord(value, 4, ItemGetValue(ctx, kItemQdmFuncSelectCrops));
-    ApiSetValueWord(value, 8, ItemGetValue(ctx, kItemQdmFuncSelectCropsFirst));
-  }
-  return kStructSize;
 }
 
 int32_t ApiSetCreepMargins(DriverContext* ctx, uint32_t, void* value, uint8_t*, int32_t) {
@@ -166,28 +137,13 @@ int32_t ApiGetCreepMargins(DriverContext* ctx, uint32_t, void* value, uint32_t) 
 // ---- fold (51)
 
 int32_t ApiSetFold(DriverContext* ctx, uint32_t id, void* value, uint8_t*, int32_t) {
-  uint32_t on = Word(value, kSwitchAt), type = Word(value, 4);
-  if (on == 0) {
-    ItemSetValue(ctx, kItemQdmFuncSelectFold, 0);
-    return 1;
-  }
+  if (ApiSwitchValueOff(ctx, id, value)) return 1;
+  uint32_t on = Word(value, StatusSwitchValue::kSwitch), type = Word(value, StatusSwitchValue::kValue);
   if (!ApiValueAllowed(ctx, kItemQdmFoldType, type)) return -1;
   if (ApiTrialSwitchOn(ctx, id, kItemQdmFuncSelectFold, kItemQdmFoldType, type) != 1) return -1;
   ItemSetValue(ctx, kItemQdmFoldType, type);
   ItemSetValue(ctx, kItemQdmFuncSelectFold, on);
   return 1;
-}
-
-int32_t ApiVerifyFold(DriverContext* ctx, uint32_t, void* value, uint8_t*, int32_t) {
-  return Word(value, kSwitchAt) == 0 || On(ctx, kItemQdmFuncSelectFold) ? 1 : -1;
-}
-
-int32_t ApiGetFold(DriverContext* ctx, uint32_t, void* value, uint32_t) {
-  if (value) {
-    ApiSetValueWord(value, 4, ItemGetValue(ctx, kItemQdmFoldType));
-    ApiSetValueWord(value, kSwitchAt, ItemGetValue(ctx, kItemQdmFuncSelectFold));
-  }
-  return kStructSize;
 }
 
 // ---- load share (61)
@@ -318,14 +274,13 @@ int32_t ApiGetFolding(DriverContext* ctx, uint32_t, void* value, uint32_t) {
 // ---- stored at once
 
 int32_t ApiSetPreview(DriverContext* ctx, uint32_t id, void* value, uint8_t* changed, int32_t mode) {
-  if (!CapsOffered(ctx, kCapsPreview)) return -1;
-  if (ApiSetSingleValue(ctx, id, value, changed, mode) != 1) return -1;
+  if (ApiSetGatedItem(ctx, id, value, changed, mode) != 1) return -1;
   StoreWriteItem(ctx->printer, ctx, ItemFindById(ctx, kItemQdmPreviewPrint), IniGetSettingsPath(ctx));
   return 1;
 }
 
 int32_t ApiGetPreview(DriverContext* ctx, uint32_t id, void* value, uint32_t version) {
-  if (!CapsOffered(ctx, kCapsPreview)) return -1;
+  if (!ApiStatusGateOpen(ctx, id)) return -1;
   StoreReadItemIni(ctx, ItemFindById(ctx, kItemQdmPreviewPrint), IniGetSettingsPath(ctx), nullptr, nullptr);
   return ApiGetSingleValue(ctx, id, value, version);
 }

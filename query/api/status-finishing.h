@@ -13,17 +13,16 @@
 // is missing or disabled by the rules; every change but edge corner turned off
 // switches the margin function on.
 
-// Edge and corner binding (68): +4 corner position, +28 switch.
+// Edge and corner binding (68): +4 corner position, +28 switch (verify and
+// get are the switch family's).
 int32_t ApiSetEdgeCorner(DriverContext* ctx, uint32_t id, void* value, uint8_t* changed, int32_t mode);
-int32_t ApiVerifyEdgeCorner(DriverContext* ctx, uint32_t id, void* value, uint8_t* changed, int32_t mode);
-int32_t ApiGetEdgeCorner(DriverContext* ctx, uint32_t id, void* value, uint32_t version);
 // Margin overlap (69): one value at +4 (verify and get are the one-value
 // handlers').
 int32_t ApiSetMarginOverlap(DriverContext* ctx, uint32_t id, void* value, uint8_t* changed, int32_t mode);
-// Crop marks (70): +4 crops, +8 on the first page too (read only when +4 is 1).
+// Crop marks (70): +4 crops, +8 on the first page too (read only when +4 is
+// 1; a get is the pair family's).
 int32_t ApiSetCrops(DriverContext* ctx, uint32_t id, void* value, uint8_t* changed, int32_t mode);
 int32_t ApiVerifyCrops(DriverContext* ctx, uint32_t id, void* value, uint8_t* changed, int32_t mode);
-int32_t ApiGetCrops(DriverContext* ctx, uint32_t id, void* value, uint32_t version);
 // Creep margins (71): +4 inside, +8 outside, in 0.1 mm (rounded down on the
 // way in, up on the way out); a read gives 0 and 0 while the margin function
 // is off.
@@ -32,10 +31,8 @@ int32_t ApiVerifyCreepMargins(DriverContext* ctx, uint32_t id, void* value, uint
 int32_t ApiGetCreepMargins(DriverContext* ctx, uint32_t id, void* value, uint32_t version);
 
 // ---- fold (51): +4 fold type, +28 switch; the type must hold with folding
-// tried on.
+// tried on (verify and get are the switch family's).
 int32_t ApiSetFold(DriverContext* ctx, uint32_t id, void* value, uint8_t* changed, int32_t mode);
-int32_t ApiVerifyFold(DriverContext* ctx, uint32_t id, void* value, uint8_t* changed, int32_t mode);
-int32_t ApiGetFold(DriverContext* ctx, uint32_t id, void* value, uint32_t version);
 
 // ---- load share (61): +4 the public choice 0-3, stored as the first offered
 // row of the load-share table; a paper-geometry conflict takes it back (last

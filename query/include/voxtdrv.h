@@ -251,6 +251,44 @@ VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COPY_GUARD_VALUE, position) == 136, "copy
 VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COPY_GUARD_VALUE, frame) == 148, "copy guard frame +148");
 VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_COPY_GUARD_VALUE) == VOXTDRV_COPY_GUARD_SIZE, "copy guard");
 
+/* ---- Colour and quality statuses with layouts of their own */
+
+#pragma pack(push, 1)
+
+/* Status 43, colour balance: set red, green, blue at +8; a read fills the
+ * settings and their text, line and image forms (red, green, blue each). */
+typedef struct VOXTDRV_COLOR_BALANCE_VALUE {
+  uint32_t version;
+  uint32_t unused;
+  int16_t red, green, blue;                   /* +8 */
+  int16_t textRed, textGreen, textBlue;       /* +14 */
+  int16_t lineRed, lineGreen, lineBlue;       /* +20 */
+  int16_t imageRed, imageGreen, imageBlue;    /* +26 */
+} VOXTDRV_COLOR_BALANCE_VALUE;
+
+/* Status 262, user quality: the print macro, the balance macro, the user
+ * print macro (32-39 stored quality 0-7, 160 the caller's own settings) and
+ * the user-macro switch. */
+typedef struct VOXTDRV_USER_QUALITY_VALUE {
+  uint32_t version;
+  uint32_t printMacro;      /* +4 */
+  uint32_t balanceMacro;    /* +8 */
+  uint32_t userPrintMacro;  /* +12 */
+  uint8_t unused[12];
+  uint32_t useUserMacro;    /* +28 */
+} VOXTDRV_USER_QUALITY_VALUE;
+
+#pragma pack(pop)
+
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_COLOR_BALANCE_VALUE) == 32, "colour balance value");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COLOR_BALANCE_VALUE, red) == 8, "red +8");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COLOR_BALANCE_VALUE, textRed) == 14, "text red +14");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COLOR_BALANCE_VALUE, lineRed) == 20, "line red +20");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COLOR_BALANCE_VALUE, imageBlue) == 30, "image blue +30");
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_USER_QUALITY_VALUE) == 32, "user quality value");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_USER_QUALITY_VALUE, userPrintMacro) == 12, "user print macro +12");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_USER_QUALITY_VALUE, useUserMacro) == 28, "switch +28");
+
 /* The changed-status report of VOXTDrvSetStatus: 32 bytes below interface
  * version 6, 64 from 6 on. Status n is bit 0x80 >> ((n - 1) % 8) of byte
  * (n - 1) / 8. */

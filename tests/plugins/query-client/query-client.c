@@ -21,12 +21,15 @@
  * offers margin shift, N-up layouts and paper rotation, with the settings
  * files C:\qst\match.qst (7 copies, a preset name and a two-line comment)
  * and C:\qst\foreign.qst (another machine's), and prints "statuses ok". With
- * "finishing" it sets and reads the margin group, fold, load share, index
- * rotation, page separation, folding, the job actions, preview printing, the
- * header and footer and the copy guard on a printer whose model offers them
- * (the margin function disabled in landscape), whose driver ini offers page
- * separation and whose machine has the TrueType family "Plain Sans", and
- * prints "finishing ok". */
+ * "values" it sets and reads the colour and quality statuses on a printer
+ * whose model offers adjustment by object, brightness, the manual-tray
+ * orientation and toner save, and prints "values ok". With "finishing" it
+ * sets and reads the margin group, fold, load share, index rotation, page
+ * separation, folding, the job actions, preview printing, the header and
+ * footer and the copy guard on a printer whose model offers them (the margin
+ * function disabled in landscape), whose driver ini offers page separation
+ * and whose machine has the TrueType family "Plain Sans", and prints
+ * "finishing ok". */
 #include <dirent.h>
 #include <dlfcn.h>
 #include <stdio.h>
@@ -316,6 +319,67 @@ static int StatusesScenario(void* lib, const char* printer) {
   EXPECT(setStatus(h, 1, &file, NULL, 0) == 0 && Copies(getStatus, h) == 7, "import the settings file");
   e.disable(h);
   printf("statuses ok\n");
+  return 0;
+}
+
+/* Sets a colour status by object: its 16-bit value at +8. */
+static int32_t SetObject(PFN_VOXTDrvSetStatus setStatus, VOXTDRV_HANDLE h, uint32_t id, int16_t value) {
+  VOXTDRV_OBJECT_VALUE v;
+  memset(&v, 0, sizeof v);
+  v.version = 1;
+  v.value = value;
+  return setStatus(h, id, &v, NULL, 0);
+}
+
+static int ValuesScenario(void* lib, const char* printer) {
+  Exports e;
+  VOXTDRV_OBJECT_VALUE object;
+  VOXTDRV_HANDLE h = Open(lib, printer, &e);
+  PFN_VOXTDrvGetLastError getLastError = e.getLastError;
+  PFN_VOXTDrvSetStatus setStatus = e.setStatus;
+  PFN_VOXTDrvGetStatus getStatus = e.getStatus;
+  int32_t level;
+
+  if (!h) return 1;
+  /* Adjustment by object (38) on the line object (257): brightness goes to
+   * the line form and the setting itself stays. */
+  EXPECT(SetObject(setStatus, h, 40, -7) == 0, "brightness -7");
+  EXPECT(SetSwitch(setStatus, h, 38, 1, 1, 0, 0, 0, 0) == 0 && SetSwitch(setStatus, h, 257, 1, 1, 0, 0, 0, 0) == 0,
+         "adjust the line object");
+  EXPECT(SetObject(setStatus, h, 40, 12) == 0, "brightness 12 for lines");
+  memset(&object, 0xEE, sizeof object);
+  EXPECT(getStatus(h, 40, &object, 0) == 32 && object.value == -7 && object.line == 12 && object.text == 0,
+         "brightness read: the setting at +8, the line form at +12");
+  EXPECT(SetObject(setStatus, h, 40, 99) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED, "brightness past its range");
+
+  /* Colour mode 255: refused (this model does not show the colour mode). */
+  EXPECT(SetObject(setStatus, h, 39, 255) == -1 && getLastError(h) == VOXTDRV_ERROR_NOT_AVAILABLE, "colour mode 255");
+
+  /* Manual-tray orientation: the switch off keeps the orientation. */
+  EXPECT(SetSwitch(setStatus, h, 58, 1, 1, 1, 0, 0, 0) == 0 && ReadWord(getStatus, h, 58, 8) == 1, "portrait in the manual tray");
+  EXPECT(SetSwitch(setStatus, h, 58, 1, 0, 0, 0, 0, 0) == 0 && ReadWord(getStatus, h, 58, 4) == 0 &&
+             ReadWord(getStatus, h, 58, 8) == 1,
+         "manual-tray orientation off");
+
+  /* Toner save: the switch off keeps the level; with one level offered only
+   * that level turns it on. */
+  level = ReadWord(getStatus, h, 264, 4);
+  EXPECT(SetSwitch(setStatus, h, 264, 1, level + 1, 0, 0, 0, 0) == 0 && ReadWord(getStatus, h, 264, 4) == level &&
+             ReadWord(getStatus, h, 264, 28) == 0,
+         "toner save off keeps the level");
+  EXPECT(SetSwitch(setStatus, h, 264, 1, level + 1, 0, 0, 0, 1) == -1, "toner save at a level not offered");
+  EXPECT(SetSwitch(setStatus, h, 264, 1, level, 0, 0, 0, 1) == 0 && ReadWord(getStatus, h, 264, 28) == 1,
+         "toner save on");
+
+  /* 37 is a disabled row. */
+  EXPECT(SetSwitch(setStatus, h, 37, 1, 0, 0, 0, 0, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_NOT_AVAILABLE,
+         "status 37");
+  /* Font reduction is read only. */
+  EXPECT(SetSwitch(setStatus, h, 75, 1, 0, 0, 0, 0, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_GENERAL &&
+             ReadWord(getStatus, h, 75, 4) != -99,
+         "font reduction read only");
+  e.disable(h);
+  printf("values ok\n");
   return 0;
 }
 
@@ -627,11 +691,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (strcmp(argv[3], "status") == 0 || strcmp(argv[3], "devmode") == 0 || strcmp(argv[3], "caps") == 0 ||
-      strcmp(argv[3], "exc") == 0 || strcmp(argv[3], "statuses") == 0 || strcmp(argv[3], "finishing") == 0) {
+      strcmp(argv[3], "exc") == 0 || strcmp(argv[3], "statuses") == 0 || strcmp(argv[3], "values") == 0 ||
+      strcmp(argv[3], "finishing") == 0) {
     int rc = strcmp(argv[3], "status") == 0    ? StatusScenario(lib, argv[2])
              : strcmp(argv[3], "devmode") == 0 ? DevmodeScenario(lib, argv[2])
              : strcmp(argv[3], "caps") == 0    ? CapsScenario(lib, argv[2])
              : strcmp(argv[3], "exc") == 0     ? ExcScenario(lib, argv[2])
+             : strcmp(argv[3], "values") == 0  ? ValuesScenario(lib, argv[2])
              : strcmp(argv[3], "finishing") == 0 ? FinishingScenario(lib, argv[2])
                                                : StatusesScenario(lib, argv[2]);
     dlclose(lib);
