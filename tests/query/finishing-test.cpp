@@ -244,6 +244,22 @@ TEST_F(Finishing, HeaderFooterOffKeepsFontAndMargin) {
   EXPECT_STREQ(read.text, "Draft");
 }
 
+// Struct version 2 comes with interface version 10, version 1 with 8: a
+// read of a version the interface lacks answers last error 6, a change -1.
+TEST_F(Finishing, HeaderFooterStructVersionsByInterface) {
+  Use(9);
+  VOXTDRV_HEADER_FOOTER_VALUE v = Header(2, 1), read{};
+  EXPECT_EQ(ApiSetStatus(ctx, 47, &v, nullptr, 0), -1);
+  EXPECT_EQ(ApiGetStatus(ctx, 47, &read, 0), -1);
+  EXPECT_EQ(LastError(), 6);
+  EXPECT_EQ(ApiGetStatus(ctx, 47, &read, 1), VOXTDRV_HEADER_FOOTER_SIZE_V1);
+  v.version = 1;
+  EXPECT_EQ(ApiSetStatus(ctx, 47, &v, nullptr, 0), 0);
+  Use(7);
+  EXPECT_EQ(ApiGetStatus(ctx, 47, &read, 1), -1);
+  EXPECT_EQ(LastError(), 6);
+}
+
 class FinishingWithOrder : public Finishing {
  protected:
   void PrepareModel() override {
