@@ -7,6 +7,7 @@
 // Each struct is 32 bytes with the values from +4 (a function switch at +28);
 // the shared families of status-values.h verify and read the switch statuses
 // and the pairs.
+//
 // A set checks what it needs before it writes; what a refused set has written
 // the engine's rollback takes back, except what went to the settings ini.
 #include "core/model/item.h"
@@ -52,7 +53,7 @@ uint32_t ToTenthMm(uint64_t v) {
 // The margin group's gate: the margin function has a model node that the
 // rules do not disable.
 bool MarginFunctionUsable(DriverContext* ctx) {
-  const ModelNode* node = ApiFindItemNode(ApiFindStatusSwitch(kStatusMarginShift, nullptr), ctx);
+  const ModelNode* node = ApiMarginFunctionNode(ctx);
   return node && RuleIsOptionDisabled(node, 0, ctx) != 1;
 }
 
@@ -67,6 +68,10 @@ uint32_t FoldingSubTypeItem(uint32_t type) {
 }
 
 }  // namespace
+
+const ModelNode* ApiMarginFunctionNode(DriverContext* ctx) {
+  return ApiFindItemNode(ApiFindStatusSwitch(kStatusMarginShift, nullptr), ctx);
+}
 
 // ---- margin group
 

@@ -8,10 +8,14 @@
 #include <cstdint>
 
 #include "core/model/context.h"
+#include "core/model/model-records.h"
 
 // ---- margin group (68-71): refused while the margin function's model node
 // is missing or disabled by the rules; every change but edge corner turned off
 // switches the margin function on.
+
+// The model node of the margin function (the switch of margin shift), or null.
+const ModelNode* ApiMarginFunctionNode(DriverContext* ctx);
 
 // Edge and corner binding (68): +4 corner position, +28 switch (verify and
 // get are the switch family's).

@@ -52,7 +52,7 @@ const char* TextSetting(DriverContext* ctx, uint32_t item, uint32_t* size) {
 // Writes the caller's text (checked to end within its field) to the setting.
 void WriteText(DriverContext* ctx, uint32_t item, const char* text, uint32_t capacity) {
   ItemRecord* record = ItemFindById(ctx, item);
-  if (!record || ItemGetSize(record) > kTextBytesMax) return;
+  if (!record || ItemGetSize(record) == 0 || ItemGetSize(record) > kTextBytesMax) return;
   char bytes[kTextBytesMax] = {};
   std::memcpy(bytes, text, strnlen(text, std::min(capacity, ItemGetSize(record) - 1)));
   ItemWriteBytes(ctx, record, bytes);
@@ -100,7 +100,6 @@ constexpr uint32_t kHeaderOrderAt = 104;
 constexpr uint32_t kHeaderParts = 0x7;
 // Text kind 2: the caller's own text.
 constexpr uint32_t kHeaderOwnText = 2;
-constexpr uint32_t kStatusMarginShift = 18;
 constexpr uint32_t kCapsHeaderOrder = 79;
 
 // A printed part: its bit, switch, and position and format items at +at and
@@ -237,7 +236,7 @@ int ApiIsPrintableFieldText(const char* field, uint32_t capacity) {
 
 int32_t ApiSetHeaderFooter(DriverContext* ctx, uint32_t id, void* value, uint8_t*, int32_t) {
   if (ApiGateStructVersion(ctx, id, VersionOf(value), false) < 0) return -1;
-  const ModelNode* margin = ApiFindItemNode(ApiFindStatusSwitch(kStatusMarginShift, nullptr), ctx);
+  const ModelNode* margin = ApiMarginFunctionNode(ctx);
   if (margin && RuleIsOptionDisabled(margin, 0, ctx) == 1) return -1;
   uint32_t parts = Word(value, 4) & kHeaderParts;
   ApiSetValueWord(value, 4, parts);
