@@ -219,8 +219,9 @@ int32_t ApiVerifyUserQuality(DriverContext* ctx, uint32_t, void* value, uint8_t*
     const Macros macros = MacrosOffered(ctx);
     if (macros.print && !ApiItemHolds(ctx, kItemQdmPrintMacro, value, kPrintMacroAt)) return -1;
     if (macros.balance) {
-      if (!ApiItemHolds(ctx, kItemQdmBalanceMacro, value, kBalanceMacroAt)) return -1;
+      // Balance macro 32 loaded a stored quality, which decides the rest.
       if (ApiValueWord(value, kBalanceMacroAt) == kStoredQualityFirst) return 1;
+      if (!ApiItemHolds(ctx, kItemQdmBalanceMacro, value, kBalanceMacroAt)) return -1;
     }
   }
   return ApiItemHolds(ctx, kItemQdmUseUserMacro, value, kUseMacroAt) ? 1 : -1;

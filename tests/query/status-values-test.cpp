@@ -160,5 +160,88 @@ TEST_F(ColourStatuses, CapabilityGates) {
   EXPECT_EQ(ItemGetValue(ctx, kItemQdmFunc2SelectJobErr), 0u);
 }
 
+
+// The sample model with user print macros: print macros 0-3, balance macros
+// and the user qualities, and brightness.
+constexpr char kUserQualityModel[] = R"(
+*OpenUI *QPD_IDC_PRINTQUALITY_CHOICE_USER: PickOne
+*DefaultQPD_IDC_PRINTQUALITY_CHOICE_USER: BF_USE_USER_MACRO_OFF
+*QPD_IDC_PRINTQUALITY_CHOICE_USER BF_USE_USER_MACRO_OFF: ""
+*QPD_IDC_PRINTQUALITY_CHOICE_USER BF_USE_USER_MACRO_ON: ""
+*CloseUI: *QPD_IDC_PRINTQUALITY_CHOICE_USER
+
+*OpenUI *QPD_RADIOLIST_3: PickOne
+*DefaultQPD_RADIOLIST_3: IDC_PRINT_MACRO_0
+*QPD_RADIOLIST_3 IDC_PRINT_MACRO_0: ""
+*QPD_RADIOLIST_3 IDC_PRINT_MACRO_1: ""
+*QPD_RADIOLIST_3 IDC_PRINT_MACRO_2: ""
+*CloseUI: *QPD_RADIOLIST_3
+
+*OpenUI *QPD_RADIOLIST_4: PickOne
+*DefaultQPD_RADIOLIST_4: IDC_BALANCE_MACRO_16
+*QPD_RADIOLIST_4 IDC_BALANCE_MACRO_16: ""
+*QPD_RADIOLIST_4 IDC_BALANCE_MACRO_17: ""
+*QPD_RADIOLIST_4 IDC_BALANCE_MACRO_32: ""
+*CloseUI: *QPD_RADIOLIST_4
+
+*OpenUI *QPD_IDC_PRINTQUALITY_CHOICE_USER_TYPE: PickOne
+*DefaultQPD_IDC_PRINTQUALITY_CHOICE_USER_TYPE: IDS_QUALITY_KEY1
+*QPD_IDC_PRINTQUALITY_CHOICE_USER_TYPE IDS_QUALITY_KEY1: ""
+*QPD_IDC_PRINTQUALITY_CHOICE_USER_TYPE IDS_QUALITY_KEY2: ""
+*QPD_IDC_PRINTQUALITY_CHOICE_USER_TYPE IDS_QUALITY_KEY_NONE: ""
+*CloseUI: *QPD_IDC_PRINTQUALITY_CHOICE_USER_TYPE
+
+*OpenUI *QPD_IDC_USER_QUALITY_EDIT_BRIGHTNESS: Numeric
+*NumericValue: 0 "3 0 -50 50 0 0 1 1"
+*CloseUI: *QPD_IDC_USER_QUALITY_EDIT_BRIGHTNESS
+)";
+
+class UserQualityStatus : public ColourStatuses {
+ protected:
+  UserQualityStatus() { extraModel = kUserQualityModel; }
+
+  int32_t SetQuality(uint32_t print, uint32_t balance, uint32_t user, uint32_t use) {
+    VOXTDRV_USER_QUALITY_VALUE v{};
+    v.version = 1;
+    v.printMacro = print;
+    v.balanceMacro = balance;
+    v.userPrintMacro = user;
+    v.useUserMacro = use;
+    return ApiSetStatus(ctx, 262, &v, nullptr, 0);
+  }
+};
+
+// While the model offers user macros, the quality statuses wait for the API
+// quality mode: the user macro switched on with the caller's own settings
+// (160). Switching the macro off takes the print macro; a macro the model
+// lacks is refused and leaves the switch as it was.
+TEST_F(UserQualityStatus, ApiQualityModeOpensTheQualityStatuses) {
+  ASSERT_NE(ApiGetCaps(ctx, 270, nullptr), 0);
+  ApiSetLastError(ctx, 0);
+  EXPECT_EQ(SetObject(40, 5), -1);
+  EXPECT_EQ(LastError(), 1000);
+
+  ASSERT_EQ(SetQuality(0, 0, 160, 1), 0);
+  EXPECT_EQ(ItemGetValue(ctx, kItemQdmUseUserMacro), 1u);
+  EXPECT_EQ(ItemGetValue(ctx, kItemQdmUserPrintMacro), 160u);
+  EXPECT_EQ(SetObject(40, 5), 0);
+  VOXTDRV_USER_QUALITY_VALUE got{};
+  ASSERT_EQ(ApiGetStatus(ctx, 262, &got, 0), 32);
+  EXPECT_EQ(got.userPrintMacro, 160u);
+  EXPECT_EQ(got.useUserMacro, 1u);
+
+  ASSERT_GT(ApiGetCaps(ctx, 266, nullptr), 0);
+  EXPECT_EQ(SetQuality(7, 17, 160, 0), -1);
+  EXPECT_EQ(ItemGetValue(ctx, kItemQdmUseUserMacro), 1u);
+  // With the macro off the balance macro follows the print quality (17 at
+  // 600 dpi).
+  EXPECT_EQ(SetQuality(2, 17, 160, 0), 0);
+  EXPECT_EQ(ItemGetValue(ctx, kItemQdmUseUserMacro), 0u);
+  EXPECT_EQ(ItemGetValue(ctx, kItemQdmPrintMacro), 2u);
+  ApiSetLastError(ctx, 0);
+  EXPECT_EQ(SetObject(40, 6), -1);
+  EXPECT_EQ(LastError(), 1000);
+}
+
 }  // namespace
 }  // namespace voxt::test
