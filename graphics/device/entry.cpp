@@ -8,6 +8,7 @@
 #include "core/model/sys-services.h"
 #include "graphics/device/hooks-pending.h"
 #include "graphics/device/pdev.h"
+#include "graphics/draw/path-hooks.h"
 #include "graphics/job/job-output.h"
 #include "graphics/settings/forms.h"
 #include "platform/base.h"
@@ -26,9 +27,9 @@ const DRVFN kHooks[kGrHookCount] = {
     {INDEX_DrvResetPDEV, Hook(DrvResetPDEV)},
     {INDEX_DrvRealizeBrush, Hook(GrPendingRealizeBrush)},
     {INDEX_DrvDitherColor, Hook(GrPendingDitherColor)},
-    {INDEX_DrvStrokePath, Hook(GrPendingStrokePath)},
-    {INDEX_DrvFillPath, Hook(GrPendingFillPath)},
-    {INDEX_DrvStrokeAndFillPath, Hook(GrPendingStrokeAndFillPath)},
+    {INDEX_DrvStrokePath, Hook(DrvStrokePath)},
+    {INDEX_DrvFillPath, Hook(DrvFillPath)},
+    {INDEX_DrvStrokeAndFillPath, Hook(DrvStrokeAndFillPath)},
     {INDEX_DrvBitBlt, Hook(GrPendingBitBlt)},
     {INDEX_DrvCopyBits, Hook(GrPendingCopyBits)},
     {INDEX_DrvStretchBlt, Hook(GrPendingStretchBlt)},

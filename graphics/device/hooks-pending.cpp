@@ -20,9 +20,6 @@ LONG_PTR GrPendingRealizeBrush() { return NotBuilt(); }
 LONG_PTR GrPendingDitherColor() { return NotBuilt(); }
 LONG_PTR GrPendingIcmCreateColorTransform() { return NotBuilt(); }
 LONG_PTR GrPendingIcmDeleteColorTransform() { return NotBuilt(); }
-LONG_PTR GrPendingStrokePath() { return NotBuilt(); }
-LONG_PTR GrPendingFillPath() { return NotBuilt(); }
-LONG_PTR GrPendingStrokeAndFillPath() { return NotBuilt(); }
 LONG_PTR GrPendingBitBlt() { return NotBuilt(); }
 LONG_PTR GrPendingCopyBits() { return NotBuilt(); }
 LONG_PTR GrPendingStretchBlt() { return NotBuilt(); }

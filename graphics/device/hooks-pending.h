@@ -15,10 +15,6 @@ LONG_PTR GrPendingRealizeBrush();
 LONG_PTR GrPendingDitherColor();
 LONG_PTR GrPendingIcmCreateColorTransform();
 LONG_PTR GrPendingIcmDeleteColorTransform();
-// Comes with paths and lines.
-LONG_PTR GrPendingStrokePath();
-LONG_PTR GrPendingFillPath();
-LONG_PTR GrPendingStrokeAndFillPath();
 // Comes with bit-block transfers and images.
 LONG_PTR GrPendingBitBlt();
 LONG_PTR GrPendingCopyBits();
