@@ -111,12 +111,21 @@ BOOL Stroke(PhysicalDevice* pdev, SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFOR
 }
 
 // A fill, then (when the fill gave anything but FALSE) a stroke with the fill's
-// mix.
+// mix. A part that failed with DDI_ERROR makes the call answer it (with that
+// part's error): what it should have drawn is not on the page.
 BOOL FillThenStroke(PhysicalDevice* pdev, SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,
                     BRUSHOBJ* pboStroke, LINEATTRS* la, BRUSHOBJ* pboFill, POINTL* org, MIX mixFill,
                     FLONG flOptions) {
-  if (!Fill(pdev, pso, ppo, pco, pboFill, org, mixFill, flOptions)) return FALSE;
-  return Stroke(pdev, pso, ppo, pco, pxo, pboStroke, org, la, mixFill) ? TRUE : FALSE;
+  const BOOL fill = Fill(pdev, pso, ppo, pco, pboFill, org, mixFill, flOptions);
+  if (!fill) return FALSE;
+  const DWORD fillError = GetLastError();
+  const BOOL stroke = Stroke(pdev, pso, ppo, pco, pxo, pboStroke, org, la, mixFill);
+  if (fill == kDdiError) {
+    SetLastError(fillError);
+    return kDdiError;
+  }
+  if (stroke == kDdiError) return kDdiError;
+  return stroke ? TRUE : FALSE;
 }
 
 }  // namespace

@@ -45,23 +45,6 @@ class PathHookTest : public JobTest {
     EXPECT_TRUE(PATHOBJ_bCloseFigure(ppo));
     return ppo;
   }
-  // The commands written since the last call: opcode and bytes.
-  std::vector<std::vector<uint8_t>> Commands() {
-    decode::Stream s = Flushed();
-    captured.bytes.clear();
-    EXPECT_FALSE(s.damage.found) << s.damage.what;
-    std::vector<std::vector<uint8_t>> out;
-    if (s.pages.empty()) return out;
-    for (const decode::Command& c : s.pages[0].commands)
-      out.emplace_back(s.pages[0].bytes.begin() + static_cast<long>(c.pageOffset),
-                       s.pages[0].bytes.begin() + static_cast<long>(c.pageOffset + c.length));
-    return out;
-  }
-  std::vector<uint8_t> Opcodes() {
-    std::vector<uint8_t> ops;
-    for (const auto& c : Commands()) ops.push_back(c[0]);
-    return ops;
-  }
 
   HSURF bitmap = nullptr;
   SURFOBJ* so = nullptr;
@@ -78,7 +61,7 @@ TEST_F(PathHookTest, AStrokeSendsItsStateThenThePath) {
   const RECTL box{0, 0, 10, 10};
   ASSERT_TRUE(VxEngSetClipRects(clip, 1, &box));
   ASSERT_EQ(DrvStrokePath(so, square, clip, identity, red, nullptr, &cosmetic, kCopyPen), TRUE);
-  std::vector<std::vector<uint8_t>> cmds = Commands();
+  std::vector<std::vector<uint8_t>> cmds = TakeCommands();
   std::vector<uint8_t> ops;
   for (const auto& c : cmds) ops.push_back(c[0]);
   EXPECT_EQ(ops, (std::vector<uint8_t>{kOpLinePen, kOpLineStyle, kOpLineCap, kOpLineJoin, kOpBrush, kOpMix, kOpRop,
@@ -92,15 +75,15 @@ TEST_F(PathHookTest, AStrokeSendsItsStateThenThePath) {
   // The same stroke again sends only its path; another mix its mode and
   // operation.
   ASSERT_EQ(DrvStrokePath(so, square, clip, identity, red, nullptr, &cosmetic, kCopyPen), TRUE);
-  EXPECT_EQ(Opcodes(), std::vector<uint8_t>{kOpLinePath});
+  EXPECT_EQ(TakeOpcodes(), std::vector<uint8_t>{kOpLinePath});
   ASSERT_EQ(DrvStrokePath(so, square, clip, identity, red, nullptr, &cosmetic, R2_XORPEN | R2_NOP << 8), TRUE);
-  EXPECT_EQ(Opcodes(), (std::vector<uint8_t>{kOpMix, kOpRop, kOpColour, kOpLinePath}));
+  EXPECT_EQ(TakeOpcodes(), (std::vector<uint8_t>{kOpMix, kOpRop, kOpColour, kOpLinePath}));
   EngDeleteClip(clip);
 }
 
 TEST_F(PathHookTest, FillsAndStrokeAndFillByFillMode) {
   ASSERT_EQ(DrvFillPath(so, square, nullptr, blue, nullptr, kCopyPen, FP_WINDINGMODE), TRUE);
-  std::vector<std::vector<uint8_t>> cmds = Commands();
+  std::vector<std::vector<uint8_t>> cmds = TakeCommands();
   ASSERT_EQ(cmds.size(), 5u);
   EXPECT_EQ(cmds[0][0], kOpBrush);
   EXPECT_EQ(cmds[1], (std::vector<uint8_t>{kOpColour, 12, 0x09, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}));
@@ -110,7 +93,7 @@ TEST_F(PathHookTest, FillsAndStrokeAndFillByFillMode) {
   ASSERT_EQ(DrvStrokeAndFillPath(so, square, nullptr, identity, red, &cosmetic, blue, nullptr, kCopyPen,
                                  FP_ALTERNATEMODE),
             TRUE);
-  cmds = Commands();
+  cmds = TakeCommands();
   std::vector<uint8_t> ops;
   for (const auto& c : cmds) ops.push_back(c[0]);
   EXPECT_EQ(ops, (std::vector<uint8_t>{kOpLinePen, kOpLineStyle, kOpLineCap, kOpLineJoin, kOpColour, kOpLinePath}));
@@ -139,7 +122,7 @@ TEST_F(PathHookTest, LargePathsGoToTheEngineOnlyWithTheSetting) {
     DrvStrokePath(so, big, nullptr, identity, red, nullptr, &wide, kCopyPen);
     DrvStrokeAndFillPath(so, big, nullptr, identity, red, &wide, blue, nullptr, kCopyPen, FP_ALTERNATEMODE);
     size_t pathCommands = 0;
-    for (uint8_t op : Opcodes()) pathCommands += op == kOpLinePath;
+    for (uint8_t op : TakeOpcodes()) pathCommands += op == kOpLinePath;
     EXPECT_EQ(pathCommands, k.path ? 3u : 0u);
   }
   // A cosmetic stroke and fill of a large path: the engine fills, the printer
@@ -149,7 +132,7 @@ TEST_F(PathHookTest, LargePathsGoToTheEngineOnlyWithTheSetting) {
                                  FP_ALTERNATEMODE),
             TRUE);
   std::vector<uint8_t> kinds;
-  for (const auto& c : Commands())
+  for (const auto& c : TakeCommands())
     if (c[0] == kOpLinePath) kinds.push_back(c[2]);
   EXPECT_EQ(kinds, std::vector<uint8_t>{kPathStroke | kPathClosed});
 }
@@ -165,11 +148,11 @@ TEST_F(PathHookTest, StrokesThePrinterCannotDrawAndFailures) {
   BRUSHOBJ pattern{0xFFFFFFFF, nullptr, 0};
   EXPECT_EQ(DrvStrokePath(so, square, nullptr, identity, &pattern, nullptr, &cosmetic, kCopyPen), FALSE);
   EXPECT_EQ(DrvStrokePath(so, square, nullptr, identity, red, nullptr, &styledWide, kCopyPen), FALSE);
-  EXPECT_TRUE(Commands().empty());
+  EXPECT_TRUE(TakeCommands().empty());
   // Without its style the wide line is the printer's.
   styledWide.cstyle = 0;
   ASSERT_EQ(DrvStrokePath(so, square, nullptr, identity, red, nullptr, &styledWide, kCopyPen), TRUE);
-  EXPECT_EQ(Commands()[0], (std::vector<uint8_t>{kOpLinePen, 1, 3, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(TakeCommands()[0], (std::vector<uint8_t>{kOpLinePen, 1, 3, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
 
   // A fill without a brush.
   const BOOL error = static_cast<BOOL>(DDI_ERROR);
@@ -181,7 +164,15 @@ TEST_F(PathHookTest, StrokesThePrinterCannotDrawAndFailures) {
               error);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
   }
-  Commands();
+  TakeCommands();
+  // A fill brush the engine cannot realise: the stroke still goes, the call
+  // fails rather than report the missing fill as drawn.
+  SetLastError(0);
+  EXPECT_EQ(DrvStrokeAndFillPath(so, square, nullptr, identity, red, &cosmetic, &pattern, nullptr, kCopyPen,
+                                 FP_ALTERNATEMODE),
+            error);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+  EXPECT_EQ(TakeCommands().back()[2], kPathStroke | kPathClosed);
   // A device that is not one.
   pdev->endMagic = 0;
   EXPECT_EQ(DrvFillPath(so, square, nullptr, blue, nullptr, kCopyPen, FP_ALTERNATEMODE), error);
@@ -194,7 +185,7 @@ TEST_F(PathHookTest, StrokesThePrinterCannotDrawAndFailures) {
   pdev->flags |= kPdevAbort;
   EXPECT_EQ(DrvStrokePath(so, square, nullptr, identity, red, nullptr, &cosmetic, kCopyPen), FALSE);
   pdev->flags &= ~kPdevAbort;
-  EXPECT_TRUE(Commands().empty());
+  EXPECT_TRUE(TakeCommands().empty());
 }
 
 }  // namespace

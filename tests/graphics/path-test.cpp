@@ -9,9 +9,6 @@
 namespace voxt::test {
 namespace {
 
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-int32_t S32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
-
 // One figure: a start point, then line points or Bezier points (3 a curve).
 struct FigureSpec {
   std::vector<POINTFIX> points;
@@ -44,19 +41,6 @@ class PathTest : public JobTest {
   // A closed rectangle in 28.4 units.
   static FigureSpec Box(FIX l, FIX t, FIX r, FIX b) { return {{{l, t}, {r, t}, {r, b}, {l, b}}, false, true}; }
 
-  // The commands written since the last call, split by the decoder.
-  std::vector<std::vector<uint8_t>> Commands() {
-    decode::Stream s = Flushed();
-    captured.bytes.clear();
-    EXPECT_FALSE(s.damage.found) << s.damage.what;
-    std::vector<std::vector<uint8_t>> out;
-    if (s.pages.empty()) return out;
-    for (const decode::Command& c : s.pages[0].commands)
-      out.emplace_back(s.pages[0].bytes.begin() + static_cast<long>(c.pageOffset),
-                       s.pages[0].bytes.begin() + static_cast<long>(c.pageOffset + c.length));
-    return out;
-  }
-
   std::vector<PATHOBJ*> paths;
 };
 
@@ -66,13 +50,13 @@ std::vector<FigureSpec> ReadFigures(const uint8_t* p, size_t n) {
   size_t at = 0;
   while (at < n) {
     FigureSpec f;
-    const uint32_t count = U32(p + at);
-    f.points.push_back({S32(p + at + 4), S32(p + at + 8)});
+    const uint32_t count = LeU32(p + at);
+    f.points.push_back({LeS32(p + at + 4), LeS32(p + at + 8)});
     at += 12;
     for (uint32_t i = 0; i < count; ++i) {
-      const bool curve = U32(p + at) == 1;
+      const bool curve = LeU32(p + at) == 1;
       f.bezier = f.bezier || curve;
-      for (int k = 0; k < (curve ? 3 : 1); ++k) f.points.push_back({S32(p + at + 4 + 8 * k), S32(p + at + 8 + 8 * k)});
+      for (int k = 0; k < (curve ? 3 : 1); ++k) f.points.push_back({LeS32(p + at + 4 + 8 * k), LeS32(p + at + 8 + 8 * k)});
       at += curve ? 28 : 12;
     }
     out.push_back(f);
@@ -93,30 +77,30 @@ TEST_F(PathTest, StrokeOfClosedFiguresGoesFigureByFigureAndFillGoesWhole) {
   PATHOBJ* ppo = Make({a, b});
 
   ASSERT_NE(PathEmit(pdev, ppo, kPathStroke), nullptr);
-  std::vector<std::vector<uint8_t>> cmds = Commands();
+  std::vector<std::vector<uint8_t>> cmds = TakeCommands();
   ASSERT_EQ(cmds.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
     const std::vector<uint8_t>& c = cmds[i];
     EXPECT_EQ(c[0], kOpLinePath);
     EXPECT_EQ(c[2], kPathStroke | kPathClosed);
-    EXPECT_EQ(U32(&c[4]), c.size());
+    EXPECT_EQ(LeU32(&c[4]), c.size());
     EXPECT_EQ(c.size(), 28u + 12 + 3 * 12);
-    EXPECT_EQ(S32(&c[8]), -2);  // -24 / 16 rounded down
-    EXPECT_EQ(S32(&c[12]), 1);
-    EXPECT_EQ(S32(&c[16]), 40);
-    EXPECT_EQ(S32(&c[20]), 50);  // 801 / 16
-    EXPECT_EQ(U32(&c[24]), 3u * 3 + 3);
+    EXPECT_EQ(LeS32(&c[8]), -2);  // -24 / 16 rounded down
+    EXPECT_EQ(LeS32(&c[12]), 1);
+    EXPECT_EQ(LeS32(&c[16]), 40);
+    EXPECT_EQ(LeS32(&c[20]), 50);  // 801 / 16
+    EXPECT_EQ(LeU32(&c[24]), 3u * 3 + 3);
     const std::vector<FigureSpec> back = ReadFigures(&c[28], c.size() - 28);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_TRUE(SamePoints(back[0].points, (i == 0 ? a : b).points));
   }
 
   ASSERT_NE(PathEmit(pdev, ppo, kPathFillAlternate), nullptr);
-  cmds = Commands();
+  cmds = TakeCommands();
   ASSERT_EQ(cmds.size(), 1u);
   const std::vector<uint8_t>& c = cmds[0];
   EXPECT_EQ(c[2], kPathFillAlternate | kPathSeveralFigures | kPathClosed);  // 0x19
-  EXPECT_EQ(U32(&c[24]), 2u * (3 * 3 + 3) + 1);
+  EXPECT_EQ(LeU32(&c[24]), 2u * (3 * 3 + 3) + 1);
   const std::vector<FigureSpec> back = ReadFigures(&c[28], c.size() - 28);
   ASSERT_EQ(back.size(), 2u);
   EXPECT_TRUE(SamePoints(back[1].points, b.points));
@@ -130,25 +114,25 @@ TEST_F(PathTest, BezierMarksTheCommandAndEveryLaterFigure) {
 
   // A stroke with a closed figure among several: 18, then 17 from the curve on.
   ASSERT_NE(PathEmit(pdev, ppo, kPathStroke), nullptr);
-  std::vector<std::vector<uint8_t>> cmds = Commands();
+  std::vector<std::vector<uint8_t>> cmds = TakeCommands();
   ASSERT_EQ(cmds.size(), 3u);
   EXPECT_EQ(cmds[0][0], kOpLinePath);
   EXPECT_EQ(cmds[1][0], kOpCurvePath);
   EXPECT_EQ(cmds[2][0], kOpCurvePath);
   EXPECT_EQ(cmds[0][2], kPathStroke | kPathClosed);
   EXPECT_EQ(cmds[1][2], kPathStroke);
-  EXPECT_EQ(U32(&cmds[1][24]), 2u * 7 + 3);
-  EXPECT_EQ(U32(&cmds[1][28]), 2u);  // two Bezier segments
+  EXPECT_EQ(LeU32(&cmds[1][24]), 2u * 7 + 3);
+  EXPECT_EQ(LeU32(&cmds[1][28]), 2u);  // two Bezier segments
   EXPECT_TRUE(SamePoints(ReadFigures(&cmds[1][28], cmds[1].size() - 28)[0].points, curve.points));
 
   // Open figures only: one command, even for a stroke.
   PATHOBJ* open = Make({curve, after});
   ASSERT_NE(PathEmit(pdev, open, kPathStrokeFillWinding), nullptr);
-  cmds = Commands();
+  cmds = TakeCommands();
   ASSERT_EQ(cmds.size(), 1u);
   EXPECT_EQ(cmds[0][0], kOpCurvePath);
   EXPECT_EQ(cmds[0][2], kPathStrokeFillWinding | kPathSeveralFigures);
-  EXPECT_EQ(U32(&cmds[0][24]), 2u * 7 + 3 + 3 + 3 + 1);
+  EXPECT_EQ(LeU32(&cmds[0][24]), 2u * 7 + 3 + 3 + 3 + 1);
 }
 
 TEST_F(PathTest, ThousandsOfPointsCrossTheCommandBlocksIntact) {
@@ -158,11 +142,11 @@ TEST_F(PathTest, ThousandsOfPointsCrossTheCommandBlocksIntact) {
   PATHOBJ* ppo = Make({zigzag});
   ASSERT_GT(4000u * 12, kCommandBlockData);
   ASSERT_NE(PathEmit(pdev, ppo, kPathFillWinding), nullptr);
-  const std::vector<std::vector<uint8_t>> cmds = Commands();
+  const std::vector<std::vector<uint8_t>> cmds = TakeCommands();
   ASSERT_EQ(cmds.size(), 1u);
   const std::vector<uint8_t>& c = cmds[0];
   EXPECT_EQ(c.size(), 28u + 12 + 3999 * 12);
-  EXPECT_EQ(U32(&c[24]), 3999u * 3 + 3);
+  EXPECT_EQ(LeU32(&c[24]), 3999u * 3 + 3);
   EXPECT_TRUE(SamePoints(ReadFigures(&c[28], c.size() - 28)[0].points, zigzag.points));
 }
 
@@ -200,7 +184,7 @@ TEST_F(PathTest, FiguresEncodeIntoACallersBufferMovedByTheOffset) {
   const uint32_t n = PathEncodeFigures(pdev, ppo, &closed, buffer, size, 1600, -16);
   EXPECT_EQ(n, 4u + (12 + 3 * 12) + (12 + 28));
   EXPECT_EQ(closed, 1);
-  EXPECT_EQ(U32(buffer), 3u * 3 + 3 + 7 + 3 + 1);
+  EXPECT_EQ(LeU32(buffer), 3u * 3 + 3 + 7 + 3 + 1);
   const std::vector<FigureSpec> back = ReadFigures(buffer + 4, n - 4);
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[1].points[3].x, 164 + 1600);
@@ -343,14 +327,12 @@ TEST_F(PathTest, PenStateIsSentInOrderAndOnlyWhenItChanges) {
   pen.dashStart = 300;  // beyond a byte: sent every time
   ASSERT_EQ(PenSendState(pdev, pen), 1);
   ASSERT_EQ(PenSendState(pdev, pen), 1);
-  std::vector<uint8_t> opcodes;
-  for (const auto& c : Commands()) opcodes.push_back(c[0]);
-  EXPECT_EQ(opcodes, (std::vector<uint8_t>{kOpLinePen, kOpLineStyle, kOpLineCap, kOpLineJoin, kOpLineCap,
-                                           kOpLineStyle, kOpLineStyle}));
+  EXPECT_EQ(TakeOpcodes(), (std::vector<uint8_t>{kOpLinePen, kOpLineStyle, kOpLineCap, kOpLineJoin, kOpLineCap,
+                                                kOpLineStyle, kOpLineStyle}));
   // A new page forgets the pen.
   StResetPage(pdev);
   ASSERT_EQ(PenSendState(pdev, pen), 1);
-  EXPECT_EQ(Commands().size(), 4u);
+  EXPECT_EQ(TakeCommands().size(), 4u);
 }
 
 }  // namespace
