@@ -10,6 +10,7 @@
 #include "core/settings/ini.h"
 #include "core/settings/paths.h"
 #include "core/settings/plugins.h"
+#include "graphics/draw/clip.h"
 #include "graphics/job/carry-over.h"
 #include "graphics/job/credentials.h"
 #include "graphics/output/commands.h"
@@ -239,9 +240,10 @@ BOOL GrStartPage(SURFOBJ* surface) {
   JobOutputTarget* out = &pdev->output;
   const bool passThrough = PassThroughFirstPage(pdev);
   if (!passThrough && !RecWriteGroupText(out, pdev->context, kRecPageStartText, TplPageStartText)) return FALSE;
-  // The page repeats its graphic state. (The font selection and the clip cache
-  // are forgotten here too once text output and clipping keep them.)
+  // The page repeats its graphic state and its clip. (The font selection is
+  // forgotten here too once text output keeps it.)
   StResetPage(pdev);
+  ClipCacheInvalidate(static_cast<ClipCache*>(pdev->clipCache));
   if (!passThrough && !CmdPageStart(out, pdev->printableWidthDots, pdev->printableLengthDots, pdev->resolution,
                                     pdev->resolution))
     return FALSE;

@@ -9,6 +9,16 @@
 
 struct PhysicalDevice;
 
+// The pen the page was last given (line pen, style, cap and join commands).
+struct PenStateCache {
+  uint32_t valid;
+  uint16_t width;
+  uint16_t dashRepeat;
+  uint32_t dashMask;
+  uint8_t dashStart, cap, join;
+  uint32_t miterLimit;
+};
+
 // What was last sent on this page; a mark of 0 means nothing was.
 struct PageStateCache {
   uint32_t ropSent;
@@ -20,6 +30,7 @@ struct PageStateCache {
   uint16_t brushOriginX, brushOriginY;
   uint32_t colourSent;
   DrawAttributes colour;
+  PenStateCache pen;
 };
 
 // Forgets what was sent, so the next page repeats its state.

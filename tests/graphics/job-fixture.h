@@ -14,6 +14,12 @@
 
 namespace voxt::test {
 
+// Little-endian numbers of a command.
+inline uint32_t LeU32(const uint8_t* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+inline int32_t LeS32(const uint8_t* p) { return static_cast<int32_t>(LeU32(p)); }
+
 struct CapturedStream {
   std::vector<uint8_t> bytes;
   std::vector<DWORD> pieces;  // lengths handed to the write entry
@@ -65,6 +71,26 @@ class JobTest : public GraphicsTest {
       return {};
     }
     return s.pages[0].commands[0];
+  }
+  // The commands written since the last call, each as its bytes; the capture
+  // starts again empty.
+  std::vector<std::vector<uint8_t>> TakeCommands() {
+    decode::Stream s = Flushed();
+    captured.bytes.clear();
+    EXPECT_FALSE(s.damage.found) << s.damage.what;
+    std::vector<std::vector<uint8_t>> out;
+    if (s.pages.empty()) return out;
+    const std::vector<uint8_t>& b = s.pages[0].bytes;
+    for (const decode::Command& c : s.pages[0].commands)
+      out.emplace_back(b.begin() + static_cast<long>(c.pageOffset),
+                       b.begin() + static_cast<long>(c.pageOffset + c.length));
+    return out;
+  }
+  // Their opcodes only.
+  std::vector<uint8_t> TakeOpcodes() {
+    std::vector<uint8_t> ops;
+    for (const auto& c : TakeCommands()) ops.push_back(c[0]);
+    return ops;
   }
   // The payload bytes of every PageCommands record, in order.
   std::vector<uint8_t> CommandBytes() {

@@ -138,9 +138,10 @@ void ScriptPlayer::PlayPage(const VxScriptPage& page, POINTL origin, VxPrintRepo
 }
 
 // Count: one drawing call and how it went.
+// A hook's DDI_ERROR is a failure too.
 void ScriptPlayer::Count(BOOL ok, uint32_t line) {
   ++report_->calls;
-  if (ok) return;
+  if (ok && ok != static_cast<BOOL>(DDI_ERROR)) return;
   if (!report_->refused++) {
     report_->firstError = GetLastError();
     report_->firstLine = line;

@@ -1,0 +1,143 @@
+// A scripted page of lines, curves and clipped fills printed through
+// QD41E100.so and decoded: every path command carries the script's points.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "decode/decode.h"
+#include "job-fixture.h"
+#include "graphics/draw/path.h"
+#include "graphics/output/commands.h"
+#include "platform/paths.h"
+
+namespace voxt::test {
+namespace {
+
+
+// One drawing statement and the path command it must give: points in whole
+// points that are multiples of 3, so that at 600 dpi each is an exact number
+// of sixteenths of a pixel (400 / 3 a point).
+struct Drawn {
+  std::string state;  // statements before it (pen, brush, clip, fill)
+  std::string statement;
+  std::vector<int> points;  // x y pairs in points, as the command holds them
+  uint8_t opcode, flags;
+};
+
+FIX Fix(int pt) { return pt * 400 / 3; }
+
+class PrintPaths : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    const std::string dir = Host(VxPrinterDriverFilesDirectory(nullptr));
+    std::filesystem::create_directories(dir);
+    for (const char* lib : {"/QD41E100.so", "/QD41C124.so"})
+      std::filesystem::copy_file(std::string(VOXT_OUT_DIR) + lib, dir + lib,
+                                 std::filesystem::copy_options::overwrite_existing);
+  }
+  void TearDown() override {
+    VxEngUnloadDriver(driver);
+    GraphicsTest::TearDown();
+  }
+  VxPageDriver* driver = nullptr;
+};
+
+TEST_F(PrintPaths, EveryCommandReadsBackTheScriptsPoints) {
+  const Drawn drawn[] = {
+      {"pen 0 000000", "line 36 36 144 36 144 108", {36, 36, 144, 36, 144, 108}, kOpLinePath, kPathStroke},
+      {"pen 0 FF0000 dash", "line 36 144 288 144", {36, 144, 288, 144}, kOpLinePath, kPathStroke},
+      {"pen 3 0000FF",
+       "curve 36 216 72 180 144 252 180 216 216 180 288 252 324 216",
+       {36, 216, 72, 180, 144, 252, 180, 216, 216, 180, 288, 252, 324, 216},
+       kOpCurvePath,
+       kPathStroke},
+      {"brush solid 00FF00\npen none\nclip rect 36 288 144 72",
+       "rect 0 270 216 108",
+       {0, 270, 216, 270, 216, 378, 0, 378},
+       kOpLinePath,
+       kPathFillAlternate | kPathClosed},
+      {"clip polygon 216 288 360 288 288 396\nfill winding",
+       "polygon 216 288 360 288 360 396 216 396",
+       {216, 288, 360, 288, 360, 396, 216, 396},
+       kOpLinePath,
+       kPathFillWinding | kPathClosed},
+      {"clip none\nfill alternate\npen 1.5 000000\nbrush solid FFFF00",
+       "polygon 36 432 180 432 108 540",
+       {36, 432, 180, 432, 108, 540},
+       kOpLinePath,
+       kPathStrokeFillAlternate | kPathClosed},
+  };
+  std::string text = "document \"paths\"\npage\n";
+  for (const Drawn& d : drawn) text += d.state + "\n" + d.statement + "\n";
+
+  driver = VxEngLoadDriver(u"P1");
+  ASSERT_NE(driver, nullptr);
+  ASSERT_TRUE(VxEngEnablePdev(driver, nullptr, 0)) << GetLastError();
+  VxScript script;
+  VxScriptError e;
+  ASSERT_TRUE(VxScriptRead(text.data(), text.size(), &script, &e)) << e.line << ": " << e.message;
+  VxPrintReport report{};
+  ASSERT_TRUE(VxEngPrintScript(driver, &script, nullptr, 0, nullptr, &report)) << GetLastError();
+  EXPECT_EQ(report.calls, std::size(drawn));
+  EXPECT_EQ(report.refused, 0u) << report.firstError << " at line " << report.firstLine;
+
+  std::string spool;
+  ASSERT_TRUE(VxMapPath(u"C:\\Windows\\System32\\spool\\PRINTERS", &spool));
+  const std::string bytes = ReadAll(spool + "/job-" + std::to_string(report.jobId) + ".prn");
+  const decode::Stream stream = decode::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), {});
+  ASSERT_FALSE(stream.damage.found) << stream.damage.what;
+  ASSERT_EQ(stream.pages.size(), 1u);
+  const decode::Page& page = stream.pages[0];
+
+  size_t next = 0;
+  bool clipRect = false, clipPath = false;
+  for (const decode::Command& c : page.commands) {
+    const uint8_t* p = page.bytes.data() + c.pageOffset;
+    if (c.opcode == kOpRect && p[2] == kRectClip) {
+      // The clip rectangle 36 288 144 72, in whole pixels.
+      EXPECT_EQ(LeS32(p + 8), 300);
+      EXPECT_EQ(LeS32(p + 12), 2400);
+      EXPECT_EQ(LeS32(p + 16), 1500);
+      EXPECT_EQ(LeS32(p + 20), 3000);
+      clipRect = true;
+      continue;
+    }
+    if (c.opcode != kOpLinePath && c.opcode != kOpCurvePath) continue;
+    if ((p[2] & 7) == kPathClip) {
+      // The polygon's region: figures inside its bounds.
+      EXPECT_EQ(LeS32(p + 8), 1800);
+      EXPECT_EQ(LeS32(p + 12), 2400);
+      EXPECT_EQ(LeS32(p + 16), 3000);
+      EXPECT_EQ(LeS32(p + 20), 3300);
+      clipPath = true;
+      continue;
+    }
+    ASSERT_LT(next, std::size(drawn)) << "more path commands than drawings";
+    const Drawn& d = drawn[next++];
+    SCOPED_TRACE(d.statement);
+    EXPECT_EQ(c.opcode, d.opcode);
+    EXPECT_EQ(p[2], d.flags);
+    // One figure: its start point and the rest, Beziers as their three points.
+    std::vector<int32_t> got;
+    const uint32_t count = LeU32(p + 28);
+    got.push_back(LeS32(p + 32));
+    got.push_back(LeS32(p + 36));
+    uint32_t at = 40;
+    for (uint32_t i = 0; i < count; ++i) {
+      const int n = LeU32(p + at) == 1 ? 3 : 1;
+      for (int k = 0; k < 2 * n; ++k) got.push_back(LeS32(p + at + 4 + 4 * k));
+      at += 4 + 8 * n;
+    }
+    EXPECT_EQ(at, c.length) << "one figure fills the command";
+    std::vector<int32_t> want;
+    for (int v : d.points) want.push_back(Fix(v));
+    EXPECT_EQ(got, want);
+  }
+  EXPECT_EQ(next, std::size(drawn));
+  EXPECT_TRUE(clipRect);
+  EXPECT_TRUE(clipPath);
+}
+
+}  // namespace
+}  // namespace voxt::test
