@@ -18,6 +18,7 @@
 #include "graphics/settings/forms.h"
 #include "graphics/templates/templates.h"
 #include "graphics/text/narrow.h"
+#include "graphics/text/text-font.h"
 #include "platform/base.h"
 #include "platform/module.h"
 #include "tables/item-ids.h"
@@ -239,9 +240,10 @@ BOOL GrStartPage(SURFOBJ* surface) {
   JobOutputTarget* out = &pdev->output;
   const bool passThrough = PassThroughFirstPage(pdev);
   if (!passThrough && !RecWriteGroupText(out, pdev->context, kRecPageStartText, TplPageStartText)) return FALSE;
-  // The page repeats its graphic state. (The font selection and the clip cache
-  // are forgotten here too once text output and clipping keep them.)
+  // The page repeats its graphic state and its font selections. (The clip
+  // cache is forgotten here too once clipping keeps it.)
   StResetPage(pdev);
+  TextForgetFont(pdev);
   if (!passThrough && !CmdPageStart(out, pdev->printableWidthDots, pdev->printableLengthDots, pdev->resolution,
                                     pdev->resolution))
     return FALSE;

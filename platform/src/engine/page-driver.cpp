@@ -199,7 +199,8 @@ namespace {
 
 // The surface the document is drawn on: the driver's own, or (while the
 // driver makes none) a device surface of the engine's bound to the device,
-// whose drawing reaches the driver through its DrvCopyBits.
+// whose drawing reaches the driver through the drawing hooks it offers and
+// otherwise through its DrvCopyBits.
 HSURF DocumentSurface(VxPageDriver* driver, bool* own) {
   *own = false;
   if (auto enable = As<PFN_DrvEnableSurface>(VxEngFindHook(driver, INDEX_DrvEnableSurface)))
@@ -208,7 +209,20 @@ HSURF DocumentSurface(VxPageDriver* driver, bool* own) {
                    driver->info.gdiInfo.ulVertRes ? static_cast<LONG>(driver->info.gdiInfo.ulVertRes) : 1};
   HSURF s = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(driver->info.device), size, BMF_24BPP);
   if (!s) return nullptr;
-  const FLONG hooks = VxEngFindHook(driver, INDEX_DrvCopyBits) ? HOOK_COPYBITS : 0;
+  static const struct {
+    LONG index;
+    FLONG hook;
+  } kDrawingHooks[] = {{INDEX_DrvCopyBits, HOOK_COPYBITS},
+                       {INDEX_DrvBitBlt, HOOK_BITBLT},
+                       {INDEX_DrvStretchBlt, HOOK_STRETCHBLT},
+                       {INDEX_DrvStretchBltROP, HOOK_STRETCHBLTROP},
+                       {INDEX_DrvStrokePath, HOOK_STROKEPATH},
+                       {INDEX_DrvFillPath, HOOK_FILLPATH},
+                       {INDEX_DrvStrokeAndFillPath, HOOK_STROKEANDFILLPATH},
+                       {INDEX_DrvTextOut, HOOK_TEXTOUT}};
+  FLONG hooks = 0;
+  for (const auto& h : kDrawingHooks)
+    if (VxEngFindHook(driver, h.index)) hooks |= h.hook;
   if (!EngAssociateSurface(s, reinterpret_cast<HDEV>(&driver->engineDevice), hooks)) {
     EngDeleteSurface(s);
     return nullptr;
