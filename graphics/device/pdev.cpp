@@ -7,6 +7,7 @@
 
 #include "core/model/sys-services.h"
 #include "graphics/device/pdev.h"
+#include "graphics/draw/clip.h"
 #include "graphics/job/carry-over.h"
 #include "graphics/settings/forms.h"
 #include "platform/base.h"
@@ -102,7 +103,8 @@ PhysicalDevice* GrEnablePdev(const DEVMODEW* devmode, ULONG patternCount, HSURF*
   if (devInfo && devInfoSize >= offsetof(DEVINFO, cFonts) + sizeof(ULONG)) devInfo->cFonts = 0;
   for (ULONG i = 0; patterns && i < patternCount; ++i) patterns[i] = nullptr;
 
-  // The clip cache comes with the clipping work.
+  // Without a cache every clip is simply sent each time.
+  pdev->clipCache = ClipCacheCreate(pdev);
   pdev->osVersion.dwOSVersionInfoSize = sizeof(OSVERSIONINFOW);
   if (!GetVersionExW(&pdev->osVersion)) std::memset(&pdev->osVersion, 0, sizeof pdev->osVersion);
   return pdev;
@@ -159,9 +161,11 @@ BOOL GrResetPdev(PhysicalDevice* oldPdev, PhysicalDevice* newPdev) {
   return TRUE;
 }
 
-// GrDisablePdev: GrFreePdev also takes the palette and the plug-in list; the clip
-// cache, the device fonts and the filter chain are freed here once they exist.
+// GrDisablePdev: GrFreePdev also takes the palette and the plug-in list; the
+// device fonts and the filter chain are freed here once they exist.
 void GrDisablePdev(PhysicalDevice* pdev) {
   if (!GrIsValidPdev(pdev)) return;
+  ClipCacheFree(pdev, static_cast<ClipCache*>(pdev->clipCache));
+  pdev->clipCache = nullptr;
   GrFreePdev(pdev);
 }

@@ -112,6 +112,7 @@ struct PhysicalDevice {
   void* clipCache;    // made by the clipping work
   JobOutputTarget output;
   PageStateCache state;  // the graphic state sent on this page
+  RealizedBrush solidBrush;  // rewritten by BrushSelect for each solid-colour call
   uint32_t bandOriginX, bandOriginY, bandCounter, bandAreaWidth, bandAreaLength;
   const WCHAR* outputLibraryName;
   void* colourTransform;

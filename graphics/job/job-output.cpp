@@ -10,6 +10,7 @@
 #include "core/settings/ini.h"
 #include "core/settings/paths.h"
 #include "core/settings/plugins.h"
+#include "graphics/draw/clip.h"
 #include "graphics/job/carry-over.h"
 #include "graphics/job/credentials.h"
 #include "graphics/output/commands.h"
@@ -240,9 +241,9 @@ BOOL GrStartPage(SURFOBJ* surface) {
   JobOutputTarget* out = &pdev->output;
   const bool passThrough = PassThroughFirstPage(pdev);
   if (!passThrough && !RecWriteGroupText(out, pdev->context, kRecPageStartText, TplPageStartText)) return FALSE;
-  // The page repeats its graphic state and its font selections. (The clip
-  // cache is forgotten here too once clipping keeps it.)
+  // The page repeats its graphic state, its clip and its font selections.
   StResetPage(pdev);
+  ClipCacheInvalidate(static_cast<ClipCache*>(pdev->clipCache));
   TextForgetFont(pdev);
   if (!passThrough && !CmdPageStart(out, pdev->printableWidthDots, pdev->printableLengthDots, pdev->resolution,
                                     pdev->resolution))

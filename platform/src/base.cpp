@@ -1,6 +1,7 @@
 // Last error, root folder and wide-string helpers.
 #include "platform/base.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -204,4 +205,16 @@ int lstrcmpiA(LPCSTR a, LPCSTR b) {
     if (cx != cy) return cx < cy ? -1 : 1;
     if (!cx) return 0;
   }
+}
+
+// MulDiv.
+int MulDiv(int a, int b, int c) {
+  if (c == 0) return -1;
+  const int64_t p = static_cast<int64_t>(a) * b;
+  const uint64_t num = p < 0 ? 0 - static_cast<uint64_t>(p) : static_cast<uint64_t>(p);
+  const uint64_t den = c < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(c)) : static_cast<uint64_t>(c);
+  const uint64_t q = (num + den / 2) / den;
+  if (q > (uint64_t{1} << 31)) return -1;
+  const int64_t r = (p < 0) != (c < 0) ? -static_cast<int64_t>(q) : static_cast<int64_t>(q);
+  return r < INT32_MIN || r > INT32_MAX ? -1 : static_cast<int>(r);
 }

@@ -23,6 +23,10 @@ VXAPI int lstrcmpW(LPCWSTR a, LPCWSTR b);
 VXAPI int lstrcmpiW(LPCWSTR a, LPCWSTR b);
 VXAPI int lstrcmpiA(LPCSTR a, LPCSTR b);
 
+// MulDiv: a x b / c with a 64-bit product, rounded half away from zero; -1 for
+// c 0 or a result outside the 32-bit range.
+VXAPI int MulDiv(int a, int b, int c);
+
 }  // extern "C"
 
 // The Vx helpers below that hand back a std::string or std::u16string allocate
