@@ -49,7 +49,7 @@ bool SendPaint(PhysicalDevice* pdev, SURFOBJ* pso, BRUSHOBJ* pbo, BRUSHOBJ* pboF
     attr.foreground = brush ? brush->foreground : kWhite;
     attr.background = brush ? brush->background : kWhite;
   } else {
-    attr.backgroundMode = 1;
+    attr.backgroundMode = kBackgroundTransparent;
     attr.foreground = pbo ? pbo->iSolidColor : 0;
     attr.background = kWhite;
   }
@@ -89,7 +89,7 @@ BOOL DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
                       mix);
   }
 
-  if (ClipSelect(pdev, pco, 0) == -1) return FALSE;
+  if (ClipSelect(pdev, pco) == -1) return FALSE;
   if (pboOpaque && prclOpaque && !IsEmpty(*prclOpaque)) {
     if (!SendPaint(pdev, pso, pboOpaque, pboFore, pptlOrg, mix, false) ||
         !CmdRect(&pdev->output, kRectFill, *prclOpaque))

@@ -176,11 +176,11 @@ bool TextSendOutlines(PhysicalDevice* pdev, FONTOBJ* pfo, STROBJ* pstro) {
         py = batch[0].ptl.y + (horizontal ? 0 : step);
       }
       const auto x = static_cast<int32_t>(px + left), y = static_cast<int32_t>(py + top);
-      ULONG size = 0;
-      auto* buffer = static_cast<uint8_t*>(PathAllocBuffer(pdev, ppo->cCurves, &size));
+      size_t size = 0;
+      uint8_t* buffer = PathAllocBuffer(pdev, ppo->cCurves, &size);
       if (!buffer) return NoMemory();
-      BOOL closed = FALSE;
-      const ULONG length = PathEncodeFigures(pdev, ppo, &closed, buffer, -bounds.xLeft, -bounds.yTop);
+      int closed = 0;
+      const uint32_t length = PathEncodeFigures(pdev, ppo, &closed, buffer, size, -bounds.xLeft, -bounds.yTop);
       bool ok = true;
       if (length) {
         const uint32_t k = index + j;

@@ -517,6 +517,39 @@ TEST_F(TextOutTest, FixedPitchOutlinesFollowEachBatchsFirstPosition) {
   for (size_t k = 1; k < xs.size(); ++k) EXPECT_EQ(xs[k] - xs[k - 1], static_cast<LONG>(s.str->ulCharInc)) << k;
 }
 
+TEST_F(TextOutTest, TextClippedByARegion) {
+  EngineString s("DejaVu Sans", 60, 0, u"clipped", POINTL{100, 200});
+  CLIPOBJ* clip = EngCreateClip();
+  ASSERT_NE(clip, nullptr);
+  const RECTL one{100, 120, 180, 220};
+  const RECTL two[] = {{100, 120, 180, 220}, {200, 150, 300, 220}};
+  struct Case {
+    const char* what;
+    ULONG count;
+    const RECTL* rects;
+    const char* clipLine;  // how the clip reaches the page
+  } cases[] = {{"one rectangle", 1, &one, "16 use 5 (clip) (100,120)-(180,220)"},
+               {"a region of two", 2, two, "18 clip"}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(VxEngSetClipRects(clip, c.count, c.rects));
+    ASSERT_TRUE(Draw(s, clip)) << c.what;
+    const std::vector<std::string> lines = Lines();
+    size_t clipAt = lines.size(), textAt = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].rfind(c.clipLine, 0) == 0) clipAt = std::min(clipAt, i);
+      if (lines[i].rfind("82 ", 0) == 0) textAt = i;
+    }
+    EXPECT_LT(clipAt, textAt) << c.what;
+    EXPECT_LT(textAt, lines.size()) << c.what;
+  }
+  // No clip afterwards: the clip is reset before the text.
+  ASSERT_TRUE(Draw(s));
+  const std::vector<std::string> lines = Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "55 ");
+  EngDeleteClip(clip);
+}
+
 TEST_F(TextOutTest, OpaqueBackgroundAndUnderline) {
   EngineString s("DejaVu Sans", 50, 0, u"ab", POINTL{100, 100});
   BrushHolder back(0x00FF00);
