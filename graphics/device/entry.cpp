@@ -8,6 +8,7 @@
 #include "core/model/sys-services.h"
 #include "graphics/device/hooks-pending.h"
 #include "graphics/device/pdev.h"
+#include "graphics/draw/paint-hooks.h"
 #include "graphics/job/job-output.h"
 #include "graphics/settings/forms.h"
 #include "graphics/text/text-hooks.h"
@@ -25,8 +26,8 @@ const DRVFN kHooks[kGrHookCount] = {
     {INDEX_DrvEnableSurface, Hook(GrPendingEnableSurface)},
     {INDEX_DrvDisableSurface, Hook(GrPendingDisableSurface)},
     {INDEX_DrvResetPDEV, Hook(DrvResetPDEV)},
-    {INDEX_DrvRealizeBrush, Hook(GrPendingRealizeBrush)},
-    {INDEX_DrvDitherColor, Hook(GrPendingDitherColor)},
+    {INDEX_DrvRealizeBrush, Hook(DrvRealizeBrush)},
+    {INDEX_DrvDitherColor, Hook(DrvDitherColor)},
     {INDEX_DrvStrokePath, Hook(GrPendingStrokePath)},
     {INDEX_DrvFillPath, Hook(GrPendingFillPath)},
     {INDEX_DrvStrokeAndFillPath, Hook(GrPendingStrokeAndFillPath)},
@@ -46,8 +47,8 @@ const DRVFN kHooks[kGrHookCount] = {
     {INDEX_DrvQueryAdvanceWidths, Hook(DrvQueryAdvanceWidths)},
     {INDEX_DrvStartBanding, Hook(GrPendingStartBanding)},
     {INDEX_DrvNextBand, Hook(GrPendingNextBand)},
-    {INDEX_DrvIcmCreateColorTransform, Hook(GrPendingIcmCreateColorTransform)},
-    {INDEX_DrvIcmDeleteColorTransform, Hook(GrPendingIcmDeleteColorTransform)},
+    {INDEX_DrvIcmCreateColorTransform, Hook(DrvIcmCreateColorTransform)},
+    {INDEX_DrvIcmDeleteColorTransform, Hook(DrvIcmDeleteColorTransform)},
     {INDEX_DrvStretchBltROP, Hook(GrPendingStretchBltROP)},
 };
 

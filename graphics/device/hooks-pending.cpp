@@ -16,10 +16,6 @@ LONG_PTR GrPendingEnableSurface() { return NotBuilt(); }
 LONG_PTR GrPendingDisableSurface() { return NotBuilt(); }
 LONG_PTR GrPendingStartBanding() { return NotBuilt(); }
 LONG_PTR GrPendingNextBand() { return NotBuilt(); }
-LONG_PTR GrPendingRealizeBrush() { return NotBuilt(); }
-LONG_PTR GrPendingDitherColor() { return NotBuilt(); }
-LONG_PTR GrPendingIcmCreateColorTransform() { return NotBuilt(); }
-LONG_PTR GrPendingIcmDeleteColorTransform() { return NotBuilt(); }
 LONG_PTR GrPendingStrokePath() { return NotBuilt(); }
 LONG_PTR GrPendingFillPath() { return NotBuilt(); }
 LONG_PTR GrPendingStrokeAndFillPath() { return NotBuilt(); }

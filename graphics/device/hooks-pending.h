@@ -10,11 +10,6 @@ LONG_PTR GrPendingEnableSurface();
 LONG_PTR GrPendingDisableSurface();
 LONG_PTR GrPendingStartBanding();
 LONG_PTR GrPendingNextBand();
-// Comes with brushes, raster operations and colour.
-LONG_PTR GrPendingRealizeBrush();
-LONG_PTR GrPendingDitherColor();
-LONG_PTR GrPendingIcmCreateColorTransform();
-LONG_PTR GrPendingIcmDeleteColorTransform();
 // Comes with paths and lines.
 LONG_PTR GrPendingStrokePath();
 LONG_PTR GrPendingFillPath();

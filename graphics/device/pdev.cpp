@@ -8,6 +8,7 @@
 #include "core/model/sys-services.h"
 #include "graphics/device/pdev.h"
 #include "graphics/draw/clip.h"
+#include "graphics/draw/paint-hooks.h"
 #include "graphics/job/carry-over.h"
 #include "graphics/settings/forms.h"
 #include "platform/base.h"
@@ -37,6 +38,7 @@ void GrFreePdev(PhysicalDevice* pdev) {
   if (pdev->appDevmode) PoolFree(pdev->pool, pdev->appDevmode);
   pdev->appDevmode = nullptr;
   pdev->module = nullptr;
+  IcmReleaseSlot(pdev);
   // The plug-in list and the palette are not pool memory: a failure after they
   // were made must not leave them behind.
   PluginFreeList(pdev->filters.plugins);
@@ -145,8 +147,12 @@ BOOL GrResetPdev(PhysicalDevice* oldPdev, PhysicalDevice* newPdev) {
       newPdev->documentNameLength = oldPdev->documentNameLength;
     }
   }
+  // The colour slot moves to the new device: the old one's disable must not
+  // release it.
   newPdev->colourTransform = oldPdev->colourTransform;
   newPdev->colourProfile = oldPdev->colourProfile;
+  oldPdev->colourTransform = nullptr;
+  oldPdev->colourProfile = nullptr;
   // The glyph cache is dropped here once glyphs are downloaded; the generation
   // carries on.
   newPdev->glyphGeneration = oldPdev->glyphGeneration;

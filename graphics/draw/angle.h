@@ -14,7 +14,7 @@ extern const int16_t TangentTable[450];
 // negative n is taken modulo 360.
 int32_t MathSinQ14(int32_t n);
 int32_t MathCosQ14(int32_t n);
-// MathAngleOf: the angle of the vector (x, y) in whole degrees, -179 ... 180;
+// MathAngleOf: the angle of the vector (x, y) in whole degrees, -180 ... 180;
 // 0 for the zero vector.
 int16_t MathAngleOf(int16_t x, int16_t y);
 // MathTanSearch: the TangentTable index, between lo and hi, of the largest

@@ -11,7 +11,7 @@
 
 #include "platform/types.h"
 
-enum class VxKind { File, Find, Mapping, Mutex, Event, Token, Key, Printer, Other };
+enum class VxKind { File, Find, Mapping, Mutex, Event, Token, Key, Printer, Profile, Transform, Other };
 
 struct VxObject {
   explicit VxObject(VxKind k) : kind(k) {}

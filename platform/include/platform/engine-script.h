@@ -44,7 +44,7 @@ constexpr uint64_t kPngMaxPixels = 16u << 20;    // width x height
 
 enum class VxScriptKind : uint8_t {
   kPen,       // pen none, or a width (0: the device's thinnest line), colour and style
-  kBrush,     // brush none, solid colour, or hatch kind with fore- and background
+  kBrush,     // brush none, solid colour, hatch kind with fore- and background, or a PNG pattern
   kFillMode,  // alternate or winding
   kFont,      // family (UTF-8, "" = the default face), size, colour, angle
   kClip,      // none, rectangles or a polygon
@@ -59,7 +59,8 @@ enum class VxScriptKind : uint8_t {
 
 // Pen styles, hatch kinds (HS_ numbers), fill modes, clip kinds.
 enum : int32_t { kPenNone = -1, kPenSolid = 0, kPenDash = 1, kPenDot = 2, kPenDashDot = 3 };
-enum : int32_t { kBrushNone = -1, kBrushSolid = -2 };  // 0..5: a hatch of that HS_ kind
+// 0..5: a hatch of that HS_ kind; a pattern names its image in `image`.
+enum : int32_t { kBrushNone = -1, kBrushSolid = -2, kBrushPattern = -3 };
 enum : int32_t { kFillAlternate = 1, kFillWinding = 2 };
 enum : int32_t { kClipNone = 0, kClipRects = 1, kClipPolygon = 2 };
 

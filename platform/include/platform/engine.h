@@ -395,6 +395,11 @@ typedef struct _XLATEOBJ {
 #define BR_CMYKCOLOR 0x00000004
 #define BR_ORIGCOLOR 0x00000008
 
+// DrvDitherColor answers
+#define DCR_SOLID 0
+#define DCR_DRIVER 1
+#define DCR_HALFTONE 2
+
 // iSolidColor is a colour of the destination's format, or 0xFFFFFFFF for a
 // pattern brush.
 typedef struct _BRUSHOBJ {

@@ -153,6 +153,12 @@ PFN ScriptPlayer::Hook(ULONG index, FLONG hookBit) const {
 
 ULONG ScriptPlayer::DeviceColor(ULONG rgb) const { return toDevice_ ? XLATEOBJ_iXlate(toDevice_, rgb) : rgb; }
 
+// PatternBrush: an image of the script as a brush, its colours through the
+// translation to the device.
+BRUSHOBJ* ScriptPlayer::PatternBrush(uint32_t image) const {
+  return image < imageObjs_.size() ? VxEngCreatePatternBrush(imageObjs_[image], toDevice_) : nullptr;
+}
+
 LONG ScriptPlayer::X(int32_t v) const { return static_cast<LONG>(Scale(v, dpiX_, 1) - origin_.x); }
 LONG ScriptPlayer::Y(int32_t v) const { return static_cast<LONG>(Scale(v, dpiY_, 1) - origin_.y); }
 FIX ScriptPlayer::FixX(int32_t v) const { return static_cast<FIX>(Scale(v, dpiX_, 16) - int64_t{origin_.x} * 16); }
@@ -344,10 +350,11 @@ void ScriptPlayer::Play(const VxScriptStatement& st, State& s) {
       return;
     case VxScriptKind::kBrush:
       VxEngDeleteBrush(s.brush);
-      s.brush = st.choice == kBrushNone    ? nullptr
-                : st.choice == kBrushSolid ? VxEngCreateSolidBrush(DeviceColor(st.color))
-                                           : VxEngCreateHatchBrush(static_cast<ULONG>(st.choice), DeviceColor(st.color),
-                                                                   DeviceColor(st.backColor));
+      s.brush = st.choice == kBrushNone      ? nullptr
+                : st.choice == kBrushSolid   ? VxEngCreateSolidBrush(DeviceColor(st.color))
+                : st.choice == kBrushPattern ? PatternBrush(st.image)
+                                             : VxEngCreateHatchBrush(static_cast<ULONG>(st.choice),
+                                                                     DeviceColor(st.color), DeviceColor(st.backColor));
       if (!s.brush && st.choice != kBrushNone) Count(FALSE, st.line);
       return;
     case VxScriptKind::kFillMode:

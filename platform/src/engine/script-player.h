@@ -43,6 +43,7 @@ class ScriptPlayer {
   void Count(BOOL ok, uint32_t line);
   PFN Hook(ULONG index, FLONG hookBit) const;
   ULONG DeviceColor(ULONG rgb) const;
+  BRUSHOBJ* PatternBrush(uint32_t image) const;
   LONG X(int32_t v) const;
   LONG Y(int32_t v) const;
   FIX FixX(int32_t v) const;

@@ -270,12 +270,16 @@ class Reader {
       st->choice = a.more() ? a.Choice("a style", kPenStyles) : kPenSolid;
     } else if (kw == "brush") {
       st->kind = VxScriptKind::kBrush;
-      const char* kinds[] = {"none", "solid", "hatch", nullptr};
+      const char* kinds[] = {"none", "solid", "hatch", "pattern", nullptr};
       switch (a.Choice("a kind", kinds)) {
         case 0: st->choice = kBrushNone; break;
         case 1:
           st->choice = kBrushSolid;
           st->color = a.Color("a colour");
+          break;
+        case 3:
+          st->choice = kBrushPattern;
+          st->image = Image(a.Quoted("a file name"));
           break;
         default:
           st->choice = a.Choice("a hatch", kHatches);

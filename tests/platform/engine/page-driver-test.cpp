@@ -175,6 +175,15 @@ TEST_F(PageDriverPlay, TheTestPagePlaysWholeInBothModes) {
   EXPECT_EQ(inks[1], inks[2]);
 }
 
+TEST_F(PageDriverPlay, PatternBrushesAreRealisedByTheDriver) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  const std::vector<std::string> got =
+      Play("page\nbrush pattern \"a.png\"\nblt 0 0 10 10 F0\n", TRUE, {Solid(8, 8, 0x123456)});
+  ASSERT_EQ(got.size(), 8u) << testing::PrintToString(got);
+  EXPECT_EQ(got[3], "RealizeBrush hatch 6 pattern 8x8");
+  EXPECT_EQ(report.refused, 0u);
+}
+
 TEST_F(PageDriverPlay, ScalesPointsToTheDevicesResolution) {
   RecorderConfig c;
   c.dpi = 600;

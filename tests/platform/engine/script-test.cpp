@@ -69,6 +69,18 @@ TEST(Script, ReadsStatementsIntoRecords) {
   EXPECT_EQ(s.images, (std::vector<std::string>{"a.png", "b.png"}));
 }
 
+TEST(Script, PatternBrushesNameTheirImage) {
+  const VxScript s = Read("page\nimage 0 0 1 1 \"a.png\"\nbrush pattern \"b.png\"\nbrush pattern \"a.png\"\n");
+  const auto& p = s.pages.at(0).statements;
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(p[1].kind, VxScriptKind::kBrush);
+  EXPECT_EQ(p[1].choice, kBrushPattern);
+  EXPECT_EQ(p[1].image, 1u);
+  EXPECT_EQ(p[2].image, 0u);
+  EXPECT_EQ(s.images, (std::vector<std::string>{"a.png", "b.png"}));
+  EXPECT_EQ(Refused("page\nbrush pattern\n").line, 2u);
+}
+
 TEST(Script, RefusesBadLinesWithTheirNumber) {
   using namespace std::string_literals;
   struct Case {
