@@ -9,6 +9,7 @@
 #include "graphics/device/hooks-pending.h"
 #include "graphics/device/pdev.h"
 #include "graphics/draw/paint-hooks.h"
+#include "graphics/draw/path-hooks.h"
 #include "graphics/job/job-output.h"
 #include "graphics/settings/forms.h"
 #include "graphics/text/text-hooks.h"
@@ -28,9 +29,9 @@ const DRVFN kHooks[kGrHookCount] = {
     {INDEX_DrvResetPDEV, Hook(DrvResetPDEV)},
     {INDEX_DrvRealizeBrush, Hook(DrvRealizeBrush)},
     {INDEX_DrvDitherColor, Hook(DrvDitherColor)},
-    {INDEX_DrvStrokePath, Hook(GrPendingStrokePath)},
-    {INDEX_DrvFillPath, Hook(GrPendingFillPath)},
-    {INDEX_DrvStrokeAndFillPath, Hook(GrPendingStrokeAndFillPath)},
+    {INDEX_DrvStrokePath, Hook(DrvStrokePath)},
+    {INDEX_DrvFillPath, Hook(DrvFillPath)},
+    {INDEX_DrvStrokeAndFillPath, Hook(DrvStrokeAndFillPath)},
     {INDEX_DrvBitBlt, Hook(GrPendingBitBlt)},
     {INDEX_DrvCopyBits, Hook(GrPendingCopyBits)},
     {INDEX_DrvStretchBlt, Hook(GrPendingStretchBlt)},

@@ -16,9 +16,6 @@ LONG_PTR GrPendingEnableSurface() { return NotBuilt(); }
 LONG_PTR GrPendingDisableSurface() { return NotBuilt(); }
 LONG_PTR GrPendingStartBanding() { return NotBuilt(); }
 LONG_PTR GrPendingNextBand() { return NotBuilt(); }
-LONG_PTR GrPendingStrokePath() { return NotBuilt(); }
-LONG_PTR GrPendingFillPath() { return NotBuilt(); }
-LONG_PTR GrPendingStrokeAndFillPath() { return NotBuilt(); }
 LONG_PTR GrPendingBitBlt() { return NotBuilt(); }
 LONG_PTR GrPendingCopyBits() { return NotBuilt(); }
 LONG_PTR GrPendingStretchBlt() { return NotBuilt(); }

@@ -10,10 +10,6 @@ LONG_PTR GrPendingEnableSurface();
 LONG_PTR GrPendingDisableSurface();
 LONG_PTR GrPendingStartBanding();
 LONG_PTR GrPendingNextBand();
-// Comes with paths and lines.
-LONG_PTR GrPendingStrokePath();
-LONG_PTR GrPendingFillPath();
-LONG_PTR GrPendingStrokeAndFillPath();
 // Comes with bit-block transfers and images.
 LONG_PTR GrPendingBitBlt();
 LONG_PTR GrPendingCopyBits();

@@ -115,19 +115,21 @@ TEST(Decoder, DamageIsReportedAtItsOffset) {
 }
 
 TEST(Decoder, PathCommandWithLinesAndCurves) {
-  // One subpath from (1,2): a line to (3,4) and a curve; coordinates 28.4.
+  // One subpath from (1,2): a line to (4961.0625,-3.5) and a curve;
+  // coordinates 28.4, shown exactly.
   auto le = [](int32_t v) {
     const uint32_t u = static_cast<uint32_t>(v);
     return Bytes{static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
                  static_cast<uint8_t>(u >> 24)};
   };
   const Bytes path = Cat({{17, 0, 0x09, 0, 80, 0, 0, 0}, le(0), le(0), le(10), le(10), le(14), le(2), le(16), le(32),
-                          le(0), le(48), le(64), le(1), le(8), le(8), le(16), le(16), le(24), le(24)});
+                          le(0), le(79377), le(-56), le(1), le(8), le(8), le(16), le(16), le(24), le(24)});
   ASSERT_EQ(path.size(), 80u);
   const decode::Stream s = DecodeBytes(Rec(245, path));
   ASSERT_FALSE(s.damage.found) << s.damage.what;
   EXPECT_EQ(s.pages.at(0).commands.at(0).text,
-            "fill alternate closed bounds (0,0)-(10,10) estimate 14; from 1,2 L 3,4 C 0.5,0.5 1,1 1.5,1.5 (1 subpaths)");
+            "fill alternate closed bounds (0,0)-(10,10) estimate 14; from 1,2 L 4961.0625,-3.5 "
+            "C 0.5,0.5 1,1 1.5,1.5 (1 subpaths)");
 }
 
 }  // namespace

@@ -22,11 +22,15 @@ std::string Hex(uint32_t v, int digits = 2) {
 std::string Rect(const uint8_t* p) {
   return "(" + Num(S32(p)) + "," + Num(S32(p + 4)) + ")-(" + Num(S32(p + 8)) + "," + Num(S32(p + 12)) + ")";
 }
-// A 28.4 fixed-point value as a decimal.
+// A 28.4 fixed-point value as an exact decimal (sixteenths need at most four
+// places), without trailing zeros.
 std::string Fix(int32_t v) {
   char b[32];
-  std::snprintf(b, sizeof b, "%.4g", v / 16.0);
-  return b;
+  std::snprintf(b, sizeof b, "%.4f", v / 16.0);
+  std::string s = b;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s == "-0" ? "0" : s;
 }
 std::string Rgb(const uint8_t* p) {
   char b[16];

@@ -197,10 +197,31 @@ const VxPageDriverInfo* VxEngDriverInfo(const VxPageDriver* driver) { return dri
 
 namespace {
 
+// The drawing calls a device surface of the engine's hooks for a driver that
+// makes none: each one the driver's table holds, as a driver drawing in
+// commands would hook them.
+FLONG DrawingHooks(VxPageDriver* driver) {
+  static const struct {
+    ULONG index;
+    FLONG hook;
+  } kDrawing[] = {{INDEX_DrvBitBlt, HOOK_BITBLT},
+                  {INDEX_DrvStretchBlt, HOOK_STRETCHBLT},
+                  {INDEX_DrvTextOut, HOOK_TEXTOUT},
+                  {INDEX_DrvStrokePath, HOOK_STROKEPATH},
+                  {INDEX_DrvFillPath, HOOK_FILLPATH},
+                  {INDEX_DrvStrokeAndFillPath, HOOK_STROKEANDFILLPATH},
+                  {INDEX_DrvCopyBits, HOOK_COPYBITS},
+                  {INDEX_DrvStretchBltROP, HOOK_STRETCHBLTROP}};
+  FLONG hooks = 0;
+  for (const auto& d : kDrawing)
+    if (VxEngFindHook(driver, d.index)) hooks |= d.hook;
+  return hooks;
+}
+
 // The surface the document is drawn on: the driver's own, or (while the
 // driver makes none) a device surface of the engine's bound to the device,
-// whose drawing reaches the driver through the drawing hooks it offers and
-// otherwise through its DrvCopyBits.
+// with the driver's drawing hooks; what the driver does not hook reaches it
+// through its DrvCopyBits.
 HSURF DocumentSurface(VxPageDriver* driver, bool* own) {
   *own = false;
   if (auto enable = As<PFN_DrvEnableSurface>(VxEngFindHook(driver, INDEX_DrvEnableSurface)))
@@ -209,21 +230,7 @@ HSURF DocumentSurface(VxPageDriver* driver, bool* own) {
                    driver->info.gdiInfo.ulVertRes ? static_cast<LONG>(driver->info.gdiInfo.ulVertRes) : 1};
   HSURF s = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(driver->info.device), size, BMF_24BPP);
   if (!s) return nullptr;
-  static const struct {
-    LONG index;
-    FLONG hook;
-  } kDrawingHooks[] = {{INDEX_DrvCopyBits, HOOK_COPYBITS},
-                       {INDEX_DrvBitBlt, HOOK_BITBLT},
-                       {INDEX_DrvStretchBlt, HOOK_STRETCHBLT},
-                       {INDEX_DrvStretchBltROP, HOOK_STRETCHBLTROP},
-                       {INDEX_DrvStrokePath, HOOK_STROKEPATH},
-                       {INDEX_DrvFillPath, HOOK_FILLPATH},
-                       {INDEX_DrvStrokeAndFillPath, HOOK_STROKEANDFILLPATH},
-                       {INDEX_DrvTextOut, HOOK_TEXTOUT}};
-  FLONG hooks = 0;
-  for (const auto& h : kDrawingHooks)
-    if (VxEngFindHook(driver, h.index)) hooks |= h.hook;
-  if (!EngAssociateSurface(s, reinterpret_cast<HDEV>(&driver->engineDevice), hooks)) {
+  if (!EngAssociateSurface(s, reinterpret_cast<HDEV>(&driver->engineDevice), DrawingHooks(driver))) {
     EngDeleteSurface(s);
     return nullptr;
   }
