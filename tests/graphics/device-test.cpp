@@ -41,7 +41,10 @@ TEST_F(Device, EnableOnPrinterDefaults) {
   pdev = Enable();
   ASSERT_NE(pdev, nullptr) << GetLastError();
   EXPECT_TRUE(GrIsValidPdev(pdev));
-  EXPECT_EQ(pdev->pool->first + 1, static_cast<void*>(pdev));  // the device is its pool's first block
+  PoolBlock* oldest = pdev->pool->first;
+  while (oldest->next) oldest = oldest->next;
+  EXPECT_EQ(oldest + 1, static_cast<void*>(pdev));  // the device is its pool's first block
+  EXPECT_NE(pdev->clipCache, nullptr);
   EXPECT_EQ(pdev->printer, printer);
   EXPECT_EQ(pdev->output.printer, printer);
   EXPECT_EQ(pdev->output.device, pdev);
