@@ -25,7 +25,7 @@ struct BenchDevice {
 };
 
 const RECTL kRect{100, 200, 900, 700};
-const uint16_t kChars[16] = {u'T', u'h', u'e', u' ', u'q', u'u', u'i', u'c', u'k', u' ', u'b', u'r', u'o', u'w', u'n', u'.'};
+const WCHAR kChars[16] = {u'T', u'h', u'e', u' ', u'q', u'u', u'i', u'c', u'k', u' ', u'b', u'r', u'o', u'w', u'n', u'.'};
 const int16_t kAdvance[1] = {24};
 
 // One drawing call's worth of commands: state, a rectangle, a text string.

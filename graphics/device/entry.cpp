@@ -12,6 +12,7 @@
 #include "graphics/draw/path-hooks.h"
 #include "graphics/job/job-output.h"
 #include "graphics/settings/forms.h"
+#include "graphics/text/text-hooks.h"
 #include "platform/base.h"
 
 namespace {
@@ -34,17 +35,17 @@ const DRVFN kHooks[kGrHookCount] = {
     {INDEX_DrvBitBlt, Hook(GrPendingBitBlt)},
     {INDEX_DrvCopyBits, Hook(GrPendingCopyBits)},
     {INDEX_DrvStretchBlt, Hook(GrPendingStretchBlt)},
-    {INDEX_DrvTextOut, Hook(GrPendingTextOut)},
+    {INDEX_DrvTextOut, Hook(DrvTextOut)},
     {INDEX_DrvEscape, Hook(GrPendingEscape)},
-    {INDEX_DrvQueryFont, Hook(GrPendingQueryFont)},
-    {INDEX_DrvQueryFontTree, Hook(GrPendingQueryFontTree)},
-    {INDEX_DrvQueryFontData, Hook(GrPendingQueryFontData)},
+    {INDEX_DrvQueryFont, Hook(DrvQueryFont)},
+    {INDEX_DrvQueryFontTree, Hook(DrvQueryFontTree)},
+    {INDEX_DrvQueryFontData, Hook(DrvQueryFontData)},
     {INDEX_DrvSendPage, Hook(DrvSendPage)},
     {INDEX_DrvStartPage, Hook(DrvStartPage)},
     {INDEX_DrvEndDoc, Hook(DrvEndDoc)},
     {INDEX_DrvStartDoc, Hook(DrvStartDoc)},
-    {INDEX_DrvGetGlyphMode, Hook(GrPendingGetGlyphMode)},
-    {INDEX_DrvQueryAdvanceWidths, Hook(GrPendingQueryAdvanceWidths)},
+    {INDEX_DrvGetGlyphMode, Hook(DrvGetGlyphMode)},
+    {INDEX_DrvQueryAdvanceWidths, Hook(DrvQueryAdvanceWidths)},
     {INDEX_DrvStartBanding, Hook(GrPendingStartBanding)},
     {INDEX_DrvNextBand, Hook(GrPendingNextBand)},
     {INDEX_DrvIcmCreateColorTransform, Hook(DrvIcmCreateColorTransform)},

@@ -20,10 +20,4 @@ LONG_PTR GrPendingBitBlt() { return NotBuilt(); }
 LONG_PTR GrPendingCopyBits() { return NotBuilt(); }
 LONG_PTR GrPendingStretchBlt() { return NotBuilt(); }
 LONG_PTR GrPendingStretchBltROP() { return NotBuilt(); }
-LONG_PTR GrPendingTextOut() { return NotBuilt(); }
-LONG_PTR GrPendingQueryFont() { return NotBuilt(); }
-LONG_PTR GrPendingQueryFontTree() { return NotBuilt(); }
-LONG_PTR GrPendingQueryFontData() { return NotBuilt(); }
-LONG_PTR GrPendingGetGlyphMode() { return NotBuilt(); }
-LONG_PTR GrPendingQueryAdvanceWidths() { return NotBuilt(); }
 LONG_PTR GrPendingEscape() { return NotBuilt(); }

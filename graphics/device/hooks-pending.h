@@ -15,12 +15,5 @@ LONG_PTR GrPendingBitBlt();
 LONG_PTR GrPendingCopyBits();
 LONG_PTR GrPendingStretchBlt();
 LONG_PTR GrPendingStretchBltROP();
-// Comes with text output.
-LONG_PTR GrPendingTextOut();
-LONG_PTR GrPendingQueryFont();
-LONG_PTR GrPendingQueryFontTree();
-LONG_PTR GrPendingQueryFontData();
-LONG_PTR GrPendingGetGlyphMode();
-LONG_PTR GrPendingQueryAdvanceWidths();
 // Comes with driver escapes.
 LONG_PTR GrPendingEscape();

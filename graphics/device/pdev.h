@@ -120,6 +120,11 @@ struct PhysicalDevice {
   uint8_t colourMatching;  // item 130
   uint8_t icmType;         // item 131
   uint32_t textAsBitmap;
+  // The font selection last sent on this page (text output): valid mark,
+  // font id and text kind. Forgotten at every page start.
+  uint16_t lastFontValid;
+  uint32_t lastFontId;
+  uint8_t lastFontTextKind;
   int16_t glyphGeneration;
   uint32_t printMethod;  // item 209
   DEVMODEW* appDevmode;  // pool copy of the DEVMODE given at enable

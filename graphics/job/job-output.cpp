@@ -19,6 +19,7 @@
 #include "graphics/settings/forms.h"
 #include "graphics/templates/templates.h"
 #include "graphics/text/narrow.h"
+#include "graphics/text/text-font.h"
 #include "platform/base.h"
 #include "platform/module.h"
 #include "tables/item-ids.h"
@@ -240,10 +241,10 @@ BOOL GrStartPage(SURFOBJ* surface) {
   JobOutputTarget* out = &pdev->output;
   const bool passThrough = PassThroughFirstPage(pdev);
   if (!passThrough && !RecWriteGroupText(out, pdev->context, kRecPageStartText, TplPageStartText)) return FALSE;
-  // The page repeats its graphic state and its clip. (The font selection is
-  // forgotten here too once text output keeps it.)
+  // The page repeats its graphic state, its clip and its font selections.
   StResetPage(pdev);
   ClipCacheInvalidate(static_cast<ClipCache*>(pdev->clipCache));
+  TextForgetFont(pdev);
   if (!passThrough && !CmdPageStart(out, pdev->printableWidthDots, pdev->printableLengthDots, pdev->resolution,
                                     pdev->resolution))
     return FALSE;

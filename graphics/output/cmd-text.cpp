@@ -77,7 +77,7 @@ uint8_t* CmdCharacter(JobOutputTarget* target, const RECTL& cell, int32_t x, int
 }
 
 // CmdTextString: one advance for all (flag 0) or one per character (128).
-uint8_t* CmdTextString(JobOutputTarget* target, const RECTL& background, int32_t x, int32_t y, const uint16_t* chars,
+uint8_t* CmdTextString(JobOutputTarget* target, const RECTL& background, int32_t x, int32_t y, const WCHAR* chars,
                        uint16_t count, const int16_t* advances, bool perCharacter) {
   const uint16_t advanceCount = perCharacter ? count : 1;
   if ((count && !chars) || !advances) return nullptr;

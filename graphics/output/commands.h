@@ -101,7 +101,7 @@ uint8_t* CmdCharacter(JobOutputTarget* target, const RECTL& cell, int32_t x, int
                       const uint8_t* outline, uint32_t outlineBytes);
 // A string with one advance for all characters (advances[0]) or, perCharacter,
 // one per character.
-uint8_t* CmdTextString(JobOutputTarget* target, const RECTL& background, int32_t x, int32_t y, const uint16_t* chars,
+uint8_t* CmdTextString(JobOutputTarget* target, const RECTL& background, int32_t x, int32_t y, const WCHAR* chars,
                        uint16_t count, const int16_t* advances, bool perCharacter);
 struct GlyphValues {
   uint8_t flags;

@@ -22,7 +22,7 @@ const RECTL kRect{10, 20, 110, 220};
 TEST_F(Commands, EveryEmitterRoundTripsThroughTheDecoder) {
   static const uint8_t pattern1[128] = {0xAA, 0x55};
   static const uint8_t outline[8] = {1, 0, 0, 0, 2, 0, 0, 0};
-  static const uint16_t chars[] = {u'a', u'b', u'c'};
+  static const WCHAR chars[] = {u'a', u'b', u'c'};
   static const int16_t perChar[] = {10, -12, 0};
   static const uint8_t glyphBits[10] = {0xFF, 0x81};
   static const uint8_t positions[18] = {1, 2, 3, 4, 5, 6};

@@ -152,5 +152,62 @@ TEST_F(PageDriver, PrintsAScriptAsAJobOfItsOwn) {
   ClosePrinter(p);
 }
 
+
+// A page of text in two faces, three sizes and two angles, printed through the
+// driver: the job holds the script's strings, in order, each after a font
+// selection of its own.
+TEST_F(PageDriver, PrintsAPageOfTextThatReadsBack) {
+  std::filesystem::copy_file(std::string(VOXT_OUT_DIR) + "/QD41C124.so",
+                             Host(VxPrinterDriverFilesDirectory(nullptr)) + "/QD41C124.so");
+  driver = VxEngLoadDriver(u"P1");
+  ASSERT_NE(driver, nullptr);
+  ASSERT_TRUE(VxEngEnablePdev(driver, nullptr, 0)) << GetLastError();
+  struct Run {
+    const char* family;
+    int size, angle;
+    std::u16string text;
+  } runs[] = {{"DejaVu Sans", 9, 0, u"Nine points, level"},    {"DejaVu Sans", 14, 0, u"Fourteen points"},
+              {"DejaVu Sans", 24, 0, u"Twenty-four"},          {"DejaVu Sans", 9, 90, u"Nine, turned"},
+              {"DejaVu Sans", 14, 90, u"Fourteen, turned"},    {"DejaVu Sans", 24, 90, u"Big, turned"},
+              {"", 9, 0, u"九ポイントの文字"},                  {"", 14, 0, u"十四ポイント"},
+              {"", 24, 0, u"二十四ポイント"},                   {"", 9, 90, u"回転した九ポイント"},
+              {"", 14, 90, u"回転した十四"},                    {"", 24, 90, u"回転二十四"}};
+  std::string text = "document \"Text page\"\npage\n";
+  int y = 40;
+  for (const Run& r : runs) {
+    text += "font \"" + std::string(r.family) + "\" " + std::to_string(r.size) + " 000000 " + std::to_string(r.angle) +
+            "\ntext " + std::to_string(r.angle ? 60 + y : 40) + " " + std::to_string(r.angle ? 700 : y) + " \"" +
+            VxWideToUtf8(r.text) + "\"\n";
+    y += 40;
+  }
+  VxScript script;
+  VxScriptError e;
+  ASSERT_TRUE(VxScriptRead(text.data(), text.size(), &script, &e)) << e.message;
+  VxPrintReport report{};
+  ASSERT_TRUE(VxEngPrintScript(driver, &script, nullptr, 0, nullptr, &report)) << GetLastError();
+  EXPECT_EQ(report.refused, 0u) << "line " << report.firstLine << " error " << report.firstError;
+
+  std::string spool;
+  ASSERT_TRUE(VxMapPath(u"C:\\Windows\\System32\\spool\\PRINTERS", &spool));
+  const std::string bytes = ReadAll(spool + "/job-" + std::to_string(report.jobId) + ".prn");
+  const decode::Stream stream = decode::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), {});
+  ASSERT_FALSE(stream.damage.found) << stream.damage.what;
+  ASSERT_EQ(stream.pages.size(), 1u);
+  std::vector<std::u16string> want;
+  for (const Run& r : runs) want.push_back(r.text);
+  EXPECT_EQ(decode::TextRuns(stream.pages[0]), want);
+  size_t selections = 0, strings = 0, characters = 0;
+  for (const decode::Command& c : stream.pages[0].commands) {
+    selections += c.opcode == 80;
+    strings += c.opcode == 82;
+    characters += c.opcode == 81;
+  }
+  EXPECT_EQ(selections, 12u);
+  EXPECT_EQ(strings, 6u);  // level runs are one string each; turned ones go character by character
+  size_t turned = 0;
+  for (const Run& r : runs) turned += r.angle ? r.text.size() : 0;
+  EXPECT_EQ(characters, turned);
+}
+
 }  // namespace
 }  // namespace voxt::test

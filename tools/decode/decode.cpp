@@ -358,6 +358,47 @@ uint32_t CommandLength(const uint8_t* p, size_t available) {
   return 0;
 }
 
+std::u16string CommandCharacters(const Page& page, const Command& c) {
+  std::u16string text;
+  if (c.pageOffset + c.length > page.bytes.size()) return text;
+  const uint8_t* p = page.bytes.data() + c.pageOffset;
+  try {
+    if (c.opcode == 81 && c.length >= 36) {
+      text.push_back(static_cast<char16_t>(U16(p + 32)));
+    } else if (c.opcode == 82 && c.length >= 36) {
+      const uint32_t count = U16(p + 32);
+      const uint32_t advances = (p[2] & 128) ? count : 1;
+      if (36 + (advances + count) * 2 > c.length) return text;
+      for (uint32_t i = 0; i < count; ++i) text.push_back(static_cast<char16_t>(U16(p + 36 + 2 * (advances + i))));
+    }
+  } catch (...) {
+    text.clear();
+  }
+  return text;
+}
+
+std::vector<std::u16string> TextRuns(const Page& page) {
+  std::vector<std::u16string> runs;
+  try {
+    bool inRow = false;
+    for (const Command& c : page.commands) {
+      if (c.opcode == 82) {
+        runs.push_back(CommandCharacters(page, c));
+        inRow = false;
+      } else if (c.opcode == 81) {
+        if (!inRow) runs.emplace_back();
+        runs.back() += CommandCharacters(page, c);
+        inRow = true;
+      } else {
+        inRow = false;
+      }
+    }
+  } catch (...) {
+    runs.clear();
+  }
+  return runs;
+}
+
 bool DecodeCommands(Page& page, Damage& damage) {
   const uint8_t* base = page.bytes.data();
   const size_t size = page.bytes.size();

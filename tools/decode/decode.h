@@ -71,6 +71,13 @@ uint32_t CommandLength(const uint8_t* p, size_t available);
 const char* KindName(int kind);
 const char* OpcodeName(uint8_t opcode);
 
+// The characters of a character (81) or string (82) command of the page, as
+// UTF-16 code units; empty for any other command.
+std::u16string CommandCharacters(const Page& page, const Command& command);
+// The page's text in runs: each string command is one run, and so is each
+// unbroken row of character commands (glyph outlines included).
+std::vector<std::u16string> TextRuns(const Page& page);
+
 // The listing `voxt decode` prints: records, then the commands of the pages
 // decoded, then the damage line when there is one.
 std::vector<std::string> Listing(const Stream& stream);

@@ -1,4 +1,4 @@
-// `voxt decode FILE [--page N] [--raw-at OFFSET:LEN]...`: lists the job records
+// `voxt decode FILE [--page N] [--text] [--raw-at OFFSET:LEN]...`: lists the job records
 // of a job-stream file and decodes the page commands of every page (or of page
 // N). Pass-through bytes have no record header: --raw-at says where they are.
 #include <cstdio>
@@ -9,6 +9,7 @@
 
 #include "command.h"
 #include "decode/decode.h"
+#include "platform/base.h"
 
 namespace voxt {
 namespace {
@@ -16,6 +17,7 @@ namespace {
 struct DecodeArgs {
   std::string file;
   uint32_t page = 0;
+  bool text = false;
   std::vector<std::string> raw;
 };
 
@@ -49,7 +51,13 @@ void Run(const DecodeArgs& a) {
     for (const decode::Page& p : s.pages) found = found || p.number == a.page;
     if (!found && !s.damage.found) Fail("the stream has no page commands for page " + std::to_string(a.page));
   }
-  for (const std::string& line : decode::Listing(s)) std::printf("%s\n", line.c_str());
+  if (a.text) {
+    for (const decode::Page& p : s.pages)
+      for (const std::u16string& run : decode::TextRuns(p))
+        std::printf("page %u  %s\n", p.number, Printable(VxWideToUtf8(run)).c_str());
+  } else {
+    for (const std::string& line : decode::Listing(s)) std::printf("%s\n", line.c_str());
+  }
   if (s.damage.found) Fail("damaged stream at offset " + std::to_string(s.damage.offset) + ": " + s.damage.what);
 }
 
@@ -58,6 +66,7 @@ void Register(CLI::App& app) {
   auto* c = app.add_subcommand("decode", "List the job records of a job-stream file and decode its page commands");
   c->add_option("FILE", args.file, "The job-stream file")->required();
   c->add_option("--page", args.page, "Decode the commands of this page only (from 1)");
+  c->add_flag("--text", args.text, "Print only the text of each page, one run a line");
   c->add_option("--raw-at", args.raw, "Pass-through bytes at OFFSET:LEN (no record header); may repeat");
   c->callback([] { Run(args); });
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "command.h"
+#include "decode/decode.h"
 #include "demo-printer.h"
 #include "platform/base.h"
 #include "platform/engine.h"
@@ -160,8 +161,30 @@ void Register(CLI::App& app) {
 
 void Demo() { Run(VxWideToUtf8(kDemoPrinter), TestPage(), "Demo job", ""); }
 
+// A page of text in two faces, level and turned, printed and read back.
+constexpr char kTextDemo[] =
+    "page\n"
+    "font \"DejaVu Sans\" 14 000000\ntext 40 60 \"Level text, one string command\"\n"
+    "font \"\" 18 000000\ntext 40 120 \"\u65E5\u672C\u8A9E\u306E\u6587\u5B57\"\n"
+    "font \"DejaVu Sans\" 14 000000 90\ntext 300 400 \"Turned, one command a character\"\n";
+
+void TextDemo() {
+  VxPrintReport r{};
+  const std::string file =
+      Print(VxWideToUtf8(kDemoPrinter), Load(kTextDemo, "text demo", fs::path(), false), u"Text demo", "", &r);
+  std::string bytes;
+  if (!ReadHostFile(file, &bytes, size_t{64} << 20)) Fail("the job file " + Printable(file) + " cannot be read");
+  const decode::Stream s = decode::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), {});
+  std::printf("printed     %u drawing call%s, %u refused, into %s\n", r.calls, r.calls == 1 ? "" : "s", r.refused,
+              Printable(file).c_str());
+  for (const decode::Page& p : s.pages)
+    for (const std::u16string& run : decode::TextRuns(p))
+      std::printf("read back   %s\n", Printable(VxWideToUtf8(run)).c_str());
+}
+
 CommandRegistrar reg(94, Register);
 DemoRegistrar demo(94, "printing a job", Demo);
+DemoRegistrar textDemo(94, "printing text", TextDemo);
 
 }  // namespace
 }  // namespace voxt
