@@ -55,3 +55,4 @@ VXAPI BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR entries, LPCSTR fi
 // The host path of an ini file name as the profile functions resolve it; false
 // with the last error set when the name cannot be mapped.
 VXAPI bool VxProfilePath(LPCWSTR file, std::string* host);
+
