@@ -743,7 +743,7 @@ DWORD GetPrivateProfileSectionNamesA(LPSTR buffer, DWORD size, LPCSTR file) {
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
   try {
     if (!section) {
-      // All null: flush the cache. Nothing is cached; the documented answer is FALSE.
+      // All null: flush. Writes are never held back; the documented answer is FALSE.
       SetLastError(key || value ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS);
       return FALSE;
     }

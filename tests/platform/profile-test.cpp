@@ -103,7 +103,7 @@ TEST_F(ProfileTest, ReadsValuesAsTheSystemDoes) {
 // is still seen: at once when made through the file functions or when the
 // file or its folder shows it, else when the last lookup batch ends.
 TEST_F(ProfileTest, KeptReadsAndRememberedLookupsStillSeeChanges) {
-  const char16_t* kept = u"C:\Windows\kept.ini";
+  const char16_t* kept = u"C:\\Windows\\kept.ini";
   WriteAll(Host("kept.ini"), "[s]\r\nk=old\r\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // the file's and folder's times settled
   EXPECT_EQ(Get(u"s", u"k", nullptr, kept), u"old");
@@ -111,9 +111,9 @@ TEST_F(ProfileTest, KeptReadsAndRememberedLookupsStillSeeChanges) {
   EXPECT_EQ(Get(u"s", u"k", nullptr, kept), u"new");
 
   // A file missing from a settled folder is remembered while the folder is unchanged.
-  EXPECT_EQ(Get(u"s", u"k", u"none", u"C:\Windows\late.ini"), u"none");
+  EXPECT_EQ(Get(u"s", u"k", u"none", u"C:\\Windows\\late.ini"), u"none");
   WriteAll(Host("LATE.INI"), "[s]\r\nk=made\r\n");  // another program, in another case
-  EXPECT_EQ(Get(u"s", u"k", u"none", u"C:\Windows\late.ini"), u"made");
+  EXPECT_EQ(Get(u"s", u"k", u"none", u"C:\\Windows\\late.ini"), u"made");
 
   auto missingThenMadeElsewhere = [&](const char* name, const char16_t* file) {
     EXPECT_EQ(Get(u"s", u"k", u"none", file), u"none");
@@ -121,15 +121,15 @@ TEST_F(ProfileTest, KeptReadsAndRememberedLookupsStillSeeChanges) {
   };
   {
     VxLookupBatch batch;
-    missingThenMadeElsewhere("a.ini", u"C:\Windows\a.ini");
-    EXPECT_EQ(Get(u"s", u"k", u"none", u"C:\Windows\a.ini"), u"none") << "a batch reads one state";
+    missingThenMadeElsewhere("a.ini", u"C:\\Windows\\a.ini");
+    EXPECT_EQ(Get(u"s", u"k", u"none", u"C:\\Windows\\a.ini"), u"none") << "a batch reads one state";
     // A write of this process is seen at once, and ends what the batch remembered.
-    ASSERT_TRUE(WritePrivateProfileStringW(u"s", u"k", u"mine", u"C:\Windows\b.ini"));
-    EXPECT_EQ(Get(u"s", u"k", nullptr, u"C:\Windows\b.ini"), u"mine");
-    EXPECT_EQ(Get(u"s", u"k", u"none", u"C:\Windows\a.ini"), u"there");
-    missingThenMadeElsewhere("c.ini", u"C:\Windows\c.ini");
+    ASSERT_TRUE(WritePrivateProfileStringW(u"s", u"k", u"mine", u"C:\\Windows\\b.ini"));
+    EXPECT_EQ(Get(u"s", u"k", nullptr, u"C:\\Windows\\b.ini"), u"mine");
+    EXPECT_EQ(Get(u"s", u"k", u"none", u"C:\\Windows\\a.ini"), u"there");
+    missingThenMadeElsewhere("c.ini", u"C:\\Windows\\c.ini");
   }
-  EXPECT_EQ(Get(u"s", u"k", u"none", u"C:\Windows\c.ini"), u"there") << "seen once the batch ended";
+  EXPECT_EQ(Get(u"s", u"k", u"none", u"C:\\Windows\\c.ini"), u"there") << "seen once the batch ended";
 }
 
 TEST_F(ProfileTest, ListsAreDoubleTerminatedAndCutAsDocumented) {
