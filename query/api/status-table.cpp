@@ -6,7 +6,10 @@
 
 #include <array>
 
+#include "query/api/status-finishing.h"
 #include "query/api/status-handlers.h"
+#include "query/api/status-quality.h"
+#include "query/api/status-values.h"
 
 namespace {
 
@@ -19,6 +22,10 @@ constexpr StatusGetHandler kNoGet = nullptr;
 #define PENDING_ALWAYS kNoSet, ApiVerifyAlways, kNoGet
 // A one-value status.
 #define SINGLE ApiSetSingleValue, ApiVerifySingleValue, ApiGetSingleValue
+// A one-value status offered only while its capability is.
+#define GATED ApiSetGatedItem, ApiVerifySingleValue, ApiGetGatedItem
+// A colour setting by object.
+#define OBJECT ApiSetObjectValue, ApiVerifyObjectValue, ApiGetObjectValue
 
 // {id, enabled, latest version, main item, set, verify, get, related items}.
 constexpr StatusTableEntry kStatusLow[kStatusLowRows] = {
@@ -59,70 +66,72 @@ constexpr StatusTableEntry kStatusLow[kStatusLowRows] = {
     {35, 1, 1, 144, ApiSetPlanes, ApiVerifyPlanes, ApiGetPlanes, {144, 145, 146, 147}},
     {36, 1, 1, 0, PENDING, {}},
     {37, 0, 1, 0, PENDING, {}},
-    {38, 1, 1, 128, PENDING, {128}},
-    {39, 1, 1, 134, PENDING, {134}},
-    {40, 1, 1, 138, PENDING, {138}},
-    {41, 1, 1, 139, PENDING, {139}},
-    {42, 1, 1, 140, PENDING, {140}},
-    {43, 1, 1, 141, PENDING, {141, 142, 143}},
+    {38, 1, 1, 128, SINGLE, {128}},
+    {39, 1, 1, 134, ApiSetColorMode, ApiVerifyObjectValue, ApiGetObjectValue, {134}},
+    {40, 1, 1, 138, OBJECT, {138}},
+    {41, 1, 1, 139, OBJECT, {139}},
+    {42, 1, 1, 140, OBJECT, {140}},
+    {43, 1, 1, 141, ApiSetColorBalance, ApiVerifyColorBalance, ApiGetColorBalance, {141, 142, 143}},
     {44, 0, 1, 0, PENDING, {}},
-    {45, 1, 1, 383, PENDING, {383}},
-    {46, 1, 1, 163, PENDING, {163}},
-    {47, 1, 2, 100, PENDING, {100, 101, 102, 108, 110, 112, 103, 114}},
-    {48, 1, 1, 193, PENDING, {193}},
-    {49, 1, 1, 174, PENDING, {174}},
+    {45, 1, 1, 383, SINGLE, {383}},
+    {46, 1, 1, 163, OBJECT, {163}},
+    {47, 1, 2, 100, ApiSetHeaderFooter, ApiVerifyHeaderFooter, ApiGetHeaderFooter, {100, 101, 102, 108, 110, 112, 103, 114}},
+    {48, 1, 1, 193, SINGLE, {193}},
+    {49, 1, 1, 174, SINGLE, {174}},
     {50, 1, 1, 0, PENDING, {}},
-    {51, 1, 1, 78, PENDING, {78, 511}},
-    {52, 1, 1, 530, PENDING, {530}},
-    {53, 1, 1, 531, PENDING, {531}},
+    {51, 1, 1, 78, ApiSetFold, ApiVerifySwitchOn, ApiGetSwitchValue, {78, 511}},
+    {52, 1, 1, 530, GATED, {530}},
+    {53, 1, 1, 531, GATED, {531}},
     {54, 1, 1, 10354, PENDING, {10354, 10355}},
-    {55, 1, 1, 79, PENDING, {79}},
+    {55, 1, 1, 79, ApiSetCopyGuard, ApiVerifyCopyGuard, ApiGetCopyGuard, {79}},
     {56, 1, 2, 37, PENDING, {37}},
-    {57, 1, 1, 601, PENDING, {601}},
-    {58, 1, 1, 386, PENDING, {386, 403}},
+    {57, 1, 1, 601, ApiSetPreview, ApiVerifySingleValue, ApiGetPreview, {601}},
+    {58, 1, 1, 386, ApiSetManualOrientation, ApiVerifyManualOrientation, ApiGetPairValue, {386, 403}},
     {59, 1, 1, 10354, PENDING_ALWAYS, {10354, 10355, 1141, 1142}},
     {60, 1, 1, 10354, PENDING, {10354, 10355, 1143}},
-    {61, 1, 1, 227, PENDING, {227}},
-    {62, 1, 1, 197, PENDING, {197, 195}},
+    {61, 1, 1, 227, ApiSetLoadShare, ApiVerifyLoadShare, ApiGetLoadShare, {227}},
+    {62, 1, 1, 197, ApiSetIndexRotation, ApiVerifyIndexRotation, ApiGetIndexRotation, {197, 195}},
     {63, 1, 1, 0, PENDING, {}},
     {64, 1, 1, 66, PENDING, {66, 126, 127}},
     {65, 1, 1, 70, PENDING, {70, 410, 408}},
     {66, 1, 1, 0, PENDING_ALWAYS, {404, 405, 406, 407, 409}},
     {67, 1, 2, 69, PENDING, {69, 1017, 1018, 1019, 1025, 1026, 1027, 1028}},
-    {68, 1, 1, 537, PENDING, {537, 690}},
-    {69, 1, 1, 80, PENDING, {80}},
-    {70, 1, 1, 81, PENDING, {81, 82}},
-    {71, 1, 1, 691, PENDING, {691, 692}},
-    {72, 1, 1, 393, PENDING, {393}},
-    {73, 1, 1, 539, PENDING, {539}},
-    {74, 1, 1, 394, PENDING, {394}},
-    {75, 1, 1, 10358, PENDING, {10358}},
-    {76, 1, 1, 218, PENDING, {218}},
-    {77, 1, 1, 219, PENDING, {219}},
-    {78, 1, 1, 220, PENDING, {220}},
-    {79, 1, 1, 543, PENDING, {543, 544, 545, 693, 694, 695, 696}},
+    {68, 1, 1, 537, ApiSetEdgeCorner, ApiVerifySwitchValue, ApiGetSwitchValue, {537, 690}},
+    {69, 1, 1, 80, ApiSetMarginOverlap, ApiVerifySingleValue, ApiGetSingleValue, {80}},
+    {70, 1, 1, 81, ApiSetCrops, ApiVerifyCrops, ApiGetPairValue, {81, 82}},
+    {71, 1, 1, 691, ApiSetCreepMargins, ApiVerifyCreepMargins, ApiGetCreepMargins, {691, 692}},
+    {72, 1, 1, 393, SINGLE, {393}},
+    {73, 1, 1, 539, ApiSetPageSeparation, ApiVerifySingleValue, ApiGetPageSeparation, {539}},
+    {74, 1, 1, 394, SINGLE, {394}},
+    {75, 1, 1, 10358, kNoSet, kNoSet, ApiGetSingleValue, {10358}},
+    {76, 1, 1, 218, ApiSetJobActionNow, ApiVerifySingleValue, ApiGetSingleValue, {218}},
+    {77, 1, 1, 219, ApiSetJobActionNow, ApiVerifySingleValue, ApiGetSingleValue, {219}},
+    {78, 1, 1, 220, ApiSetJobActionNow, ApiVerifySingleValue, ApiGetSingleValue, {220}},
+    {79, 1, 1, 543, ApiSetFolding, ApiVerifyFolding, ApiGetFolding, {543, 544, 545, 693, 694, 695, 696}},
 };
 
 constexpr StatusTableEntry kStatusHigh[kStatusHighLast - kStatusHighFirst + 1] = {
-    {257, 1, 1, 129, PENDING, {129}},
+    {257, 1, 1, 129, SINGLE, {129}},
     // 258-261 name the quality-macro items but have no handlers at all.
     {258, 1, 1, 176, PENDING, {}},
     {259, 1, 1, 177, PENDING, {}},
     {260, 1, 1, 178, PENDING, {}},
     {261, 1, 1, 179, PENDING, {}},
-    {262, 1, 1, 0, PENDING, {176, 177, 178, 179}},
-    {263, 1, 1, 154, PENDING, {154}},
-    {264, 1, 1, 68, PENDING, {68, 200}},
-    {265, 1, 1, 130, PENDING, {130}},
-    {266, 1, 1, 131, PENDING, {131}},
-    {267, 1, 1, 132, PENDING, {132}},
-    {268, 1, 1, 196, PENDING, {196}},
-    {269, 1, 1, 133, PENDING, {133}},
+    {262, 1, 1, 0, ApiSetUserQuality, ApiVerifyUserQuality, ApiGetUserQuality, {176, 177, 178, 179}},
+    {263, 1, 1, 154, SINGLE, {154}},
+    {264, 1, 1, 68, ApiSetTonerSave, ApiVerifyTonerSave, ApiGetSwitchValue, {68, 200}},
+    {265, 1, 1, 130, GATED, {130}},
+    {266, 1, 1, 131, ApiSetIcmType, ApiVerifySingleValue, ApiGetGatedItem, {131}},
+    {267, 1, 1, 132, ApiSetIcmIntent, ApiVerifyObjectValue, ApiGetObjectValue, {132}},
+    {268, 1, 1, 196, GATED, {196}},
+    {269, 1, 1, 133, ApiSetMatchingMode, ApiVerifyObjectValue, ApiGetObjectValue, {133}},
 };
 
 #undef PENDING
 #undef PENDING_ALWAYS
 #undef SINGLE
+#undef GATED
+#undef OBJECT
 
 // Every row sits at the index of its id.
 constexpr bool RowsInOrder() {

@@ -146,6 +146,60 @@ typedef struct VOXTDRV_JOB_TYPE_VALUE {
   uint32_t sharedPrintData;   /* +480, 0x4000 */
 } VOXTDRV_JOB_TYPE_VALUE;
 
+/* ---- Finishing, layout, header and footer, copy guard */
+
+/* Status 79, folding: the folding type (255: folding off), the sub-type of
+ * types 5, 6 and 7, and the flags punch (bit 0) and corner (bit 1). */
+typedef struct VOXTDRV_FOLDING_VALUE {
+  uint32_t version;
+  uint32_t type;     /* +4 */
+  uint32_t subType;  /* +8 */
+  uint32_t flags;    /* +12 */
+  uint8_t unused[16];
+} VOXTDRV_FOLDING_VALUE;
+
+/* Status 47, header and footer (version 1: 104 bytes, 2: 108). `parts`: bit 0
+ * date, bit 1 page number, bit 2 text; a change clears the other bits in the
+ * caller's struct. Text kind 0 file name, 1 user name, 2 the text at +68. */
+typedef struct VOXTDRV_HEADER_FOOTER_VALUE {
+  uint32_t version;
+  uint32_t parts;          /* +4 */
+  char fontName[32];       /* +8 */
+  uint32_t fontSize;       /* +40, points */
+  uint32_t datePosition;   /* +44 */
+  uint32_t dateFormat;     /* +48 */
+  uint32_t pagePosition;   /* +52 */
+  uint32_t pageFormat;     /* +56 */
+  uint32_t textPosition;   /* +60 */
+  uint32_t textKind;       /* +64 */
+  char text[33];           /* +68, at most 32 characters */
+  uint8_t unused[3];       /* +101 */
+  uint32_t order;          /* +104, version 2: printing order */
+} VOXTDRV_HEADER_FOOTER_VALUE;
+
+/* Status 55, copy guard (172 bytes). Mode 0 off, 1 copy guard only, 2 pattern,
+ * 3 pattern with copy guard; position 64 repeats the text over the page; frame
+ * 0 none, 3 outline, 255 white background. */
+typedef struct VOXTDRV_COPY_GUARD_VALUE {
+  uint32_t version;
+  uint32_t mode;           /* +4 */
+  uint32_t colour;         /* +8 */
+  uint32_t density;        /* +12 */
+  uint32_t mask;           /* +16, 1-10; 0 no mask */
+  uint32_t switchPattern;  /* +20, 0 or 1 */
+  char text[65];           /* +24, at most 64 characters */
+  char fontName[32];       /* +89 */
+  uint8_t unused1[3];      /* +121 */
+  uint32_t fontSize;       /* +124 */
+  uint32_t fontStyle;      /* +128, 0 normal, 1 bold, 2 italic, 3 both */
+  uint32_t angle;          /* +132 */
+  uint32_t position;       /* +136 */
+  uint32_t linePitch;      /* +140, repeated form */
+  uint32_t reverse;        /* +144, repeated form, 0 or 1 */
+  uint32_t frame;          /* +148 */
+  uint8_t unused2[20];     /* +152 */
+} VOXTDRV_COPY_GUARD_VALUE;
+
 #pragma pack(pop)
 
 /* Struct sizes by version of the job type. */
@@ -176,6 +230,64 @@ VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, holdDocument) == 408, "ho
 VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, printSavePassword) == 468, "print and save +468");
 VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, sharedPrintData) == 480, "shared +480");
 VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_JOB_TYPE_VALUE) == VOXTDRV_JOB_TYPE_SIZE_V3, "job type value");
+
+/* Struct sizes of the header and footer by version, and of the copy guard. */
+#define VOXTDRV_HEADER_FOOTER_SIZE_V1 104
+#define VOXTDRV_HEADER_FOOTER_SIZE_V2 108
+#define VOXTDRV_COPY_GUARD_SIZE 172
+
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_FOLDING_VALUE) == 32, "folding value");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_FOLDING_VALUE, flags) == 12, "folding flags +12");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_HEADER_FOOTER_VALUE, fontName) == 8, "header font +8");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_HEADER_FOOTER_VALUE, fontSize) == 40, "header size +40");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_HEADER_FOOTER_VALUE, textKind) == 64, "header text kind +64");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_HEADER_FOOTER_VALUE, text) == 68, "header text +68");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_HEADER_FOOTER_VALUE, order) == VOXTDRV_HEADER_FOOTER_SIZE_V1, "order +104");
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_HEADER_FOOTER_VALUE) == VOXTDRV_HEADER_FOOTER_SIZE_V2, "header and footer");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COPY_GUARD_VALUE, text) == 24, "copy guard text +24");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COPY_GUARD_VALUE, fontName) == 89, "copy guard font +89");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COPY_GUARD_VALUE, fontSize) == 124, "copy guard size +124");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COPY_GUARD_VALUE, position) == 136, "copy guard position +136");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COPY_GUARD_VALUE, frame) == 148, "copy guard frame +148");
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_COPY_GUARD_VALUE) == VOXTDRV_COPY_GUARD_SIZE, "copy guard");
+
+/* ---- Colour and quality statuses with layouts of their own */
+
+#pragma pack(push, 1)
+
+/* Status 43, colour balance: set red, green, blue at +8; a read fills the
+ * settings and their text, line and image forms (red, green, blue each). */
+typedef struct VOXTDRV_COLOR_BALANCE_VALUE {
+  uint32_t version;
+  uint32_t unused;
+  int16_t red, green, blue;                   /* +8 */
+  int16_t textRed, textGreen, textBlue;       /* +14 */
+  int16_t lineRed, lineGreen, lineBlue;       /* +20 */
+  int16_t imageRed, imageGreen, imageBlue;    /* +26 */
+} VOXTDRV_COLOR_BALANCE_VALUE;
+
+/* Status 262, user quality: the print macro, the balance macro, the user
+ * print macro (32-39 stored quality 0-7, 160 the caller's own settings) and
+ * the user-macro switch. */
+typedef struct VOXTDRV_USER_QUALITY_VALUE {
+  uint32_t version;
+  uint32_t printMacro;      /* +4 */
+  uint32_t balanceMacro;    /* +8 */
+  uint32_t userPrintMacro;  /* +12 */
+  uint8_t unused[12];
+  uint32_t useUserMacro;    /* +28 */
+} VOXTDRV_USER_QUALITY_VALUE;
+
+#pragma pack(pop)
+
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_COLOR_BALANCE_VALUE) == 32, "colour balance value");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COLOR_BALANCE_VALUE, red) == 8, "red +8");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COLOR_BALANCE_VALUE, textRed) == 14, "text red +14");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COLOR_BALANCE_VALUE, lineRed) == 20, "line red +20");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COLOR_BALANCE_VALUE, imageBlue) == 30, "image blue +30");
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_USER_QUALITY_VALUE) == 32, "user quality value");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_USER_QUALITY_VALUE, userPrintMacro) == 12, "user print macro +12");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_USER_QUALITY_VALUE, useUserMacro) == 28, "switch +28");
 
 /* The changed-status report of VOXTDrvSetStatus: 32 bytes below interface
  * version 6, 64 from 6 on. Status n is bit 0x80 >> ((n - 1) % 8) of byte

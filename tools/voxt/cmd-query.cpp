@@ -204,7 +204,12 @@ struct StatusFields {
   std::initializer_list<StatusField> fields;
 };
 constexpr uint16_t kWord = 4;
-// The fields of statuses 1 to 35 (the switch at +28 is "on": 0 turns the
+// A signed 16-bit number (the colour settings by object).
+constexpr uint16_t kShort = 2;
+// A colour setting by object: set "value"; a read adds its text, line and
+// image forms.
+#define OBJECT_FIELDS {{"value", 8, kShort}, {"text", 10, kShort}, {"line", 12, kShort}, {"image", 14, kShort}}
+// The fields of the statuses by id (the switch at +28 is "on": 0 turns the
 // function off). Statuses whose struct is larger than the words shown list
 // only what they exchange as words.
 const StatusFields kStatusFields[] = {
@@ -246,7 +251,61 @@ const StatusFields kStatusFields[] = {
     {33, "form-overlay action", {{"action", 4, kWord}}},
     {34, "output resolution (a resolution code, or the combined value of a range)", {{"resolution", 4, kWord}}},
     {35, "CMYK plane use", {{"cyan", 4, kWord}, {"magenta", 8, kWord}, {"yellow", 12, kWord}, {"black", 16, kWord}}},
+    {38, "adjustment by object (1: per object, see status 257)", {{"adjust", 4, kWord}}},
+    {39, "colour mode by object (255: chosen per object, image object only)", OBJECT_FIELDS},
+    {40, "brightness by object", OBJECT_FIELDS},
+    {41, "contrast by object", OBJECT_FIELDS},
+    {42, "saturation by object", OBJECT_FIELDS},
+    {43, "colour balance by object",
+     {{"red", 8, kShort}, {"green", 10, kShort}, {"blue", 12, kShort}, {"text-red", 14, kShort},
+      {"text-green", 16, kShort}, {"text-blue", 18, kShort}, {"line-red", 20, kShort}, {"line-green", 22, kShort},
+      {"line-blue", 24, kShort}, {"image-red", 26, kShort}, {"image-green", 28, kShort}, {"image-blue", 30, kShort}}},
+    {45, "fit to A4", {{"fit", 4, kWord}}},
+    {46, "colour revision by object", OBJECT_FIELDS},
+    {47, "header and footer (parts: 1 date, 2 page number, 4 text; text-kind 2 prints text)",
+     {{"parts", 4, kWord}, {"font", 8, 32}, {"size", 40, kWord}, {"date-position", 44, kWord},
+      {"date-format", 48, kWord}, {"page-position", 52, kWord}, {"page-format", 56, kWord},
+      {"text-position", 60, kWord}, {"text-kind", 64, kWord}, {"text", 68, 33}, {"order", 104, kWord}}},
+    {48, "EMF spooling", {{"spool", 4, kWord}}},
+    {49, "image printing", {{"image", 4, kWord}}},
+    {51, "fold", {{"fold-type", 4, kWord}, {"on", 28, kWord}}},
+    {52, "notice of job completion", {{"notify", 4, kWord}}},
+    {53, "notice of job error", {{"notify", 4, kWord}}},
+    {55, "copy guard (mode: 0 off, 1 guard only, 2 pattern, 3 both; position 64 repeats; frame 0, 3 or 255)",
+     {{"mode", 4, kWord}, {"colour", 8, kWord}, {"density", 12, kWord}, {"mask", 16, kWord},
+      {"switch-pattern", 20, kWord}, {"text", 24, 65}, {"font", 89, 32}, {"size", 124, kWord},
+      {"style", 128, kWord}, {"angle", 132, kWord}, {"position", 136, kWord}, {"pitch", 140, kWord},
+      {"reverse", 144, kWord}, {"frame", 148, kWord}}},
+    {57, "preview printing", {{"preview", 4, kWord}}},
+    {58, "orientation in the manual tray (0 landscape, 1 portrait; on 0 keeps it)",
+     {{"on", 4, kWord}, {"orientation", 8, kWord}}},
+    {61, "load share (0 automatic, 1 printer, 2 driver, 3)", {{"load-share", 4, kWord}}},
+    {62, "index-paper rotation (0 off, 1 rotate, 2 rotate and shift)", {{"rotation", 4, kWord}}},
+    {68, "edge and corner binding", {{"corner", 4, kWord}, {"on", 28, kWord}}},
+    {69, "margin overlap", {{"overlap", 4, kWord}}},
+    {70, "crop marks", {{"crops", 4, kWord}, {"first-page", 8, kWord}}},
+    {71, "creep margins (0.1 mm)", {{"inside", 4, kWord}, {"outside", 8, kWord}}},
+    {72, "paper face", {{"face", 4, kWord}}},
+    {73, "page separation", {{"separation", 4, kWord}}},
+    {74, "near-standard paper", {{"near-standard", 4, kWord}}},
+    {75, "font reduction (read only)", {{"reduce", 4, kWord}}},
+    {76, "pause", {{"pause", 4, kWord}}},
+    {77, "save", {{"save", 4, kWord}}},
+    {78, "print and save", {{"print-and-save", 4, kWord}}},
+    {79, "folding (type 255: off; flags: 1 punch, 2 corner)",
+     {{"type", 4, kWord}, {"sub-type", 8, kWord}, {"flags", 12, kWord}}},
+    {257, "adjusted object (0 text, 1 line, 2 image)", {{"object", 4, kWord}}},
+    {262, "user quality (user-macro 32-39: stored quality 0-7, 160: these settings)",
+     {{"print-macro", 4, kWord}, {"balance-macro", 8, kWord}, {"user-macro", 12, kWord}, {"on", 28, kWord}}},
+    {263, "eco colour", {{"eco", 4, kWord}}},
+    {264, "toner save (on 0 keeps the level)", {{"level", 4, kWord}, {"on", 28, kWord}}},
+    {265, "colour matching", {{"matching", 4, kWord}}},
+    {266, "ICM type (while colour matching is on)", {{"type", 4, kWord}}},
+    {267, "ICM intent by object (while colour matching is on)", OBJECT_FIELDS},
+    {268, "printer side", {{"side", 4, kWord}}},
+    {269, "colour-matching mode by object (from 200: the colour profiles)", OBJECT_FIELDS},
 };
+#undef OBJECT_FIELDS
 
 // A 32-bit word: 0 to 4294967295, or a negative number down to -2147483648.
 uint32_t ParseNumber(const std::string& text, const std::string& what) {
@@ -293,6 +352,13 @@ void FillStatus(uint32_t id, const std::vector<std::string>& args, std::vector<u
       std::memcpy(buf.data() + field->at, &w, 4);
       continue;
     }
+    if (field->bytes == kShort) {
+      auto w = static_cast<int32_t>(ParseNumber(text, name));
+      if (w < INT16_MIN || w > INT16_MAX) Fail(name + " is a number from -32768 to 32767");
+      auto h = static_cast<int16_t>(w);
+      std::memcpy(buf.data() + field->at, &h, 2);
+      continue;
+    }
     char narrow[1024] = {};
     if (!text.empty() &&
         WideCharToMultiByte(CP_ACP, 0, VxUtf8ToWide(text).c_str(), -1, narrow, sizeof narrow, nullptr, nullptr) <= 0)
@@ -317,6 +383,12 @@ void PrintStatus(uint32_t id, const std::vector<uint8_t>& buf, int32_t size, con
       int32_t w = 0;
       std::memcpy(&w, buf.data() + f.at, 4);
       std::printf("  %-16s %d\n", f.name, w);
+      continue;
+    }
+    if (f.bytes == kShort) {
+      int16_t h = 0;
+      std::memcpy(&h, buf.data() + f.at, 2);
+      std::printf("  %-16s %d\n", f.name, h);
       continue;
     }
     std::string narrow(reinterpret_cast<const char*>(buf.data() + f.at), strnlen(reinterpret_cast<const char*>(buf.data() + f.at), f.bytes));

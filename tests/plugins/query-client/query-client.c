@@ -20,7 +20,16 @@
  * "statuses" it sets and reads statuses 1 to 35 on a printer whose model
  * offers margin shift, N-up layouts and paper rotation, with the settings
  * files C:\qst\match.qst (7 copies, a preset name and a two-line comment)
- * and C:\qst\foreign.qst (another machine's), and prints "statuses ok". */
+ * and C:\qst\foreign.qst (another machine's), and prints "statuses ok". With
+ * "values" it sets and reads the colour and quality statuses on a printer
+ * whose model offers adjustment by object, brightness, the manual-tray
+ * orientation and toner save, and prints "values ok". With "finishing" it
+ * sets and reads the margin group, fold, load share, index rotation, page
+ * separation, folding, the job actions, preview printing, the header and
+ * footer and the copy guard on a printer whose model offers them (the margin
+ * function disabled in landscape), whose driver ini offers page separation
+ * and whose machine has the TrueType family "Plain Sans", and prints
+ * "finishing ok". */
 #include <dirent.h>
 #include <dlfcn.h>
 #include <stdio.h>
@@ -313,6 +322,243 @@ static int StatusesScenario(void* lib, const char* printer) {
   return 0;
 }
 
+/* Sets a colour status by object: its 16-bit value at +8. */
+static int32_t SetObject(PFN_VOXTDrvSetStatus setStatus, VOXTDRV_HANDLE h, uint32_t id, int16_t value) {
+  VOXTDRV_OBJECT_VALUE v;
+  memset(&v, 0, sizeof v);
+  v.version = 1;
+  v.value = value;
+  return setStatus(h, id, &v, NULL, 0);
+}
+
+static int ValuesScenario(void* lib, const char* printer) {
+  Exports e;
+  VOXTDRV_OBJECT_VALUE object;
+  VOXTDRV_HANDLE h = Open(lib, printer, &e);
+  PFN_VOXTDrvGetLastError getLastError = e.getLastError;
+  PFN_VOXTDrvSetStatus setStatus = e.setStatus;
+  PFN_VOXTDrvGetStatus getStatus = e.getStatus;
+  int32_t level;
+
+  if (!h) return 1;
+  /* Adjustment by object (38) on the line object (257): brightness goes to
+   * the line form and the setting itself stays. */
+  EXPECT(SetObject(setStatus, h, 40, -7) == 0, "brightness -7");
+  EXPECT(SetSwitch(setStatus, h, 38, 1, 1, 0, 0, 0, 0) == 0 && SetSwitch(setStatus, h, 257, 1, 1, 0, 0, 0, 0) == 0,
+         "adjust the line object");
+  EXPECT(SetObject(setStatus, h, 40, 12) == 0, "brightness 12 for lines");
+  memset(&object, 0xEE, sizeof object);
+  EXPECT(getStatus(h, 40, &object, 0) == 32 && object.value == -7 && object.line == 12 && object.text == 0,
+         "brightness read: the setting at +8, the line form at +12");
+  EXPECT(SetObject(setStatus, h, 40, 99) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED, "brightness past its range");
+
+  /* Colour mode 255: refused (this model does not show the colour mode). */
+  EXPECT(SetObject(setStatus, h, 39, 255) == -1 && getLastError(h) == VOXTDRV_ERROR_NOT_AVAILABLE, "colour mode 255");
+
+  /* Manual-tray orientation: the switch off keeps the orientation. */
+  EXPECT(SetSwitch(setStatus, h, 58, 1, 1, 1, 0, 0, 0) == 0 && ReadWord(getStatus, h, 58, 8) == 1, "portrait in the manual tray");
+  EXPECT(SetSwitch(setStatus, h, 58, 1, 0, 0, 0, 0, 0) == 0 && ReadWord(getStatus, h, 58, 4) == 0 &&
+             ReadWord(getStatus, h, 58, 8) == 1,
+         "manual-tray orientation off");
+
+  /* Toner save: the switch off keeps the level; with one level offered only
+   * that level turns it on. */
+  level = ReadWord(getStatus, h, 264, 4);
+  EXPECT(SetSwitch(setStatus, h, 264, 1, level + 1, 0, 0, 0, 0) == 0 && ReadWord(getStatus, h, 264, 4) == level &&
+             ReadWord(getStatus, h, 264, 28) == 0,
+         "toner save off keeps the level");
+  EXPECT(SetSwitch(setStatus, h, 264, 1, level + 1, 0, 0, 0, 1) == -1, "toner save at a level not offered");
+  EXPECT(SetSwitch(setStatus, h, 264, 1, level, 0, 0, 0, 1) == 0 && ReadWord(getStatus, h, 264, 28) == 1,
+         "toner save on");
+
+  /* 37 is a disabled row. */
+  EXPECT(SetSwitch(setStatus, h, 37, 1, 0, 0, 0, 0, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_NOT_AVAILABLE,
+         "status 37");
+  /* Font reduction is read only. */
+  EXPECT(SetSwitch(setStatus, h, 75, 1, 0, 0, 0, 0, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_GENERAL &&
+             ReadWord(getStatus, h, 75, 4) != -99,
+         "font reduction read only");
+  e.disable(h);
+  printf("values ok\n");
+  return 0;
+}
+
+/* Sets a 32-byte status from its words at +4, +8 and +28. */
+static int32_t SetWords(PFN_VOXTDrvSetStatus setStatus, VOXTDRV_HANDLE h, uint32_t id, int32_t a, int32_t b,
+                        int32_t on) {
+  return SetSwitch(setStatus, h, id, 1, a, b, 0, 0, on);
+}
+
+static VOXTDRV_HEADER_FOOTER_VALUE HeaderFooter(uint32_t parts, const char* font, const char* text) {
+  VOXTDRV_HEADER_FOOTER_VALUE v;
+  memset(&v, 0, sizeof v);
+  v.version = 2;
+  v.parts = parts;
+  strcpy(v.fontName, font);
+  v.fontSize = 10;
+  v.datePosition = 1;
+  v.dateFormat = 16;
+  v.pagePosition = 4;
+  v.pageFormat = 3;
+  v.textPosition = 3;
+  v.textKind = 2;
+  strcpy(v.text, text);
+  return v;
+}
+
+static VOXTDRV_COPY_GUARD_VALUE CopyGuard(uint32_t mode, const char* text, uint32_t position, uint32_t frame) {
+  VOXTDRV_COPY_GUARD_VALUE v;
+  memset(&v, 0, sizeof v);
+  v.version = 1;
+  v.mode = mode;
+  v.colour = 4;
+  v.density = 3;
+  v.mask = 2;
+  strcpy(v.text, text);
+  strcpy(v.fontName, "Plain Sans");
+  v.fontSize = 40;
+  v.fontStyle = 1;
+  v.angle = 45;
+  v.position = position;
+  v.linePitch = 10;
+  v.reverse = 1;
+  v.frame = frame;
+  return v;
+}
+
+static int FinishingScenario(void* lib, const char* printer) {
+  Exports e;
+  VOXTDRV_HANDLE h = Open(lib, printer, &e);
+  PFN_VOXTDrvGetLastError getLastError = e.getLastError;
+  PFN_VOXTDrvSetStatus setStatus = e.setStatus;
+  PFN_VOXTDrvGetStatus getStatus = e.getStatus;
+  VOXTDRV_HEADER_FOOTER_VALUE hf, hfRead;
+  VOXTDRV_COPY_GUARD_VALUE cg, cgRead;
+  VOXTDRV_FOLDING_VALUE folding;
+  uint8_t guard[VOXTDRV_HEADER_FOOTER_SIZE_V2];
+
+  if (!h) return 1;
+  /* The margin group: creep margins in 0.1 mm turn the margin function on. */
+  EXPECT(ReadWord(getStatus, h, 71, 4) == 0, "no creep margins while the margin function is off");
+  EXPECT(SetWords(setStatus, h, 71, 10, 25, 0) == 0, "creep margins");
+  EXPECT(ReadWord(getStatus, h, 71, 4) == 10 && ReadWord(getStatus, h, 71, 8) == 25, "creep margins read back");
+  EXPECT(SetWords(setStatus, h, 68, 2, 0, 1) == 0 && ReadWord(getStatus, h, 68, 4) == 2 &&
+             ReadWord(getStatus, h, 68, 28) == 1,
+         "edge corner 2");
+  EXPECT(SetWords(setStatus, h, 68, 3, 0, 0) == 0 && ReadWord(getStatus, h, 68, 4) == 2 &&
+             ReadWord(getStatus, h, 68, 28) == 0,
+         "edge corner off keeps the corner");
+  EXPECT(SetWords(setStatus, h, 68, 9, 0, 1) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED, "a corner the model lacks");
+  EXPECT(SetWords(setStatus, h, 69, 1, 0, 0) == 0 && ReadWord(getStatus, h, 69, 4) == 1, "margin overlap");
+  EXPECT(SetWords(setStatus, h, 70, 1, 1, 0) == 0 && ReadWord(getStatus, h, 70, 4) == 1 &&
+             ReadWord(getStatus, h, 70, 8) == 1,
+         "crop marks on the first page too");
+  /* In landscape the rules disable the margin function: the whole group is refused. */
+  EXPECT(SetWords(setStatus, h, 6, 2, 0, 0) == 0, "landscape");
+  EXPECT(SetWords(setStatus, h, 69, 0, 0, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED, "overlap in landscape");
+  EXPECT(SetWords(setStatus, h, 71, 20, 20, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED &&
+             ReadWord(getStatus, h, 71, 4) == 10,
+         "creep margins in landscape");
+  EXPECT(SetWords(setStatus, h, 6, 1, 0, 0) == 0, "portrait");
+
+  /* Fold: the type must hold with folding tried on. */
+  EXPECT(SetWords(setStatus, h, 51, 2, 0, 1) == 0 && ReadWord(getStatus, h, 51, 4) == 2 &&
+             ReadWord(getStatus, h, 51, 28) == 1,
+         "fold type 2");
+  EXPECT(SetWords(setStatus, h, 51, 9, 0, 1) == -1 && ReadWord(getStatus, h, 51, 4) == 2, "a fold type the model lacks");
+
+  /* Load share: the model offers the automatic, printer and driver choices. */
+  EXPECT(SetWords(setStatus, h, 61, 1, 0, 0) == 0 && ReadWord(getStatus, h, 61, 4) == 1, "load share by the printer");
+  EXPECT(SetWords(setStatus, h, 61, 3, 0, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED &&
+             ReadWord(getStatus, h, 61, 4) == 1,
+         "load share 3 is not offered");
+
+  /* Index rotation needs index paper. */
+  EXPECT(SetWords(setStatus, h, 62, 2, 0, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_CONFLICT &&
+             ReadWord(getStatus, h, 62, 4) == 0,
+         "index rotation without index paper");
+
+  /* Page separation (offered by this driver ini): 0 or 1, without a model node. */
+  EXPECT(SetWords(setStatus, h, 73, 2, 0, 0) == -1, "page separation 2");
+  EXPECT(SetWords(setStatus, h, 73, 1, 0, 0) == 0 && ReadWord(getStatus, h, 73, 4) == 1, "page separation");
+
+  /* Folding: not shown by this model; a read reports it off. */
+  EXPECT(SetWords(setStatus, h, 79, 255, 0, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_NOT_AVAILABLE, "folding");
+  memset(&folding, 0xEE, sizeof folding);
+  EXPECT(getStatus(h, 79, &folding, 0) == 32 && folding.type == 255 && folding.subType == 0 && folding.flags == 0,
+         "folding read");
+
+  /* Stored at once: the job actions and preview printing. */
+  EXPECT(SetWords(setStatus, h, 76, 1, 0, 0) == 0 && ReadWord(getStatus, h, 76, 4) == 1, "pause");
+  EXPECT(SetWords(setStatus, h, 78, 1, 0, 0) == -1, "print and save (no model node)");
+  EXPECT(SetWords(setStatus, h, 57, 1, 0, 0) == 0 && ReadWord(getStatus, h, 57, 4) == 1, "preview printing");
+
+  /* Header and footer: the parts word is masked in the caller's struct. */
+  hf = HeaderFooter(0x0F, "Plain Sans", "Draft");
+  EXPECT(setStatus(h, 47, &hf, NULL, 0) == 0 && hf.parts == 7, "header and footer, parts masked");
+  memset(&hfRead, 0xEE, sizeof hfRead);
+  EXPECT(getStatus(h, 47, &hfRead, 0) == VOXTDRV_HEADER_FOOTER_SIZE_V2 && hfRead.version == 2 && hfRead.parts == 7 &&
+             strcmp(hfRead.fontName, "Plain Sans") == 0 && strcmp(hfRead.text, "Draft") == 0 &&
+             hfRead.dateFormat == 16 && hfRead.pagePosition == 4 && hfRead.textPosition == 3,
+         "header and footer read");
+  EXPECT(hfRead.order == 0, "no printing order without capability 79");
+  memset(guard, 0xEE, sizeof guard);
+  EXPECT(getStatus(h, 47, guard, 1) == VOXTDRV_HEADER_FOOTER_SIZE_V1 && guard[104] == 0xEE && guard[107] == 0xEE,
+         "version 1 read stops at 104 bytes");
+  hf = HeaderFooter(1, "plain sans", "Draft");
+  EXPECT(setStatus(h, 47, &hf, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_FONT_NOT_INSTALLED,
+         "a font name in another case");
+  hf = HeaderFooter(4, "Plain Sans", "say \"hi\"");
+  EXPECT(setStatus(h, 47, &hf, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED, "a text with a quote");
+  hf = HeaderFooter(4, "Plain Sans", "");
+  EXPECT(setStatus(h, 47, &hf, NULL, 0) == -1, "an empty own text");
+  hf = HeaderFooter(0, "", "");
+  EXPECT(setStatus(h, 47, &hf, NULL, 0) == 0, "header and footer off");
+  EXPECT(getStatus(h, 47, &hfRead, 0) == VOXTDRV_HEADER_FOOTER_SIZE_V2 && hfRead.parts == 0 &&
+             strcmp(hfRead.fontName, "Plain Sans") == 0 && hfRead.fontSize == 10,
+         "off keeps the font");
+
+  /* Copy guard. A pattern with an empty text passes the set's own tests and is
+   * refused by the verify, leaving everything as it was. */
+  EXPECT(getStatus(h, 55, NULL, 0) == VOXTDRV_COPY_GUARD_SIZE, "copy guard size");
+  cg = CopyGuard(2, "", 0, 3);
+  EXPECT(setStatus(h, 55, &cg, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED, "pattern without text");
+  EXPECT(getStatus(h, 55, &cgRead, 0) == VOXTDRV_COPY_GUARD_SIZE && cgRead.mode == 0, "still off");
+  cg = CopyGuard(2, "COPY", 0, 3);
+  EXPECT(setStatus(h, 55, &cg, NULL, 0) == 0, "pattern");
+  EXPECT(getStatus(h, 55, &cgRead, 0) == VOXTDRV_COPY_GUARD_SIZE && cgRead.mode == 2 && cgRead.colour == 4 &&
+             cgRead.mask == 2 && strcmp(cgRead.text, "COPY") == 0 && strcmp(cgRead.fontName, "Plain Sans") == 0 &&
+             cgRead.angle == 45 && cgRead.position == 0 && cgRead.frame == 3,
+         "pattern read");
+  cg = CopyGuard(3, "COPY", 1, 255);
+  EXPECT(setStatus(h, 55, &cg, NULL, 0) == 0, "pattern with copy guard");
+  EXPECT(getStatus(h, 55, &cgRead, 0) == VOXTDRV_COPY_GUARD_SIZE && cgRead.mode == 3 && cgRead.frame == 3 &&
+             cgRead.position == 1 && cgRead.angle == 0,
+         "frame 255 in mode 3 keeps the frame");
+  cg = CopyGuard(3, "COPY", 64, 0);
+  EXPECT(setStatus(h, 55, &cg, NULL, 0) == 0, "repeated over the page (the model lists 64 too)");
+  EXPECT(getStatus(h, 55, &cgRead, 0) == VOXTDRV_COPY_GUARD_SIZE && cgRead.position == 64 && cgRead.reverse == 1 &&
+             cgRead.linePitch == 10 && cgRead.angle == 45 && cgRead.frame == 0,
+         "repeated read");
+  cg = CopyGuard(3, "CO\r\nPY", 0, 0);
+  EXPECT(setStatus(h, 55, &cg, NULL, 0) == -1, "a text with a line break");
+  cg = CopyGuard(3, "COPY", 0, 0);
+  strcpy(cg.fontName, "PLAIN SANS");
+  EXPECT(setStatus(h, 55, &cg, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_FONT_NOT_INSTALLED,
+         "a copy-guard font in another case");
+  cg = CopyGuard(1, "ignored", 0, 0);
+  EXPECT(setStatus(h, 55, &cg, NULL, 0) == 0, "copy guard only");
+  EXPECT(getStatus(h, 55, &cgRead, 0) == VOXTDRV_COPY_GUARD_SIZE && cgRead.mode == 1 && cgRead.text[0] == 0,
+         "copy guard only empties the text");
+  cg = CopyGuard(0, "", 0, 0);
+  EXPECT(setStatus(h, 55, &cg, NULL, 0) == 0 && getStatus(h, 55, &cgRead, 0) == VOXTDRV_COPY_GUARD_SIZE &&
+             cgRead.mode == 0,
+         "copy guard off");
+  e.disable(h);
+  printf("finishing ok\n");
+  return 0;
+}
+
 /* The first slot of `count` name slots of `width` bytes that holds `name`, or -1. */
 static int FindName(const char* slots, int32_t count, int width, const char* name) {
   int32_t i;
@@ -445,11 +691,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (strcmp(argv[3], "status") == 0 || strcmp(argv[3], "devmode") == 0 || strcmp(argv[3], "caps") == 0 ||
-      strcmp(argv[3], "exc") == 0 || strcmp(argv[3], "statuses") == 0) {
+      strcmp(argv[3], "exc") == 0 || strcmp(argv[3], "statuses") == 0 || strcmp(argv[3], "values") == 0 ||
+      strcmp(argv[3], "finishing") == 0) {
     int rc = strcmp(argv[3], "status") == 0    ? StatusScenario(lib, argv[2])
              : strcmp(argv[3], "devmode") == 0 ? DevmodeScenario(lib, argv[2])
              : strcmp(argv[3], "caps") == 0    ? CapsScenario(lib, argv[2])
              : strcmp(argv[3], "exc") == 0     ? ExcScenario(lib, argv[2])
+             : strcmp(argv[3], "values") == 0  ? ValuesScenario(lib, argv[2])
+             : strcmp(argv[3], "finishing") == 0 ? FinishingScenario(lib, argv[2])
                                                : StatusesScenario(lib, argv[2]);
     dlclose(lib);
     if (keep) dlclose(keep);
