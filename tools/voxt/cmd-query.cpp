@@ -192,11 +192,12 @@ std::string Words(const std::vector<uint8_t>& buf, int32_t size) {
 constexpr size_t kStatusBufferBytes = 1024;
 
 // A named field of a status struct: a 32-bit word, or a narrow text of
-// `bytes` bytes (terminator included).
+// `bytes` bytes (terminator included). A secret (a password) is shown masked.
 struct StatusField {
   const char* name;
   uint16_t at;
   uint16_t bytes;  // 4: a word
+  bool secret = false;
 };
 struct StatusFields {
   uint32_t id;
@@ -219,11 +220,17 @@ const StatusFields kStatusFields[] = {
     {4, "output tray", {{"tray", 4, kWord}}},
     {5, "colour or monochrome", {{"color", 4, kWord}}},
     {6, "orientation", {{"orientation", 4, kWord}}},
-    {7, "paper size", {{"paper", 4, kWord}, {"width", 8, kWord}, {"length", 12, kWord}, {"orientation", 16, kWord}}},
-    {8, "output paper size",
+    {7, "paper size (256 custom: width and length in the display unit, 0.1 mm or 0.01 inch)",
+     {{"paper", 4, kWord}, {"width", 8, kWord}, {"length", 12, kWord}, {"orientation", 16, kWord}}},
+    {8, "output paper size (1024 the paper's own; 448 custom, in the display unit)",
      {{"paper", 4, kWord}, {"width", 8, kWord}, {"length", 12, kWord}, {"orientation", 16, kWord}}},
     {9, "copies", {{"copies", 4, kWord}}},
-    {10, "job type", {{"type", 4, kWord}, {"flags", 8, kWord}}},
+    {10, "job type (passwords shown as ****)",
+     {{"type", 4, kWord}, {"flags", 8, kWord}, {"user-id", 12, 9}, {"password", 21, 5, true},
+      {"stored-password", 26, 5, true}, {"owner", 31, 17}, {"document", 48, 17}, {"merge-file", 65, 65},
+      {"overlay-file", 130, 260}, {"password8", 390, 9, true}, {"stored-password8", 399, 9, true},
+      {"hold-document", 408, 17}, {"save-document", 425, 17}, {"save-password", 442, 9, true},
+      {"print-save-document", 451, 17}, {"print-save-password", 468, 9, true}, {"shared-data", 480, kWord}}},
     {11, "scale",
      {{"type", 4, kWord}, {"horizontal", 8, kWord}, {"vertical", 12, kWord}, {"centering", 16, kWord},
       {"on", 28, kWord}}},
@@ -232,6 +239,14 @@ const StatusFields kStatusFields[] = {
     {14, "N-up", {{"layout", 4, kWord}, {"line", 8, kWord}, {"on", 28, kWord}}},
     {15, "duplex (margins in 0.1 mm)",
      {{"binding", 4, kWord}, {"odd-margin", 8, kWord}, {"even-margin", 12, kWord}, {"on", 28, kWord}}},
+    {16, "the query interface's watermark, kept as watermark 256 (kind 1 text, 2 image, 3 overlay, 128 pattern)",
+     {{"kind", 4, kWord}, {"position", 8, kWord}, {"opaque", 12, kWord}, {"page", 16, kWord},
+      {"style", 20, kWord}, {"effect", 24, kWord}, {"color", 28, kWord}, {"density", 32, kWord},
+      {"size", 36, kWord}, {"angle", 40, kWord}, {"text", 44, 33}, {"font", 77, 32}, {"file", 109, 260},
+      {"line-pitch", 372, kWord}, {"text-pattern", 376, kWord}, {"tile-pattern", 380, kWord},
+      {"tile-color", 384, kWord}, {"tile-density", 388, kWord}, {"tile-mask", 392, kWord},
+      {"rotate-tiles", 396, kWord}, {"pattern", 400, kWord}, {"two-plane", 412, kWord}, {"order", 416, kWord}}},
+    {17, "watermark printed (1 to the stored count, or 256)", {{"number", 4, kWord}, {"on", 28, kWord}}},
     {18, "margin shift (in 0.1 mm; always turns the margin function on)",
      {{"direction", 4, kWord}, {"x", 8, kWord}, {"y", 12, kWord}}},
     {19, "sort", {{"type", 4, kWord}, {"sheet", 8, kWord}, {"cycle", 12, kWord}, {"on", 28, kWord}}},
@@ -241,6 +256,7 @@ const StatusFields kStatusFields[] = {
     {23, "orderly output", {{"orderly", 4, kWord}}},
     {24, "blank-paper output", {{"blank-paper", 4, kWord}}},
     {25, "emulation", {{"emulation", 4, kWord}}},
+    {26, "user ID", {{"found", 8, kWord}, {"user-id", 12, 9}}},
     {27, "print area", {{"area", 4, kWord}}},
     {28, "paper rotation",
      {{"rotation", 4, kWord}, {"mode", 8, kWord}, {"nup-layout", 12, kWord}, {"booklet-layout", 16, kWord}}},
@@ -392,6 +408,10 @@ void PrintStatus(uint32_t id, const std::vector<uint8_t>& buf, int32_t size, con
       continue;
     }
     std::string narrow(reinterpret_cast<const char*>(buf.data() + f.at), strnlen(reinterpret_cast<const char*>(buf.data() + f.at), f.bytes));
+    if (f.secret && !narrow.empty()) {
+      std::printf("  %-16s ****\n", f.name);
+      continue;
+    }
     WCHAR wide[1024] = {};
     MultiByteToWideChar(CP_ACP, 0, narrow.c_str(), -1, wide, 1024);
     std::string text = VxWideToUtf8(VxView(wide));
