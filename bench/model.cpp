@@ -165,10 +165,9 @@ BENCHMARK(CacheFileRead)->Unit(benchmark::kMicrosecond);
 void CacheAttach(benchmark::State& state) {
   BenchRoot& r = Root();
   for (auto _ : state) {
-    CompiledModel* m = ModelLoadCacheFile(r.dataFile.c_str());
     WCHAR version[16] = {};
-    ModelPeekFileVersion(r.dataFile.c_str(), version);
-    if (!m || !(ImageVerify(m, m->header.size) && ModelRelocate(m))) state.SkipWithError("cache file refused");
+    CompiledModel* m = ModelLoadCacheFile(r.dataFile.c_str(), version);
+    if (!m || !ImageVerifyAndRelocate(m, m->header.size)) state.SkipWithError("cache file refused");
     benchmark::DoNotOptimize(m);
     SysFree(m);
   }
@@ -180,14 +179,15 @@ void CacheLoad(benchmark::State& state) {
   BenchRoot& r = Root();
   for (auto _ : state) {
     CompiledModel* m = ModelLoadCacheFile(r.dataFile.c_str());
-    if (m && !(ImageVerify(m, m->header.size) && ModelRelocate(m))) state.SkipWithError("cache file refused");
+    if (m && !ImageVerifyAndRelocate(m, m->header.size)) state.SkipWithError("cache file refused");
     benchmark::DoNotOptimize(m);
     SysFree(m);
   }
 }
 BENCHMARK(CacheLoad)->Unit(benchmark::kMicrosecond);
 
-// Check and relocation alone, on bytes already in memory.
+// Check and relocation alone, on the image bytes of the cache file (its
+// trailer left off) already in memory.
 void VerifyAndRelocate(benchmark::State& state) {
   BenchRoot& r = Root();
   const BYTE* view = nullptr;
@@ -196,12 +196,14 @@ void VerifyAndRelocate(benchmark::State& state) {
   FileMapForRead(r.cacheFile.c_str(), &view, &cursor, &size);
   std::vector<BYTE> bytes(view, view + size);
   UnmapViewOfFile(view);
+  if (bytes.size() > sizeof(ModelCacheTrailer)) bytes.resize(bytes.size() - sizeof(ModelCacheTrailer));
   for (auto _ : state) {
     CompiledModel* m = ImageLoadBytes(bytes.data(), bytes.size());
+    if (!m) state.SkipWithError("image refused");
     benchmark::DoNotOptimize(m);
     SysFree(m);
   }
-  state.counters["bytes"] = size;
+  state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(VerifyAndRelocate)->Unit(benchmark::kMicrosecond);
 

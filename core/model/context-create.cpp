@@ -16,6 +16,7 @@
 #include "core/model/pending-steps.h"
 #include "core/model/snapshot.h"
 #include "core/model/sys-services.h"
+#include "platform/files.h"
 #include "platform/spooler.h"
 #include "tables/build-switches.h"
 
@@ -154,6 +155,7 @@ DriverContext* CtxCreateEx(HANDLE printer, HANDLE driverPrinter, void*, uint32_t
   // The printer's stored values, its driver and the registry are read in one
   // read of the store.
   VxStoreReadBatch batch;
+  VxLookupBatch lookups;  // each settings ini and library looked for once
   PRINTER_INFO_2W* fetched = nullptr;
   const PRINTER_INFO_2W* info = printerInfo;
   if (!info) info = fetched = static_cast<PRINTER_INFO_2W*>(SysGetPrinterInfo(printer, 2));

@@ -330,34 +330,38 @@ ModelParseContext* ModelParseBuffer(const BYTE* data, uint32_t size, ModelParseR
   return ParseReader(size ? LexOpenMemory(data, size) : nullptr, report);
 }
 
-// ModelPeekFileVersion: reads the file's head first; the statement counts only
-// when it ended before the head's end (the reader then decided exactly as it
-// would over the whole file), else the whole file is read.
+// ModelPeekVersionIn: the statement counts only when it ended before the
+// bytes' end or the bytes are the whole file (the reader then decided exactly
+// as it would over the whole file).
+int ModelPeekVersionIn(const BYTE* bytes, uint32_t got, bool whole, WCHAR out[16]) {
+  bool settled = whole;
+  LexReader* reader = got ? LexOpenMemory(bytes, got) : nullptr;
+  LexStatement* st = reader ? LexCreate() : nullptr;
+  if (st) {
+    int rc;
+    while ((rc = LexReadStatement(st, reader)) == kLexRead || rc == kLexMalformed) {
+      if (!whole && reader->left == 0) break;  // may run on past the head
+      if (rc == kLexRead && std::strcmp(st->keyword.text, "FileVersion") == 0) {
+        if (out) SysAnsiToWide(out, st->value.text, 15);
+        settled = true;
+        break;
+      }
+    }
+  }
+  LexFree(st);
+  LexCloseFile(reader);
+  return settled || (got && !st) ? 1 : 0;
+}
+
+// ModelPeekFileVersion: reads the file's head first, else the whole file.
 int ModelPeekFileVersion(const WCHAR* path, WCHAR out[16]) {
-  constexpr uint32_t kHead = 4096;
-  for (uint32_t want = kHead;; want = 0xFFFFFFFFu) {
+  for (uint32_t want = kModelPeekHead;; want = 0xFFFFFFFFu) {
     BYTE* bytes = nullptr;
     uint32_t got = 0, size = 0;
     if (!FileReadHead(path, want, &bytes, &got, &size)) return 1;
-    const bool whole = got == size;
-    bool settled = whole;
-    LexReader* reader = LexOpenMemory(bytes, got);
-    LexStatement* st = reader ? LexCreate() : nullptr;
-    if (st) {
-      int rc;
-      while ((rc = LexReadStatement(st, reader)) == kLexRead || rc == kLexMalformed) {
-        if (!whole && reader->left == 0) break;  // may run on past the head
-        if (rc == kLexRead && std::strcmp(st->keyword.text, "FileVersion") == 0) {
-          if (out) SysAnsiToWide(out, st->value.text, 15);
-          settled = true;
-          break;
-        }
-      }
-    }
-    LexFree(st);
-    LexCloseFile(reader);
+    const int settled = ModelPeekVersionIn(bytes, got, got == size, out);
     SysFree(bytes);
-    if (settled || !st) return 1;
+    if (settled) return 1;
   }
 }
 

@@ -146,6 +146,11 @@ int ModelDispatchStatement(ModelParseContext* ctx, LexStatement* st);
 // Copies the value of the first FileVersion statement (at most 14 characters)
 // into out; out is left alone when there is none. Always 1.
 int ModelPeekFileVersion(const WCHAR* path, WCHAR out[16]);
+// The bytes a peek reads first.
+inline constexpr uint32_t kModelPeekHead = 4096;
+// The same over the file's first `got` bytes (`whole` when they are all of
+// it): 1 when they decide the answer, 0 when the whole file must be read.
+int ModelPeekVersionIn(const BYTE* bytes, uint32_t got, bool whole, WCHAR out[16]);
 
 // The node of an item for a symbol and variant (first match), or null.
 ModelNode* ModelParseFindNode(ModelParseContext* ctx, int16_t symbol, int16_t variant);

@@ -49,6 +49,7 @@ enum RecordType : uint8_t {
 };
 
 constexpr int kMaxBlockDepth = 64;  // nested command blocks
+constexpr uint8_t kStart = 0x80;    // marks a record's first byte in the claim map
 
 RecordType OptionType(ImageShape s) {
   switch (s) {
@@ -61,8 +62,7 @@ RecordType OptionType(ImageShape s) {
 
 class Walk {
  public:
-  Walk(BYTE* base, uint32_t size, bool relocate)
-      : b_(base), size_(size), relocate_(relocate), type_(size, kRecFree), start_(size, 0) {}
+  Walk(BYTE* base, uint32_t size, bool relocate) : b_(base), size_(size), relocate_(relocate), tag_(size, kRecFree) {}
 
   bool Run() {
     if (size_ < kModelHeaderSize) return false;
@@ -91,20 +91,29 @@ class Walk {
   }
   uint64_t Address(uint32_t off) const { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(b_ + off)); }
 
+  // Whether every byte of tag_[at, at+n) is `v` (eight at a time).
+  bool AllTagged(uint64_t at, uint64_t n, uint8_t v) const {
+    const uint8_t* p = tag_.data() + at;
+    const uint64_t word = 0x0101010101010101ull * v;
+    uint64_t i = 0;
+    for (; i + 8 <= n; i += 8)
+      if (ImageLoad<uint64_t>(p + i) != word) return false;
+    for (; i < n; ++i)
+      if (p[i] != v) return false;
+    return true;
+  }
+
   // Claims [at, at+n) for one record of `t`. A record claimed before at the
   // same place with the same type counts as shared when `shareable`.
   Result Claim(uint64_t at, uint64_t n, RecordType t, bool shareable) {
     if (!ok_ || n == 0 || !In(at, n)) return Refuse();
-    if (start_[at] && type_[at] == t) {
-      if (!shareable) return Refuse();
-      for (uint64_t i = at + 1; i < at + n; ++i)
-        if (type_[i] != t || start_[i]) return Refuse();
+    if (tag_[at] == (t | kStart)) {
+      if (!shareable || !AllTagged(at + 1, n - 1, t)) return Refuse();
       return kShared;
     }
-    for (uint64_t i = at; i < at + n; ++i)
-      if (type_[i] != kRecFree) return Refuse();
-    std::memset(&type_[at], t, n);
-    start_[at] = 1;
+    if (!AllTagged(at, n, kRecFree)) return Refuse();
+    std::memset(&tag_[at], t, n);
+    tag_[at] = static_cast<uint8_t>(t | kStart);
     return kFresh;
   }
   Result Refuse() {
@@ -112,7 +121,7 @@ class Walk {
     return kBad;
   }
   bool Fresh(uint64_t at, uint64_t n, RecordType t) { return Claim(at, n, t, false) == kFresh; }
-  bool IsStart(uint32_t at, RecordType t) const { return at < size_ && start_[at] && type_[at] == t; }
+  bool IsStart(uint32_t at, RecordType t) const { return at < size_ && tag_[at] == (t | kStart); }
 
   // A plain offset field: its target (0 = null), made an address when relocating.
   uint32_t Plain(uint64_t field) {
@@ -292,7 +301,8 @@ class Walk {
         borrowed.push_back({n, d});
     }
     for (auto [n, d] : borrowed)
-      if (!start_[d] || !Fits(ImageDataShape(R16(n + 38)), static_cast<RecordType>(type_[d]))) return Fail();
+      if (!(tag_[d] & kStart) || !Fits(ImageDataShape(R16(n + 38)), static_cast<RecordType>(tag_[d] & ~kStart)))
+        return Fail();
   }
 
   // Each slot names a node of its own item.
@@ -351,8 +361,9 @@ class Walk {
   uint32_t size_;
   bool relocate_;
   bool ok_ = true;
-  std::vector<uint8_t> type_;
-  std::vector<uint8_t> start_;
+  // Per byte of the block: the type of the record that claimed it, with
+  // kStart on a record's first byte.
+  std::vector<uint8_t> tag_;
 };
 
 }  // namespace
@@ -368,14 +379,33 @@ CompiledModel* ModelRelocate(CompiledModel* block) {
   }
 }
 
-// ImageVerify: the header's own fields, then the walk without writing.
-int ImageVerify(const CompiledModel* block, uint32_t size) {
-  if (!block || size <= kModelHeaderSize || size >= kModelImageMax || block->header.size != size) return 0;
+namespace {
+// The header's own fields: the size and a terminated FileVersion.
+bool HeaderHolds(const CompiledModel* block, uint32_t size) {
+  if (!block || size <= kModelHeaderSize || size >= kModelImageMax || block->header.size != size) return false;
   bool terminated = false;
   for (WCHAR c : block->header.fileVersion) terminated = terminated || c == 0;
-  if (!terminated) return 0;
+  return terminated;
+}
+}  // namespace
+
+// ImageVerify: the header's own fields, then the walk without writing.
+int ImageVerify(const CompiledModel* block, uint32_t size) {
+  if (!HeaderHolds(block, size)) return 0;
   try {
     Walk w(const_cast<BYTE*>(reinterpret_cast<const BYTE*>(block)), size, false);
+    return w.Run() ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+// ImageVerifyAndRelocate: the relocating walk makes every check the checking
+// walk makes, so one walk serves; a refused block may be half relocated.
+int ImageVerifyAndRelocate(CompiledModel* block, uint32_t size) {
+  if (!HeaderHolds(block, size)) return 0;
+  try {
+    Walk w(reinterpret_cast<BYTE*>(block), size, true);
     return w.Run() ? 1 : 0;
   } catch (...) {
     return 0;
@@ -394,7 +424,7 @@ CompiledModel* ImageCopyBytes(const BYTE* data, uint64_t size) {
 CompiledModel* ImageLoadBytes(const BYTE* data, uint64_t size) {
   CompiledModel* block = ImageCopyBytes(data, size);
   if (!block) return nullptr;
-  if (!ImageVerify(block, static_cast<uint32_t>(size)) || !ModelRelocate(block)) {
+  if (!ImageVerifyAndRelocate(block, static_cast<uint32_t>(size))) {
     SysFree(block);
     return nullptr;
   }

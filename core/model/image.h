@@ -8,10 +8,12 @@
 // - Every record sits inside the block; records after a paper-source array or
 //   a rule program may stand at unaligned offsets, so every read of a record
 //   goes through ImageLoad (a copy), never through a dereference in place.
-// - A block from a cache file is relocated only after ImageVerify accepted it:
-//   every offset and length is in the block, no two records overlap (except a
-//   rule list, rule program or command text that several records share), every
-//   list ends, and every rule program passes the program check.
+// - A block from a cache file is used only once the walk accepted it: every
+//   offset and length is in the block, no two records overlap (except a rule
+//   list, rule program or command text that several records share), every
+//   list ends, and every rule program passes the program check. The walk
+//   checks as it relocates (ImageVerifyAndRelocate); a block it refuses may
+//   be half relocated and is only ever freed.
 // - Multi-byte fields are little-endian; the image code runs on little-endian
 //   hosts only (static_assert in image.cpp).
 #pragma once
@@ -100,6 +102,9 @@ CompiledModel* ModelRelocate(CompiledModel* block);
 // 1 when the packed block of `size` bytes is safe to relocate (see the
 // invariants above), else 0. Reads only the block's bytes.
 int ImageVerify(const CompiledModel* block, uint32_t size);
+// ImageVerify and ModelRelocate in one walk: 1 when the block was accepted and
+// is now relocated; 0 when refused, and the block must then be freed unused.
+int ImageVerifyAndRelocate(CompiledModel* block, uint32_t size);
 // A zero-filled copy of cache-file bytes, when their length is above the
 // header's and equals the header's size field; else null. Not yet checked.
 CompiledModel* ImageCopyBytes(const BYTE* data, uint64_t size);

@@ -178,15 +178,46 @@ bool ModelDataFileStamp(const WCHAR* dataFile, uint64_t* time, uint64_t* size) {
   return true;
 }
 
+namespace {
+
+// The data file's time, size and FileVersion from one open: the version from
+// its first bytes, or from the whole file when its line runs past them.
+bool DataFileStampAndVersion(const WCHAR* dataFile, uint64_t* time, uint64_t* size, WCHAR version[16]) {
+  HANDLE h = OpenForRead(dataFile);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  FILETIME t{};
+  LARGE_INTEGER n{};
+  BYTE head[kModelPeekHead];
+  uint32_t got = 0;
+  bool ok = GetFileTime(h, nullptr, nullptr, &t) && GetFileSizeEx(h, &n);
+  while (ok && got < sizeof head) {
+    DWORD part = 0;
+    ok = ReadFile(h, head + got, static_cast<DWORD>(sizeof head - got), &part, nullptr);
+    if (part == 0) break;
+    got += part;
+  }
+  CloseHandle(h);
+  if (!ok) return false;
+  *time = uint64_t{t.dwHighDateTime} << 32 | t.dwLowDateTime;
+  *size = static_cast<uint64_t>(n.QuadPart);
+  if (!ModelPeekVersionIn(head, got, got == *size, version)) ModelPeekFileVersion(dataFile, version);
+  return true;
+}
+
+}  // namespace
+
 // ModelLoadCacheFile: stale unless its trailer names the data file's present
 // time and size and this build's tables; a changed byte fails the checksum.
 // The file is read (not mapped: mapping a small file costs more than reading
 // it) straight into the block that becomes the model, trailer and all; the
 // length rules are ImageCopyBytes's, for the image before the trailer.
-CompiledModel* ModelLoadCacheFile(const WCHAR* dataFile) {
+CompiledModel* ModelLoadCacheFile(const WCHAR* dataFile, WCHAR dataVersion[16]) {
   WCHAR cache[kModelCachePathMax];
   uint64_t dataTime = 0, dataSize = 0;
-  if (!ModelGetCacheFileName(cache, dataFile) || !ModelDataFileStamp(dataFile, &dataTime, &dataSize)) return nullptr;
+  if (!ModelGetCacheFileName(cache, dataFile)) return nullptr;
+  const bool stamped = dataVersion ? DataFileStampAndVersion(dataFile, &dataTime, &dataSize, dataVersion)
+                                   : ModelDataFileStamp(dataFile, &dataTime, &dataSize);
+  if (!stamped) return nullptr;
   BYTE* bytes = nullptr;
   uint32_t length = 0, fileLength = 0;
   if (!FileReadHead(cache, kModelImageMax, &bytes, &length, &fileLength)) return nullptr;
@@ -336,14 +367,13 @@ CompiledModel* ModelAttach(DriverContext* ctx) {
   if (path && path[0]) model = ModelCacheFind(path);
   if (path && path[0] && !model) {
     int write = 1;
-    if (CompiledModel* block = ModelLoadCacheFile(path)) {
-      WCHAR peeked[16] = {};
-      ModelPeekFileVersion(path, peeked);
+    WCHAR peeked[16] = {};
+    if (CompiledModel* block = ModelLoadCacheFile(path, peeked)) {
       const int expected = ModelIsExpectedVersion(ctx, peeked);
       if (!expected) write = 0;
       // A damaged file is treated like a stale one: never relocated unchecked.
       if (expected && VxWideCompareI(VxView(block->header.fileVersion), VxView(peeked)) == 0 &&
-          ImageVerify(block, block->header.size) && ModelRelocate(block)) {
+          ImageVerifyAndRelocate(block, block->header.size)) {
         model = block;
       } else {
         SysFree(block);

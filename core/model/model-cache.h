@@ -55,8 +55,10 @@ CompiledModel* ModelAttach(DriverContext* ctx);
 // (".BCS" is appended when there is no dot). 1 done, 0 when it does not fit.
 int ModelGetCacheFileName(WCHAR out[kModelCachePathMax], const WCHAR* dataFile);
 // The cache file's block when its trailer matches the data file, this build
-// and the image; not yet checked or relocated. Null otherwise.
-CompiledModel* ModelLoadCacheFile(const WCHAR* dataFile);
+// and the image; not yet checked or relocated. Null otherwise. With
+// dataVersion, the data file's FileVersion is peeked into it from the same
+// open that reads the data file's time and size (left alone when it has none).
+CompiledModel* ModelLoadCacheFile(const WCHAR* dataFile, WCHAR dataVersion[16] = nullptr);
 // The data file's last-write time and size; false when either cannot be read.
 bool ModelDataFileStamp(const WCHAR* dataFile, uint64_t* time, uint64_t* size);
 // Writes a packed (not relocated) model as the data file's cache file, with the

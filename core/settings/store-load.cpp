@@ -11,6 +11,7 @@
 #include "core/settings/modules.h"
 #include "core/settings/paths.h"
 #include "core/settings/store.h"
+#include "platform/files.h"
 #include "platform/spooler.h"
 #include "tables/build-switches.h"
 #include "tables/item-ids.h"
@@ -132,6 +133,7 @@ int StoreLoadAreaFrom(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t
   if (!ctx || !ctx->work || !ctx->devmode) return 1;
   SettingsMutexHold hold(ctx);
   VxStoreReadBatch batch;  // every stored value in one read of the store
+  VxLookupBatch lookups;  // and each settings ini looked for once
   return NoThrowRan([&] { LoadAreaHeld(printer, ctx, area, mode, reader); }) ? 1 : 0;
 }
 

@@ -72,6 +72,7 @@ static BOOL CreateDirectoryWUnguarded(LPCWSTR name, void*) {
   std::string host;
   if (!VxMapArg(name, &host)) return FALSE;
   if (mkdir(host.c_str(), 0777) != 0) return Fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : VxErrorFromErrno(errno, host));
+  VxNoteFileChange();
   return TRUE;
 }
 
@@ -86,6 +87,7 @@ static BOOL RemoveDirectoryWUnguarded(LPCWSTR name) {
   if (lstat(host.c_str(), &st) != 0) return Fail(VxErrorFromErrno(errno, host));
   if (!S_ISDIR(st.st_mode)) return Fail(ERROR_DIRECTORY);
   if (rmdir(host.c_str()) != 0) return Fail(VxErrorFromErrno(errno, host));
+  VxNoteFileChange();
   return TRUE;
 }
 
@@ -145,6 +147,7 @@ UINT GetTempFileNameW(LPCWSTR path, LPCWSTR prefix, UINT unique, LPWSTR buffer) 
       int fd = open(host.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
       if (fd >= 0) {
         close(fd);
+        VxNoteFileChange();
         VxWideCopy(buffer, MAX_PATH, name);
         SetLastError(ERROR_SUCCESS);
         return n;

@@ -60,3 +60,9 @@ std::string VxTempSibling(const std::string& target, int* fd);
 // Copies the whole of one host file to another through a temporary file renamed
 // into place; times and mode follow. replace false refuses an existing target.
 bool VxCopyHostFile(const std::string& from, const std::string& to, bool replace);
+
+// A count of the folder entries this process made, removed or replaced through
+// the file functions (files, folders, temporary names, ini rewrites). What a
+// read remembers of missing files and mapped names holds only while it stays.
+void VxNoteFileChange();
+uint64_t VxFileChangeCount();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -45,7 +46,12 @@ bool Fail(DWORD err) {
   return false;
 }
 
+std::atomic<uint64_t> g_fileChanges{0};
+
 }  // namespace
+
+void VxNoteFileChange() { g_fileChanges.fetch_add(1, std::memory_order_acq_rel); }
+uint64_t VxFileChangeCount() { return g_fileChanges.load(std::memory_order_acquire); }
 
 VxFile::~VxFile() {
   if (shared) {
@@ -168,7 +174,7 @@ int VxOpenRegularForRead(const std::string& host, int extraFlags) {
     errno = EACCES;
     return -1;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fcntl(fd, F_SETFL, extraFlags & ~O_NONBLOCK);  // only the status flags change
   return fd;
 }
 
@@ -297,12 +303,14 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, void*, DWORD creatio
       SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : VxErrorFromErrno(errno, host));
       return INVALID_HANDLE_VALUE;
     }
+    if (!existed || truncating) VxNoteFileChange();
     if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
       close(fd);
       SetLastError(ERROR_ACCESS_DENIED);
       return INVALID_HANDLE_VALUE;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Only the status flags change (the access mode and creation flags are ignored).
+    fcntl(fd, F_SETFL, oflags & ~O_NONBLOCK);
     auto f = std::make_shared<VxFile>();
     f->fd = fd;
     f->host = host;
@@ -310,11 +318,7 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, void*, DWORD creatio
     f->canWrite = w;
     f->canWriteAttributes = w || (access & FILE_WRITE_ATTRIBUTES);
     f->canDelete = d;
-    if (fstat(fd, &st) != 0) {
-      SetLastError(ERROR_ACCESS_DENIED);
-      return INVALID_HANDLE_VALUE;
-    }
-    f->dev = st.st_dev;
+    f->dev = st.st_dev;  // st is the open descriptor's, from the type check above
     f->ino = st.st_ino;
     if (!VxShareAdmit(f.get(), r, w, d, share)) return INVALID_HANDLE_VALUE;
     if (existed && truncating && ftruncate(fd, 0) != 0) {
@@ -592,6 +596,7 @@ static BOOL DeleteFileWUnguarded(LPCWSTR name) {
   if (S_ISREG(st.st_mode) && VxIsReadOnly(st)) return Fail(ERROR_ACCESS_DENIED);
   if (!VxShareAllowsDelete(st.st_dev, st.st_ino)) return FALSE;
   if (unlink(host.c_str()) != 0) return Fail(VxErrorFromErrno(errno, host));
+  VxNoteFileChange();
   return TRUE;
 }
 
@@ -615,7 +620,9 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
     } else if (!VxParentExists(dst)) {
       return Fail(ERROR_PATH_NOT_FOUND);
     }
-    return VxCopyHostFile(src, dst, !failIfExists) ? TRUE : FALSE;
+    const bool copied = VxCopyHostFile(src, dst, !failIfExists);
+    VxNoteFileChange();
+    return copied ? TRUE : FALSE;
   } catch (...) {
     return Fail(ERROR_NOT_ENOUGH_MEMORY);
   }
@@ -642,6 +649,7 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
       return Fail(ERROR_PATH_NOT_FOUND);
     }
     int rc = replace ? (rename(src.c_str(), dst.c_str()) == 0 ? 0 : errno) : RenameNoReplace(src, dst);
+    VxNoteFileChange();
     if (rc == EXDEV && (flags & MOVEFILE_COPY_ALLOWED) && S_ISREG(ss.st_mode)) {
       if (!VxCopyHostFile(src, dst, replace)) return FALSE;
       unlink(src.c_str());

@@ -14,9 +14,7 @@
 namespace {
 
 struct Kept {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  timespec mtime{}, ctime{};
+  struct stat st {};
   std::shared_ptr<const VxFolderNames> names;
 };
 
@@ -28,19 +26,19 @@ constexpr size_t kFoldersKept = 64;
 std::mutex g_mutex;
 std::unordered_map<std::string, Kept> g_kept;  // by host folder path
 
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+}  // namespace
 
-bool Unchanged(const Kept& k, const struct stat& st) {
-  return k.dev == st.st_dev && k.ino == st.st_ino && SameTime(k.mtime, st.st_mtim) && SameTime(k.ctime, st.st_ctim);
-}
-
-bool Settled(const struct stat& st) {
+bool VxTimesSettled(const struct stat& st) {
   timespec now{};
   if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
   return now.tv_sec - std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) >= kSettledSeconds;
 }
 
-}  // namespace
+bool VxSameEntry(const struct stat& a, const struct stat& b) {
+  auto same = [](const timespec& x, const timespec& y) { return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec; };
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && same(a.st_mtim, b.st_mtim) &&
+         same(a.st_ctim, b.st_ctim);
+}
 
 std::shared_ptr<const VxFolderNames> VxListFolder(const std::string& dir) {
   struct stat st;
@@ -49,7 +47,7 @@ std::shared_ptr<const VxFolderNames> VxListFolder(const std::string& dir) {
     std::lock_guard<std::mutex> lock(g_mutex);
     auto it = g_kept.find(dir);
     if (it != g_kept.end()) {
-      if (Unchanged(it->second, st)) return it->second.names;
+      if (VxSameEntry(it->second.st, st)) return it->second.names;
       g_kept.erase(it);
     }
   }
@@ -68,10 +66,10 @@ std::shared_ptr<const VxFolderNames> VxListFolder(const std::string& dir) {
     throw;
   }
   closedir(d);
-  if (Settled(st)) {
+  if (VxTimesSettled(st)) {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_kept.size() >= kFoldersKept) g_kept.clear();
-    g_kept.insert_or_assign(dir, Kept{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, names});
+    g_kept.insert_or_assign(dir, Kept{st, names});
   }
   return names;
 }

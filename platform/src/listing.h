@@ -1,6 +1,8 @@
 // Folder listings kept while the folder is unchanged (private to the layer).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,3 +19,9 @@ using VxFolderNames = std::vector<VxFolderEntry>;
 // later change must move them (file times advance by a coarse clock tick, so
 // two changes within one tick can share a time). May throw std::bad_alloc.
 std::shared_ptr<const VxFolderNames> VxListFolder(const std::string& dir);
+
+// Whether an entry's modification and change times are old enough that any
+// later change must move them (a coarse file-time tick is at most 2 s).
+bool VxTimesSettled(const struct stat& st);
+// Whether two stats show the same entry with the same times (and size).
+bool VxSameEntry(const struct stat& a, const struct stat& b);

@@ -24,7 +24,9 @@
 #include "platform/engine.h"
 #include "platform/paths.h"
 #include "platform/sysinfo.h"
+#include "file-internal.h"
 #include "listing.h"
+#include "lookups.h"
 #include "sys-internal.h"
 
 namespace {
@@ -150,7 +152,8 @@ std::vector<std::u16string> PathFolders() {
 }
 
 // Host path of the file a module name names; empty with the last error set.
-std::string Resolve(std::u16string_view name) {
+// `mapped` receives a full path's host form as mapped (empty when it is not).
+std::string Resolve(std::u16string_view name, std::string* mapped = nullptr) {
   if (name.empty()) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return "";
@@ -161,6 +164,7 @@ std::string Resolve(std::u16string_view name) {
       SetLastError(ERROR_MOD_NOT_FOUND);
       return "";
     }
+    if (mapped) *mapped = host;
     size_t slash = host.find_last_of('/');
     std::string dir = host.substr(0, slash);
     std::u16string base = VxUtf8ToWide(host.substr(slash + 1));
@@ -218,8 +222,24 @@ HMODULE Load(LPCWSTR name, bool asData) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return nullptr;
     }
-    std::string found = Resolve(name);
-    if (found.empty()) return nullptr;
+    // A library named by its full path and found missing is not looked for
+    // again while a lookup batch remembers it.
+    const bool absolute = IsWindowsAbsolute(name);
+    const uint64_t changes = VxFileChangeCount();
+    std::string recalled;
+    bool missing = false;
+    if (absolute && VxLookupRecall(VxLookupKind::Module, name, &recalled, &missing) && missing) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+    std::string mapped;
+    std::string found = Resolve(name, &mapped);
+    if (found.empty()) {
+      const DWORD error = GetLastError();
+      if (absolute) VxLookupRemember(VxLookupKind::Module, name, mapped, true, changes);
+      SetLastError(error);
+      return nullptr;
+    }
     std::string path = Canonical(found);
     {
       std::lock_guard<std::mutex> lock(g_lock);

@@ -18,7 +18,9 @@
 
 #include "platform/base.h"
 #include "platform/codepage.h"
+#include "file-internal.h"
 #include "listing.h"
+#include "lookups.h"
 #include "sys-internal.h"
 
 namespace {
@@ -290,13 +292,20 @@ bool VxUnmapPath(const std::string& hostPath, std::u16string* out) {
   return VxNoThrow<bool>(false, [&] { return VxUnmapPathUnguarded(hostPath, out); });
 }
 
+// Within one lookup batch the folders are looked at once.
 static void VxEnsureSystemFoldersUnguarded() {
   static std::mutex lock;
   static std::string done;
+  static uint64_t doneInBatch = 0;
+  const uint64_t batch = VxLookupBatchNow();
   std::lock_guard<std::mutex> guard(lock);
   std::string root = VxGetRoot();
+  if (done == root && batch && batch == doneInBatch) return;
   struct stat st;
-  if (done == root && stat((root + "/c").c_str(), &st) == 0) return;
+  if (done == root && stat((root + "/c").c_str(), &st) == 0) {
+    doneInBatch = batch;
+    return;
+  }
   DWORD saved = GetLastError();
   for (size_t i = 1; i <= root.size(); ++i) {
     if (i == root.size() || root[i] == '/') mkdir(root.substr(0, i).c_str(), 0755);
@@ -305,7 +314,9 @@ static void VxEnsureSystemFoldersUnguarded() {
     std::string host;
     if (VxMapPath(dir, &host)) mkdir(host.c_str(), 0755);
   }
+  VxNoteFileChange();
   done = root;
+  doneInBatch = batch;
   SetLastError(saved);
 }
 

@@ -5,6 +5,12 @@
 // take an exclusive flock on the folder around read-modify-write (flock, not
 // fcntl: it excludes threads of one process too, and the file itself cannot be
 // the lock because the rename replaces its inode).
+//
+// Reads keep what they read: a file's lines are kept by host path and used
+// again while the file's device, inode, size and times are those it had, and
+// only once those times are old enough that any later change must move them
+// (file times advance by a coarse tick). While a VxLookupBatch lives, a name's
+// host path and a file found missing are remembered (lookups.h).
 #include "platform/profile.h"
 
 #include <errno.h>
@@ -15,12 +21,16 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "file-internal.h"
+#include "listing.h"
+#include "lookups.h"
 #include "platform/base.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -231,6 +241,84 @@ bool Load(const std::string& host, Ini* ini, bool forRewrite = false) {
   return true;
 }
 
+// ---- kept copies of files read, and the read batch ----
+
+struct KeptIni {
+  struct stat st {};  // of the file when it was read
+  std::shared_ptr<const Ini> ini;
+};
+
+constexpr size_t kFilesKept = 64;
+
+std::mutex g_keptLock;
+std::unordered_map<std::string, KeptIni>* g_kept = nullptr;  // by host path
+
+std::shared_ptr<const Ini> FindKept(const std::string& host, const struct stat& st) {
+  std::lock_guard<std::mutex> lock(g_keptLock);
+  if (!g_kept) return nullptr;
+  auto it = g_kept->find(host);
+  if (it == g_kept->end()) return nullptr;
+  if (VxSameEntry(it->second.st, st)) return it->second.ini;
+  g_kept->erase(it);
+  return nullptr;
+}
+
+void Keep(const std::string& host, const struct stat& st, std::shared_ptr<const Ini> ini) {
+  std::lock_guard<std::mutex> lock(g_keptLock);
+  if (!g_kept) g_kept = new std::unordered_map<std::string, KeptIni>();
+  if (g_kept->size() >= kFilesKept) g_kept->clear();
+  g_kept->insert_or_assign(host, KeptIni{st, std::move(ini)});
+}
+
+void ForgetKept(const std::string& host) {
+  std::lock_guard<std::mutex> lock(g_keptLock);
+  if (g_kept) g_kept->erase(host);
+}
+
+const std::shared_ptr<const Ini>& NoFile() {
+  static const auto* none = new std::shared_ptr<const Ini>(std::make_shared<const Ini>());
+  return *none;
+}
+
+// The file's lines for a read: a missing file is an empty one. False (last
+// error set) when the name cannot be mapped or the file cannot be read.
+bool LoadForRead(LPCWSTR file, std::shared_ptr<const Ini>* out) {
+  std::string host;
+  bool missing = false;
+  const uint64_t changes = VxFileChangeCount();
+  const bool recalled = file && VxLookupRecall(VxLookupKind::Profile, file, &host, &missing);
+  if (recalled && missing) {
+    *out = NoFile();
+    return true;
+  }
+  if (!recalled && !VxProfilePath(file, &host)) return false;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) return Fail(VxErrorFromErrno(errno, host));
+    VxLookupRemember(VxLookupKind::Profile, file, host, true, changes);
+    *out = NoFile();
+    return true;
+  }
+  if (S_ISREG(st.st_mode)) {
+    if (auto kept = FindKept(host, st)) {
+      VxLookupRemember(VxLookupKind::Profile, file, host, false, changes);
+      *out = std::move(kept);
+      return true;
+    }
+  }
+  auto ini = std::make_shared<Ini>();
+  if (!Load(host, ini.get())) return false;
+  if (ini->exists) {
+    // Kept only when the descriptor read is the file just looked at.
+    struct stat now;
+    if (stat(host.c_str(), &now) == 0 && S_ISREG(now.st_mode) && VxSameEntry(now, st) && VxTimesSettled(now))
+      Keep(host, now, ini);
+  }
+  VxLookupRemember(VxLookupKind::Profile, file, host, !ini->exists, changes);
+  *out = std::move(ini);
+  return true;
+}
+
 // The narrow bytes of the lines, CR LF ended: a line that was read keeps the
 // bytes it was read from; others are encoded.
 std::string EncodeKeepingBytes(const Ini& ini) {
@@ -328,7 +416,10 @@ bool Modify(LPCWSTR file, const std::function<bool(Ini&)>& edit) {
   Ini ini;
   if (!Load(host, &ini, true)) return false;
   if (!edit(ini)) return true;
-  if (!Save(host, ini, mode)) return false;
+  const bool saved = Save(host, ini, mode);
+  VxNoteFileChange();
+  ForgetKept(host);
+  if (!saved) return false;
   SetLastError(ERROR_SUCCESS);
   return true;
 }
@@ -417,14 +508,14 @@ Answer ReadString(LPCWSTR section, LPCWSTR key, LPCWSTR def, LPCWSTR file) {
   Answer a;
   View d = VxView(def);
   while (!d.empty() && IsBlank(d.back())) d.remove_suffix(1);
-  std::string host;
-  Ini ini;
-  if (!VxProfilePath(file, &host) || !Load(host, &ini)) {
+  std::shared_ptr<const Ini> loaded;
+  if (!LoadForRead(file, &loaded)) {
     a.error = GetLastError();
-    ini = Ini{};
-  } else if (!ini.exists) {
+    loaded = NoFile();
+  } else if (!loaded->exists) {
     a.error = ERROR_FILE_NOT_FOUND;
   }
+  const Ini& ini = *loaded;
   // Names listed once each, the first spelling kept: one set lookup per line.
   std::unordered_set<std::u16string> seen;
   auto addOnce = [&](View name) {
@@ -595,16 +686,16 @@ namespace {
 Answer ReadSection(LPCWSTR section, LPCWSTR file) {
   Answer a;
   a.list = true;
-  std::string host;
-  Ini ini;
+  std::shared_ptr<const Ini> loaded;
   if (!section) {
     a.error = ERROR_INVALID_PARAMETER;
     return a;
   }
-  if (!VxProfilePath(file, &host) || !Load(host, &ini)) {
+  if (!LoadForRead(file, &loaded)) {
     a.error = GetLastError();
     return a;
   }
+  const Ini& ini = *loaded;
   size_t header = 0, end = 0;
   if (!FindSection(ini, VxView(section), &header, &end)) {
     a.error = ERROR_FILE_NOT_FOUND;
@@ -652,7 +743,7 @@ DWORD GetPrivateProfileSectionNamesA(LPSTR buffer, DWORD size, LPCSTR file) {
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
   try {
     if (!section) {
-      // All null: flush the cache. Nothing is cached; the documented answer is FALSE.
+      // All null: flush. Writes are never held back; the documented answer is FALSE.
       SetLastError(key || value ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS);
       return FALSE;
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/base.h"
+#include "platform/files.h"
 #include "platform/module.h"
 #include "support/test-root.h"
 
@@ -51,6 +52,22 @@ TEST_F(Module, MissingLibraries) {
     EXPECT_EQ(LoadLibraryW(name), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND)) << VxWideToUtf8(name);
   }
+}
+
+// A library missing under a full path is not looked for again within a
+// lookup batch; one put there by another program is found once it ends.
+TEST_F(Module, AMissingLibraryIsSeenOnceALookupBatchEnds) {
+  const char16_t* name = u"C:\\Windows\\System32\\Late.dll";
+  {
+    VxLookupBatch batch;
+    EXPECT_EQ(LoadLibraryW(name), nullptr);
+    CopyProbe("c/Windows/System32/Late.so");
+    EXPECT_EQ(LoadLibraryW(name), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  }
+  HMODULE h = LoadLibraryW(name);
+  EXPECT_NE(h, nullptr) << GetLastError();
+  FreeLibrary(h);
 }
 
 TEST_F(Module, DataFileIsNeverRun) {

@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base.h"
@@ -95,6 +97,39 @@ TEST_F(ProfileTest, ReadsValuesAsTheSystemDoes) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   // A bare file name lives in the Windows folder.
   EXPECT_EQ(Get(u"General", u"Name", nullptr, u"sample.ini"), u"Value with blanks");
+}
+
+// Reads keep a settled file's lines and remember missing files; every change
+// is still seen: at once when made through the file functions or when the
+// file or its folder shows it, else when the last lookup batch ends.
+TEST_F(ProfileTest, KeptReadsAndRememberedLookupsStillSeeChanges) {
+  const char16_t* kept = u"C:\\Windows\\kept.ini";
+  WriteAll(Host("kept.ini"), "[s]\r\nk=old\r\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // the file's and folder's times settled
+  EXPECT_EQ(Get(u"s", u"k", nullptr, kept), u"old");
+  WriteAll(Host("kept.ini"), "[s]\r\nk=new\r\n");  // rewritten in place, same size
+  EXPECT_EQ(Get(u"s", u"k", nullptr, kept), u"new");
+
+  // A file missing from a settled folder is remembered while the folder is unchanged.
+  EXPECT_EQ(Get(u"s", u"k", u"none", u"C:\\Windows\\late.ini"), u"none");
+  WriteAll(Host("LATE.INI"), "[s]\r\nk=made\r\n");  // another program, in another case
+  EXPECT_EQ(Get(u"s", u"k", u"none", u"C:\\Windows\\late.ini"), u"made");
+
+  auto missingThenMadeElsewhere = [&](const char* name, const char16_t* file) {
+    EXPECT_EQ(Get(u"s", u"k", u"none", file), u"none");
+    WriteAll(Host(name), "[s]\r\nk=there\r\n");
+  };
+  {
+    VxLookupBatch batch;
+    missingThenMadeElsewhere("a.ini", u"C:\\Windows\\a.ini");
+    EXPECT_EQ(Get(u"s", u"k", u"none", u"C:\\Windows\\a.ini"), u"none") << "a batch reads one state";
+    // A write of this process is seen at once, and ends what the batch remembered.
+    ASSERT_TRUE(WritePrivateProfileStringW(u"s", u"k", u"mine", u"C:\\Windows\\b.ini"));
+    EXPECT_EQ(Get(u"s", u"k", nullptr, u"C:\\Windows\\b.ini"), u"mine");
+    EXPECT_EQ(Get(u"s", u"k", u"none", u"C:\\Windows\\a.ini"), u"there");
+    missingThenMadeElsewhere("c.ini", u"C:\\Windows\\c.ini");
+  }
+  EXPECT_EQ(Get(u"s", u"k", u"none", u"C:\\Windows\\c.ini"), u"there") << "seen once the batch ended";
 }
 
 TEST_F(ProfileTest, ListsAreDoubleTerminatedAndCutAsDocumented) {

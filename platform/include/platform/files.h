@@ -163,3 +163,23 @@ VXAPI UINT GetTempFileNameW(LPCWSTR path, LPCWSTR prefix, UINT unique, LPWSTR bu
 VXAPI DWORD ExpandEnvironmentStringsW(LPCWSTR src, LPWSTR dst, DWORD size);
 
 }  // extern "C"
+
+// Groups lookups of files: while at least one batch lives, the process's ini
+// reads and library loads by full path remember each name's host path and
+// the names found missing, so a file looked for many times is looked up once.
+// Anything this process does through the file functions that makes, removes
+// or replaces a folder entry (an ini write included) forgets it; changes made
+// by other processes are seen once the last batch has ended. Batches nest.
+// Apart from batches, a file found missing under a folder whose times are
+// settled is remembered while that folder is unchanged (one check of the
+// folder instead of the whole lookup).
+class VXAPI VxLookupBatch {
+ public:
+  VxLookupBatch();
+  ~VxLookupBatch();
+  VxLookupBatch(const VxLookupBatch&) = delete;
+  VxLookupBatch& operator=(const VxLookupBatch&) = delete;
+
+ private:
+  bool counted_ = false;  // false when the batch could not be counted in
+};

@@ -9,9 +9,14 @@
 //    not fit is cut, double-terminated and returns size - 2; a single value that
 //    does not fit returns size - 1;
 //  - writing: a null key deletes the section, a null value deletes the key, all
-//    three null flushes (nothing is cached) and returns FALSE as documented;
+//    three null flushes (writes are never held back) and returns FALSE as
+//    documented;
 //  - lines starting with ';' are comments; other lines, comments and order are
 //    kept as they stand by every write.
+// A read may answer from the lines it kept of the file, only while the file
+// shows the same inode, size and times it had when read (and those were old
+// enough to show any later change), and in a VxLookupBatch (files.h) from what
+// the batch remembers.
 // Files are read in the ANSI code page, or UTF-16LE when they start with FF FE
 // (UTF-8 when they start with EF BB BF), and written back the same way; ANSI files
 // get CR LF line ends and '?' for characters the code page cannot hold. Every
