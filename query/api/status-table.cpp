@@ -9,8 +9,10 @@
 #include "query/api/status-chapters.h"
 #include "query/api/status-finishing.h"
 #include "query/api/status-handlers.h"
+#include "query/api/status-paper.h"
 #include "query/api/status-quality.h"
 #include "query/api/status-values.h"
+#include "query/api/status-watermark.h"
 
 namespace {
 
@@ -36,8 +38,8 @@ constexpr StatusTableEntry kStatusLow[kStatusLowRows] = {
     {4, 1, 1, 53, SINGLE, {53}},
     {5, 1, 1, 15, SINGLE, {15}},
     {6, 1, 1, 7, SINGLE, {7}},
-    {7, 1, 2, 8, PENDING, {8, 10, 9}},
-    {8, 1, 3, 46, PENDING, {46}},
+    {7, 1, 2, 8, ApiSetPaperSize, ApiVerifyPaperSize, ApiGetPaperSize, {8, 10, 9}},
+    {8, 1, 3, 46, ApiSetOutputPaperSize, ApiVerifyOutputPaperSize, ApiGetOutputPaperSize, {46}},
     {9, 1, 1, 12, SINGLE, {12}},
     {10, 1, 3, 209, PENDING, {209, 202, 207, 208, 204, 206, 205, 973}},
     {11, 1, 2, 55, ApiSetScale, ApiVerifyScale, ApiGetScale, {55, 87, 89, 90}},
@@ -45,8 +47,8 @@ constexpr StatusTableEntry kStatusLow[kStatusLowRows] = {
     {13, 1, 1, 64, ApiSetSeparatorSheet, ApiVerifySheet, ApiGetSheet, {64, 122, 123}},
     {14, 1, 2, 56, ApiSetNup, ApiVerifyNup, ApiGetNup, {56, 91, 92}},
     {15, 1, 1, 58, ApiSetDuplex, ApiVerifySwitch, ApiGetDuplex, {58, 94}},
-    {16, 1, 3, 117, PENDING_ALWAYS, {}},
-    {17, 1, 1, 60, PENDING_ALWAYS, {60, 118}},
+    {16, 1, 3, 117, ApiSetWatermark, ApiVerifyAlways, ApiGetWatermark, {}},
+    {17, 1, 1, 60, ApiSetWatermarkChoice, ApiVerifyAlways, ApiGetWatermarkChoice, {60, 118}},
     {18, 1, 1, 67, ApiSetMarginShift, ApiVerifySwitch, ApiGetMarginShift, {67, 95}},
     {19, 1, 2, 61, ApiSetSort, ApiVerifySort, ApiGetSort, {61, 119, 388, 411}},
     {20, 1, 1, 63, ApiSetFinishing, ApiVerifySwitch, ApiGetFinishing, {63, 121}},

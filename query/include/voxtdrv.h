@@ -339,6 +339,76 @@ VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_CHAPTER_VALUE, print) == 32, "chapter pri
 VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_CHAPTER_VALUE, lastPage) == VOXTDRV_CHAPTER_SIZE_V1, "chapter last page +36");
 VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_CHAPTER_VALUE) == VOXTDRV_CHAPTER_SIZE_V2, "chapter value");
 
+#pragma pack(push, 1)
+
+/* Statuses 7 and 8, the paper and the output paper. Custom width and length
+ * are in the display unit: 0.1 mm, or 0.01 inch while the printer's display
+ * unit is inch. Status 7: code 256 a custom size (a width above the length is
+ * swapped in the caller's struct), orientation from version 2. Status 8: code
+ * 1024 the paper's own size, 448 a custom size (version 2 and later),
+ * orientation from version 3. */
+typedef struct VOXTDRV_PAPER_SIZE_VALUE {
+  uint32_t version;
+  int32_t paper;       /* +4 */
+  int32_t width;       /* +8 */
+  int32_t length;      /* +12 */
+  int32_t orientation; /* +16: 1 portrait, 2 landscape */
+  uint8_t unused[12];
+} VOXTDRV_PAPER_SIZE_VALUE;
+
+/* Status 16, the query interface's own watermark (stored as watermark 256;
+ * version 1: 372 bytes, 2: 412, 3: 420). Kinds: 0 none, 1 text, 2 bitmap
+ * image, 3 form overlay (a .qpo file), 128 background pattern with an
+ * optional text (version 2 and later). A text watermark is kind 1, or kind
+ * 128 with a text. Texts holding '"' or control bytes are refused. */
+typedef struct VOXTDRV_WATERMARK_VALUE {
+  uint32_t version;
+  uint32_t kind;          /* +4 */
+  uint32_t position;      /* +8: 0 centre, 1-32 corners and edges, 64-96 tiled */
+  uint32_t opaque;        /* +12 */
+  uint32_t page;          /* +16 */
+  uint32_t fontStyle;     /* +20: 0 normal, 1 bold, 2 italic, 3 both */
+  uint32_t frameEffect;   /* +24 */
+  uint32_t color;         /* +28: 0-7; kind 128 0, 4 or 5 */
+  uint32_t density;       /* +32: percent */
+  uint32_t size;          /* +36: font points 6-999, an image's scale 30-999 */
+  uint32_t angle;         /* +40: 0-359; a turned text sits at position 0 or 64 */
+  char text[33];          /* +44 */
+  char fontName[32];      /* +77: an installed TrueType family, exact case */
+  char file[260];         /* +109: image or overlay path; kind 128 pattern name */
+  uint8_t unused1[3];     /* +369 */
+  uint32_t linePitch;     /* +372, version 2 */
+  uint32_t textPattern;   /* +376 */
+  uint32_t tilePattern;   /* +380 */
+  uint32_t tileColor;     /* +384 */
+  uint32_t tileDensity;   /* +388 */
+  uint32_t tileMask;      /* +392 */
+  uint32_t rotateTiles;   /* +396: bit 0 */
+  uint32_t patternNumber; /* +400 */
+  uint32_t unused2[2];    /* +404 */
+  uint32_t twoPlanes;     /* +412, version 3 */
+  uint32_t order;         /* +416 */
+} VOXTDRV_WATERMARK_VALUE;
+
+#pragma pack(pop)
+
+#define VOXTDRV_WATERMARK_SIZE_V1 372
+#define VOXTDRV_WATERMARK_SIZE_V2 412
+#define VOXTDRV_WATERMARK_SIZE_V3 420
+/* Status 17's watermark number of the query interface's own watermark. */
+#define VOXTDRV_API_WATERMARK 256
+
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_PAPER_SIZE_VALUE) == 32, "paper size value");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_PAPER_SIZE_VALUE, orientation) == 16, "paper orientation +16");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_WATERMARK_VALUE, angle) == 40, "watermark angle +40");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_WATERMARK_VALUE, text) == 44, "watermark text +44");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_WATERMARK_VALUE, fontName) == 77, "watermark font +77");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_WATERMARK_VALUE, file) == 109, "watermark file +109");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_WATERMARK_VALUE, linePitch) == VOXTDRV_WATERMARK_SIZE_V1, "version 2 +372");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_WATERMARK_VALUE, patternNumber) == 400, "pattern number +400");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_WATERMARK_VALUE, twoPlanes) == VOXTDRV_WATERMARK_SIZE_V2, "version 3 +412");
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_WATERMARK_VALUE) == VOXTDRV_WATERMARK_SIZE_V3, "watermark value");
+
 /* The changed-status report of VOXTDrvSetStatus: 32 bytes below interface
  * version 6, 64 from 6 on. Status n is bit 0x80 >> ((n - 1) % 8) of byte
  * (n - 1) / 8. */

@@ -29,10 +29,17 @@
  * footer and the copy guard on a printer whose model offers them (the margin
  * function disabled in landscape), whose driver ini offers page separation
  * and whose machine has the TrueType family "Plain Sans", and prints
- * "finishing ok". With "covers" it sets and reads the back and reverse covers,
- * the media type of the special pages and chapters on a printer whose model
- * offers them with trays 2 and 3 (duplex off) and whose settings ini allows
- * ten chapters, and prints "covers ok". */
+ * "finishing ok". With "papers" it sets and reads the paper and output
+ * paper sizes (statuses 7 and 8) on a printer whose model offers a custom
+ * output size, and prints "papers ok". With "watermarks" it defines the
+ * query interface's watermark (status 16) of each kind and chooses the
+ * printed one (status 17), with the font "Plain Sans" installed, the order
+ * choice offered, C:\wm\a.bmp and C:\wm\b.bmp (information headers of 40
+ * and 12 bytes) and the overlay C:\wm\form.qpo, and prints "watermarks ok".
+ * With "covers" it sets and reads the back and reverse covers, the media type
+ * of the special pages and chapters on a printer whose model offers them with
+ * trays 2 and 3 (duplex off) and whose settings ini allows ten chapters, and
+ * prints "covers ok". */
 #include <dirent.h>
 #include <dlfcn.h>
 #include <stdio.h>
@@ -562,6 +569,239 @@ static int FinishingScenario(void* lib, const char* printer) {
   return 0;
 }
 
+/* Sets status 7 or 8 with `version`; the answer. */
+static int32_t SetPaper(PFN_VOXTDrvSetStatus setStatus, VOXTDRV_HANDLE h, uint32_t id, uint32_t version, int32_t paper,
+                        int32_t width, int32_t length, int32_t orientation) {
+  VOXTDRV_PAPER_SIZE_VALUE v;
+  memset(&v, 0, sizeof v);
+  v.version = version;
+  v.paper = paper;
+  v.width = width;
+  v.length = length;
+  v.orientation = orientation;
+  return setStatus(h, id, &v, NULL, 0);
+}
+
+/* Reads status 7 or 8 in `version` into *v; the answer. */
+static int32_t GetPaper(PFN_VOXTDrvGetStatus getStatus, VOXTDRV_HANDLE h, uint32_t id, uint32_t version,
+                        VOXTDRV_PAPER_SIZE_VALUE* v) {
+  memset(v, 0xEE, sizeof *v);
+  return getStatus(h, id, v, version);
+}
+
+static int PapersScenario(void* lib, const char* printer) {
+  Exports e;
+  VOXTDRV_PAPER_SIZE_VALUE v;
+  uint8_t dm[VOXTDRV_DEVMODE_BYTES];
+  VOXTDRV_HANDLE h = Open(lib, printer, &e);
+  PFN_VOXTDrvGetLastError getLastError = e.getLastError;
+  PFN_VOXTDrvSetStatus setStatus = e.setStatus;
+  PFN_VOXTDrvGetStatus getStatus = e.getStatus;
+
+  if (!h) return 1;
+  /* A paper of the list: only dmPaperSize is marked present. */
+  EXPECT(SetPaper(setStatus, h, 7, 1, 8, 0, 0, 0) == 0, "paper A3");
+  EXPECT(e.getDevmode(h, VOXTDRV_DEVMODE_CURRENT, dm) == VOXTDRV_DEVMODE_BYTES && (dm[72] & 0x0E) == 0x02,
+         "dmPaperSize present, width and length not");
+  EXPECT(GetPaper(getStatus, h, 7, 0, &v) == 32 && v.version == 2 && v.paper == 8 && v.width == 2970 &&
+             v.length == 4200 && v.orientation == 0,
+         "paper A3 read back");
+  EXPECT(SetPaper(setStatus, h, 7, 1, 4, 0, 0, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED,
+         "a paper the model lacks");
+
+  /* The custom output size needs struct version 2, and each length the
+   * model's range (here at most 12 inches wide). */
+  EXPECT(SetPaper(setStatus, h, 8, 1, 448, 2000, 3000, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED,
+         "custom output size in version 1");
+  EXPECT(SetPaper(setStatus, h, 8, 3, 448, 2000, 3000, 2) == 0, "custom output size");
+  EXPECT(GetPaper(getStatus, h, 8, 3, &v) == 32 && v.paper == 448 && v.width == 2000 && v.length == 3000 &&
+             v.orientation == 2,
+         "custom output size read back");
+  EXPECT(GetPaper(getStatus, h, 8, 1, &v) == -1 && getLastError(h) == VOXTDRV_ERROR_STRUCT_VERSION,
+         "version 1 read of a custom output size");
+  EXPECT(SetPaper(setStatus, h, 8, 2, 448, 4000, 3000, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED,
+         "a custom output width past the range");
+  EXPECT(SetPaper(setStatus, h, 8, 3, 448, 2000, 3000, 3) == -1, "an orientation the model lacks");
+  EXPECT(GetPaper(getStatus, h, 8, 3, &v) == 32 && v.width == 2000 && v.orientation == 2, "refusals keep the size");
+
+  /* The paper's own size, and a paper of the list by the model's size. */
+  EXPECT(SetPaper(setStatus, h, 8, 1, 1024, 0, 0, 0) == 0, "output as the paper");
+  EXPECT(GetPaper(getStatus, h, 8, 2, &v) == 32 && v.paper == 1024 && v.width == 2970 && v.length == 4200,
+         "output as the paper read back");
+  EXPECT(SetPaper(setStatus, h, 8, 2, 9, 0, 0, 0) == 0, "output A4");
+  EXPECT(GetPaper(getStatus, h, 8, 2, &v) == 32 && v.paper == 9 && v.width == 2100 && v.length == 2970,
+         "output A4 read back");
+  e.disable(h);
+  printf("papers ok\n");
+  return 0;
+}
+
+/* A watermark definition of `kind` that passes as it stands. */
+static void Watermark(VOXTDRV_WATERMARK_VALUE* v, uint32_t version, uint32_t kind) {
+  memset(v, 0, sizeof *v);
+  v->version = version;
+  v->kind = kind;
+  v->page = 1;
+  v->size = kind == 2 ? 100 : 48;
+  v->density = 50;
+  if (kind == 1 || kind == 128) {
+    strcpy(v->text, "DRAFT");
+    strcpy(v->fontName, "Plain Sans");
+  }
+  if (kind == 2) strcpy(v->file, "C:\\wm\\a.bmp");
+  if (kind == 3) strcpy(v->file, "C:\\wm\\form.qpo");
+}
+
+static int WatermarksScenario(void* lib, const char* printer) {
+  static const struct {
+    uint32_t kind, size;
+    int32_t answer;
+  } kSizes[] = {{1, 5, -1}, {1, 6, 0}, {1, 999, 0}, {1, 1000, -1}, {2, 29, -1}, {2, 30, 0}, {2, 999, 0}};
+  static const struct {
+    uint32_t angle, position;
+    int32_t answer;
+  } kTurns[] = {{45, 1, -1}, {45, 0, 0}, {45, 64, 0}, {0, 1, 0}, {360, 0, -1}};
+  static const struct {
+    uint32_t kind;
+    const char* text;
+    const char* font;
+    const char* file;
+    int32_t lastError;
+  } kRefused[] = {
+      {1, "", "Plain Sans", "", VOXTDRV_ERROR_REFUSED},
+      {1, "DRAFT", "plain sans", "", VOXTDRV_ERROR_FONT_NOT_INSTALLED},
+      {1, "DRAFT", "", "", VOXTDRV_ERROR_REFUSED},
+      {1, "say \"hi\"", "Plain Sans", "", VOXTDRV_ERROR_BAD_CHARACTERS},
+      {1, "A\r\nB", "Plain Sans", "", VOXTDRV_ERROR_BAD_CHARACTERS},
+      {1, "DRAFT", "Plain\"Sans", "", VOXTDRV_ERROR_BAD_CHARACTERS},
+      {2, "", "", "C:\\wm\\b.bmp", VOXTDRV_ERROR_BAD_PATH},
+      {2, "", "", "wm\\a.bmp", VOXTDRV_ERROR_BAD_PATH},
+      {2, "", "", "", VOXTDRV_ERROR_REFUSED},
+      {3, "", "", "C:\\wm\\none.qpo", VOXTDRV_ERROR_BAD_PATH},
+      {3, "", "", "C:\\wm\\a.bmp", VOXTDRV_ERROR_BAD_PATH},
+  };
+  Exports e;
+  VOXTDRV_WATERMARK_VALUE v, r;
+  VOXTDRV_SWITCH_VALUE choice;
+  VOXTDRV_HANDLE h = Open(lib, printer, &e);
+  PFN_VOXTDrvGetLastError getLastError = e.getLastError;
+  PFN_VOXTDrvSetStatus setStatus = e.setStatus;
+  PFN_VOXTDrvGetStatus getStatus = e.getStatus;
+  size_t i;
+
+  if (!h) return 1;
+  /* Opening made the interface's watermark: an empty one. */
+  memset(&r, 0xEE, sizeof r);
+  EXPECT(getStatus(h, 16, &r, 0) == VOXTDRV_WATERMARK_SIZE_V3 && r.version == 3 && r.kind == 0 && r.text[0] == 0,
+         "the interface's watermark at first");
+  EXPECT(getStatus(h, 16, NULL, 1) == VOXTDRV_WATERMARK_SIZE_V1, "version 1 size");
+  EXPECT(ReadWord(getStatus, h, 17, 28) == 0, "no watermark printed at first");
+
+  /* A turned text in magenta, read back field by field. */
+  Watermark(&v, 3, 1);
+  v.fontStyle = 1;
+  v.frameEffect = 2;
+  v.color = 5;
+  v.angle = 45;
+  v.position = 64;
+  v.opaque = 1;
+  v.order = 1;
+  v.twoPlanes = 1; /* not offered by this printer: not read */
+  EXPECT(setStatus(h, 16, &v, NULL, 0) == 0, "text watermark");
+  memset(&r, 0xEE, sizeof r);
+  EXPECT(getStatus(h, 16, &r, 3) == VOXTDRV_WATERMARK_SIZE_V3 && r.kind == 1 && r.position == 64 && r.opaque == 1 &&
+             r.page == 1 && r.fontStyle == 1 && r.frameEffect == 2 && r.color == 5 && r.density == 50 &&
+             r.size == 48 && r.angle == 45 && strcmp(r.text, "DRAFT") == 0 &&
+             strcmp(r.fontName, "Plain Sans") == 0 && r.file[0] == 0 && r.patternNumber == 0 && r.twoPlanes == 0 &&
+             r.order == 1,
+         "text watermark read back");
+  v.order = 2;
+  EXPECT(setStatus(h, 16, &v, NULL, 0) == -1, "order choice 2");
+  EXPECT(ReadWord(getStatus, h, 17, 28) == 0, "a definition chooses nothing");
+
+  for (i = 0; i < sizeof kSizes / sizeof kSizes[0]; ++i) {
+    Watermark(&v, 1, kSizes[i].kind);
+    v.size = kSizes[i].size;
+    EXPECT(setStatus(h, 16, &v, NULL, 0) == kSizes[i].answer, "font points and image scale");
+  }
+  for (i = 0; i < sizeof kTurns / sizeof kTurns[0]; ++i) {
+    Watermark(&v, 1, 1);
+    v.angle = kTurns[i].angle;
+    v.position = kTurns[i].position;
+    EXPECT(setStatus(h, 16, &v, NULL, 0) == kTurns[i].answer, "a turned text sits at the centre");
+  }
+  for (i = 0; i < sizeof kRefused / sizeof kRefused[0]; ++i) {
+    Watermark(&v, 1, kRefused[i].kind);
+    strcpy(v.text, kRefused[i].text);
+    strcpy(v.fontName, kRefused[i].font);
+    strcpy(v.file, kRefused[i].file);
+    EXPECT(setStatus(h, 16, &v, NULL, 0) == -1 && getLastError(h) == kRefused[i].lastError,
+           "texts, fonts and files refused");
+  }
+  /* A text that does not end inside its field is refused. */
+  Watermark(&v, 1, 1);
+  memset(v.text, 'A', sizeof v.text);
+  EXPECT(setStatus(h, 16, &v, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_BAD_CHARACTERS, "unterminated text");
+
+  /* An overlay: no text fields are read or kept. */
+  Watermark(&v, 1, 3);
+  v.fontStyle = 99;
+  EXPECT(setStatus(h, 16, &v, NULL, 0) == 0, "overlay watermark");
+  EXPECT(getStatus(h, 16, &r, 1) == VOXTDRV_WATERMARK_SIZE_V1 && r.kind == 3 && strcmp(r.file, "C:\\wm\\form.qpo") == 0 &&
+             r.fontStyle == 0 && r.size == 0 && r.text[0] == 0,
+         "overlay read back");
+
+  /* The background pattern: version 2, black, cyan or magenta. */
+  Watermark(&v, 1, 128);
+  EXPECT(setStatus(h, 16, &v, NULL, 0) == -1, "pattern in version 1");
+  Watermark(&v, 2, 128);
+  v.color = 4;
+  v.linePitch = 20;
+  v.textPattern = 3;
+  v.tilePattern = 10;
+  v.tileColor = 6;
+  v.tileDensity = 40;
+  v.tileMask = 2;
+  v.rotateTiles = 1;
+  v.patternNumber = 7;
+  strcpy(v.file, "grid");
+  EXPECT(setStatus(h, 16, &v, NULL, 0) == 0, "pattern watermark");
+  EXPECT(getStatus(h, 16, &r, 1) == -1 && getLastError(h) == VOXTDRV_ERROR_STRUCT_VERSION, "pattern in a version 1 read");
+  memset(&r, 0xEE, sizeof r);
+  EXPECT(getStatus(h, 16, &r, 2) == VOXTDRV_WATERMARK_SIZE_V2 && r.kind == 128 && r.color == 4 &&
+             strcmp(r.text, "DRAFT") == 0 && r.linePitch == 20 && r.textPattern == 3 && r.tilePattern == 10 &&
+             r.tileColor == 6 && r.tileDensity == 40 && r.tileMask == 2 && r.rotateTiles == 1 &&
+             r.patternNumber == 7 && strcmp(r.file, "grid") == 0 && r.unused2[0] == 0,
+         "pattern read back");
+  v.color = 1;
+  EXPECT(setStatus(h, 16, &v, NULL, 0) == -1, "a red pattern text");
+  v.color = 0;
+  v.patternNumber = 8;
+  EXPECT(setStatus(h, 16, &v, NULL, 0) == -1, "pattern number 8");
+  v.patternNumber = 0;
+  strcpy(v.file, "123456789012345678901234567890123");
+  EXPECT(setStatus(h, 16, &v, NULL, 0) == -1, "a pattern name of 33 bytes");
+
+  /* Choosing: the interface's own watermark, or a stored one (none here). */
+  memset(&choice, 0, sizeof choice);
+  choice.version = 1;
+  choice.values[0] = VOXTDRV_API_WATERMARK;
+  choice.on = 1;
+  EXPECT(setStatus(h, 17, &choice, NULL, 0) == 0, "print the interface's watermark");
+  EXPECT(ReadWord(getStatus, h, 17, 4) == VOXTDRV_API_WATERMARK && ReadWord(getStatus, h, 17, 28) == 1,
+         "watermark choice read back");
+  choice.values[0] = 1;
+  EXPECT(setStatus(h, 17, &choice, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED,
+         "a watermark number past the stored ones");
+  choice.on = 0;
+  EXPECT(setStatus(h, 17, &choice, NULL, 0) == 0 && ReadWord(getStatus, h, 17, 28) == 0 &&
+             ReadWord(getStatus, h, 17, 4) == VOXTDRV_API_WATERMARK,
+         "watermark off, the choice kept");
+  e.disable(h);
+  printf("watermarks ok\n");
+  return 0;
+}
+
 /* The first slot of `count` name slots of `width` bytes that holds `name`, or -1. */
 static int FindName(const char* slots, int32_t count, int width, const char* name) {
   int32_t i;
@@ -802,13 +1042,16 @@ int main(int argc, char** argv) {
   }
   if (strcmp(argv[3], "status") == 0 || strcmp(argv[3], "devmode") == 0 || strcmp(argv[3], "caps") == 0 ||
       strcmp(argv[3], "exc") == 0 || strcmp(argv[3], "statuses") == 0 || strcmp(argv[3], "values") == 0 ||
-      strcmp(argv[3], "finishing") == 0 || strcmp(argv[3], "covers") == 0) {
+      strcmp(argv[3], "finishing") == 0 || strcmp(argv[3], "papers") == 0 || strcmp(argv[3], "watermarks") == 0 ||
+      strcmp(argv[3], "covers") == 0) {
     int rc = strcmp(argv[3], "status") == 0    ? StatusScenario(lib, argv[2])
              : strcmp(argv[3], "devmode") == 0 ? DevmodeScenario(lib, argv[2])
              : strcmp(argv[3], "caps") == 0    ? CapsScenario(lib, argv[2])
              : strcmp(argv[3], "exc") == 0     ? ExcScenario(lib, argv[2])
              : strcmp(argv[3], "values") == 0  ? ValuesScenario(lib, argv[2])
              : strcmp(argv[3], "finishing") == 0 ? FinishingScenario(lib, argv[2])
+             : strcmp(argv[3], "papers") == 0  ? PapersScenario(lib, argv[2])
+             : strcmp(argv[3], "watermarks") == 0 ? WatermarksScenario(lib, argv[2])
              : strcmp(argv[3], "covers") == 0 ? CoversScenario(lib, argv[2])
                                                : StatusesScenario(lib, argv[2]);
     dlclose(lib);
