@@ -366,6 +366,9 @@ void ApiReevaluateAfterSet(DriverContext* ctx, const StatusTableEntry* row, cons
   if (changed) {
     std::memset(changed, 0, ApiChangedBytes());
     FillReport(ctx, id, value, chapters, changed);
+  } else if (id == 67) {
+    // Without a report the chapters a set changed are saved all the same.
+    StoreSaveWorkItemsToIni(ctx);
   }
   if (uiMode) ItemSetValue(ctx, kItemQdmUIModeChange, 1);
   SysFree(chapters);

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "query/api/status-chapters.h"
 #include "query/api/status-finishing.h"
 #include "query/api/status-handlers.h"
 #include "query/api/status-job-type.h"
@@ -97,10 +98,10 @@ constexpr StatusTableEntry kStatusLow[kStatusLowRows] = {
     {61, 1, 1, 227, ApiSetLoadShare, ApiVerifyLoadShare, ApiGetLoadShare, {227}},
     {62, 1, 1, 197, ApiSetIndexRotation, ApiVerifyIndexRotation, ApiGetIndexRotation, {197, 195}},
     {63, 1, 1, 0, PENDING, {}},
-    {64, 1, 1, 66, PENDING, {66, 126, 127}},
-    {65, 1, 1, 70, PENDING, {70, 410, 408}},
-    {66, 1, 1, 0, PENDING_ALWAYS, {404, 405, 406, 407, 409}},
-    {67, 1, 2, 69, PENDING, {69, 1017, 1018, 1019, 1025, 1026, 1027, 1028}},
+    {64, 1, 1, 66, ApiSetCover, ApiVerifyCover, ApiGetCover, {66, 126, 127}},
+    {65, 1, 1, 70, ApiSetCover, ApiVerifyCover, ApiGetCover, {70, 410, 408}},
+    {66, 1, 1, 0, ApiSetSpecialPageMedia, ApiVerifyAlways, ApiGetSpecialPageMedia, {404, 405, 406, 407, 409}},
+    {67, 1, 2, 69, ApiSetChapters, ApiVerifyChapters, ApiGetChapters, {69, 1017, 1018, 1019, 1025, 1026, 1027, 1028}},
     {68, 1, 1, 537, ApiSetEdgeCorner, ApiVerifySwitchValue, ApiGetSwitchValue, {537, 690}},
     {69, 1, 1, 80, ApiSetMarginOverlap, ApiVerifySingleValue, ApiGetSingleValue, {80}},
     {70, 1, 1, 81, ApiSetCrops, ApiVerifyCrops, ApiGetPairValue, {81, 82}},

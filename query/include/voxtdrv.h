@@ -329,6 +329,56 @@ VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_USER_QUALITY_VALUE) == 32, "user quality va
 VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_USER_QUALITY_VALUE, userPrintMacro) == 12, "user print macro +12");
 VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_USER_QUALITY_VALUE, useUserMacro) == 28, "switch +28");
 
+/* ---- Covers and chapters */
+
+#pragma pack(push, 1)
+
+/* Statuses 64 (back cover) and 65 (reverse cover). Back cover modes: 0 off,
+ * 1 not printed, 2 printed on one side, 3 printed on both sides (needs
+ * duplex); reverse cover modes: 0 off, 1 not printed, 2 printed. `tray` is a
+ * paper-source code; `outside` is shared by both covers and written only
+ * where the printer offers it. */
+typedef struct VOXTDRV_COVER_VALUE {
+  uint32_t version;
+  uint32_t mode;     /* +4 */
+  uint32_t tray;     /* +8 */
+  uint32_t outside;  /* +12 */
+  uint8_t unused[16];
+} VOXTDRV_COVER_VALUE;
+
+/* Status 67, chapters (version 1: 36 bytes from interface version 13, 2: 40
+ * bytes from 15). A set changes `on` and does one `operation`: 0 the switch
+ * only (it stays off while there are no chapters), 1 add the chapter at
+ * `page` (1-30000), 2 delete chapter `number` (from 1), 3 delete all. A read
+ * fills `on` and `count`, and with `number` not 0 that chapter's fields.
+ * Kinds: 0 the page comes from `tray`, printed as `print` (0 not printed,
+ * 1 printed, 2 both sides, which needs duplex); 1 the page starts a new sheet;
+ * 3 (interface version 15 on) pages `page` to `lastPage` come from `tray`. */
+typedef struct VOXTDRV_CHAPTER_VALUE {
+  uint32_t version;
+  uint32_t on;         /* +4 */
+  uint32_t operation;  /* +8, set only */
+  uint32_t count;      /* +12, read only */
+  uint32_t number;     /* +16 */
+  uint32_t page;       /* +20 */
+  uint32_t kind;       /* +24 */
+  uint32_t tray;       /* +28 */
+  uint32_t print;      /* +32 */
+  uint32_t lastPage;   /* +36, version 2: last page of a kind 3 range */
+} VOXTDRV_CHAPTER_VALUE;
+
+#pragma pack(pop)
+
+#define VOXTDRV_CHAPTER_SIZE_V1 36
+#define VOXTDRV_CHAPTER_SIZE_V2 40
+
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_COVER_VALUE) == 32, "cover value");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COVER_VALUE, outside) == 12, "cover outside +12");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_CHAPTER_VALUE, number) == 16, "chapter number +16");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_CHAPTER_VALUE, print) == 32, "chapter print +32");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_CHAPTER_VALUE, lastPage) == VOXTDRV_CHAPTER_SIZE_V1, "chapter last page +36");
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_CHAPTER_VALUE) == VOXTDRV_CHAPTER_SIZE_V2, "chapter value");
+
 #pragma pack(push, 1)
 
 /* Statuses 7 and 8, the paper and the output paper. Custom width and length

@@ -36,10 +36,13 @@
  * printed one (status 17), with the font "Plain Sans" installed, the order
  * choice offered, C:\wm\a.bmp and C:\wm\b.bmp (information headers of 40
  * and 12 bytes) and the overlay C:\wm\form.qpo, and prints "watermarks ok".
- * With "jobtype" it sets and reads the job type, the user ID and the job
- * actions on a printer whose model offers every job type (passwords of the
- * length capability 83 gives) and whose job-information library is
- * installed, and prints "jobtype ok". */
+ * With "covers" it sets and reads the back and reverse covers, the media type
+ * of the special pages and chapters on a printer whose model offers them with
+ * trays 2 and 3 (duplex off) and whose settings ini allows ten chapters, and
+ * prints "covers ok". With "jobtype" it sets and reads the job type, the user
+ * ID and the job actions on a printer whose model offers every job type
+ * (passwords of the length capability 83 gives) and whose job-information
+ * library is installed, and prints "jobtype ok". */
 #include <dirent.h>
 #include <dlfcn.h>
 #include <stdio.h>
@@ -1019,6 +1022,113 @@ static int ExcScenario(void* lib, const char* printer) {
   return 0;
 }
 
+/* One chapter operation in a struct of `version`. */
+static int32_t SetChapter(PFN_VOXTDrvSetStatus setStatus, VOXTDRV_HANDLE h, uint32_t version, uint32_t on,
+                          uint32_t operation, uint32_t number, uint32_t page, uint32_t kind, uint32_t tray,
+                          uint32_t print, uint32_t lastPage) {
+  VOXTDRV_CHAPTER_VALUE v;
+  memset(&v, 0, sizeof v);
+  v.version = version;
+  v.on = on;
+  v.operation = operation;
+  v.number = number;
+  v.page = page;
+  v.kind = kind;
+  v.tray = tray;
+  v.print = print;
+  v.lastPage = lastPage;
+  return setStatus(h, 67, &v, NULL, 0);
+}
+
+/* Reads chapter `number` (0: only the switch and the count) in struct version 2. */
+static int32_t GetChapter(PFN_VOXTDrvGetStatus getStatus, VOXTDRV_HANDLE h, uint32_t number, VOXTDRV_CHAPTER_VALUE* v) {
+  memset(v, 0, sizeof *v);
+  v->number = number;
+  return getStatus(h, 67, v, 0);
+}
+
+static int32_t SetCover(PFN_VOXTDrvSetStatus setStatus, VOXTDRV_HANDLE h, uint32_t id, uint32_t mode, uint32_t tray) {
+  VOXTDRV_COVER_VALUE v;
+  memset(&v, 0, sizeof v);
+  v.version = 1;
+  v.mode = mode;
+  v.tray = tray;
+  return setStatus(h, id, &v, NULL, 0);
+}
+
+static int CoversScenario(void* lib, const char* printer) {
+  Exports e;
+  VOXTDRV_CHAPTER_VALUE ch;
+  VOXTDRV_HANDLE h = Open(lib, printer, &e);
+  PFN_VOXTDrvGetLastError getLastError = e.getLastError;
+  PFN_VOXTDrvSetStatus setStatus = e.setStatus;
+  PFN_VOXTDrvGetStatus getStatus = e.getStatus;
+
+  if (!h) return 1;
+  /* Covers: trays 2 and 3 are offered; duplex is off. */
+  EXPECT(SetCover(setStatus, h, 64, 2, 3) == 0 && ReadWord(getStatus, h, 64, 4) == 2 && ReadWord(getStatus, h, 64, 8) == 3,
+         "back cover printed on one side");
+  EXPECT(SetCover(setStatus, h, 64, 3, 3) == -1 && getLastError(h) == VOXTDRV_ERROR_CONFLICT &&
+             ReadWord(getStatus, h, 64, 4) == 2,
+         "back cover on both sides without duplex");
+  EXPECT(SetCover(setStatus, h, 64, 1, 9) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED &&
+             ReadWord(getStatus, h, 64, 8) == 3,
+         "back cover from a tray the model lacks");
+  EXPECT(SetCover(setStatus, h, 64, 4, 3) == -1, "back cover mode 4");
+  EXPECT(SetCover(setStatus, h, 64, 0, 0) == 0 && ReadWord(getStatus, h, 64, 4) == 0 && ReadWord(getStatus, h, 64, 8) == 3,
+         "back cover off keeps the tray");
+  EXPECT(SetCover(setStatus, h, 65, 1, 2) == 0 && ReadWord(getStatus, h, 65, 4) == 1 && ReadWord(getStatus, h, 65, 8) == 2,
+         "reverse cover not printed");
+  EXPECT(SetCover(setStatus, h, 65, 3, 2) == -1 && ReadWord(getStatus, h, 65, 4) == 1, "reverse cover mode 3");
+
+  /* Media type of covers and inserted pages. */
+  EXPECT(SetWords(setStatus, h, 66, 257, 0, 0) == 0 && ReadWord(getStatus, h, 66, 4) == 257, "special-page media");
+  EXPECT(SetWords(setStatus, h, 66, 9999, 0, 0) == -1 && ReadWord(getStatus, h, 66, 4) == 257, "a media the model lacks");
+
+  /* Chapters: the switch stays off while there are none. */
+  EXPECT(SetChapter(setStatus, h, 2, 1, 0, 0, 0, 0, 0, 0, 0) == 0, "switch only");
+  EXPECT(GetChapter(getStatus, h, 0, &ch) == VOXTDRV_CHAPTER_SIZE_V2 && ch.version == 2 && ch.on == 0 && ch.count == 0,
+         "no chapters, switch off");
+  EXPECT(SetChapter(setStatus, h, 2, 1, 1, 0, 0, 1, 0, 0, 0) == -1, "page 0");
+  EXPECT(SetChapter(setStatus, h, 2, 1, 1, 0, 30001, 1, 0, 0, 0) == -1, "page 30001");
+  EXPECT(SetChapter(setStatus, h, 2, 1, 1, 0, 30000, 1, 0, 0, 0) == 0, "page 30000");
+  EXPECT(SetChapter(setStatus, h, 1, 1, 1, 0, 5, 3, 2, 0, 9) == 0, "a range in a version-1 struct");
+  EXPECT(GetChapter(getStatus, h, 1, &ch) == VOXTDRV_CHAPTER_SIZE_V2 && ch.on == 1 && ch.count == 2 && ch.page == 5 &&
+             ch.kind == 3 && ch.tray == 2 && ch.lastPage == 5,
+         "the version-1 range is one page");
+  EXPECT(SetChapter(setStatus, h, 2, 1, 1, 0, 10, 3, 2, 0, 12) == 0, "a range of three pages");
+  EXPECT(GetChapter(getStatus, h, 2, &ch) == VOXTDRV_CHAPTER_SIZE_V2 && ch.page == 10 && ch.lastPage == 12, "range read");
+  EXPECT(SetChapter(setStatus, h, 2, 1, 1, 0, 20, 3, 2, 0, 19) == -1, "a range ending before it starts");
+  EXPECT(SetChapter(setStatus, h, 2, 1, 1, 0, 7, 0, 3, 2, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_CONFLICT,
+         "printed on both sides without duplex");
+  EXPECT(SetChapter(setStatus, h, 2, 1, 1, 0, 7, 0, 3, 1, 0) == 0, "own tray, printed");
+  EXPECT(GetChapter(getStatus, h, 2, &ch) == VOXTDRV_CHAPTER_SIZE_V2 && ch.count == 4 && ch.page == 7 && ch.kind == 0 &&
+             ch.tray == 3 && ch.print == 1,
+         "chapters in page order");
+  EXPECT(GetChapter(getStatus, h, 5, &ch) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED, "reading chapter n + 1");
+  memset(&ch, 0, sizeof ch);
+  EXPECT(getStatus(h, 67, &ch, 1) == VOXTDRV_CHAPTER_SIZE_V1 && ch.version == 1 && ch.count == 4, "version-1 read");
+  EXPECT(SetChapter(setStatus, h, 2, 1, 2, 5, 0, 0, 0, 0, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED &&
+             GetChapter(getStatus, h, 0, &ch) == VOXTDRV_CHAPTER_SIZE_V2 && ch.count == 4,
+         "deleting chapter n + 1");
+  EXPECT(SetChapter(setStatus, h, 2, 0, 0, 0, 0, 0, 0, 0, 0) == 0 && GetChapter(getStatus, h, 0, &ch) > 0 && ch.on == 0 &&
+             ch.count == 4,
+         "switch off keeps the chapters");
+  EXPECT(SetChapter(setStatus, h, 2, 1, 3, 0, 0, 0, 0, 0, 0) == 0 && GetChapter(getStatus, h, 0, &ch) > 0 && ch.on == 0 &&
+             ch.count == 0,
+         "delete all");
+  EXPECT(SetChapter(setStatus, h, 2, 1, 1, 0, 4, 1, 0, 0, 0) == 0 && GetChapter(getStatus, h, 0, &ch) > 0 && ch.on == 1 &&
+             ch.count == 1,
+         "one chapter");
+  EXPECT(SetChapter(setStatus, h, 2, 1, 2, 1, 0, 0, 0, 0, 0) == 0 && GetChapter(getStatus, h, 0, &ch) > 0 && ch.on == 0 &&
+             ch.count == 0,
+         "deleting the only chapter turns the switch off");
+  EXPECT(SetChapter(setStatus, h, 2, 2, 0, 0, 0, 0, 0, 0, 0) == -1, "switch 2");
+  e.disable(h);
+  printf("covers ok\n");
+  return 0;
+}
+
 int main(int argc, char** argv) {
   PFN_VOXTDrvCheckAPIVer checkApiVer;
   PFN_VOXTDrvInit init;
@@ -1054,7 +1164,8 @@ int main(int argc, char** argv) {
   }
   if (strcmp(argv[3], "status") == 0 || strcmp(argv[3], "devmode") == 0 || strcmp(argv[3], "caps") == 0 ||
       strcmp(argv[3], "exc") == 0 || strcmp(argv[3], "statuses") == 0 || strcmp(argv[3], "values") == 0 ||
-      strcmp(argv[3], "finishing") == 0 || strcmp(argv[3], "papers") == 0 || strcmp(argv[3], "watermarks") == 0) {
+      strcmp(argv[3], "finishing") == 0 || strcmp(argv[3], "papers") == 0 || strcmp(argv[3], "watermarks") == 0 ||
+      strcmp(argv[3], "covers") == 0) {
     int rc = strcmp(argv[3], "status") == 0    ? StatusScenario(lib, argv[2])
              : strcmp(argv[3], "devmode") == 0 ? DevmodeScenario(lib, argv[2])
              : strcmp(argv[3], "caps") == 0    ? CapsScenario(lib, argv[2])
@@ -1063,6 +1174,7 @@ int main(int argc, char** argv) {
              : strcmp(argv[3], "finishing") == 0 ? FinishingScenario(lib, argv[2])
              : strcmp(argv[3], "papers") == 0  ? PapersScenario(lib, argv[2])
              : strcmp(argv[3], "watermarks") == 0 ? WatermarksScenario(lib, argv[2])
+             : strcmp(argv[3], "covers") == 0 ? CoversScenario(lib, argv[2])
                                                : StatusesScenario(lib, argv[2]);
     dlclose(lib);
     if (keep) dlclose(keep);
