@@ -8,6 +8,7 @@
 
 #include "query/api/status-handlers.h"
 #include "query/api/status-quality.h"
+#include "query/api/status-user-device.h"
 #include "query/api/status-values.h"
 
 namespace {
@@ -77,20 +78,20 @@ constexpr StatusTableEntry kStatusLow[kStatusLowRows] = {
     {47, 1, 2, 100, PENDING, {100, 101, 102, 108, 110, 112, 103, 114}},
     {48, 1, 1, 193, SINGLE, {193}},
     {49, 1, 1, 174, SINGLE, {174}},
-    {50, 1, 1, 0, PENDING, {}},
+    {50, 1, 1, 0, ApiSetSubCoded, ApiVerifySubCoded, ApiGetSubCoded, {}},
     {51, 1, 1, 78, PENDING, {78, 511}},
     {52, 1, 1, 530, GATED, {530}},
     {53, 1, 1, 531, GATED, {531}},
-    {54, 1, 1, 10354, PENDING, {10354, 10355}},
+    {54, 1, 1, 10354, kNoSet, kNoSet, ApiGetAuthModeItem, {10354, 10355}},
     {55, 1, 1, 79, PENDING, {79}},
-    {56, 1, 2, 37, PENDING, {37}},
+    {56, 1, 2, 37, ApiSetPreset, ApiVerifyPreset, ApiGetPreset, {37}},
     {57, 1, 1, 601, PENDING, {601}},
     {58, 1, 1, 386, ApiSetManualOrientation, ApiVerifyManualOrientation, ApiGetPairValue, {386, 403}},
-    {59, 1, 1, 10354, PENDING_ALWAYS, {10354, 10355, 1141, 1142}},
-    {60, 1, 1, 10354, PENDING, {10354, 10355, 1143}},
+    {59, 1, 1, 10354, ApiSetAuthUser, ApiVerifyAlways, ApiGetAuthUser, {10354, 10355, 1141, 1142}},
+    {60, 1, 1, 10354, ApiSetAuthMode, ApiVerifyAuthMode, ApiGetAuthMode, {10354, 10355, 1143}},
     {61, 1, 1, 227, PENDING, {227}},
     {62, 1, 1, 197, PENDING, {197, 195}},
-    {63, 1, 1, 0, PENDING, {}},
+    {63, 1, 1, 0, kNoSet, kNoSet, ApiGetTrayPaper, {}},
     {64, 1, 1, 66, PENDING, {66, 126, 127}},
     {65, 1, 1, 70, PENDING, {70, 410, 408}},
     {66, 1, 1, 0, PENDING_ALWAYS, {404, 405, 406, 407, 409}},

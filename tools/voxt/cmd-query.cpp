@@ -197,6 +197,7 @@ struct StatusField {
   const char* name;
   uint16_t at;
   uint16_t bytes;  // 4: a word
+  bool secret = false;  // taken, never printed
 };
 struct StatusFields {
   uint32_t id;
@@ -266,8 +267,22 @@ const StatusFields kStatusFields[] = {
     {49, "image printing", {{"image", 4, kWord}}},
     {52, "notice of job completion", {{"notify", 4, kWord}}},
     {53, "notice of job error", {{"notify", 4, kWord}}},
+    {50, "sub-coded value (0 versions, 246 user code, 247 watermark into the interface's, 248 punch-hole names' size, 249-253 switches, 254 job-binder word, 256 tracking text)",
+     {{"sub-code", 4, kWord}, {"value", 24, kWord}, {"size", 28, kWord}, {"data-version", 8, 32}, {"text", 40, 260}}},
+    {54, "authentication mode (read only: 0 off, 1 on, 2 secure)", {{"mode", 4, kWord}}},
+    {56, "stored preset (number from 1; a read of 0: the current one)",
+     {{"number", 816, kWord}, {"name", 264, 37}, {"comment", 301, 513}}},
     {58, "orientation in the manual tray (0 landscape, 1 portrait; on 0 keeps it)",
      {{"on", 4, kWord}, {"orientation", 8, kWord}}},
+    {59, "authentication user (a read gives the mode only)",
+     {{"mode", 4, kWord}, {"user", 8, 257}, {"password", 265, 259, true}}},
+    {60, "authentication mode (0 off, 1 on, 2 secure with a network key)",
+     {{"mode", 4, kWord}, {"key", 8, 33, true}}},
+    {63, "tray paper of a paper source (read only; limits in the display unit)",
+     {{"source", 4, kWord}, {"paper", 8, kWord}, {"orientation", 12, kWord}, {"media", 16, kWord}, {"lock", 20, kWord},
+      {"land-max-length", 24, kWord}, {"land-min-length", 28, kWord}, {"land-max-width", 32, kWord},
+      {"land-min-width", 36, kWord}, {"port-max-length", 40, kWord}, {"port-min-length", 44, kWord},
+      {"port-max-width", 48, kWord}, {"port-min-width", 52, kWord}}},
     {72, "paper face", {{"face", 4, kWord}}},
     {74, "near-standard paper", {{"near-standard", 4, kWord}}},
     {75, "font reduction (read only)", {{"reduce", 4, kWord}}},
@@ -346,6 +361,14 @@ void FillStatus(uint32_t id, const std::vector<std::string>& args, std::vector<u
   }
 }
 
+// The user code a read of sub-code 246 puts into status 50's text.
+bool IsUserCodeText(uint32_t id, const std::vector<uint8_t>& buf, const StatusField& f) {
+  constexpr uint32_t kSubCodeUserCode = 246;
+  uint32_t sub = 0;
+  std::memcpy(&sub, buf.data() + 4, 4);
+  return id == 50 && sub == kSubCodeUserCode && f.at == 40;
+}
+
 // The fields of a status read, one per line; other statuses as words.
 void PrintStatus(uint32_t id, const std::vector<uint8_t>& buf, int32_t size, const char* label) {
   const StatusFields* s = FindStatusFields(id);
@@ -356,6 +379,10 @@ void PrintStatus(uint32_t id, const std::vector<uint8_t>& buf, int32_t size, con
   std::printf("%s (%s):\n", label, s->meaning);
   for (const StatusField& f : s->fields) {
     if (f.at + f.bytes > size) continue;
+    if (f.secret || IsUserCodeText(id, buf, f)) {
+      std::printf("  %-16s (not shown)\n", f.name);
+      continue;
+    }
     if (f.bytes == kWord) {
       int32_t w = 0;
       std::memcpy(&w, buf.data() + f.at, 4);
