@@ -4,5 +4,3 @@
 // Replaced once control records carry a run-time model-node field: the static
 // control rows have none, so there is nothing to bind.
 void ApiBindPresetControl(uint32_t, DriverContext*) {}
-// Replaced by the user lists: the watermark items keep their values.
-void ApiLoadStamp(DriverContext*, int32_t) {}

@@ -10,6 +10,3 @@
 // Binds the model node of the item's page control into its control record.
 // Replaced once control records carry a run-time model-node field.
 void ApiBindPresetControl(uint32_t item, DriverContext* ctx);
-// Loads stored watermark n into the watermark items. Replaced by the user
-// lists (stamps).
-void ApiLoadStamp(DriverContext* ctx, int32_t n);

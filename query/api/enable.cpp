@@ -18,6 +18,7 @@
 #include "core/model/sys-services.h"
 #include "core/settings/devmode.h"
 #include "core/settings/ini.h"
+#include "core/settings/lists.h"
 #include "core/settings/modules-chapters.h"
 #include "core/settings/modules.h"
 #include "core/settings/paths.h"
@@ -126,7 +127,7 @@ namespace {
 void SetUpStampSlot(DriverContext* ctx) {
   if (ApiHasApiStamp(ctx)) return;
   if (!CtxPushDevmodeSnapshot(ctx)) return;
-  ApiLoadStamp(ctx, 0);
+  StampLoadByIndex(ctx, 0);
   if (ItemRecord* name = ItemFindById(ctx, kItemWdmWmCharName)) ItemWriteText(ctx, name, u"");
   StampSaveByIndex(ctx, kApiStampSlot);
   CtxPopDevmodeSnapshot(ctx, 1);

@@ -23,6 +23,8 @@ const StatusSizeRow* ApiFindStatusSize(uint32_t status, uint32_t version);
 // the table's end counts as its last row) when the interface version in effect
 // reaches it, else -1. A get stores last error 6 on refusal.
 int32_t ApiGateStructVersion(DriverContext* ctx, uint32_t status, uint32_t version, bool forGet);
+// The struct version a set handler reads: word 0 of the value, 0 read as 1.
+uint32_t ApiSetStructVersion(const void* value);
 
 // ---- shared handlers (status-single.cpp)
 

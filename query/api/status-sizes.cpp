@@ -52,3 +52,8 @@ int32_t ApiGateStructVersion(DriverContext* ctx, uint32_t status, uint32_t versi
   }
   return static_cast<int32_t>(row.size);
 }
+
+uint32_t ApiSetStructVersion(const void* value) {
+  const uint32_t v = ApiValueWord(value, 0);
+  return v == 0 ? 1 : v;
+}

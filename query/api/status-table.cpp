@@ -6,10 +6,13 @@
 
 #include <array>
 
+#include "query/api/status-finishing.h"
 #include "query/api/status-handlers.h"
+#include "query/api/status-paper.h"
 #include "query/api/status-quality.h"
 #include "query/api/status-user-device.h"
 #include "query/api/status-values.h"
+#include "query/api/status-watermark.h"
 
 namespace {
 
@@ -35,8 +38,8 @@ constexpr StatusTableEntry kStatusLow[kStatusLowRows] = {
     {4, 1, 1, 53, SINGLE, {53}},
     {5, 1, 1, 15, SINGLE, {15}},
     {6, 1, 1, 7, SINGLE, {7}},
-    {7, 1, 2, 8, PENDING, {8, 10, 9}},
-    {8, 1, 3, 46, PENDING, {46}},
+    {7, 1, 2, 8, ApiSetPaperSize, ApiVerifyPaperSize, ApiGetPaperSize, {8, 10, 9}},
+    {8, 1, 3, 46, ApiSetOutputPaperSize, ApiVerifyOutputPaperSize, ApiGetOutputPaperSize, {46}},
     {9, 1, 1, 12, SINGLE, {12}},
     {10, 1, 3, 209, PENDING, {209, 202, 207, 208, 204, 206, 205, 973}},
     {11, 1, 2, 55, ApiSetScale, ApiVerifyScale, ApiGetScale, {55, 87, 89, 90}},
@@ -44,8 +47,8 @@ constexpr StatusTableEntry kStatusLow[kStatusLowRows] = {
     {13, 1, 1, 64, ApiSetSeparatorSheet, ApiVerifySheet, ApiGetSheet, {64, 122, 123}},
     {14, 1, 2, 56, ApiSetNup, ApiVerifyNup, ApiGetNup, {56, 91, 92}},
     {15, 1, 1, 58, ApiSetDuplex, ApiVerifySwitch, ApiGetDuplex, {58, 94}},
-    {16, 1, 3, 117, PENDING_ALWAYS, {}},
-    {17, 1, 1, 60, PENDING_ALWAYS, {60, 118}},
+    {16, 1, 3, 117, ApiSetWatermark, ApiVerifyAlways, ApiGetWatermark, {}},
+    {17, 1, 1, 60, ApiSetWatermarkChoice, ApiVerifyAlways, ApiGetWatermarkChoice, {60, 118}},
     {18, 1, 1, 67, ApiSetMarginShift, ApiVerifySwitch, ApiGetMarginShift, {67, 95}},
     {19, 1, 2, 61, ApiSetSort, ApiVerifySort, ApiGetSort, {61, 119, 388, 411}},
     {20, 1, 1, 63, ApiSetFinishing, ApiVerifySwitch, ApiGetFinishing, {63, 121}},
@@ -75,39 +78,39 @@ constexpr StatusTableEntry kStatusLow[kStatusLowRows] = {
     {44, 0, 1, 0, PENDING, {}},
     {45, 1, 1, 383, SINGLE, {383}},
     {46, 1, 1, 163, OBJECT, {163}},
-    {47, 1, 2, 100, PENDING, {100, 101, 102, 108, 110, 112, 103, 114}},
+    {47, 1, 2, 100, ApiSetHeaderFooter, ApiVerifyHeaderFooter, ApiGetHeaderFooter, {100, 101, 102, 108, 110, 112, 103, 114}},
     {48, 1, 1, 193, SINGLE, {193}},
     {49, 1, 1, 174, SINGLE, {174}},
     {50, 1, 1, 0, ApiSetSubCoded, ApiVerifySubCoded, ApiGetSubCoded, {}},
-    {51, 1, 1, 78, PENDING, {78, 511}},
+    {51, 1, 1, 78, ApiSetFold, ApiVerifySwitchOn, ApiGetSwitchValue, {78, 511}},
     {52, 1, 1, 530, GATED, {530}},
     {53, 1, 1, 531, GATED, {531}},
     {54, 1, 1, 10354, kNoSet, kNoSet, ApiGetAuthModeItem, {10354, 10355}},
-    {55, 1, 1, 79, PENDING, {79}},
+    {55, 1, 1, 79, ApiSetCopyGuard, ApiVerifyCopyGuard, ApiGetCopyGuard, {79}},
     {56, 1, 2, 37, ApiSetPreset, ApiVerifyPreset, ApiGetPreset, {37}},
-    {57, 1, 1, 601, PENDING, {601}},
+    {57, 1, 1, 601, ApiSetPreview, ApiVerifySingleValue, ApiGetPreview, {601}},
     {58, 1, 1, 386, ApiSetManualOrientation, ApiVerifyManualOrientation, ApiGetPairValue, {386, 403}},
     {59, 1, 1, 10354, ApiSetAuthUser, ApiVerifyAlways, ApiGetAuthUser, {10354, 10355, 1141, 1142}},
     {60, 1, 1, 10354, ApiSetAuthMode, ApiVerifyAuthMode, ApiGetAuthMode, {10354, 10355, 1143}},
-    {61, 1, 1, 227, PENDING, {227}},
-    {62, 1, 1, 197, PENDING, {197, 195}},
+    {61, 1, 1, 227, ApiSetLoadShare, ApiVerifyLoadShare, ApiGetLoadShare, {227}},
+    {62, 1, 1, 197, ApiSetIndexRotation, ApiVerifyIndexRotation, ApiGetIndexRotation, {197, 195}},
     {63, 1, 1, 0, kNoSet, kNoSet, ApiGetTrayPaper, {}},
     {64, 1, 1, 66, PENDING, {66, 126, 127}},
     {65, 1, 1, 70, PENDING, {70, 410, 408}},
     {66, 1, 1, 0, PENDING_ALWAYS, {404, 405, 406, 407, 409}},
     {67, 1, 2, 69, PENDING, {69, 1017, 1018, 1019, 1025, 1026, 1027, 1028}},
-    {68, 1, 1, 537, PENDING, {537, 690}},
-    {69, 1, 1, 80, PENDING, {80}},
-    {70, 1, 1, 81, PENDING, {81, 82}},
-    {71, 1, 1, 691, PENDING, {691, 692}},
+    {68, 1, 1, 537, ApiSetEdgeCorner, ApiVerifySwitchValue, ApiGetSwitchValue, {537, 690}},
+    {69, 1, 1, 80, ApiSetMarginOverlap, ApiVerifySingleValue, ApiGetSingleValue, {80}},
+    {70, 1, 1, 81, ApiSetCrops, ApiVerifyCrops, ApiGetPairValue, {81, 82}},
+    {71, 1, 1, 691, ApiSetCreepMargins, ApiVerifyCreepMargins, ApiGetCreepMargins, {691, 692}},
     {72, 1, 1, 393, SINGLE, {393}},
-    {73, 1, 1, 539, PENDING, {539}},
+    {73, 1, 1, 539, ApiSetPageSeparation, ApiVerifySingleValue, ApiGetPageSeparation, {539}},
     {74, 1, 1, 394, SINGLE, {394}},
     {75, 1, 1, 10358, kNoSet, kNoSet, ApiGetSingleValue, {10358}},
-    {76, 1, 1, 218, PENDING, {218}},
-    {77, 1, 1, 219, PENDING, {219}},
-    {78, 1, 1, 220, PENDING, {220}},
-    {79, 1, 1, 543, PENDING, {543, 544, 545, 693, 694, 695, 696}},
+    {76, 1, 1, 218, ApiSetJobActionNow, ApiVerifySingleValue, ApiGetSingleValue, {218}},
+    {77, 1, 1, 219, ApiSetJobActionNow, ApiVerifySingleValue, ApiGetSingleValue, {219}},
+    {78, 1, 1, 220, ApiSetJobActionNow, ApiVerifySingleValue, ApiGetSingleValue, {220}},
+    {79, 1, 1, 543, ApiSetFolding, ApiVerifyFolding, ApiGetFolding, {543, 544, 545, 693, 694, 695, 696}},
 };
 
 constexpr StatusTableEntry kStatusHigh[kStatusHighLast - kStatusHighFirst + 1] = {

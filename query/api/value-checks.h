@@ -59,6 +59,9 @@ int ApiCheckWatermarkFile(DriverContext* ctx, uint32_t kind, const char* path);
 // 1 when a file can be created at the path (or exists); `fullPath` (260 bytes,
 // may be null) gets the full path. Leaves nothing behind that it created.
 int ApiProbeOutputFile(const char* path, char* fullPath);
+// 1 when the settings ini holds the query interface's own watermark (stored
+// watermark 256, with a kind).
+int ApiHasApiStamp(DriverContext* ctx);
 
 // ---- job-information store (mask bits of the user and authentication values)
 

@@ -146,6 +146,60 @@ typedef struct VOXTDRV_JOB_TYPE_VALUE {
   uint32_t sharedPrintData;   /* +480, 0x4000 */
 } VOXTDRV_JOB_TYPE_VALUE;
 
+/* ---- Finishing, layout, header and footer, copy guard */
+
+/* Status 79, folding: the folding type (255: folding off), the sub-type of
+ * types 5, 6 and 7, and the flags punch (bit 0) and corner (bit 1). */
+typedef struct VOXTDRV_FOLDING_VALUE {
+  uint32_t version;
+  uint32_t type;     /* +4 */
+  uint32_t subType;  /* +8 */
+  uint32_t flags;    /* +12 */
+  uint8_t unused[16];
+} VOXTDRV_FOLDING_VALUE;
+
+/* Status 47, header and footer (version 1: 104 bytes, 2: 108). `parts`: bit 0
+ * date, bit 1 page number, bit 2 text; a change clears the other bits in the
+ * caller's struct. Text kind 0 file name, 1 user name, 2 the text at +68. */
+typedef struct VOXTDRV_HEADER_FOOTER_VALUE {
+  uint32_t version;
+  uint32_t parts;          /* +4 */
+  char fontName[32];       /* +8 */
+  uint32_t fontSize;       /* +40, points */
+  uint32_t datePosition;   /* +44 */
+  uint32_t dateFormat;     /* +48 */
+  uint32_t pagePosition;   /* +52 */
+  uint32_t pageFormat;     /* +56 */
+  uint32_t textPosition;   /* +60 */
+  uint32_t textKind;       /* +64 */
+  char text[33];           /* +68, at most 32 characters */
+  uint8_t unused[3];       /* +101 */
+  uint32_t order;          /* +104, version 2: printing order */
+} VOXTDRV_HEADER_FOOTER_VALUE;
+
+/* Status 55, copy guard (172 bytes). Mode 0 off, 1 copy guard only, 2 pattern,
+ * 3 pattern with copy guard; position 64 repeats the text over the page; frame
+ * 0 none, 3 outline, 255 white background. */
+typedef struct VOXTDRV_COPY_GUARD_VALUE {
+  uint32_t version;
+  uint32_t mode;           /* +4 */
+  uint32_t colour;         /* +8 */
+  uint32_t density;        /* +12 */
+  uint32_t mask;           /* +16, 1-10; 0 no mask */
+  uint32_t switchPattern;  /* +20, 0 or 1 */
+  char text[65];           /* +24, at most 64 characters */
+  char fontName[32];       /* +89 */
+  uint8_t unused1[3];      /* +121 */
+  uint32_t fontSize;       /* +124 */
+  uint32_t fontStyle;      /* +128, 0 normal, 1 bold, 2 italic, 3 both */
+  uint32_t angle;          /* +132 */
+  uint32_t position;       /* +136 */
+  uint32_t linePitch;      /* +140, repeated form */
+  uint32_t reverse;        /* +144, repeated form, 0 or 1 */
+  uint32_t frame;          /* +148 */
+  uint8_t unused2[20];     /* +152 */
+} VOXTDRV_COPY_GUARD_VALUE;
+
 #pragma pack(pop)
 
 /* Struct sizes by version of the job type. */
@@ -176,6 +230,26 @@ VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, holdDocument) == 408, "ho
 VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, printSavePassword) == 468, "print and save +468");
 VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, sharedPrintData) == 480, "shared +480");
 VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_JOB_TYPE_VALUE) == VOXTDRV_JOB_TYPE_SIZE_V3, "job type value");
+
+/* Struct sizes of the header and footer by version, and of the copy guard. */
+#define VOXTDRV_HEADER_FOOTER_SIZE_V1 104
+#define VOXTDRV_HEADER_FOOTER_SIZE_V2 108
+#define VOXTDRV_COPY_GUARD_SIZE 172
+
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_FOLDING_VALUE) == 32, "folding value");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_FOLDING_VALUE, flags) == 12, "folding flags +12");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_HEADER_FOOTER_VALUE, fontName) == 8, "header font +8");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_HEADER_FOOTER_VALUE, fontSize) == 40, "header size +40");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_HEADER_FOOTER_VALUE, textKind) == 64, "header text kind +64");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_HEADER_FOOTER_VALUE, text) == 68, "header text +68");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_HEADER_FOOTER_VALUE, order) == VOXTDRV_HEADER_FOOTER_SIZE_V1, "order +104");
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_HEADER_FOOTER_VALUE) == VOXTDRV_HEADER_FOOTER_SIZE_V2, "header and footer");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COPY_GUARD_VALUE, text) == 24, "copy guard text +24");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COPY_GUARD_VALUE, fontName) == 89, "copy guard font +89");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COPY_GUARD_VALUE, fontSize) == 124, "copy guard size +124");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COPY_GUARD_VALUE, position) == 136, "copy guard position +136");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COPY_GUARD_VALUE, frame) == 148, "copy guard frame +148");
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_COPY_GUARD_VALUE) == VOXTDRV_COPY_GUARD_SIZE, "copy guard");
 
 /* ---- Colour and quality statuses with layouts of their own */
 
@@ -214,6 +288,76 @@ VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_COLOR_BALANCE_VALUE, imageBlue) == 30, "i
 VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_USER_QUALITY_VALUE) == 32, "user quality value");
 VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_USER_QUALITY_VALUE, userPrintMacro) == 12, "user print macro +12");
 VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_USER_QUALITY_VALUE, useUserMacro) == 28, "switch +28");
+
+#pragma pack(push, 1)
+
+/* Statuses 7 and 8, the paper and the output paper. Custom width and length
+ * are in the display unit: 0.1 mm, or 0.01 inch while the printer's display
+ * unit is inch. Status 7: code 256 a custom size (a width above the length is
+ * swapped in the caller's struct), orientation from version 2. Status 8: code
+ * 1024 the paper's own size, 448 a custom size (version 2 and later),
+ * orientation from version 3. */
+typedef struct VOXTDRV_PAPER_SIZE_VALUE {
+  uint32_t version;
+  int32_t paper;       /* +4 */
+  int32_t width;       /* +8 */
+  int32_t length;      /* +12 */
+  int32_t orientation; /* +16: 1 portrait, 2 landscape */
+  uint8_t unused[12];
+} VOXTDRV_PAPER_SIZE_VALUE;
+
+/* Status 16, the query interface's own watermark (stored as watermark 256;
+ * version 1: 372 bytes, 2: 412, 3: 420). Kinds: 0 none, 1 text, 2 bitmap
+ * image, 3 form overlay (a .qpo file), 128 background pattern with an
+ * optional text (version 2 and later). A text watermark is kind 1, or kind
+ * 128 with a text. Texts holding '"' or control bytes are refused. */
+typedef struct VOXTDRV_WATERMARK_VALUE {
+  uint32_t version;
+  uint32_t kind;          /* +4 */
+  uint32_t position;      /* +8: 0 centre, 1-32 corners and edges, 64-96 tiled */
+  uint32_t opaque;        /* +12 */
+  uint32_t page;          /* +16 */
+  uint32_t fontStyle;     /* +20: 0 normal, 1 bold, 2 italic, 3 both */
+  uint32_t frameEffect;   /* +24 */
+  uint32_t color;         /* +28: 0-7; kind 128 0, 4 or 5 */
+  uint32_t density;       /* +32: percent */
+  uint32_t size;          /* +36: font points 6-999, an image's scale 30-999 */
+  uint32_t angle;         /* +40: 0-359; a turned text sits at position 0 or 64 */
+  char text[33];          /* +44 */
+  char fontName[32];      /* +77: an installed TrueType family, exact case */
+  char file[260];         /* +109: image or overlay path; kind 128 pattern name */
+  uint8_t unused1[3];     /* +369 */
+  uint32_t linePitch;     /* +372, version 2 */
+  uint32_t textPattern;   /* +376 */
+  uint32_t tilePattern;   /* +380 */
+  uint32_t tileColor;     /* +384 */
+  uint32_t tileDensity;   /* +388 */
+  uint32_t tileMask;      /* +392 */
+  uint32_t rotateTiles;   /* +396: bit 0 */
+  uint32_t patternNumber; /* +400 */
+  uint32_t unused2[2];    /* +404 */
+  uint32_t twoPlanes;     /* +412, version 3 */
+  uint32_t order;         /* +416 */
+} VOXTDRV_WATERMARK_VALUE;
+
+#pragma pack(pop)
+
+#define VOXTDRV_WATERMARK_SIZE_V1 372
+#define VOXTDRV_WATERMARK_SIZE_V2 412
+#define VOXTDRV_WATERMARK_SIZE_V3 420
+/* Status 17's watermark number of the query interface's own watermark. */
+#define VOXTDRV_API_WATERMARK 256
+
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_PAPER_SIZE_VALUE) == 32, "paper size value");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_PAPER_SIZE_VALUE, orientation) == 16, "paper orientation +16");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_WATERMARK_VALUE, angle) == 40, "watermark angle +40");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_WATERMARK_VALUE, text) == 44, "watermark text +44");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_WATERMARK_VALUE, fontName) == 77, "watermark font +77");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_WATERMARK_VALUE, file) == 109, "watermark file +109");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_WATERMARK_VALUE, linePitch) == VOXTDRV_WATERMARK_SIZE_V1, "version 2 +372");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_WATERMARK_VALUE, patternNumber) == 400, "pattern number +400");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_WATERMARK_VALUE, twoPlanes) == VOXTDRV_WATERMARK_SIZE_V2, "version 3 +412");
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_WATERMARK_VALUE) == VOXTDRV_WATERMARK_SIZE_V3, "watermark value");
 
 /* ---- Job, user and device statuses */
 

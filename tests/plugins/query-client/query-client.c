@@ -23,7 +23,19 @@
  * and C:\qst\foreign.qst (another machine's), and prints "statuses ok". With
  * "values" it sets and reads the colour and quality statuses on a printer
  * whose model offers adjustment by object, brightness, the manual-tray
- * orientation and toner save, and prints "values ok". With "accounts" it
+ * orientation and toner save, and prints "values ok". With "finishing" it
+ * sets and reads the margin group, fold, load share, index rotation, page
+ * separation, folding, the job actions, preview printing, the header and
+ * footer and the copy guard on a printer whose model offers them (the margin
+ * function disabled in landscape), whose driver ini offers page separation
+ * and whose machine has the TrueType family "Plain Sans", and prints
+ * "finishing ok". With "papers" it sets and reads the paper and output
+ * paper sizes (statuses 7 and 8) on a printer whose model offers a custom
+ * output size, and prints "papers ok". With "watermarks" it defines the
+ * query interface's watermark (status 16) of each kind and chooses the
+ * printed one (status 17), with the font "Plain Sans" installed, the order
+ * choice offered, C:\wm\a.bmp and C:\wm\b.bmp (information headers of 40
+ * and 12 bytes) and the overlay C:\wm\form.qpo, and prints "watermarks ok". With "accounts" it
  * reads and sets the sub-coded values, the authentication statuses and the
  * tray report on a printer whose model offers authentication without the
  * secure mode, and prints "accounts ok". */
@@ -380,6 +392,415 @@ static int ValuesScenario(void* lib, const char* printer) {
   return 0;
 }
 
+/* Sets a 32-byte status from its words at +4, +8 and +28. */
+static int32_t SetWords(PFN_VOXTDrvSetStatus setStatus, VOXTDRV_HANDLE h, uint32_t id, int32_t a, int32_t b,
+                        int32_t on) {
+  return SetSwitch(setStatus, h, id, 1, a, b, 0, 0, on);
+}
+
+static VOXTDRV_HEADER_FOOTER_VALUE HeaderFooter(uint32_t parts, const char* font, const char* text) {
+  VOXTDRV_HEADER_FOOTER_VALUE v;
+  memset(&v, 0, sizeof v);
+  v.version = 2;
+  v.parts = parts;
+  strcpy(v.fontName, font);
+  v.fontSize = 10;
+  v.datePosition = 1;
+  v.dateFormat = 16;
+  v.pagePosition = 4;
+  v.pageFormat = 3;
+  v.textPosition = 3;
+  v.textKind = 2;
+  strcpy(v.text, text);
+  return v;
+}
+
+static VOXTDRV_COPY_GUARD_VALUE CopyGuard(uint32_t mode, const char* text, uint32_t position, uint32_t frame) {
+  VOXTDRV_COPY_GUARD_VALUE v;
+  memset(&v, 0, sizeof v);
+  v.version = 1;
+  v.mode = mode;
+  v.colour = 4;
+  v.density = 3;
+  v.mask = 2;
+  strcpy(v.text, text);
+  strcpy(v.fontName, "Plain Sans");
+  v.fontSize = 40;
+  v.fontStyle = 1;
+  v.angle = 45;
+  v.position = position;
+  v.linePitch = 10;
+  v.reverse = 1;
+  v.frame = frame;
+  return v;
+}
+
+static int FinishingScenario(void* lib, const char* printer) {
+  Exports e;
+  VOXTDRV_HANDLE h = Open(lib, printer, &e);
+  PFN_VOXTDrvGetLastError getLastError = e.getLastError;
+  PFN_VOXTDrvSetStatus setStatus = e.setStatus;
+  PFN_VOXTDrvGetStatus getStatus = e.getStatus;
+  VOXTDRV_HEADER_FOOTER_VALUE hf, hfRead;
+  VOXTDRV_COPY_GUARD_VALUE cg, cgRead;
+  VOXTDRV_FOLDING_VALUE folding;
+  uint8_t guard[VOXTDRV_HEADER_FOOTER_SIZE_V2];
+
+  if (!h) return 1;
+  /* The margin group: creep margins in 0.1 mm turn the margin function on. */
+  EXPECT(ReadWord(getStatus, h, 71, 4) == 0, "no creep margins while the margin function is off");
+  EXPECT(SetWords(setStatus, h, 71, 10, 25, 0) == 0, "creep margins");
+  EXPECT(ReadWord(getStatus, h, 71, 4) == 10 && ReadWord(getStatus, h, 71, 8) == 25, "creep margins read back");
+  EXPECT(SetWords(setStatus, h, 68, 2, 0, 1) == 0 && ReadWord(getStatus, h, 68, 4) == 2 &&
+             ReadWord(getStatus, h, 68, 28) == 1,
+         "edge corner 2");
+  EXPECT(SetWords(setStatus, h, 68, 3, 0, 0) == 0 && ReadWord(getStatus, h, 68, 4) == 2 &&
+             ReadWord(getStatus, h, 68, 28) == 0,
+         "edge corner off keeps the corner");
+  EXPECT(SetWords(setStatus, h, 68, 9, 0, 1) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED, "a corner the model lacks");
+  EXPECT(SetWords(setStatus, h, 69, 1, 0, 0) == 0 && ReadWord(getStatus, h, 69, 4) == 1, "margin overlap");
+  EXPECT(SetWords(setStatus, h, 70, 1, 1, 0) == 0 && ReadWord(getStatus, h, 70, 4) == 1 &&
+             ReadWord(getStatus, h, 70, 8) == 1,
+         "crop marks on the first page too");
+  /* In landscape the rules disable the margin function: the whole group is refused. */
+  EXPECT(SetWords(setStatus, h, 6, 2, 0, 0) == 0, "landscape");
+  EXPECT(SetWords(setStatus, h, 69, 0, 0, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED, "overlap in landscape");
+  EXPECT(SetWords(setStatus, h, 71, 20, 20, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED &&
+             ReadWord(getStatus, h, 71, 4) == 10,
+         "creep margins in landscape");
+  EXPECT(SetWords(setStatus, h, 6, 1, 0, 0) == 0, "portrait");
+
+  /* Fold: the type must hold with folding tried on. */
+  EXPECT(SetWords(setStatus, h, 51, 2, 0, 1) == 0 && ReadWord(getStatus, h, 51, 4) == 2 &&
+             ReadWord(getStatus, h, 51, 28) == 1,
+         "fold type 2");
+  EXPECT(SetWords(setStatus, h, 51, 9, 0, 1) == -1 && ReadWord(getStatus, h, 51, 4) == 2, "a fold type the model lacks");
+
+  /* Load share: the model offers the automatic, printer and driver choices. */
+  EXPECT(SetWords(setStatus, h, 61, 1, 0, 0) == 0 && ReadWord(getStatus, h, 61, 4) == 1, "load share by the printer");
+  EXPECT(SetWords(setStatus, h, 61, 3, 0, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED &&
+             ReadWord(getStatus, h, 61, 4) == 1,
+         "load share 3 is not offered");
+
+  /* Index rotation needs index paper. */
+  EXPECT(SetWords(setStatus, h, 62, 2, 0, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_CONFLICT &&
+             ReadWord(getStatus, h, 62, 4) == 0,
+         "index rotation without index paper");
+
+  /* Page separation (offered by this driver ini): 0 or 1, without a model node. */
+  EXPECT(SetWords(setStatus, h, 73, 2, 0, 0) == -1, "page separation 2");
+  EXPECT(SetWords(setStatus, h, 73, 1, 0, 0) == 0 && ReadWord(getStatus, h, 73, 4) == 1, "page separation");
+
+  /* Folding: not shown by this model; a read reports it off. */
+  EXPECT(SetWords(setStatus, h, 79, 255, 0, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_NOT_AVAILABLE, "folding");
+  memset(&folding, 0xEE, sizeof folding);
+  EXPECT(getStatus(h, 79, &folding, 0) == 32 && folding.type == 255 && folding.subType == 0 && folding.flags == 0,
+         "folding read");
+
+  /* Stored at once: the job actions and preview printing. */
+  EXPECT(SetWords(setStatus, h, 76, 1, 0, 0) == 0 && ReadWord(getStatus, h, 76, 4) == 1, "pause");
+  EXPECT(SetWords(setStatus, h, 78, 1, 0, 0) == -1, "print and save (no model node)");
+  EXPECT(SetWords(setStatus, h, 57, 1, 0, 0) == 0 && ReadWord(getStatus, h, 57, 4) == 1, "preview printing");
+
+  /* Header and footer: the parts word is masked in the caller's struct. */
+  hf = HeaderFooter(0x0F, "Plain Sans", "Draft");
+  EXPECT(setStatus(h, 47, &hf, NULL, 0) == 0 && hf.parts == 7, "header and footer, parts masked");
+  memset(&hfRead, 0xEE, sizeof hfRead);
+  EXPECT(getStatus(h, 47, &hfRead, 0) == VOXTDRV_HEADER_FOOTER_SIZE_V2 && hfRead.version == 2 && hfRead.parts == 7 &&
+             strcmp(hfRead.fontName, "Plain Sans") == 0 && strcmp(hfRead.text, "Draft") == 0 &&
+             hfRead.dateFormat == 16 && hfRead.pagePosition == 4 && hfRead.textPosition == 3,
+         "header and footer read");
+  EXPECT(hfRead.order == 0, "no printing order without capability 79");
+  memset(guard, 0xEE, sizeof guard);
+  EXPECT(getStatus(h, 47, guard, 1) == VOXTDRV_HEADER_FOOTER_SIZE_V1 && guard[104] == 0xEE && guard[107] == 0xEE,
+         "version 1 read stops at 104 bytes");
+  hf = HeaderFooter(1, "plain sans", "Draft");
+  EXPECT(setStatus(h, 47, &hf, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_FONT_NOT_INSTALLED,
+         "a font name in another case");
+  hf = HeaderFooter(4, "Plain Sans", "say \"hi\"");
+  EXPECT(setStatus(h, 47, &hf, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED, "a text with a quote");
+  hf = HeaderFooter(4, "Plain Sans", "");
+  EXPECT(setStatus(h, 47, &hf, NULL, 0) == -1, "an empty own text");
+  hf = HeaderFooter(0, "", "");
+  EXPECT(setStatus(h, 47, &hf, NULL, 0) == 0, "header and footer off");
+  EXPECT(getStatus(h, 47, &hfRead, 0) == VOXTDRV_HEADER_FOOTER_SIZE_V2 && hfRead.parts == 0 &&
+             strcmp(hfRead.fontName, "Plain Sans") == 0 && hfRead.fontSize == 10,
+         "off keeps the font");
+
+  /* Copy guard. A pattern with an empty text passes the set's own tests and is
+   * refused by the verify, leaving everything as it was. */
+  EXPECT(getStatus(h, 55, NULL, 0) == VOXTDRV_COPY_GUARD_SIZE, "copy guard size");
+  cg = CopyGuard(2, "", 0, 3);
+  EXPECT(setStatus(h, 55, &cg, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED, "pattern without text");
+  EXPECT(getStatus(h, 55, &cgRead, 0) == VOXTDRV_COPY_GUARD_SIZE && cgRead.mode == 0, "still off");
+  cg = CopyGuard(2, "COPY", 0, 3);
+  EXPECT(setStatus(h, 55, &cg, NULL, 0) == 0, "pattern");
+  EXPECT(getStatus(h, 55, &cgRead, 0) == VOXTDRV_COPY_GUARD_SIZE && cgRead.mode == 2 && cgRead.colour == 4 &&
+             cgRead.mask == 2 && strcmp(cgRead.text, "COPY") == 0 && strcmp(cgRead.fontName, "Plain Sans") == 0 &&
+             cgRead.angle == 45 && cgRead.position == 0 && cgRead.frame == 3,
+         "pattern read");
+  cg = CopyGuard(3, "COPY", 1, 255);
+  EXPECT(setStatus(h, 55, &cg, NULL, 0) == 0, "pattern with copy guard");
+  EXPECT(getStatus(h, 55, &cgRead, 0) == VOXTDRV_COPY_GUARD_SIZE && cgRead.mode == 3 && cgRead.frame == 3 &&
+             cgRead.position == 1 && cgRead.angle == 0,
+         "frame 255 in mode 3 keeps the frame");
+  cg = CopyGuard(3, "COPY", 64, 0);
+  EXPECT(setStatus(h, 55, &cg, NULL, 0) == 0, "repeated over the page (the model lists 64 too)");
+  EXPECT(getStatus(h, 55, &cgRead, 0) == VOXTDRV_COPY_GUARD_SIZE && cgRead.position == 64 && cgRead.reverse == 1 &&
+             cgRead.linePitch == 10 && cgRead.angle == 45 && cgRead.frame == 0,
+         "repeated read");
+  cg = CopyGuard(3, "CO\r\nPY", 0, 0);
+  EXPECT(setStatus(h, 55, &cg, NULL, 0) == -1, "a text with a line break");
+  cg = CopyGuard(3, "COPY", 0, 0);
+  strcpy(cg.fontName, "PLAIN SANS");
+  EXPECT(setStatus(h, 55, &cg, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_FONT_NOT_INSTALLED,
+         "a copy-guard font in another case");
+  cg = CopyGuard(1, "ignored", 0, 0);
+  EXPECT(setStatus(h, 55, &cg, NULL, 0) == 0, "copy guard only");
+  EXPECT(getStatus(h, 55, &cgRead, 0) == VOXTDRV_COPY_GUARD_SIZE && cgRead.mode == 1 && cgRead.text[0] == 0,
+         "copy guard only empties the text");
+  cg = CopyGuard(0, "", 0, 0);
+  EXPECT(setStatus(h, 55, &cg, NULL, 0) == 0 && getStatus(h, 55, &cgRead, 0) == VOXTDRV_COPY_GUARD_SIZE &&
+             cgRead.mode == 0,
+         "copy guard off");
+  e.disable(h);
+  printf("finishing ok\n");
+  return 0;
+}
+
+/* Sets status 7 or 8 with `version`; the answer. */
+static int32_t SetPaper(PFN_VOXTDrvSetStatus setStatus, VOXTDRV_HANDLE h, uint32_t id, uint32_t version, int32_t paper,
+                        int32_t width, int32_t length, int32_t orientation) {
+  VOXTDRV_PAPER_SIZE_VALUE v;
+  memset(&v, 0, sizeof v);
+  v.version = version;
+  v.paper = paper;
+  v.width = width;
+  v.length = length;
+  v.orientation = orientation;
+  return setStatus(h, id, &v, NULL, 0);
+}
+
+/* Reads status 7 or 8 in `version` into *v; the answer. */
+static int32_t GetPaper(PFN_VOXTDrvGetStatus getStatus, VOXTDRV_HANDLE h, uint32_t id, uint32_t version,
+                        VOXTDRV_PAPER_SIZE_VALUE* v) {
+  memset(v, 0xEE, sizeof *v);
+  return getStatus(h, id, v, version);
+}
+
+static int PapersScenario(void* lib, const char* printer) {
+  Exports e;
+  VOXTDRV_PAPER_SIZE_VALUE v;
+  uint8_t dm[VOXTDRV_DEVMODE_BYTES];
+  VOXTDRV_HANDLE h = Open(lib, printer, &e);
+  PFN_VOXTDrvGetLastError getLastError = e.getLastError;
+  PFN_VOXTDrvSetStatus setStatus = e.setStatus;
+  PFN_VOXTDrvGetStatus getStatus = e.getStatus;
+
+  if (!h) return 1;
+  /* A paper of the list: only dmPaperSize is marked present. */
+  EXPECT(SetPaper(setStatus, h, 7, 1, 8, 0, 0, 0) == 0, "paper A3");
+  EXPECT(e.getDevmode(h, VOXTDRV_DEVMODE_CURRENT, dm) == VOXTDRV_DEVMODE_BYTES && (dm[72] & 0x0E) == 0x02,
+         "dmPaperSize present, width and length not");
+  EXPECT(GetPaper(getStatus, h, 7, 0, &v) == 32 && v.version == 2 && v.paper == 8 && v.width == 2970 &&
+             v.length == 4200 && v.orientation == 0,
+         "paper A3 read back");
+  EXPECT(SetPaper(setStatus, h, 7, 1, 4, 0, 0, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED,
+         "a paper the model lacks");
+
+  /* The custom output size needs struct version 2, and each length the
+   * model's range (here at most 12 inches wide). */
+  EXPECT(SetPaper(setStatus, h, 8, 1, 448, 2000, 3000, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED,
+         "custom output size in version 1");
+  EXPECT(SetPaper(setStatus, h, 8, 3, 448, 2000, 3000, 2) == 0, "custom output size");
+  EXPECT(GetPaper(getStatus, h, 8, 3, &v) == 32 && v.paper == 448 && v.width == 2000 && v.length == 3000 &&
+             v.orientation == 2,
+         "custom output size read back");
+  EXPECT(GetPaper(getStatus, h, 8, 1, &v) == -1 && getLastError(h) == VOXTDRV_ERROR_STRUCT_VERSION,
+         "version 1 read of a custom output size");
+  EXPECT(SetPaper(setStatus, h, 8, 2, 448, 4000, 3000, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED,
+         "a custom output width past the range");
+  EXPECT(SetPaper(setStatus, h, 8, 3, 448, 2000, 3000, 3) == -1, "an orientation the model lacks");
+  EXPECT(GetPaper(getStatus, h, 8, 3, &v) == 32 && v.width == 2000 && v.orientation == 2, "refusals keep the size");
+
+  /* The paper's own size, and a paper of the list by the model's size. */
+  EXPECT(SetPaper(setStatus, h, 8, 1, 1024, 0, 0, 0) == 0, "output as the paper");
+  EXPECT(GetPaper(getStatus, h, 8, 2, &v) == 32 && v.paper == 1024 && v.width == 2970 && v.length == 4200,
+         "output as the paper read back");
+  EXPECT(SetPaper(setStatus, h, 8, 2, 9, 0, 0, 0) == 0, "output A4");
+  EXPECT(GetPaper(getStatus, h, 8, 2, &v) == 32 && v.paper == 9 && v.width == 2100 && v.length == 2970,
+         "output A4 read back");
+  e.disable(h);
+  printf("papers ok\n");
+  return 0;
+}
+
+/* A watermark definition of `kind` that passes as it stands. */
+static void Watermark(VOXTDRV_WATERMARK_VALUE* v, uint32_t version, uint32_t kind) {
+  memset(v, 0, sizeof *v);
+  v->version = version;
+  v->kind = kind;
+  v->page = 1;
+  v->size = kind == 2 ? 100 : 48;
+  v->density = 50;
+  if (kind == 1 || kind == 128) {
+    strcpy(v->text, "DRAFT");
+    strcpy(v->fontName, "Plain Sans");
+  }
+  if (kind == 2) strcpy(v->file, "C:\\wm\\a.bmp");
+  if (kind == 3) strcpy(v->file, "C:\\wm\\form.qpo");
+}
+
+static int WatermarksScenario(void* lib, const char* printer) {
+  static const struct {
+    uint32_t kind, size;
+    int32_t answer;
+  } kSizes[] = {{1, 5, -1}, {1, 6, 0}, {1, 999, 0}, {1, 1000, -1}, {2, 29, -1}, {2, 30, 0}, {2, 999, 0}};
+  static const struct {
+    uint32_t angle, position;
+    int32_t answer;
+  } kTurns[] = {{45, 1, -1}, {45, 0, 0}, {45, 64, 0}, {0, 1, 0}, {360, 0, -1}};
+  static const struct {
+    uint32_t kind;
+    const char* text;
+    const char* font;
+    const char* file;
+    int32_t lastError;
+  } kRefused[] = {
+      {1, "", "Plain Sans", "", VOXTDRV_ERROR_REFUSED},
+      {1, "DRAFT", "plain sans", "", VOXTDRV_ERROR_FONT_NOT_INSTALLED},
+      {1, "DRAFT", "", "", VOXTDRV_ERROR_REFUSED},
+      {1, "say \"hi\"", "Plain Sans", "", VOXTDRV_ERROR_BAD_CHARACTERS},
+      {1, "A\r\nB", "Plain Sans", "", VOXTDRV_ERROR_BAD_CHARACTERS},
+      {1, "DRAFT", "Plain\"Sans", "", VOXTDRV_ERROR_BAD_CHARACTERS},
+      {2, "", "", "C:\\wm\\b.bmp", VOXTDRV_ERROR_BAD_PATH},
+      {2, "", "", "wm\\a.bmp", VOXTDRV_ERROR_BAD_PATH},
+      {2, "", "", "", VOXTDRV_ERROR_REFUSED},
+      {3, "", "", "C:\\wm\\none.qpo", VOXTDRV_ERROR_BAD_PATH},
+      {3, "", "", "C:\\wm\\a.bmp", VOXTDRV_ERROR_BAD_PATH},
+  };
+  Exports e;
+  VOXTDRV_WATERMARK_VALUE v, r;
+  VOXTDRV_SWITCH_VALUE choice;
+  VOXTDRV_HANDLE h = Open(lib, printer, &e);
+  PFN_VOXTDrvGetLastError getLastError = e.getLastError;
+  PFN_VOXTDrvSetStatus setStatus = e.setStatus;
+  PFN_VOXTDrvGetStatus getStatus = e.getStatus;
+  size_t i;
+
+  if (!h) return 1;
+  /* Opening made the interface's watermark: an empty one. */
+  memset(&r, 0xEE, sizeof r);
+  EXPECT(getStatus(h, 16, &r, 0) == VOXTDRV_WATERMARK_SIZE_V3 && r.version == 3 && r.kind == 0 && r.text[0] == 0,
+         "the interface's watermark at first");
+  EXPECT(getStatus(h, 16, NULL, 1) == VOXTDRV_WATERMARK_SIZE_V1, "version 1 size");
+  EXPECT(ReadWord(getStatus, h, 17, 28) == 0, "no watermark printed at first");
+
+  /* A turned text in magenta, read back field by field. */
+  Watermark(&v, 3, 1);
+  v.fontStyle = 1;
+  v.frameEffect = 2;
+  v.color = 5;
+  v.angle = 45;
+  v.position = 64;
+  v.opaque = 1;
+  v.order = 1;
+  v.twoPlanes = 1; /* not offered by this printer: not read */
+  EXPECT(setStatus(h, 16, &v, NULL, 0) == 0, "text watermark");
+  memset(&r, 0xEE, sizeof r);
+  EXPECT(getStatus(h, 16, &r, 3) == VOXTDRV_WATERMARK_SIZE_V3 && r.kind == 1 && r.position == 64 && r.opaque == 1 &&
+             r.page == 1 && r.fontStyle == 1 && r.frameEffect == 2 && r.color == 5 && r.density == 50 &&
+             r.size == 48 && r.angle == 45 && strcmp(r.text, "DRAFT") == 0 &&
+             strcmp(r.fontName, "Plain Sans") == 0 && r.file[0] == 0 && r.patternNumber == 0 && r.twoPlanes == 0 &&
+             r.order == 1,
+         "text watermark read back");
+  v.order = 2;
+  EXPECT(setStatus(h, 16, &v, NULL, 0) == -1, "order choice 2");
+  EXPECT(ReadWord(getStatus, h, 17, 28) == 0, "a definition chooses nothing");
+
+  for (i = 0; i < sizeof kSizes / sizeof kSizes[0]; ++i) {
+    Watermark(&v, 1, kSizes[i].kind);
+    v.size = kSizes[i].size;
+    EXPECT(setStatus(h, 16, &v, NULL, 0) == kSizes[i].answer, "font points and image scale");
+  }
+  for (i = 0; i < sizeof kTurns / sizeof kTurns[0]; ++i) {
+    Watermark(&v, 1, 1);
+    v.angle = kTurns[i].angle;
+    v.position = kTurns[i].position;
+    EXPECT(setStatus(h, 16, &v, NULL, 0) == kTurns[i].answer, "a turned text sits at the centre");
+  }
+  for (i = 0; i < sizeof kRefused / sizeof kRefused[0]; ++i) {
+    Watermark(&v, 1, kRefused[i].kind);
+    strcpy(v.text, kRefused[i].text);
+    strcpy(v.fontName, kRefused[i].font);
+    strcpy(v.file, kRefused[i].file);
+    EXPECT(setStatus(h, 16, &v, NULL, 0) == -1 && getLastError(h) == kRefused[i].lastError,
+           "texts, fonts and files refused");
+  }
+  /* A text that does not end inside its field is refused. */
+  Watermark(&v, 1, 1);
+  memset(v.text, 'A', sizeof v.text);
+  EXPECT(setStatus(h, 16, &v, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_BAD_CHARACTERS, "unterminated text");
+
+  /* An overlay: no text fields are read or kept. */
+  Watermark(&v, 1, 3);
+  v.fontStyle = 99;
+  EXPECT(setStatus(h, 16, &v, NULL, 0) == 0, "overlay watermark");
+  EXPECT(getStatus(h, 16, &r, 1) == VOXTDRV_WATERMARK_SIZE_V1 && r.kind == 3 && strcmp(r.file, "C:\\wm\\form.qpo") == 0 &&
+             r.fontStyle == 0 && r.size == 0 && r.text[0] == 0,
+         "overlay read back");
+
+  /* The background pattern: version 2, black, cyan or magenta. */
+  Watermark(&v, 1, 128);
+  EXPECT(setStatus(h, 16, &v, NULL, 0) == -1, "pattern in version 1");
+  Watermark(&v, 2, 128);
+  v.color = 4;
+  v.linePitch = 20;
+  v.textPattern = 3;
+  v.tilePattern = 10;
+  v.tileColor = 6;
+  v.tileDensity = 40;
+  v.tileMask = 2;
+  v.rotateTiles = 1;
+  v.patternNumber = 7;
+  strcpy(v.file, "grid");
+  EXPECT(setStatus(h, 16, &v, NULL, 0) == 0, "pattern watermark");
+  EXPECT(getStatus(h, 16, &r, 1) == -1 && getLastError(h) == VOXTDRV_ERROR_STRUCT_VERSION, "pattern in a version 1 read");
+  memset(&r, 0xEE, sizeof r);
+  EXPECT(getStatus(h, 16, &r, 2) == VOXTDRV_WATERMARK_SIZE_V2 && r.kind == 128 && r.color == 4 &&
+             strcmp(r.text, "DRAFT") == 0 && r.linePitch == 20 && r.textPattern == 3 && r.tilePattern == 10 &&
+             r.tileColor == 6 && r.tileDensity == 40 && r.tileMask == 2 && r.rotateTiles == 1 &&
+             r.patternNumber == 7 && strcmp(r.file, "grid") == 0 && r.unused2[0] == 0,
+         "pattern read back");
+  v.color = 1;
+  EXPECT(setStatus(h, 16, &v, NULL, 0) == -1, "a red pattern text");
+  v.color = 0;
+  v.patternNumber = 8;
+  EXPECT(setStatus(h, 16, &v, NULL, 0) == -1, "pattern number 8");
+  v.patternNumber = 0;
+  strcpy(v.file, "123456789012345678901234567890123");
+  EXPECT(setStatus(h, 16, &v, NULL, 0) == -1, "a pattern name of 33 bytes");
+
+  /* Choosing: the interface's own watermark, or a stored one (none here). */
+  memset(&choice, 0, sizeof choice);
+  choice.version = 1;
+  choice.values[0] = VOXTDRV_API_WATERMARK;
+  choice.on = 1;
+  EXPECT(setStatus(h, 17, &choice, NULL, 0) == 0, "print the interface's watermark");
+  EXPECT(ReadWord(getStatus, h, 17, 4) == VOXTDRV_API_WATERMARK && ReadWord(getStatus, h, 17, 28) == 1,
+         "watermark choice read back");
+  choice.values[0] = 1;
+  EXPECT(setStatus(h, 17, &choice, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED,
+         "a watermark number past the stored ones");
+  choice.on = 0;
+  EXPECT(setStatus(h, 17, &choice, NULL, 0) == 0 && ReadWord(getStatus, h, 17, 28) == 0 &&
+             ReadWord(getStatus, h, 17, 4) == VOXTDRV_API_WATERMARK,
+         "watermark off, the choice kept");
+  e.disable(h);
+  printf("watermarks ok\n");
+  return 0;
+}
+
 /* A length in 1/1200 inch shown in 0.1 mm or 0.01 inch (rounded either way). */
 static int InDisplayUnit(int32_t shown, int32_t internal) {
   int32_t mm = internal * 254 / 1200, in = internal / 12;
@@ -601,12 +1022,16 @@ int main(int argc, char** argv) {
   }
   if (strcmp(argv[3], "status") == 0 || strcmp(argv[3], "devmode") == 0 || strcmp(argv[3], "caps") == 0 ||
       strcmp(argv[3], "exc") == 0 || strcmp(argv[3], "statuses") == 0 || strcmp(argv[3], "values") == 0 ||
+      strcmp(argv[3], "finishing") == 0 || strcmp(argv[3], "papers") == 0 || strcmp(argv[3], "watermarks") == 0 ||
       strcmp(argv[3], "accounts") == 0) {
     int rc = strcmp(argv[3], "status") == 0    ? StatusScenario(lib, argv[2])
              : strcmp(argv[3], "devmode") == 0 ? DevmodeScenario(lib, argv[2])
              : strcmp(argv[3], "caps") == 0    ? CapsScenario(lib, argv[2])
              : strcmp(argv[3], "exc") == 0     ? ExcScenario(lib, argv[2])
              : strcmp(argv[3], "values") == 0  ? ValuesScenario(lib, argv[2])
+             : strcmp(argv[3], "finishing") == 0 ? FinishingScenario(lib, argv[2])
+             : strcmp(argv[3], "papers") == 0  ? PapersScenario(lib, argv[2])
+             : strcmp(argv[3], "watermarks") == 0 ? WatermarksScenario(lib, argv[2])
              : strcmp(argv[3], "accounts") == 0 ? AccountsScenario(lib, argv[2])
                                                : StatusesScenario(lib, argv[2]);
     dlclose(lib);
