@@ -104,3 +104,9 @@ int32_t ApiGetPlanes(DriverContext* ctx, uint32_t id, void* value, uint32_t vers
 // name and comment into +264 and +301 without changing the settings (get).
 int32_t ApiSetSettingsFile(DriverContext* ctx, uint32_t id, void* value, uint8_t* changed, int32_t mode);
 int32_t ApiGetSettingsFile(DriverContext* ctx, uint32_t id, void* value, uint32_t version);
+// Wide text into a narrow field of `bytes` (at most 513), cut without
+// splitting a double-byte character and always terminated.
+void ApiPutNarrowField(const WCHAR* text, char* field, uint32_t bytes);
+// Each backslash followed by "n" becomes a line break (CR LF), in place;
+// double-byte characters are passed over whole.
+void ApiExpandLineBreaks(char* text);

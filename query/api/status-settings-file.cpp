@@ -69,9 +69,11 @@ int LocksAllow(DriverContext* ctx, const WCHAR* path) {
 
 bool IsLeadByte(char c) { return IsDBCSLeadByte(static_cast<BYTE>(c)) != 0; }
 
+}  // namespace
+
 // Wide text into a narrow field of `bytes`, cut without splitting a
 // double-byte character and always terminated.
-void PutNarrow(const WCHAR* text, char* field, uint32_t bytes) {
+void ApiPutNarrowField(const WCHAR* text, char* field, uint32_t bytes) {
   char wide[2 * kCommentBytes + 2] = {};
   std::memset(field, 0, bytes);
   if (WideCharToMultiByte(CP_ACP, 0, text, -1, wide, sizeof wide, nullptr, nullptr) <= 0) return;
@@ -79,7 +81,7 @@ void PutNarrow(const WCHAR* text, char* field, uint32_t bytes) {
 }
 
 // Each backslash followed by "n" becomes a line break (CR LF), in place.
-void ExpandLineBreaks(char* text) {
+void ApiExpandLineBreaks(char* text) {
   for (char* p = text; *p; ++p) {
     if (IsLeadByte(*p) && p[1]) {
       ++p;
@@ -90,8 +92,6 @@ void ExpandLineBreaks(char* text) {
     }
   }
 }
-
-}  // namespace
 
 int32_t ApiSetSettingsFile(DriverContext* ctx, uint32_t, void* value, uint8_t*, int32_t) {
   uint64_t jobType = ItemGetValue(ctx, kItemQdmPrnMethod);
@@ -133,8 +133,8 @@ int32_t ApiGetSettingsFile(DriverContext* ctx, uint32_t, void* value, uint32_t) 
   IniReadString(section, u"wdmPresetName", u"", name, kNameBytes, path);
   IniReadString(section, u"wdmPresetComment", u"", comment, kCommentBytes, path);
   char* out = static_cast<char*>(value);
-  PutNarrow(name, out + kNameAt, kNameBytes);
-  PutNarrow(comment, out + kCommentAt, kCommentBytes);
-  ExpandLineBreaks(out + kCommentAt);
+  ApiPutNarrowField(name, out + kNameAt, kNameBytes);
+  ApiPutNarrowField(comment, out + kCommentAt, kCommentBytes);
+  ApiExpandLineBreaks(out + kCommentAt);
   return kStructSize;
 }

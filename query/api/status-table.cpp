@@ -12,6 +12,7 @@
 #include "query/api/status-job-type.h"
 #include "query/api/status-paper.h"
 #include "query/api/status-quality.h"
+#include "query/api/status-user-device.h"
 #include "query/api/status-values.h"
 #include "query/api/status-watermark.h"
 
@@ -19,11 +20,9 @@ namespace {
 
 constexpr StatusSetHandler kNoSet = nullptr;
 constexpr StatusGetHandler kNoGet = nullptr;
-// Rows whose handlers are not in this build: their set answers "no handler"
-// (last error 100) and their read -1, as rows without handlers do.
-#define PENDING kNoSet, kNoSet, kNoGet
-// A pending row whose verify is the shared one that accepts every value.
-#define PENDING_ALWAYS kNoSet, ApiVerifyAlways, kNoGet
+// Rows without handlers: their set answers "no handler" (last error 100) and
+// their read -1 (a disabled row is refused by the engine before that).
+#define NO_HANDLERS kNoSet, kNoSet, kNoGet
 // A one-value status.
 #define SINGLE ApiSetSingleValue, ApiVerifySingleValue, ApiGetSingleValue
 // A job action.
@@ -70,34 +69,34 @@ constexpr StatusTableEntry kStatusLow[kStatusLowRows] = {
     {33, 1, 1, 217, JOB_ACTION, {217}},
     {34, 1, 1, 38, ApiSetResolution, ApiVerifyAlways, ApiGetResolution, {38, 152}},
     {35, 1, 1, 144, ApiSetPlanes, ApiVerifyPlanes, ApiGetPlanes, {144, 145, 146, 147}},
-    {36, 1, 1, 0, PENDING, {}},
-    {37, 0, 1, 0, PENDING, {}},
+    {36, 1, 1, 0, NO_HANDLERS, {}},
+    {37, 0, 1, 0, NO_HANDLERS, {}},
     {38, 1, 1, 128, SINGLE, {128}},
     {39, 1, 1, 134, ApiSetColorMode, ApiVerifyObjectValue, ApiGetObjectValue, {134}},
     {40, 1, 1, 138, OBJECT, {138}},
     {41, 1, 1, 139, OBJECT, {139}},
     {42, 1, 1, 140, OBJECT, {140}},
     {43, 1, 1, 141, ApiSetColorBalance, ApiVerifyColorBalance, ApiGetColorBalance, {141, 142, 143}},
-    {44, 0, 1, 0, PENDING, {}},
+    {44, 0, 1, 0, NO_HANDLERS, {}},
     {45, 1, 1, 383, SINGLE, {383}},
     {46, 1, 1, 163, OBJECT, {163}},
     {47, 1, 2, 100, ApiSetHeaderFooter, ApiVerifyHeaderFooter, ApiGetHeaderFooter, {100, 101, 102, 108, 110, 112, 103, 114}},
     {48, 1, 1, 193, SINGLE, {193}},
     {49, 1, 1, 174, SINGLE, {174}},
-    {50, 1, 1, 0, PENDING, {}},
+    {50, 1, 1, 0, ApiSetSubCoded, ApiVerifySubCoded, ApiGetSubCoded, {}},
     {51, 1, 1, 78, ApiSetFold, ApiVerifySwitchOn, ApiGetSwitchValue, {78, 511}},
     {52, 1, 1, 530, GATED, {530}},
     {53, 1, 1, 531, GATED, {531}},
-    {54, 1, 1, 10354, PENDING, {10354, 10355}},
+    {54, 1, 1, 10354, kNoSet, kNoSet, ApiGetAuthModeItem, {10354, 10355}},
     {55, 1, 1, 79, ApiSetCopyGuard, ApiVerifyCopyGuard, ApiGetCopyGuard, {79}},
-    {56, 1, 2, 37, PENDING, {37}},
+    {56, 1, 2, 37, ApiSetPreset, ApiVerifyPreset, ApiGetPreset, {37}},
     {57, 1, 1, 601, ApiSetPreview, ApiVerifySingleValue, ApiGetPreview, {601}},
     {58, 1, 1, 386, ApiSetManualOrientation, ApiVerifyManualOrientation, ApiGetPairValue, {386, 403}},
-    {59, 1, 1, 10354, PENDING_ALWAYS, {10354, 10355, 1141, 1142}},
-    {60, 1, 1, 10354, PENDING, {10354, 10355, 1143}},
+    {59, 1, 1, 10354, ApiSetAuthUser, ApiVerifyAlways, ApiGetAuthUser, {10354, 10355, 1141, 1142}},
+    {60, 1, 1, 10354, ApiSetAuthMode, ApiVerifyAuthMode, ApiGetAuthMode, {10354, 10355, 1143}},
     {61, 1, 1, 227, ApiSetLoadShare, ApiVerifyLoadShare, ApiGetLoadShare, {227}},
     {62, 1, 1, 197, ApiSetIndexRotation, ApiVerifyIndexRotation, ApiGetIndexRotation, {197, 195}},
-    {63, 1, 1, 0, PENDING, {}},
+    {63, 1, 1, 0, kNoSet, kNoSet, ApiGetTrayPaper, {}},
     {64, 1, 1, 66, ApiSetCover, ApiVerifyCover, ApiGetCover, {66, 126, 127}},
     {65, 1, 1, 70, ApiSetCover, ApiVerifyCover, ApiGetCover, {70, 410, 408}},
     {66, 1, 1, 0, ApiSetSpecialPageMedia, ApiVerifyAlways, ApiGetSpecialPageMedia, {404, 405, 406, 407, 409}},
@@ -119,10 +118,10 @@ constexpr StatusTableEntry kStatusLow[kStatusLowRows] = {
 constexpr StatusTableEntry kStatusHigh[kStatusHighLast - kStatusHighFirst + 1] = {
     {257, 1, 1, 129, SINGLE, {129}},
     // 258-261 name the quality-macro items but have no handlers at all.
-    {258, 1, 1, 176, PENDING, {}},
-    {259, 1, 1, 177, PENDING, {}},
-    {260, 1, 1, 178, PENDING, {}},
-    {261, 1, 1, 179, PENDING, {}},
+    {258, 1, 1, 176, NO_HANDLERS, {}},
+    {259, 1, 1, 177, NO_HANDLERS, {}},
+    {260, 1, 1, 178, NO_HANDLERS, {}},
+    {261, 1, 1, 179, NO_HANDLERS, {}},
     {262, 1, 1, 0, ApiSetUserQuality, ApiVerifyUserQuality, ApiGetUserQuality, {176, 177, 178, 179}},
     {263, 1, 1, 154, SINGLE, {154}},
     {264, 1, 1, 68, ApiSetTonerSave, ApiVerifyTonerSave, ApiGetSwitchValue, {68, 200}},
@@ -133,8 +132,7 @@ constexpr StatusTableEntry kStatusHigh[kStatusHighLast - kStatusHighFirst + 1] =
     {269, 1, 1, 133, ApiSetMatchingMode, ApiVerifyObjectValue, ApiGetObjectValue, {133}},
 };
 
-#undef PENDING
-#undef PENDING_ALWAYS
+#undef NO_HANDLERS
 #undef SINGLE
 #undef JOB_ACTION
 #undef GATED

@@ -449,6 +449,98 @@ VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_WATERMARK_VALUE, patternNumber) == 400, "
 VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_WATERMARK_VALUE, twoPlanes) == VOXTDRV_WATERMARK_SIZE_V2, "version 3 +412");
 VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_WATERMARK_VALUE) == VOXTDRV_WATERMARK_SIZE_V3, "watermark value");
 
+/* ---- Job, user and device statuses */
+
+#pragma pack(push, 1)
+
+/* Status 50, sub-coded values (300 bytes). The sub-code at +4 chooses the
+ * fields: 0 the data-file version (+8) and the core version (+40); 246 the
+ * user-code control usable (+24, read) and the user code (+40, 1 to 8
+ * digits); 247 a stored watermark's number copied into the interface's
+ * watermark (+24, set); 248 the punch-hole names: +24 mode 0 asks the size
+ * (written to +28), mode 1 fills the caller's buffer of +28 bytes at the
+ * address +32 (a 64-bit pointer); 249-253 a switch (+24, read); 254 the
+ * job-binder word (+24); 256 the tracking text (+40, 20 bytes). */
+typedef struct VOXTDRV_SUBCODE_VALUE {
+  uint32_t version;
+  uint32_t subCode;         /* +4 */
+  union {
+    char dataVersion[32];   /* +8, sub-code 0 */
+    struct {
+      uint8_t unused[16];
+      uint32_t value;       /* +24 */
+      uint32_t size;        /* +28 */
+      uint64_t address;     /* +32 */
+    } f;
+  } u;
+  char text[260];           /* +40 */
+} VOXTDRV_SUBCODE_VALUE;
+
+/* Status 56, a stored preset: name and comment of preset `number` (from 1;
+ * 0 reads the current one), or the preset to load. */
+typedef struct VOXTDRV_PRESET_VALUE {
+  uint32_t version;
+  uint8_t unused1[260];
+  char name[37];      /* +264 */
+  char comment[513];  /* +301 */
+  uint8_t unused2[2];
+  uint32_t number;    /* +816 */
+  uint8_t unused3[4];
+} VOXTDRV_PRESET_VALUE;
+
+/* Status 59, the authentication user: the mode (read; 0 off, 1 on, 2 on
+ * with the secure mode), the user name and the password (set only; never
+ * read back). */
+typedef struct VOXTDRV_AUTH_USER_VALUE {
+  uint32_t version;
+  uint32_t mode;        /* +4 */
+  char userName[257];   /* +8 */
+  char password[259];   /* +265 */
+} VOXTDRV_AUTH_USER_VALUE;
+
+/* Status 60, the authentication mode (0 off, 1 on, 2 on with the secure
+ * mode) and, for mode 2, the network key (set only). */
+typedef struct VOXTDRV_AUTH_MODE_VALUE {
+  uint32_t version;
+  uint32_t mode;         /* +4 */
+  char networkKey[33];   /* +8 */
+  uint8_t unused[3];
+} VOXTDRV_AUTH_MODE_VALUE;
+
+/* Status 63 (read only), the paper in the trays of one paper source and the
+ * custom-size limits of that source: maximum length, minimum length,
+ * maximum width, minimum width for landscape (+24) and portrait (+40) feed,
+ * in the display unit. */
+typedef struct VOXTDRV_TRAY_PAPER_VALUE {
+  uint32_t version;
+  uint32_t source;       /* +4, a paper-source code */
+  uint32_t paperSize;    /* +8 */
+  uint32_t orientation;  /* +12 */
+  uint32_t mediaType;    /* +16 */
+  uint32_t locked;       /* +20 */
+  int32_t landscape[4];  /* +24 */
+  int32_t portrait[4];   /* +40 */
+} VOXTDRV_TRAY_PAPER_VALUE;
+
+#pragma pack(pop)
+
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_SUBCODE_VALUE) == 300, "sub-coded value");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_SUBCODE_VALUE, u.f.value) == 24 && offsetof(VOXTDRV_SUBCODE_VALUE, u.f.size) == 28,
+                      "sub-coded +24, +28");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_SUBCODE_VALUE, u.f.address) == 32 && offsetof(VOXTDRV_SUBCODE_VALUE, text) == 40,
+                      "sub-coded +32, +40");
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_PRESET_VALUE) == 824, "preset value");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_PRESET_VALUE, name) == 264, "preset name +264");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_PRESET_VALUE, comment) == 301, "preset comment +301");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_PRESET_VALUE, number) == 816, "preset number +816");
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_AUTH_USER_VALUE) == 524, "authentication user value");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_AUTH_USER_VALUE, password) == 265, "password +265");
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_AUTH_MODE_VALUE) == 44, "authentication mode value");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_AUTH_MODE_VALUE, networkKey) == 8, "network key +8");
+VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_TRAY_PAPER_VALUE) == 56, "tray paper value");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_TRAY_PAPER_VALUE, landscape) == 24, "landscape limits +24");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_TRAY_PAPER_VALUE, portrait) == 40, "portrait limits +40");
+
 /* The changed-status report of VOXTDrvSetStatus: 32 bytes below interface
  * version 6, 64 from 6 on. Status n is bit 0x80 >> ((n - 1) % 8) of byte
  * (n - 1) / 8. */

@@ -284,19 +284,33 @@ const StatusFields kStatusFields[] = {
       {"text-position", 60, kWord}, {"text-kind", 64, kWord}, {"text", 68, 33}, {"order", 104, kWord}}},
     {48, "EMF spooling", {{"spool", 4, kWord}}},
     {49, "image printing", {{"image", 4, kWord}}},
+    {50, "sub-coded value (0 versions, 246 user code, 247 watermark into the interface's, 248 punch-hole names' size, 249-253 switches, 254 job-binder word, 256 tracking text)",
+     {{"sub-code", 4, kWord}, {"value", 24, kWord}, {"size", 28, kWord}, {"data-version", 8, 32}, {"text", 40, 260}}},
     {51, "fold", {{"fold-type", 4, kWord}, {"on", 28, kWord}}},
     {52, "notice of job completion", {{"notify", 4, kWord}}},
     {53, "notice of job error", {{"notify", 4, kWord}}},
+    {54, "authentication mode (read only: 0 off, 1 on, 2 secure)", {{"mode", 4, kWord}}},
     {55, "copy guard (mode: 0 off, 1 guard only, 2 pattern, 3 both; position 64 repeats; frame 0, 3 or 255)",
      {{"mode", 4, kWord}, {"colour", 8, kWord}, {"density", 12, kWord}, {"mask", 16, kWord},
       {"switch-pattern", 20, kWord}, {"text", 24, 65}, {"font", 89, 32}, {"size", 124, kWord},
       {"style", 128, kWord}, {"angle", 132, kWord}, {"position", 136, kWord}, {"pitch", 140, kWord},
       {"reverse", 144, kWord}, {"frame", 148, kWord}}},
+    {56, "stored preset (number from 1; a read of 0: the current one)",
+     {{"number", 816, kWord}, {"name", 264, 37}, {"comment", 301, 513}}},
     {57, "preview printing", {{"preview", 4, kWord}}},
     {58, "orientation in the manual tray (0 landscape, 1 portrait; on 0 keeps it)",
      {{"on", 4, kWord}, {"orientation", 8, kWord}}},
+    {59, "authentication user (a read gives the mode only)",
+     {{"mode", 4, kWord}, {"user", 8, 257}, {"password", 265, 259, true}}},
+    {60, "authentication mode (0 off, 1 on, 2 secure with a network key)",
+     {{"mode", 4, kWord}, {"key", 8, 33, true}}},
     {61, "load share (0 automatic, 1 printer, 2 driver, 3)", {{"load-share", 4, kWord}}},
     {62, "index-paper rotation (0 off, 1 rotate, 2 rotate and shift)", {{"rotation", 4, kWord}}},
+    {63, "tray paper of a paper source (read only; limits in the display unit)",
+     {{"source", 4, kWord}, {"paper", 8, kWord}, {"orientation", 12, kWord}, {"media", 16, kWord}, {"lock", 20, kWord},
+      {"land-max-length", 24, kWord}, {"land-min-length", 28, kWord}, {"land-max-width", 32, kWord},
+      {"land-min-width", 36, kWord}, {"port-max-length", 40, kWord}, {"port-min-length", 44, kWord},
+      {"port-max-width", 48, kWord}, {"port-min-width", 52, kWord}}},
     {64, "back cover (mode: 0 off, 1 not printed, 2 one side, 3 both sides)",
      {{"mode", 4, kWord}, {"tray", 8, kWord}, {"outside", 12, kWord}}},
     {65, "reverse cover (mode: 0 off, 1 not printed, 2 printed)",
@@ -394,6 +408,14 @@ void FillStatus(uint32_t id, const std::vector<std::string>& args, std::vector<u
   }
 }
 
+// The user code a read of sub-code 246 puts into status 50's text.
+bool IsUserCodeText(uint32_t id, const std::vector<uint8_t>& buf, const StatusField& f) {
+  constexpr uint32_t kSubCodeUserCode = 246;
+  uint32_t sub = 0;
+  std::memcpy(&sub, buf.data() + 4, 4);
+  return id == 50 && sub == kSubCodeUserCode && f.at == 40;
+}
+
 // The fields of a status read, one per line; other statuses as words.
 void PrintStatus(uint32_t id, const std::vector<uint8_t>& buf, int32_t size, const char* label) {
   const StatusFields* s = FindStatusFields(id);
@@ -417,7 +439,7 @@ void PrintStatus(uint32_t id, const std::vector<uint8_t>& buf, int32_t size, con
       continue;
     }
     std::string narrow(reinterpret_cast<const char*>(buf.data() + f.at), strnlen(reinterpret_cast<const char*>(buf.data() + f.at), f.bytes));
-    if (f.secret && !narrow.empty()) {
+    if ((f.secret || IsUserCodeText(id, buf, f)) && !narrow.empty()) {
       std::printf("  %-16s ****\n", f.name);
       continue;
     }

@@ -42,7 +42,10 @@
  * prints "covers ok". With "jobtype" it sets and reads the job type, the user
  * ID and the job actions on a printer whose model offers every job type
  * (passwords of the length capability 83 gives) and whose job-information
- * library is installed, and prints "jobtype ok". */
+ * library is installed, and prints "jobtype ok". With "accounts" it reads
+ * and sets the sub-coded values, the authentication statuses and the tray
+ * report on a printer whose model offers authentication without the secure
+ * mode, and prints "accounts ok". */
 #include <dirent.h>
 #include <dlfcn.h>
 #include <stdio.h>
@@ -918,6 +921,94 @@ static int JobTypeScenario(void* lib, const char* printer) {
   return 0;
 }
 
+/* A length in 1/1200 inch shown in 0.1 mm or 0.01 inch (rounded either way). */
+static int InDisplayUnit(int32_t shown, int32_t internal) {
+  int32_t mm = internal * 254 / 1200, in = internal / 12;
+  return (shown >= mm && shown <= mm + 1) || (shown >= in && shown <= in + 1);
+}
+
+static int32_t SetAuthMode(PFN_VOXTDrvSetStatus setStatus, VOXTDRV_HANDLE h, uint32_t mode, const char* key) {
+  VOXTDRV_AUTH_MODE_VALUE v;
+  memset(&v, 0, sizeof v);
+  v.version = 1;
+  v.mode = mode;
+  strncpy(v.networkKey, key, sizeof v.networkKey - 1);
+  return setStatus(h, 60, &v, NULL, 0);
+}
+
+static int AccountsScenario(void* lib, const char* printer) {
+  Exports e;
+  VOXTDRV_SUBCODE_VALUE sub;
+  VOXTDRV_AUTH_USER_VALUE user;
+  VOXTDRV_TRAY_PAPER_VALUE tray;
+  VOXTDRV_HANDLE h = Open(lib, printer, &e);
+  PFN_VOXTDrvGetLastError getLastError = e.getLastError;
+  PFN_VOXTDrvSetStatus setStatus = e.setStatus;
+  PFN_VOXTDrvGetStatus getStatus = e.getStatus;
+  static const int32_t landscape[4] = {28346, 6600, 14408, 4724};
+  static const int32_t portrait[4] = {14408, 6600, 14408, 6600};
+  int i;
+
+  if (!h) return 1;
+  /* Sub-code 0: the versions, also without a struct. */
+  memset(&sub, 0, sizeof sub);
+  EXPECT(getStatus(h, 50, NULL, 0) == 300, "status 50 size");
+  EXPECT(getStatus(h, 50, &sub, 0) == 300 && strcmp(sub.text, "7.029") == 0 && sub.u.dataVersion[0] != 0,
+         "sub-code 0 versions");
+  /* 248: a size query answers; a fill without room is refused. */
+  memset(&sub, 0, sizeof sub);
+  sub.subCode = 248;
+  EXPECT(getStatus(h, 50, &sub, 0) == 300, "sub-code 248 size query");
+  sub.u.f.value = 1;
+  sub.u.f.size = 0;
+  EXPECT(getStatus(h, 50, &sub, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED, "sub-code 248 fill without room");
+  /* 248 cannot be set, 247 cannot be read. */
+  sub.u.f.value = 0;
+  EXPECT(setStatus(h, 50, &sub, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_SET_NEEDS_NEWER, "sub-code 248 set");
+  sub.subCode = 247;
+  EXPECT(getStatus(h, 50, &sub, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_GET_NEEDS_NEWER, "sub-code 247 read");
+  /* 247: the interface's own watermark and numbers not listed are refused. */
+  sub.u.f.value = 256;
+  EXPECT(setStatus(h, 50, &sub, NULL, 0) == -1, "watermark 256 into itself");
+  sub.u.f.value = 77;
+  EXPECT(setStatus(h, 50, &sub, NULL, 0) == -1, "watermark not listed");
+  /* Sub-codes that carry nothing answer 1. */
+  sub.subCode = 100;
+  EXPECT(setStatus(h, 50, &sub, NULL, 0) == 0, "sub-code 100");
+
+  /* Authentication: on by the model's default; mode 2 needs the secure mode. */
+  EXPECT(ReadWord(getStatus, h, 54, 4) == 1, "authentication mode on");
+  EXPECT(SetAuthMode(setStatus, h, 2, "net-key") == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED,
+         "secure mode not offered");
+  EXPECT(SetAuthMode(setStatus, h, 3, "") == -1, "mode 3");
+  EXPECT(SetAuthMode(setStatus, h, 0, "") == 0 && ReadWord(getStatus, h, 54, 4) == 0, "authentication off");
+  EXPECT(SetAuthMode(setStatus, h, 1, "") == 0, "authentication on");
+  memset(&user, 0, sizeof user);
+  user.version = 1;
+  strcpy(user.userName, "alice");
+  strcpy(user.password, "secret");
+  EXPECT(setStatus(h, 59, &user, NULL, 0) == 0, "authentication user");
+  strcpy(user.userName, "ali\"ce");
+  EXPECT(setStatus(h, 59, &user, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_BAD_CHARACTERS, "quote in a name");
+  memset(&user, 0xEE, sizeof user);
+  EXPECT(getStatus(h, 59, &user, 0) == 524 && user.mode == 1, "authentication user read");
+
+  /* Tray report: the manual feed on the default limits. */
+  memset(&tray, 0, sizeof tray);
+  tray.source = 4;
+  EXPECT(getStatus(h, 63, &tray, 0) == 56 && tray.version == 1, "tray paper of the manual feed");
+  for (i = 0; i < 4; ++i) {
+    /* In the display unit: 0.1 mm or 0.01 inch, whichever the user has. */
+    EXPECT(InDisplayUnit(tray.landscape[i], landscape[i]) && InDisplayUnit(tray.portrait[i], portrait[i]),
+           "custom-size limits of the manual feed");
+  }
+  tray.source = 9999;
+  EXPECT(getStatus(h, 63, &tray, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED, "source not listed");
+  e.disable(h);
+  printf("accounts ok\n");
+  return 0;
+}
+
 /* The first slot of `count` name slots of `width` bytes that holds `name`, or -1. */
 static int FindName(const char* slots, int32_t count, int width, const char* name) {
   int32_t i;
@@ -1165,7 +1256,7 @@ int main(int argc, char** argv) {
   if (strcmp(argv[3], "status") == 0 || strcmp(argv[3], "devmode") == 0 || strcmp(argv[3], "caps") == 0 ||
       strcmp(argv[3], "exc") == 0 || strcmp(argv[3], "statuses") == 0 || strcmp(argv[3], "values") == 0 ||
       strcmp(argv[3], "finishing") == 0 || strcmp(argv[3], "papers") == 0 || strcmp(argv[3], "watermarks") == 0 ||
-      strcmp(argv[3], "covers") == 0) {
+      strcmp(argv[3], "covers") == 0 || strcmp(argv[3], "accounts") == 0) {
     int rc = strcmp(argv[3], "status") == 0    ? StatusScenario(lib, argv[2])
              : strcmp(argv[3], "devmode") == 0 ? DevmodeScenario(lib, argv[2])
              : strcmp(argv[3], "caps") == 0    ? CapsScenario(lib, argv[2])
@@ -1175,6 +1266,7 @@ int main(int argc, char** argv) {
              : strcmp(argv[3], "papers") == 0  ? PapersScenario(lib, argv[2])
              : strcmp(argv[3], "watermarks") == 0 ? WatermarksScenario(lib, argv[2])
              : strcmp(argv[3], "covers") == 0 ? CoversScenario(lib, argv[2])
+             : strcmp(argv[3], "accounts") == 0 ? AccountsScenario(lib, argv[2])
                                                : StatusesScenario(lib, argv[2]);
     dlclose(lib);
     if (keep) dlclose(keep);
