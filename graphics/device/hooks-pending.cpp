@@ -33,4 +33,3 @@ LONG_PTR GrPendingQueryFontTree() { return NotBuilt(); }
 LONG_PTR GrPendingQueryFontData() { return NotBuilt(); }
 LONG_PTR GrPendingGetGlyphMode() { return NotBuilt(); }
 LONG_PTR GrPendingQueryAdvanceWidths() { return NotBuilt(); }
-LONG_PTR GrPendingEscape() { return NotBuilt(); }

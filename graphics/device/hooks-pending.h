@@ -31,5 +31,3 @@ LONG_PTR GrPendingQueryFontTree();
 LONG_PTR GrPendingQueryFontData();
 LONG_PTR GrPendingGetGlyphMode();
 LONG_PTR GrPendingQueryAdvanceWidths();
-// Comes with driver escapes.
-LONG_PTR GrPendingEscape();
