@@ -8,6 +8,7 @@
 
 #include "query/api/status-finishing.h"
 #include "query/api/status-handlers.h"
+#include "query/api/status-job-type.h"
 #include "query/api/status-paper.h"
 #include "query/api/status-quality.h"
 #include "query/api/status-values.h"
@@ -24,6 +25,8 @@ constexpr StatusGetHandler kNoGet = nullptr;
 #define PENDING_ALWAYS kNoSet, ApiVerifyAlways, kNoGet
 // A one-value status.
 #define SINGLE ApiSetSingleValue, ApiVerifySingleValue, ApiGetSingleValue
+// A job action.
+#define JOB_ACTION ApiSetJobAction, ApiVerifySingleValue, ApiGetSingleValue
 // A one-value status offered only while its capability is.
 #define GATED ApiSetGatedItem, ApiVerifySingleValue, ApiGetGatedItem
 // A colour setting by object.
@@ -40,7 +43,7 @@ constexpr StatusTableEntry kStatusLow[kStatusLowRows] = {
     {7, 1, 2, 8, ApiSetPaperSize, ApiVerifyPaperSize, ApiGetPaperSize, {8, 10, 9}},
     {8, 1, 3, 46, ApiSetOutputPaperSize, ApiVerifyOutputPaperSize, ApiGetOutputPaperSize, {46}},
     {9, 1, 1, 12, SINGLE, {12}},
-    {10, 1, 3, 209, PENDING, {209, 202, 207, 208, 204, 206, 205, 973}},
+    {10, 1, 3, 209, ApiSetJobType, ApiVerifyJobType, ApiGetJobType, {209, 202, 207, 208, 204, 206, 205, 973}},
     {11, 1, 2, 55, ApiSetScale, ApiVerifyScale, ApiGetScale, {55, 87, 89, 90}},
     {12, 1, 1, 65, ApiSetCoverSheet, ApiVerifySheet, ApiGetSheet, {65, 124, 125}},
     {13, 1, 1, 64, ApiSetSeparatorSheet, ApiVerifySheet, ApiGetSheet, {64, 122, 123}},
@@ -56,14 +59,14 @@ constexpr StatusTableEntry kStatusLow[kStatusLowRows] = {
     {23, 1, 1, 184, SINGLE, {184}},
     {24, 1, 1, 187, SINGLE, {187}},
     {25, 1, 1, 201, SINGLE, {201}},
-    {26, 1, 1, 202, PENDING_ALWAYS, {202}},
+    {26, 1, 1, 202, ApiSetUserId, ApiVerifyAlways, ApiGetUserId, {202}},
     {27, 1, 1, 173, SINGLE, {173}},
     {28, 1, 3, 194, ApiSetRotation, ApiVerifyRotation, ApiGetRotation, {194, 602, 679, 680}},
-    {29, 1, 1, 215, PENDING, {215}},
-    {30, 1, 1, 212, PENDING, {212}},
-    {31, 1, 1, 211, PENDING, {211}},
-    {32, 1, 1, 213, PENDING, {213}},
-    {33, 1, 1, 217, PENDING, {217}},
+    {29, 1, 1, 215, JOB_ACTION, {215}},
+    {30, 1, 1, 212, JOB_ACTION, {212}},
+    {31, 1, 1, 211, JOB_ACTION, {211}},
+    {32, 1, 1, 213, JOB_ACTION, {213}},
+    {33, 1, 1, 217, JOB_ACTION, {217}},
     {34, 1, 1, 38, ApiSetResolution, ApiVerifyAlways, ApiGetResolution, {38, 152}},
     {35, 1, 1, 144, ApiSetPlanes, ApiVerifyPlanes, ApiGetPlanes, {144, 145, 146, 147}},
     {36, 1, 1, 0, PENDING, {}},
@@ -132,6 +135,7 @@ constexpr StatusTableEntry kStatusHigh[kStatusHighLast - kStatusHighFirst + 1] =
 #undef PENDING
 #undef PENDING_ALWAYS
 #undef SINGLE
+#undef JOB_ACTION
 #undef GATED
 #undef OBJECT
 

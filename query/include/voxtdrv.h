@@ -122,28 +122,30 @@ typedef struct VOXTDRV_SETTINGS_FILE_VALUE {
   uint8_t unused[10];
 } VOXTDRV_SETTINGS_FILE_VALUE;
 
-/* Status 10, the job type (version 1: 392 bytes, 2: 408, 3: 484). `flags`
- * says which fields the caller gives (set) or the printer takes (read). */
+/* Status 10, the job type (version 1: 392 bytes, 2: 408, 3: 484), with the
+ * values the job type needs. `flags` says which fields the caller gives (set)
+ * or the printer fills (read; VOXTDRV_JOB_* below). Status 26, the user ID,
+ * uses the first 21 bytes: `flags` 1 when a read found a user ID. */
 typedef struct VOXTDRV_JOB_TYPE_VALUE {
   uint32_t version;
-  uint32_t jobType;           /* +4 */
+  uint32_t jobType;           /* +4, VOXTDRV_JOB_TYPE_* */
   uint32_t flags;             /* +8 */
-  char userId[9];             /* +12, 0x1 */
-  char jobPassword[5];        /* +21, 0x2 */
-  char storedPassword[5];     /* +26, 0x4 */
-  char ownerName[17];         /* +31, 0x8 */
-  char documentName[17];      /* +48 */
-  char mergeFileName[65];     /* +65, 0x20 */
-  char overlayPath[260];      /* +130, 0x40 */
-  char jobPassword8[9];       /* +390, version 2, 0x80 */
-  char storedPassword8[9];    /* +399, version 2 */
-  char holdDocument[17];      /* +408, version 3 */
+  char userId[9];             /* +12, USER_ID: letters and digits */
+  char jobPassword[5];        /* +21, JOB_PASSWORD: 4 digits */
+  char storedPassword[5];     /* +26, STORED_PASSWORD: empty or 4 digits */
+  char ownerName[17];         /* +31, OWNER */
+  char documentName[17];      /* +48, DOCUMENT, HOLD_DOCUMENT, SAVE_DOCUMENT, PRINT_SAVE_DOCUMENT */
+  char mergeFileName[65];     /* +65, MERGE_FILE */
+  char overlayPath[260];      /* +130, OVERLAY_FILE: a folder and a ".qpo" file */
+  char jobPassword8[9];       /* +390, version 2, JOB_PASSWORD_8: 4 to 8 digits */
+  char storedPassword8[9];    /* +399, version 2, STORED_PASSWORD_8, SAVE_PASSWORD, PRINT_SAVE_PASSWORD */
+  char holdDocument[17];      /* +408, version 3: the rest is filled by a read */
   char saveDocument[17];      /* +425 */
   char savePassword[9];       /* +442 */
   char printSaveDocument[17]; /* +451 */
   char printSavePassword[9];  /* +468 */
   uint8_t unused[3];          /* +477 */
-  uint32_t sharedPrintData;   /* +480, 0x4000 */
+  uint32_t sharedPrintData;   /* +480, SHARED_DATA */
 } VOXTDRV_JOB_TYPE_VALUE;
 
 /* ---- Finishing, layout, header and footer, copy guard */
@@ -207,6 +209,41 @@ typedef struct VOXTDRV_COPY_GUARD_VALUE {
 #define VOXTDRV_JOB_TYPE_SIZE_V2 408
 #define VOXTDRV_JOB_TYPE_SIZE_V3 484
 
+/* Job types. 4, 6 and values above 10 are refused. */
+#define VOXTDRV_JOB_TYPE_NORMAL 0
+#define VOXTDRV_JOB_TYPE_LOCKED 1         /* user ID and job password */
+#define VOXTDRV_JOB_TYPE_SAMPLE 2         /* user ID */
+#define VOXTDRV_JOB_TYPE_STORED 3
+#define VOXTDRV_JOB_TYPE_FILE_MERGE 5
+#define VOXTDRV_JOB_TYPE_FORM_OVERLAY 7   /* refused while the watermark is on */
+#define VOXTDRV_JOB_TYPE_HOLD 8           /* user ID */
+#define VOXTDRV_JOB_TYPE_SAVE 9           /* user ID */
+#define VOXTDRV_JOB_TYPE_PRINT_AND_SAVE 10 /* user ID */
+
+/* Flags of the job type. A change ignores those its struct version lacks
+ * (version 1 knows 0x1 to 0x40, version 2 up to 0x100). A read sets 0x7F in
+ * version 1 and 0x1F9 from version 2 on (the 8-digit password fields in place
+ * of the 4-digit ones), with 0x7E00 in version 3. A job type that needs a
+ * user ID or password the caller does not give takes the one the printer's
+ * job-information store holds. Given with both forms, a password must pass
+ * both forms' tests; the 8-digit form is written last. On a printer whose
+ * passwords have 8 digits (capability 83) struct version 1 is refused. */
+#define VOXTDRV_JOB_USER_ID 0x1
+#define VOXTDRV_JOB_PASSWORD 0x2
+#define VOXTDRV_JOB_STORED_PASSWORD 0x4
+#define VOXTDRV_JOB_OWNER 0x8
+#define VOXTDRV_JOB_DOCUMENT 0x10           /* stored print */
+#define VOXTDRV_JOB_MERGE_FILE 0x20
+#define VOXTDRV_JOB_OVERLAY_FILE 0x40
+#define VOXTDRV_JOB_PASSWORD_8 0x80
+#define VOXTDRV_JOB_STORED_PASSWORD_8 0x100 /* stored print */
+#define VOXTDRV_JOB_HOLD_DOCUMENT 0x200
+#define VOXTDRV_JOB_SAVE_DOCUMENT 0x400
+#define VOXTDRV_JOB_SAVE_PASSWORD 0x800
+#define VOXTDRV_JOB_PRINT_SAVE_DOCUMENT 0x1000
+#define VOXTDRV_JOB_PRINT_SAVE_PASSWORD 0x2000
+#define VOXTDRV_JOB_SHARED_DATA 0x4000      /* save, print and save */
+
 VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_ITEM_VALUE) == 32, "item value");
 VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_PAIR_VALUE) == 32, "pair value");
 VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_SWITCH_VALUE) == 32, "switch value");
@@ -227,6 +264,9 @@ VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, overlayPath) == 130, "ove
 VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, jobPassword8) == 390, "job password +390");
 VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, storedPassword8) == 399, "stored password +399");
 VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, holdDocument) == 408, "hold +408");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, saveDocument) == 425, "save +425");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, savePassword) == 442, "save +442");
+VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, printSaveDocument) == 451, "print and save +451");
 VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, printSavePassword) == 468, "print and save +468");
 VOXTDRV_STATIC_ASSERT(offsetof(VOXTDRV_JOB_TYPE_VALUE, sharedPrintData) == 480, "shared +480");
 VOXTDRV_STATIC_ASSERT(sizeof(VOXTDRV_JOB_TYPE_VALUE) == VOXTDRV_JOB_TYPE_SIZE_V3, "job type value");

@@ -192,11 +192,12 @@ std::string Words(const std::vector<uint8_t>& buf, int32_t size) {
 constexpr size_t kStatusBufferBytes = 1024;
 
 // A named field of a status struct: a 32-bit word, or a narrow text of
-// `bytes` bytes (terminator included).
+// `bytes` bytes (terminator included). A secret (a password) is shown masked.
 struct StatusField {
   const char* name;
   uint16_t at;
   uint16_t bytes;  // 4: a word
+  bool secret = false;
 };
 struct StatusFields {
   uint32_t id;
@@ -224,7 +225,12 @@ const StatusFields kStatusFields[] = {
     {8, "output paper size (1024 the paper's own; 448 custom, in the display unit)",
      {{"paper", 4, kWord}, {"width", 8, kWord}, {"length", 12, kWord}, {"orientation", 16, kWord}}},
     {9, "copies", {{"copies", 4, kWord}}},
-    {10, "job type", {{"type", 4, kWord}, {"flags", 8, kWord}}},
+    {10, "job type (passwords shown as ****)",
+     {{"type", 4, kWord}, {"flags", 8, kWord}, {"user-id", 12, 9}, {"password", 21, 5, true},
+      {"stored-password", 26, 5, true}, {"owner", 31, 17}, {"document", 48, 17}, {"merge-file", 65, 65},
+      {"overlay-file", 130, 260}, {"password8", 390, 9, true}, {"stored-password8", 399, 9, true},
+      {"hold-document", 408, 17}, {"save-document", 425, 17}, {"save-password", 442, 9, true},
+      {"print-save-document", 451, 17}, {"print-save-password", 468, 9, true}, {"shared-data", 480, kWord}}},
     {11, "scale",
      {{"type", 4, kWord}, {"horizontal", 8, kWord}, {"vertical", 12, kWord}, {"centering", 16, kWord},
       {"on", 28, kWord}}},
@@ -250,6 +256,7 @@ const StatusFields kStatusFields[] = {
     {23, "orderly output", {{"orderly", 4, kWord}}},
     {24, "blank-paper output", {{"blank-paper", 4, kWord}}},
     {25, "emulation", {{"emulation", 4, kWord}}},
+    {26, "user ID", {{"found", 8, kWord}, {"user-id", 12, 9}}},
     {27, "print area", {{"area", 4, kWord}}},
     {28, "paper rotation",
      {{"rotation", 4, kWord}, {"mode", 8, kWord}, {"nup-layout", 12, kWord}, {"booklet-layout", 16, kWord}}},
@@ -401,6 +408,10 @@ void PrintStatus(uint32_t id, const std::vector<uint8_t>& buf, int32_t size, con
       continue;
     }
     std::string narrow(reinterpret_cast<const char*>(buf.data() + f.at), strnlen(reinterpret_cast<const char*>(buf.data() + f.at), f.bytes));
+    if (f.secret && !narrow.empty()) {
+      std::printf("  %-16s ****\n", f.name);
+      continue;
+    }
     WCHAR wide[1024] = {};
     MultiByteToWideChar(CP_ACP, 0, narrow.c_str(), -1, wide, 1024);
     std::string text = VxWideToUtf8(VxView(wide));

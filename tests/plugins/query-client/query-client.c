@@ -35,7 +35,11 @@
  * query interface's watermark (status 16) of each kind and chooses the
  * printed one (status 17), with the font "Plain Sans" installed, the order
  * choice offered, C:\wm\a.bmp and C:\wm\b.bmp (information headers of 40
- * and 12 bytes) and the overlay C:\wm\form.qpo, and prints "watermarks ok". */
+ * and 12 bytes) and the overlay C:\wm\form.qpo, and prints "watermarks ok".
+ * With "jobtype" it sets and reads the job type, the user ID and the job
+ * actions on a printer whose model offers every job type (passwords of the
+ * length capability 83 gives) and whose job-information library is
+ * installed, and prints "jobtype ok". */
 #include <dirent.h>
 #include <dlfcn.h>
 #include <stdio.h>
@@ -798,6 +802,119 @@ static int WatermarksScenario(void* lib, const char* printer) {
   return 0;
 }
 
+/* A job-type struct of `version` for `type` with `flags`, the texts empty. */
+static void Job(VOXTDRV_JOB_TYPE_VALUE* v, uint32_t version, uint32_t type, uint32_t flags) {
+  memset(v, 0, sizeof *v);
+  v->version = version;
+  v->jobType = type;
+  v->flags = flags;
+}
+
+static int JobTypeScenario(void* lib, const char* printer) {
+  Exports e;
+  PFN_VOXTDrvGetCaps getCaps;
+  VOXTDRV_JOB_TYPE_VALUE v;
+  VOXTDRV_ITEM_VALUE action;
+  VOXTDRV_HANDLE h = Open(lib, printer, &e);
+  PFN_VOXTDrvGetLastError getLastError = e.getLastError;
+  PFN_VOXTDrvSetStatus setStatus = e.setStatus;
+  PFN_VOXTDrvGetStatus getStatus = e.getStatus;
+  int longPasswords, i, untouched = 1;
+
+  if (!h) return 1;
+  RESOLVE(lib, VOXTDrvGetCaps, getCaps);
+  longPasswords = getCaps(h, 83, NULL) == 8;
+  EXPECT(getStatus(h, 10, NULL, 0) == VOXTDRV_JOB_TYPE_SIZE_V3, "size of the job type");
+
+  /* Locked print: four digits or nothing. */
+  Job(&v, 2, VOXTDRV_JOB_TYPE_LOCKED, VOXTDRV_JOB_USER_ID | VOXTDRV_JOB_PASSWORD);
+  strcpy(v.userId, "alice");
+  strcpy(v.jobPassword, "12a4");
+  EXPECT(setStatus(h, 10, &v, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED, "a password with a letter");
+  strcpy(v.jobPassword, "1234");
+  EXPECT(setStatus(h, 10, &v, NULL, 0) == 0, "locked print with 1234");
+  /* A new handle's settings hold no password: the read takes it from the
+   * job-information store. */
+  e.disable(h);
+  h = e.enable(printer);
+  EXPECT(h != 0, "a second handle");
+  memset(&v, 0xEE, sizeof v);
+  EXPECT(getStatus(h, 10, &v, 2) == VOXTDRV_JOB_TYPE_SIZE_V2 && v.version == 2, "read version 2");
+  EXPECT(v.jobType == VOXTDRV_JOB_TYPE_LOCKED && v.flags == 0x1F9, "job type and flags of version 2");
+  EXPECT(strcmp(v.userId, "alice") == 0 && strcmp(v.jobPassword8, "1234") == 0 && v.jobPassword[0] == 0,
+         "user ID and password from the store");
+
+  /* Six digits only where the printer takes 8-digit passwords. */
+  Job(&v, 2, VOXTDRV_JOB_TYPE_LOCKED, VOXTDRV_JOB_PASSWORD_8);
+  strcpy(v.jobPassword8, "123456");
+  EXPECT(setStatus(h, 10, &v, NULL, 0) == (longPasswords ? 0 : -1), "a 6-digit password");
+  memset(&v, 0xEE, sizeof v);
+  if (longPasswords) {
+    /* Version 1 holds only 4 digits: refused both ways. */
+    EXPECT(getStatus(h, 10, &v, 1) == -1 && getLastError(h) == VOXTDRV_ERROR_STRUCT_VERSION, "read version 1");
+    Job(&v, 1, VOXTDRV_JOB_TYPE_NORMAL, 0);
+    EXPECT(setStatus(h, 10, &v, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_STRUCT_VERSION, "set version 1");
+  } else {
+    /* A version-1 read writes nothing past its 392 bytes. */
+    EXPECT(getStatus(h, 10, &v, 1) == VOXTDRV_JOB_TYPE_SIZE_V1 && v.version == 1 && v.flags == 0x7F,
+           "read version 1");
+    EXPECT(strcmp(v.jobPassword, "1234") == 0, "the 4-digit password in version 1");
+    for (i = VOXTDRV_JOB_TYPE_SIZE_V1; i < VOXTDRV_JOB_TYPE_SIZE_V3; ++i) untouched = untouched && ((uint8_t*)&v)[i] == 0xEE;
+    EXPECT(untouched, "nothing past 392 bytes");
+  }
+
+  /* Hold: a user ID with a hyphen has characters not allowed; none at all is
+   * refused. */
+  Job(&v, 2, VOXTDRV_JOB_TYPE_HOLD, VOXTDRV_JOB_USER_ID);
+  strcpy(v.userId, "ab-c");
+  EXPECT(setStatus(h, 10, &v, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_BAD_CHARACTERS, "hold ab-c");
+  v.userId[0] = 0;
+  EXPECT(setStatus(h, 10, &v, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED, "hold without user ID");
+
+  /* Stored print: an empty stored-job password clears it. */
+  Job(&v, 2, VOXTDRV_JOB_TYPE_STORED, VOXTDRV_JOB_STORED_PASSWORD);
+  strcpy(v.storedPassword, "4321");
+  EXPECT(setStatus(h, 10, &v, NULL, 0) == 0, "stored print with 4321");
+  EXPECT(getStatus(h, 10, &v, 2) > 0 && strcmp(v.storedPassword8, "4321") == 0, "stored-job password read");
+  Job(&v, 2, VOXTDRV_JOB_TYPE_STORED, VOXTDRV_JOB_STORED_PASSWORD);
+  EXPECT(setStatus(h, 10, &v, NULL, 0) == 0, "stored print with an empty password");
+  EXPECT(getStatus(h, 10, &v, 2) > 0 && v.storedPassword8[0] == 0 && v.jobType == VOXTDRV_JOB_TYPE_STORED,
+         "stored-job password cleared");
+
+  /* Form overlay: the output file is a ".qpo" file. */
+  Job(&v, 2, VOXTDRV_JOB_TYPE_FORM_OVERLAY, VOXTDRV_JOB_OVERLAY_FILE);
+  strcpy(v.overlayPath, "C:\\forms\\page.txt");
+  EXPECT(setStatus(h, 10, &v, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED, "overlay to a .txt file");
+
+  /* Status 26: an empty user ID only while the job type needs none. */
+  Job(&v, 2, VOXTDRV_JOB_TYPE_SAMPLE, VOXTDRV_JOB_USER_ID);
+  strcpy(v.userId, "bob");
+  EXPECT(setStatus(h, 10, &v, NULL, 0) == 0, "sample print");
+  Job(&v, 1, 0, 0);
+  EXPECT(setStatus(h, 26, &v, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED, "no user ID for sample");
+  Job(&v, 2, VOXTDRV_JOB_TYPE_NORMAL, 0);
+  EXPECT(setStatus(h, 10, &v, NULL, 0) == 0, "normal print");
+  Job(&v, 1, 0, 0);
+  EXPECT(setStatus(h, 26, &v, NULL, 0) == 0, "no user ID for normal print");
+  strcpy(v.userId, "carol");
+  EXPECT(setStatus(h, 26, &v, NULL, 0) == 0, "user ID carol");
+  memset(&v, 0xEE, sizeof v);
+  EXPECT(getStatus(h, 26, &v, 0) == VOXTDRV_JOB_TYPE_SIZE_V1 && v.flags == 1 && strcmp(v.userId, "carol") == 0,
+         "user ID read");
+
+  /* Job actions: file merge needs the job-joining program. */
+  memset(&action, 0, sizeof action);
+  action.version = 1;
+  action.value = 1;
+  EXPECT(setStatus(h, 29, &action, NULL, 0) == -1 && getLastError(h) == VOXTDRV_ERROR_REFUSED, "file merge action");
+  EXPECT(setStatus(h, 31, &action, NULL, 0) == 0, "locked-print action on");
+  action.value = 0;
+  EXPECT(getStatus(h, 31, &action, 0) == 32 && action.value == 1, "locked-print action read");
+  e.disable(h);
+  printf("jobtype ok\n");
+  return 0;
+}
+
 /* The first slot of `count` name slots of `width` bytes that holds `name`, or -1. */
 static int FindName(const char* slots, int32_t count, int width, const char* name) {
   int32_t i;
@@ -928,6 +1045,12 @@ int main(int argc, char** argv) {
   if (!lib) {
     printf("cannot load %s: %s\n", argv[1], dlerror());
     return 1;
+  }
+  if (strcmp(argv[3], "jobtype") == 0) {
+    int rc = JobTypeScenario(lib, argv[2]);
+    dlclose(lib);
+    if (keep) dlclose(keep);
+    return rc;
   }
   if (strcmp(argv[3], "status") == 0 || strcmp(argv[3], "devmode") == 0 || strcmp(argv[3], "caps") == 0 ||
       strcmp(argv[3], "exc") == 0 || strcmp(argv[3], "statuses") == 0 || strcmp(argv[3], "values") == 0 ||
