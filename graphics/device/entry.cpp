@@ -6,6 +6,7 @@
 #include "core/model/core-variant.h"
 #include "core/model/model-cache.h"
 #include "core/model/sys-services.h"
+#include "graphics/device/escape.h"
 #include "graphics/device/hooks-pending.h"
 #include "graphics/device/pdev.h"
 #include "graphics/draw/paint-hooks.h"
@@ -36,7 +37,7 @@ const DRVFN kHooks[kGrHookCount] = {
     {INDEX_DrvCopyBits, Hook(GrPendingCopyBits)},
     {INDEX_DrvStretchBlt, Hook(GrPendingStretchBlt)},
     {INDEX_DrvTextOut, Hook(DrvTextOut)},
-    {INDEX_DrvEscape, Hook(GrPendingEscape)},
+    {INDEX_DrvEscape, Hook(DrvEscape)},
     {INDEX_DrvQueryFont, Hook(DrvQueryFont)},
     {INDEX_DrvQueryFontTree, Hook(DrvQueryFontTree)},
     {INDEX_DrvQueryFontData, Hook(DrvQueryFontData)},
@@ -131,3 +132,7 @@ BOOL DrvStartPage(SURFOBJ* surface) { return GrStartPage(surface); }
 BOOL DrvSendPage(SURFOBJ* surface) { return GrSendPage(surface); }
 
 BOOL DrvEndDoc(SURFOBJ* surface, FLONG flags) { return GrEndDoc(surface, flags); }
+
+ULONG DrvEscape(SURFOBJ* surface, ULONG escape, ULONG inSize, PVOID input, ULONG outSize, PVOID output) {
+  return GrEscape(surface, escape, inSize, input, outSize, output);
+}

@@ -31,3 +31,4 @@ BOOL DrvStartDoc(SURFOBJ* surface, LPWSTR documentName, DWORD jobId);
 BOOL DrvStartPage(SURFOBJ* surface);
 BOOL DrvSendPage(SURFOBJ* surface);
 BOOL DrvEndDoc(SURFOBJ* surface, FLONG flags);
+ULONG DrvEscape(SURFOBJ* surface, ULONG escape, ULONG inSize, PVOID input, ULONG outSize, PVOID output);

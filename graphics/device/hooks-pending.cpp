@@ -20,4 +20,3 @@ LONG_PTR GrPendingBitBlt() { return NotBuilt(); }
 LONG_PTR GrPendingCopyBits() { return NotBuilt(); }
 LONG_PTR GrPendingStretchBlt() { return NotBuilt(); }
 LONG_PTR GrPendingStretchBltROP() { return NotBuilt(); }
-LONG_PTR GrPendingEscape() { return NotBuilt(); }

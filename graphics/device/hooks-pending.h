@@ -15,5 +15,3 @@ LONG_PTR GrPendingBitBlt();
 LONG_PTR GrPendingCopyBits();
 LONG_PTR GrPendingStretchBlt();
 LONG_PTR GrPendingStretchBltROP();
-// Comes with driver escapes.
-LONG_PTR GrPendingEscape();

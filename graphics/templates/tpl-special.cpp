@@ -12,19 +12,13 @@
 #include "core/model/sys-services.h"
 #include "core/settings/modules-chapters.h"
 #include "core/settings/paths.h"
+#include "graphics/device/escape-texts.h"
 #include "graphics/templates/tpl-internal.h"
 #include "graphics/settings/forms.h"
 #include "platform/engine.h"
 #include "tables/item-ids.h"
 
 namespace {
-
-// Keys of the command-text records and the language strings they print.
-struct CommandTextKey {
-  uint16_t option;
-  uint32_t string;
-};
-constexpr CommandTextKey kCommandTextKeys[] = {{731, 15000}, {733, 15001}, {735, 15002}};
 
 // A wide text (at most `max` units) written as a value when not empty.
 void PutWide(const WCHAR* wide, size_t max, TplOut& out) {
@@ -115,15 +109,17 @@ void Stripped(DriverContext* ctx, const ItemRecord* item, TplOut& out) {
 }
 
 // Code 13: the language text of the option's command-text record, else the
-// option's own text. The text is loaded afresh for each expansion, so what an
-// application stored for the record never reaches the job text.
+// option's own text. The language text is loaded afresh and stored in the
+// record for each expansion, so what an application stored for the record
+// never reaches the job text.
 void ResourceText(DriverContext* ctx, uint64_t value, const ModelNode* node, TplOut& out) {
   ModelOption option{};
   if (!TplFindOption(node, value, &option)) return;
-  for (const CommandTextKey& key : kCommandTextKeys) {
-    if (key.option != static_cast<uint16_t>(option.number)) continue;
+  for (size_t i = 0; i < kCommandTextCount; ++i) {
+    if (CmdTextKey(i) != static_cast<uint16_t>(option.number)) continue;
     WCHAR wide[kPathMax + 1] = {};
-    ResLoadString(ctx, key.string, wide, kPathMax, 0);
+    ResLoadString(ctx, CmdTextStringNumber(i), wide, kPathMax, 0);
+    CmdTextStore(CmdTextKey(i), wide);
     size_t units = 0;
     while (units < kPathMax && wide[units]) ++units;
     char narrow[2 * kPathMax + 2];

@@ -28,6 +28,8 @@ constexpr size_t kScriptMaxTextUnits = 1000;     // UTF-16 units of one text run
 constexpr size_t kScriptMaxFamilyUnits = 31;     // a font family name
 constexpr size_t kScriptMaxNameUnits = 255;      // the document name
 constexpr size_t kScriptMaxFileBytes = 260;      // an image file name
+constexpr size_t kScriptMaxEscapeBytes = 1024;   // an escape's input text
+constexpr int32_t kScriptEscapePassThrough = 19; // the escape whose text goes to the printer raw
 constexpr size_t kScriptMaxImages = 64;          // distinct image files
 constexpr int32_t kScriptMaxCoord = 10000000;    // |coordinate| in hundredths of a point (100,000 pt)
 constexpr int32_t kScriptMaxWidth = 100000;      // pen width, in hundredths of a point (1,000 pt)
@@ -55,6 +57,7 @@ enum class VxScriptKind : uint8_t {
   kText,      // a run of text at its baseline start, with the font
   kImage,     // a PNG image stretched into a rectangle with a raster operation
   kBlt,       // a rectangle of the brush with a raster operation
+  kEscape,    // a driver escape: its number and input text (pass-through bytes for escape 19)
 };
 
 // Pen styles, hatch kinds (HS_ numbers), fill modes, clip kinds.
@@ -67,7 +70,7 @@ enum : int32_t { kClipNone = 0, kClipRects = 1, kClipPolygon = 2 };
 struct VxScriptStatement {
   VxScriptKind kind = VxScriptKind::kLine;
   uint32_t line = 0;     // its line in the script, from 1
-  int32_t choice = 0;    // pen style, brush kind, fill mode, clip kind, raster operation
+  int32_t choice = 0;    // pen style, brush kind, fill mode, clip kind, raster operation, escape number
   int32_t width = 0;     // pen width; font size
   int32_t angle = 0;     // font escapement
   ULONG color = 0;       // pen, brush foreground or text colour
@@ -76,6 +79,7 @@ struct VxScriptStatement {
   std::vector<POINTL> points;      // x y pairs; rectangles as (x, y) and (w, h) pairs
   std::u16string text;             // a text run
   std::string family;              // a font family (UTF-8)
+  std::string bytes;               // an escape's input text (UTF-8, as written)
 };
 
 struct VxScriptPage {

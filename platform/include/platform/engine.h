@@ -868,6 +868,7 @@ typedef BOOL (*PFN_DrvStartPage)(SURFOBJ* pso);
 typedef BOOL (*PFN_DrvSendPage)(SURFOBJ* pso);
 typedef BOOL (*PFN_DrvStartBanding)(SURFOBJ* pso, POINTL* pptl);
 typedef BOOL (*PFN_DrvNextBand)(SURFOBJ* pso, POINTL* pptl);
+typedef ULONG (*PFN_DrvEscape)(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut);
 typedef BOOL (*PFN_DrvBitBlt)(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
                               RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
                               ROP4 rop4);

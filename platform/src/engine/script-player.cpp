@@ -332,6 +332,34 @@ BOOL ScriptPlayer::DrawBlt(State& s, CLIPOBJ* pco, const VxScriptStatement& st) 
                                  static_cast<ROP4>(rop3 | (rop3 << 8)));
 }
 
+// Escape: the driver's DrvEscape with the statement's text as input; escape 19
+// takes it behind a 16-bit count, every other escape as a terminated text. An
+// answer of 0 or 0xFFFFFFFF counts as refused.
+BOOL ScriptPlayer::Escape(const VxScriptStatement& st) {
+  auto drv = As<PFN_DrvEscape>(VxEngFindHook(driver_, INDEX_DrvEscape));
+  if (!drv) {
+    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return FALSE;
+  }
+  std::vector<BYTE> input;
+  if (st.choice == kScriptEscapePassThrough) {
+    const auto n = static_cast<uint16_t>(st.bytes.size());
+    input.push_back(static_cast<BYTE>(n & 0xFF));
+    input.push_back(static_cast<BYTE>(n >> 8));
+    input.insert(input.end(), st.bytes.begin(), st.bytes.end());
+  } else {
+    input.assign(st.bytes.begin(), st.bytes.end());
+    input.push_back(0);
+  }
+  SetLastError(ERROR_SUCCESS);
+  const ULONG r = drv(so_, static_cast<ULONG>(st.choice), static_cast<ULONG>(input.size()), input.data(), 0, nullptr);
+  if (r == 0 || r == 0xFFFFFFFF) {
+    if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+  }
+  return TRUE;
+}
+
 // Play: state statements change the state; drawing statements make one call
 // each (none when nothing would be drawn).
 void ScriptPlayer::Play(const VxScriptStatement& st, State& s) {
@@ -369,6 +397,9 @@ void ScriptPlayer::Play(const VxScriptStatement& st, State& s) {
       return;
     case VxScriptKind::kClip:
       if (!SetClip(s, st)) Count(FALSE, st.line);
+      return;
+    case VxScriptKind::kEscape:
+      if (origin_.x == 0 && origin_.y == 0) Count(Escape(st), st.line);  // once a page, not once a band
       return;
     default:
       break;

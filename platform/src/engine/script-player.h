@@ -56,6 +56,7 @@ class ScriptPlayer {
   BOOL DrawText(State& s, CLIPOBJ* pco, const VxScriptStatement& st);
   BOOL DrawImage(State& s, CLIPOBJ* pco, const VxScriptStatement& st);
   BOOL DrawBlt(State& s, CLIPOBJ* pco, const VxScriptStatement& st);
+  BOOL Escape(const VxScriptStatement& st);
 
   const VxPageDriver* driver_;
   SURFOBJ* so_;

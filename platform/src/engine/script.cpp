@@ -165,6 +165,19 @@ class Args {
     Refuse(std::string(what) + " \"" + s + "\" is not one of " + all);
   }
 
+  // An escape number: 1 to 65535, decimal.
+  int32_t EscapeNumber() {
+    const std::string& s = Word("an escape number");
+    int32_t v = 0;
+    for (char c : s) {
+      if (c < '0' || c > '9' || v > 65535) break;
+      v = v * 10 + (c - '0');
+    }
+    if (s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos || v < 1 || v > 65535)
+      Refuse("the escape number \"" + s + "\" is not a number from 1 to 65535");
+    return v;
+  }
+
   POINTL Point() { return POINTL{Number("x", kScriptMaxCoord), Number("y", kScriptMaxCoord)}; }
 
   // The statement has no arguments left.
@@ -334,6 +347,12 @@ class Reader {
       Rect(a, st);
       st->image = Image(a.Quoted("a file name"));
       st->choice = a.more() ? a.Rop("a raster operation") : 0xCC;
+    } else if (kw == "escape") {
+      st->kind = VxScriptKind::kEscape;
+      st->choice = a.EscapeNumber();
+      if (a.more()) st->bytes = a.Quoted("an escape's text");
+      if (st->bytes.size() > kScriptMaxEscapeBytes)
+        Refuse("an escape's text is longer than " + std::to_string(kScriptMaxEscapeBytes) + " bytes");
     } else if (kw == "blt") {
       st->kind = VxScriptKind::kBlt;
       Rect(a, st);
