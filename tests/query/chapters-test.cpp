@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/model/item.h"
-#include "core/model/model-cache.h"
 #include "handle-fixture.h"
 #include "query/api/status-engine.h"
 #include "tables/item-ids.h"
@@ -41,7 +40,6 @@ class Chapters : public QueryHandleTest {
     HANDLE h = voxt::sample::SetUpSamplePrinter(u"P1", u"VOXT Test Driver", CoverModel());
     ASSERT_NE(h, nullptr);
     ClosePrinter(h);
-    ModelFreeCache();  // this process may hold the model of another fixture
     WriteIni(u"P1", u"ChapterMax", u"10");
     WriteIni(u"P1", u"ChapterTrayMax", u"4");
   }

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "core/model/item.h"
-#include "core/model/model-cache.h"
 #include "handle-fixture.h"
 #include "query/api/status-engine.h"
 #include "query/api/status-finishing.h"
@@ -106,7 +105,6 @@ class Finishing : public QueryHandleTest {
     HANDLE h = voxt::sample::SetUpSamplePrinter(u"P1", u"VOXT Test Driver", FinishingModel() + modelExtra);
     ASSERT_NE(h, nullptr);
     ClosePrinter(h);
-    ModelFreeCache();  // this process may hold the model of another fixture
     // The one TrueType family of this machine.
     std::string fonts;
     ASSERT_TRUE(VxMapPath(u"C:\\Windows\\Fonts", &fonts));

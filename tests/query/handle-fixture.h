@@ -6,15 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "core/model/cache.h"
 #include "core/settings/paths.h"
 #include "query-fixture.h"
 #include "query/api/session.h"
 #include "query/api/versions.h"
 #include "reset.h"
 #include "support/sample-printer.h"
-
-void ModelResetCacheForTests();
 
 namespace voxt::test {
 
@@ -43,11 +40,6 @@ class QueryHandleTest : public QueryTest {
   }
   void TearDown() override {
     ApiDisable(handle);
-    // The contexts kept for reuse and the process's compiled models belong to
-    // this test's root: the next test sets up its own "P1" (perhaps with
-    // another model) at the same paths.
-    CtxPurgeCache(1);
-    ModelResetCacheForTests();
     ApiResetVersionsForTests();
     QueryTest::TearDown();
   }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/model/cache.h"
 #include "core/settings/paths.h"
 #include "platform/base.h"
 #include "platform/heap.h"
@@ -21,6 +22,8 @@
 #include "query/api/library-exports.h"
 #include "query/include/voxtdrv.h"
 #include "support/driver-folder-test.h"
+
+void ModelResetCacheForTests();
 
 namespace voxt::test {
 
@@ -42,6 +45,11 @@ class QueryTest : public DriverFolderTest, protected QueryExports {
   void TearDown() override {
     if (module) FreeLibrary(module);
     if (uiModule) FreeLibrary(uiModule);
+    // The contexts kept for reuse and the process's compiled models belong to
+    // this test's root: the next test sets up its own "P1" (perhaps with
+    // another model) at the same paths.
+    CtxPurgeCache(1);
+    ModelResetCacheForTests();
     DriverFolderTest::TearDown();
   }
 
