@@ -21,19 +21,22 @@ inline constexpr ROP4 kRopMaskOff = 0xCCAA;
 // translates the source's colours (null: none), pca and pptlHTOrg go to the
 // engine's stretch; psoMask and pptlMask are used only with the mask codes.
 // A copy that cannot be made falls back to a printer-scaled image or to a copy
-// at a half to a fifth of the size. FALSE when an engine copy, a mask or the
-// palette fails; TRUE otherwise, even when the page had no room for the image.
+// at a half to a fifth of the size. FALSE for a source rectangle wholly
+// outside the bitmap, or when an engine copy, the mask, the palette or the
+// image command fails; TRUE when the image is in the page.
 BOOL BltStretchImage(PhysicalDevice* pdev, XLATEOBJ* pxlo, SURFOBJ* psoSrc, COLORADJUSTMENT* pca, POINTL* pptlHTOrg,
                      RECTL* prclDest, RECTL* prclSrc, SURFOBJ* psoMask, POINTL* pptlMask, ROP4 rop4);
 
 // BltBitImage: psoSrc from pptlSrc into prclTrg, unscaled. pptlBrush is not
 // used. FALSE without a source or source point, or when a temporary bitmap,
-// an engine copy or the palette fails; TRUE otherwise.
+// an engine copy, the mask, the palette or the image command fails; TRUE when
+// the image is in the page.
 BOOL BltBitImage(PhysicalDevice* pdev, XLATEOBJ* pxlo, SURFOBJ* psoSrc, POINTL* pptlBrush, RECTL* prclTrg,
                  POINTL* pptlSrc, SURFOBJ* psoMask, POINTL* pptlMask, ROP4 rop4);
 
 // BltCopyImage: psoSrc from pptlSrc into prclDest, unscaled (also a band's
 // whole surface). A 24-bit part of a larger surface goes straight from its
-// rows. FALSE when a temporary bitmap, the engine copy or the palette fails;
-// TRUE otherwise.
+// rows. FALSE without a source or source point, or when a temporary bitmap,
+// the engine copy, the palette or the image command fails; TRUE when the
+// image is in the page.
 BOOL BltCopyImage(PhysicalDevice* pdev, XLATEOBJ* pxlo, SURFOBJ* psoSrc, POINTL* pptlSrc, RECTL* prclDest);
