@@ -414,6 +414,40 @@ TEST_F(MaskedImages, MaskPaintedWhiteThenSourceAndedOverIt) {
   }
 }
 
+TEST_F(MaskedImages, MaskFollowsAMirroredOrReducedImage) {
+  // The source is never white, so the colour image is white exactly where the
+  // mask image keeps the page (0).
+  struct Case {
+    const char* what;
+    RECTL dest;
+    uint32_t sourceResolution;
+    uint32_t width, rows;  // of both images
+  };
+  const Case cases[] = {{"mirrored", {62, 60, 50, 68}, 0, 6, 4},
+                        {"upside down", {50, 68, 62, 60}, 0, 6, 4},
+                        {"reduced on the host", {50, 60, 53, 62}, 1, 3, 2}};
+  auto src = Painted(6, 4, BMF_24BPP);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pdev->sourceResolution = c.sourceResolution;
+    ASSERT_TRUE(StSetRop(pdev, 0xCC));
+    RECTL dest = c.dest, s{0, 0, 6, 4};
+    POINTL at{2, 0};
+    ASSERT_TRUE(
+        BltStretchImage(pdev, nullptr, src->so(), nullptr, nullptr, &dest, &s, mask->so(), &at, kRopMaskOff));
+    const std::vector<SentCommand> sent = Take();
+    ASSERT_EQ(sent.size(), 5u);  // 0xCC, 0xEE, mask, 0x88, colour
+    const SentImage& m = sent[2].image;
+    const SentImage& colour = sent[4].image;
+    ASSERT_EQ(m.width, c.width);
+    ASSERT_EQ(m.rows, c.rows);
+    ASSERT_EQ(colour.width, c.width);
+    ASSERT_EQ(colour.rows, c.rows);
+    for (uint32_t y = 0; y < c.rows; ++y)
+      for (uint32_t x = 0; x < c.width; ++x) ASSERT_EQ(m.Pixel(x, y) == 1, colour.Pixel(x, y) != kWhite) << x << "," << y;
+  }
+}
+
 TEST_F(MaskedImages, OtherCodesLeaveTheMaskUnused) {
   auto src = Painted(6, 4, BMF_24BPP);
   ASSERT_TRUE(Masked(Writer::kBit, src->so(), nullptr, 0xCCCC));
