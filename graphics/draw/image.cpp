@@ -183,21 +183,32 @@ bool HasMaskRule(const SURFOBJ* psoMask, ROP4 rop4) {
   return psoMask && (rop4 == kRopMaskOn || rop4 == kRopMaskOff);
 }
 
-// The first image of a masked transfer: the mask's w x h pixels from
-// pptlMask as a one-bit image (inverted for kRopMaskOff) or-ed into the page
-// at the destination, so that the page is white wherever the source will
-// show; then the and-ing raster operation for the source image. False when
-// a step fails (the mask image may already be in the page).
-bool SendMask(PhysicalDevice* pdev, SURFOBJ* psoMask, POINTL* pptlMask, ROP4 rop4, LONG w, LONG h, int32_t x,
-              int32_t y, ULONG width, ULONG height) {
+// The first image of a masked transfer: the mask's mw x mh pixels from
+// pptlMask, as a one-bit image (inverted for kRopMaskOff) of the size and
+// direction of `target`, or-ed into the page at the destination so that the
+// page is white wherever the source will show; then the and-ing raster
+// operation for the source image. A target of another size or mirrored has
+// the mask scaled or mirrored with it, as the source image is. False when a
+// step fails (the mask image may already be in the page).
+bool SendMask(PhysicalDevice* pdev, SURFOBJ* psoMask, POINTL* pptlMask, ROP4 rop4, RECTL target, LONG mw, LONG mh,
+              int32_t x, int32_t y, ULONG width, ULONG height) {
+  const LONG w = static_cast<LONG>(Abs(target.right - target.left));
+  const LONG h = static_cast<LONG>(Abs(target.bottom - target.top));
+  POINTL at = pptlMask ? *pptlMask : POINTL{0, 0};
+  const int64_t right = int64_t{at.x} + mw, bottom = int64_t{at.y} + mh;
+  if (right > INT32_MAX || bottom > INT32_MAX) return false;
   TempBitmap mask;
   if (!mask.Make(pdev, w, h, BMF_1BPP) || !EngEraseSurface(mask.so(), nullptr, kWhite24)) return false;
-  RECTL r{0, 0, w, h};
-  POINTL origin{0, 0};
-  if (!EngBitBlt(mask.so(), psoMask, nullptr, nullptr, nullptr, &r, pptlMask ? pptlMask : &origin, nullptr, nullptr,
-                 nullptr, rop4 == kRopMaskOn ? 0xCCCC : 0x6666))
-    return false;
-  if (!StSetRop(pdev, RopFromWin32Rop(SRCPAINT))) return false;
+  const ROP4 code = rop4 == kRopMaskOn ? 0xCCCC : 0x6666;
+  BOOL drawn;
+  if (target.left < target.right && target.top < target.bottom && w == mw && h == mh) {
+    drawn = EngBitBlt(mask.so(), psoMask, nullptr, nullptr, nullptr, &target, &at, nullptr, nullptr, nullptr, code);
+  } else {
+    RECTL from{at.x, at.y, static_cast<LONG>(right), static_cast<LONG>(bottom)};
+    drawn = EngStretchBltROP(mask.so(), psoMask, nullptr, nullptr, nullptr, nullptr, nullptr, &target, &from, nullptr,
+                             COLORONCOLOR, nullptr, code);
+  }
+  if (!drawn || !StSetRop(pdev, RopFromWin32Rop(SRCPAINT))) return false;
   if (!SendImage(pdev, ImageOf(mask.so(), x, y, width, height, 0, nullptr))) return false;
   mask.Release();
   return StSetRop(pdev, RopFromWin32Rop(SRCAND)) != 0;
@@ -254,6 +265,7 @@ BOOL BltStretchImage(PhysicalDevice* pdev, XLATEOBJ* pxlo, SURFOBJ* psoSrc, COLO
 
   // Shrunk 24- and 32-bit sources of an unenlarged page go at the destination's size.
   const bool wide = format == BMF_24BPP || format == BMF_32BPP;
+  const LONG maskW = static_cast<LONG>(Abs(sw)), maskH = static_cast<LONG>(Abs(sh));  // the source's extent
   if (pdev->sourceResolution && pdev->state.ropSent && pdev->state.rop == kRopCopy && wide && sw && sh && dw &&
       dh && (width < Abs(sw) || height < Abs(sh))) {
     copy = true;
@@ -275,7 +287,7 @@ BOOL BltStretchImage(PhysicalDevice* pdev, XLATEOBJ* pxlo, SURFOBJ* psoSrc, COLO
     RECTL t{0, 0, sw, sh};
     if (dw < 0) std::swap(t.left, t.right);
     if (dh < 0) std::swap(t.top, t.bottom);
-    if (masked && !SendMask(pdev, psoMask, pptlMask, rop4, sw, sh, x0, y0, width, height)) return FALSE;
+    if (masked && !SendMask(pdev, psoMask, pptlMask, rop4, t, maskW, maskH, x0, y0, width, height)) return FALSE;
     if (!palette.Build(pxlo, carried.code, greyRamp)) return FALSE;
     ULONG white = kWhite24;
     if (masked) ChooseWhite(palette, &carried, &white);
@@ -347,7 +359,7 @@ BOOL BltBitImage(PhysicalDevice* pdev, XLATEOBJ* pxlo, SURFOBJ* psoSrc, POINTL* 
   if (copy) {
     offset = POINTL{0, 0};
     RECTL r{0, 0, aw, ah};
-    if (masked && !SendMask(pdev, psoMask, pptlMask, rop4, aw, ah, x0, y0, Abs(w), Abs(h))) return FALSE;
+    if (masked && !SendMask(pdev, psoMask, pptlMask, rop4, r, aw, ah, x0, y0, Abs(w), Abs(h))) return FALSE;
     if (!palette.Build(pxlo, carried.code, greyRamp)) return FALSE;
     // White under the mask, and where the source point leaves part of the
     // copy without source pixels (those would be stale memory).
