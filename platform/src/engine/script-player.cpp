@@ -272,17 +272,23 @@ BOOL ScriptPlayer::DrawPath(State& s, CLIPOBJ* pco, PATHOBJ* ppo, bool stroke, b
   }
   POINTL org{-origin_.x, -origin_.y};
   if (s.brush) VxEngSetBrushTarget(s.brush, so_);
+  // A driver that answers FALSE (not DDI_ERROR) leaves the path to the engine's own drawing,
+  // as the engine does for a printer: what it draws on a surface without
+  // pixels reaches the driver through its DrvCopyBits.
   if (stroke && fill) {
     auto drv = As<PFN_DrvStrokeAndFillPath>(Hook(INDEX_DrvStrokeAndFillPath, HOOK_STROKEANDFILLPATH));
-    return (drv ? drv : EngStrokeAndFillPath)(so_, ppo, pco, identity_, s.penBrush, &la, s.brush, &org, kCopyPen,
-                                              s.fillMode);
+    if (BOOL r = drv ? drv(so_, ppo, pco, identity_, s.penBrush, &la, s.brush, &org, kCopyPen, s.fillMode) : FALSE)
+      return r;
+    return EngStrokeAndFillPath(so_, ppo, pco, identity_, s.penBrush, &la, s.brush, &org, kCopyPen, s.fillMode);
   }
   if (fill) {
     auto drv = As<PFN_DrvFillPath>(Hook(INDEX_DrvFillPath, HOOK_FILLPATH));
-    return (drv ? drv : EngFillPath)(so_, ppo, pco, s.brush, &org, kCopyPen, s.fillMode);
+    if (BOOL r = drv ? drv(so_, ppo, pco, s.brush, &org, kCopyPen, s.fillMode) : FALSE) return r;
+    return EngFillPath(so_, ppo, pco, s.brush, &org, kCopyPen, s.fillMode);
   }
   auto drv = As<PFN_DrvStrokePath>(Hook(INDEX_DrvStrokePath, HOOK_STROKEPATH));
-  return (drv ? drv : EngStrokePath)(so_, ppo, pco, identity_, s.penBrush, &org, &la, kCopyPen);
+  if (BOOL r = drv ? drv(so_, ppo, pco, identity_, s.penBrush, &org, &la, kCopyPen) : FALSE) return r;
+  return EngStrokePath(so_, ppo, pco, identity_, s.penBrush, &org, &la, kCopyPen);
 }
 
 // DrawText: one run at its baseline start, in the font of the state.
