@@ -272,22 +272,27 @@ BOOL ScriptPlayer::DrawPath(State& s, CLIPOBJ* pco, PATHOBJ* ppo, bool stroke, b
   }
   POINTL org{-origin_.x, -origin_.y};
   if (s.brush) VxEngSetBrushTarget(s.brush, so_);
-  // A driver that answers FALSE (not DDI_ERROR) leaves the path to the engine's own drawing,
-  // as the engine does for a printer: what it draws on a surface without
-  // pixels reaches the driver through its DrvCopyBits.
+  // A driver that declines a path (FALSE without an error) leaves it to the
+  // engine's own drawing, as the engine does for a printer: what it draws on a
+  // surface without pixels reaches the driver through its DrvCopyBits. FALSE
+  // with an error, or DDI_ERROR, is the driver's refusal.
+  const auto declined = [](BOOL r) { return r == FALSE && GetLastError() == ERROR_SUCCESS; };
+  SetLastError(ERROR_SUCCESS);
   if (stroke && fill) {
     auto drv = As<PFN_DrvStrokeAndFillPath>(Hook(INDEX_DrvStrokeAndFillPath, HOOK_STROKEANDFILLPATH));
-    if (BOOL r = drv ? drv(so_, ppo, pco, identity_, s.penBrush, &la, s.brush, &org, kCopyPen, s.fillMode) : FALSE)
-      return r;
+    const BOOL r = drv ? drv(so_, ppo, pco, identity_, s.penBrush, &la, s.brush, &org, kCopyPen, s.fillMode) : FALSE;
+    if (drv && !declined(r)) return r;
     return EngStrokeAndFillPath(so_, ppo, pco, identity_, s.penBrush, &la, s.brush, &org, kCopyPen, s.fillMode);
   }
   if (fill) {
     auto drv = As<PFN_DrvFillPath>(Hook(INDEX_DrvFillPath, HOOK_FILLPATH));
-    if (BOOL r = drv ? drv(so_, ppo, pco, s.brush, &org, kCopyPen, s.fillMode) : FALSE) return r;
+    const BOOL r = drv ? drv(so_, ppo, pco, s.brush, &org, kCopyPen, s.fillMode) : FALSE;
+    if (drv && !declined(r)) return r;
     return EngFillPath(so_, ppo, pco, s.brush, &org, kCopyPen, s.fillMode);
   }
   auto drv = As<PFN_DrvStrokePath>(Hook(INDEX_DrvStrokePath, HOOK_STROKEPATH));
-  if (BOOL r = drv ? drv(so_, ppo, pco, identity_, s.penBrush, &org, &la, kCopyPen) : FALSE) return r;
+  const BOOL r = drv ? drv(so_, ppo, pco, identity_, s.penBrush, &org, &la, kCopyPen) : FALSE;
+  if (drv && !declined(r)) return r;
   return EngStrokePath(so_, ppo, pco, identity_, s.penBrush, &org, &la, kCopyPen);
 }
 
