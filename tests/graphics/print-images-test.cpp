@@ -73,6 +73,17 @@ class PrintImages : public GraphicsTest {
     EXPECT_FALSE(s.damage.found) << s.damage.what;
     return s;
   }
+  // The one page's image commands.
+  static std::vector<SentImage> Images(const decode::Stream& s) {
+    std::vector<SentImage> images;
+    if (s.pages.size() != 1) {
+      ADD_FAILURE() << s.pages.size() << " pages";
+      return images;
+    }
+    for (const SentCommand& c : ReadCommands(s.pages[0]))
+      if (c.opcode == kOpImage) images.push_back(c.image);
+    return images;
+  }
   static VxImage Png() {
     const std::string png = ReadAll(kImageFile);
     VxImage image;
@@ -100,11 +111,8 @@ TEST_F(PrintImages, VectorJobReadsBackTheScript) {
   const decode::Stream s = Print(text, &report);
   EXPECT_EQ(report.bands, 0u);
   ASSERT_EQ(s.pages.size(), 1u);
-  std::vector<SentImage> images;
+  const std::vector<SentImage> images = Images(s);
   std::vector<RECTL> rects;
-  for (const SentCommand& c : ReadCommands(s.pages[0])) {
-    if (c.opcode == kOpImage) images.push_back(c.image);
-  }
   for (const decode::Command& c : s.pages[0].commands)
     if (c.opcode == kOpRect) {
       const uint8_t* p = s.pages[0].bytes.data() + c.pageOffset;
@@ -134,6 +142,45 @@ TEST_F(PrintImages, VectorJobReadsBackTheScript) {
   EXPECT_EQ(rects[0].bottom, 1260);
 }
 
+// Images asked for in every bitmap format, at their own size, stretched and
+// stretched through an operation: each transfer hook sends the format the
+// image command carries (16 and 32 bits as 24, or grey from 24 on a
+// monochrome printer), the indexed ones with their grey ramp as no palette.
+TEST_F(PrintImages, EveryFormatThroughEveryHookFromAScript) {
+  Load(false, 2);
+  const std::string file = std::string("\"") + kImageFile + "\"";
+  struct Format {
+    const char* bits;
+    uint32_t code;
+  };
+  const Format formats[] = {{"1", 0}, {"4", 1}, {"8", 2}, {"16", 4}, {"32", 4}};
+  std::string text = "page\n";
+  LONG y = 600;
+  for (const Format& f : formats) {
+    text += "image " + Pt(600) + " " + Pt(y) + " " + Pt(8) + " " + Pt(8) + " " + file + " bits " + f.bits + "\n";
+    text += "image " + Pt(1200) + " " + Pt(y) + " " + Pt(16) + " " + Pt(16) + " " + file + " bits " + f.bits + "\n";
+    text += "image " + Pt(1800) + " " + Pt(y) + " " + Pt(16) + " " + Pt(16) + " " + file + " 66 bits " + f.bits + "\n";
+    y += 600;
+  }
+  VxPrintReport report{};
+  const decode::Stream s = Print(text, &report);
+  const std::vector<SentImage> images = Images(s);
+  ASSERT_EQ(images.size(), 15u);
+  for (size_t i = 0; i < images.size(); ++i) {
+    const Format& f = formats[i / 3];
+    SCOPED_TRACE(std::string(f.bits) + " bits, transfer " + std::to_string(i % 3));
+    const SentImage& m = images[i];
+    if (f.code == 4)
+      EXPECT_TRUE(m.Code() == 4 || (m.format & 0x10)) << m.text;
+    else
+      EXPECT_EQ(m.Code(), f.code) << m.text;
+    EXPECT_TRUE(m.palette.empty()) << "a grey ramp goes without a palette";
+    EXPECT_EQ(m.dest.left, 600 * static_cast<LONG>(i % 3 + 1));
+    EXPECT_EQ(m.dest.top, 600 * static_cast<LONG>(i / 3 + 1));
+  }
+  EXPECT_EQ(images[0].format & 0x80, 0x80) << "at its own size: a bit-block transfer";
+}
+
 // A raster job: the bands' images tile the page from the top, the last one
 // ends at the page's end, and together they show the script's black square
 // and image on white.
@@ -148,10 +195,7 @@ TEST_F(PrintImages, RasterJobBandsMakeUpThePage) {
                              " \"" + kImageFile + "\"\n";
     VxPrintReport report{};
     const decode::Stream s = Print(text, &report);
-    ASSERT_EQ(s.pages.size(), 1u);
-    std::vector<SentImage> bands;
-    for (const SentCommand& c : ReadCommands(s.pages[0]))
-      if (c.opcode == kOpImage) bands.push_back(c.image);
+    const std::vector<SentImage> bands = Images(s);
     ASSERT_EQ(bands.size(), report.bands);
     LONG y = 0;
     for (const SentImage& b : bands) {
