@@ -280,6 +280,17 @@ TEST_F(Render, ImagesOfEveryFormatShowTheirPixels) {
   }
 }
 
+// Bands of a raster page scaled down: where two meet, no pixel is left half
+// covered.
+TEST_F(Render, BandsMeetWithoutASeamWhenScaled) {
+  Bytes row = {0, 0, 0xFF, 0, 0, 0xFF, 0, 0};  // two red pixels, padded
+  Draw(Job(Cat({Image(0x24, 2, 1, {0, 0, 64, 51}, {}, row), Image(0x24, 2, 1, {0, 51, 64, 49}, {}, row)}), 64, 100),
+       30);
+  ASSERT_TRUE(drawn);
+  ASSERT_LT(info.scale, 1.0);
+  for (uint32_t y = 0; y < info.pictureHeight; ++y) EXPECT_EQ(picture.Pixel(5, y), kRed) << "row " << y;
+}
+
 TEST_F(Render, TextInksItsBoxOnly) {
   // Level text from the top left of its line, and the same turned upwards.
   Draw(Job(Cat({Colour(kBlack), Font("DejaVu Sans", 20), Text(4, 4, u"HH", 14), Font("DejaVu Sans", 20, 90),

@@ -523,9 +523,17 @@ void Renderer::Image(const uint8_t* p, uint32_t n) {
   const double w = C(double(dx + dw)) - x, h = C(double(dy + dh)) - y;
   const bool enlarged = w * scale_ >= iw && h * scale_ >= ih;
   Paint([&](cairo_t* cr) {
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, w / iw, h / ih);
+    // The destination on whole picture pixels, so images side by side (the
+    // bands of a page) meet without a seam when the picture is scaled down.
+    double x0 = x, y0 = y, x1 = x + w, y1 = y + h;
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    x0 = std::round(x0), y0 = std::round(y0);
+    x1 = std::max(std::round(x1), x0 + 1), y1 = std::max(std::round(y1), y0 + 1);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    cairo_translate(cr, x0, y0);
+    cairo_scale(cr, (x1 - x0) / iw, (y1 - y0) / ih);
     cairo_set_source_surface(cr, img, 0, 0);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(cairo_get_source(cr), enlarged ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
