@@ -341,10 +341,16 @@ TEST_F(Render, AbsurdSizesAreCappedAndSaidSo) {
 TEST_F(Render, CommandsThatDoNotFitAreSkipped) {
   const Bytes bad[] = {
       Image(0x24, 1000, 1000, {0, 0, 10, 10}, {}, {1, 2, 3, 4}),      // rows past the end
+      // Rows of 2^33 bytes, 2^31 of them: 2^64 bytes, which a 64-bit product
+      // would take for none at all.
+      Image(0x24, 2863311530u, 2147483648u, {0, 0, 10, 10}, {}, {}),
       Cmd(18, 0, 1, Cat({Ints({0, 0, 0, 0, 0}), Ints({50, 0, 0})}), true),  // 50 segments promised
       Cmd(82, 0, 128, Cat({Ints({0, 0, 0, 0, 0, 0}), {200, 0, 0, 0}}), true),  // 200 characters promised
   };
   for (const Bytes& cmd : bad) {
+    // The decoder refuses each of them.
+    const Bytes job = Job(cmd);
+    EXPECT_TRUE(decode::Decode(job.data(), job.size(), {}).damage.found);
     decode::Page page{1, Cat({PageStart(64, 48), cmd}), {{0, 16}}, {}, true};
     page.commands.push_back({0, 0, 96, 16, ""});
     page.commands.push_back({16, 16, cmd[0], static_cast<uint32_t>(cmd.size()), ""});

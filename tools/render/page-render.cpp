@@ -468,7 +468,9 @@ void Renderer::Image(const uint8_t* p, uint32_t n) {
   const uint32_t paletteBytes = hasPalette ? (code == 0 ? 6 : code == 1 ? 48 : 768) : 0;
   const uint64_t width = U32(p + 32), rows = U32(p + 36);
   const uint64_t rowBytes = (width * bits + 31) / 32 * 4;
-  if (56 + paletteBytes + rowBytes * rows > n) return Skip("an image whose rows run past its command");
+  // Divided, not multiplied: rows of 24 bits can multiply past 64 bits.
+  if (n < 56 + paletteBytes || (rows && rowBytes > (n - 56 - paletteBytes) / rows))
+    return Skip("an image whose rows run past its command");
   const int64_t dx = S32(p + 40), dy = S32(p + 44), dw = S32(p + 48), dh = S32(p + 52);
   const uint64_t sx = std::min<uint64_t>(static_cast<uint32_t>(std::max(0, S32(p + 24))), width);
   const uint64_t sy = std::min<uint64_t>(static_cast<uint32_t>(std::max(0, S32(p + 28))), rows);
