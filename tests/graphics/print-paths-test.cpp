@@ -9,6 +9,7 @@
 #include "graphics/draw/path.h"
 #include "graphics/output/commands.h"
 #include "platform/paths.h"
+#include "render/page-render.h"
 
 namespace voxt::test {
 namespace {
@@ -137,6 +138,46 @@ TEST_F(PrintPaths, EveryCommandReadsBackTheScriptsPoints) {
   EXPECT_EQ(next, std::size(drawn));
   EXPECT_TRUE(clipRect);
   EXPECT_TRUE(clipPath);
+}
+
+// The same kind of page drawn into a picture: the driver's colours and
+// coordinates land where the script put them.
+TEST_F(PrintPaths, PictureOfThePrintedPageShowsTheScript) {
+  const std::string text =
+      "page\npen none\nbrush solid FF0000\nrect 72 72 144 72\n"
+      "clip rect 72 216 72 72\nbrush solid 0000FF\nrect 36 216 216 72\nclip none\n"
+      "pen 6 00A000\nline 36 360 288 360\n";
+  driver = VxEngLoadDriver(u"P1");
+  ASSERT_NE(driver, nullptr);
+  ASSERT_TRUE(VxEngEnablePdev(driver, nullptr, 0)) << GetLastError();
+  VxScript script;
+  VxScriptError e;
+  ASSERT_TRUE(VxScriptRead(text.data(), text.size(), &script, &e)) << e.line << ": " << e.message;
+  VxPrintReport report{};
+  ASSERT_TRUE(VxEngPrintScript(driver, &script, nullptr, 0, nullptr, &report)) << GetLastError();
+  EXPECT_EQ(report.refused, 0u);
+  std::string spool;
+  ASSERT_TRUE(VxMapPath(u"C:\\Windows\\System32\\spool\\PRINTERS", &spool));
+  const std::string bytes = ReadAll(spool + "/job-" + std::to_string(report.jobId) + ".prn");
+  const decode::Stream stream = decode::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), {});
+  ASSERT_EQ(stream.pages.size(), 1u);
+  {
+    render::Picture picture;
+    render::PageInfo info;
+    ASSERT_TRUE(render::RenderPage(stream.pages[0], {}, &picture, &info));
+    EXPECT_EQ(info.skipped, 0u);
+    // A point of the script at 600 dpi, in the picture.
+    auto at = [&](double xPt, double yPt) {
+      return picture.Pixel(static_cast<uint32_t>(xPt * 600 / 72 * info.scale),
+                           static_cast<uint32_t>(yPt * 600 / 72 * info.scale));
+    };
+    EXPECT_EQ(at(144, 108), 0xFF0000u);  // inside the red rectangle
+    EXPECT_EQ(at(60, 108), 0xFFFFFFu);
+    EXPECT_EQ(at(108, 252), 0x0000FFu);  // the blue fill inside its clip
+    EXPECT_EQ(at(200, 252), 0xFFFFFFu);  // and outside it
+    EXPECT_EQ(at(144, 360), 0x00A000u);  // on the line
+  }
+  render::ReleaseFontCaches();
 }
 
 }  // namespace

@@ -137,8 +137,10 @@ Fields Image(const uint8_t* p, uint32_t n) {
   t += " dest " + Rect(p + 8) + " src " + Num(S32(p + 24)) + "," + Num(S32(p + 28)) + " " + Num(width) + "x" +
        Num(rows) + " at " + Num(S32(p + 40)) + "," + Num(S32(p + 44)) + " size " + Num(S32(p + 48)) + "x" +
        Num(S32(p + 52));
-  const uint64_t need = 56 + paletteBytes + rowBytes * rows;
-  if (need > n) return {"", "image rows reach past the command's end (" + Num(static_cast<int64_t>(need)) + " bytes)"};
+  // Divided, not multiplied: rows of 24 bits can multiply past 64 bits.
+  if (n < 56 + paletteBytes || (rows && rowBytes > (n - 56 - paletteBytes) / rows))
+    return {"", "image rows reach past the command's end (" + Num(static_cast<int64_t>(width)) + " pixels x " +
+                    Num(static_cast<int64_t>(rows)) + " rows)"};
   if (paletteBytes) {
     t += " palette";
     for (uint32_t i = 0; i < std::min<uint32_t>(paletteBytes / 3, 4); ++i) t += " " + Rgb(p + 56 + 3 * i);

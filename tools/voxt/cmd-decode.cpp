@@ -1,6 +1,7 @@
-// `voxt decode FILE [--page N] [--text] [--raw-at OFFSET:LEN]...`: lists the job records
-// of a job-stream file and decodes the page commands of every page (or of page
-// N). Pass-through bytes have no record header: --raw-at says where they are.
+// `voxt decode FILE [--page N] [--text] [--raw-at OFFSET:LEN]... [--png DIR]`: lists the
+// job records of a job-stream file and decodes the page commands of every page
+// (or of page N); --png also draws each decoded page into DIR. Pass-through
+// bytes have no record header: --raw-at says where they are.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 
 #include "command.h"
 #include "decode/decode.h"
+#include "page-pictures.h"
 #include "platform/base.h"
 
 namespace voxt {
@@ -19,6 +21,7 @@ struct DecodeArgs {
   uint32_t page = 0;
   bool text = false;
   std::vector<std::string> raw;
+  std::string png;
 };
 
 // OFFSET:LEN, each decimal or 0x hex.
@@ -58,6 +61,7 @@ void Run(const DecodeArgs& a) {
   } else {
     for (const std::string& line : decode::Listing(s)) std::printf("%s\n", line.c_str());
   }
+  if (!a.png.empty()) WritePagePictures(s, a.png);
   if (s.damage.found) Fail("damaged stream at offset " + std::to_string(s.damage.offset) + ": " + s.damage.what);
 }
 
@@ -68,6 +72,7 @@ void Register(CLI::App& app) {
   c->add_option("--page", args.page, "Decode the commands of this page only (from 1)");
   c->add_flag("--text", args.text, "Print only the text of each page, one run a line");
   c->add_option("--raw-at", args.raw, "Pass-through bytes at OFFSET:LEN (no record header); may repeat");
+  c->add_option("--png", args.png, "Draw each decoded page into DIR as page-N.png");
   c->callback([] { Run(args); });
 }
 

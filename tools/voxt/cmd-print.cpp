@@ -12,6 +12,7 @@
 #include "core/model/item.h"
 #include "decode/decode.h"
 #include "demo-printer.h"
+#include "page-pictures.h"
 #include "platform/base.h"
 #include "platform/engine.h"
 #include "platform/paths.h"
@@ -129,8 +130,10 @@ std::string Print(const std::string& printerName, const Document& doc, const std
   return out;
 }
 
-void Run(const std::string& printer, const Document& doc, const std::string& name, const std::string& out,
-         bool raster = false) {
+// Prints the document and says what it made; with `png` also draws its pages
+// there. Answers the job file.
+std::string Run(const std::string& printer, const Document& doc, const std::string& name, const std::string& out,
+                bool raster = false, const std::string& png = "") {
   VxPrintReport r{};
   const std::string file = Print(printer, doc, VxUtf8ToWide(name), out, &r, raster);
   std::printf("printed     %u page%s of \"%s\" on \"%s\" as job %u\n", r.pages, r.pages == 1 ? "" : "s",
@@ -142,10 +145,12 @@ void Run(const std::string& printer, const Document& doc, const std::string& nam
   std::printf("\n");
   std::printf("job file    %s (%ju bytes)\n", Printable(file).c_str(), static_cast<uintmax_t>(fs::file_size(file)));
   std::printf("read it     ./voxt decode %s\n", Printable(file).c_str());
+  if (!png.empty()) WritePagePictures(DecodeJobFile(file), png);
+  return file;
 }
 
 void Register(CLI::App& app) {
-  static std::string printer, script, name, out;
+  static std::string printer, script, name, out, png;
   static bool empty = false, raster = false;
   static unsigned pages = 1;
   auto* c = app.add_subcommand("print", "Print a document script (or the test page) through a printer's graphics "
@@ -158,6 +163,7 @@ void Register(CLI::App& app) {
   c->add_option("--name", name, "Document name (default: the script's document line, else its file name)");
   c->add_option("--out", out, "Put the job file here instead of the spool folder");
   c->add_flag("--raster", raster, "Print in raster bands (bitmap printing on for this job)");
+  c->add_option("--png", png, "Draw each page of the job into DIR as page-N.png");
   c->callback([] {
     if (empty && !script.empty()) Fail("print: give a SCRIPT or --empty, not both");
     if (!empty && pagesOption->count()) Fail("print: --pages goes with --empty");
@@ -178,11 +184,21 @@ void Register(CLI::App& app) {
     }
     if (!name.empty()) title = name;
     else if (!doc.script.document.empty()) title = VxWideToUtf8(doc.script.document);
-    Run(printer, doc, title, out, raster);
+    Run(printer, doc, title, out, raster, png);
   });
 }
 
-void Demo() { Run(VxWideToUtf8(kDemoPrinter), TestPage(), "Demo job", ""); }
+// The test page printed, read back and drawn: its pictures go beside the job
+// file, in a folder named after it.
+void Demo() {
+  const std::string file = Run(VxWideToUtf8(kDemoPrinter), TestPage(), "Demo job", "");
+  const decode::Stream s = DecodeJobFile(file);
+  if (s.damage.found) Fail("the job file does not read back: " + s.damage.what);
+  size_t commands = 0;
+  for (const decode::Page& p : s.pages) commands += p.commands.size();
+  std::printf("decoded     %zu records, %zu page commands\n", s.records.size(), commands);
+  WritePagePictures(s, (fs::path(file).parent_path() / (fs::path(file).stem().string() + "-pages")).string());
+}
 
 // A page of text in two faces, level and turned, printed and read back.
 constexpr char kTextDemo[] =

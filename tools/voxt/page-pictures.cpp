@@ -1,0 +1,31 @@
+// Pictures of a decoded job's pages for the voxt commands.
+#include "page-pictures.h"
+
+#include <cstdio>
+
+#include "command.h"
+#include "render/page-render.h"
+#include "tool-util.h"
+
+namespace voxt {
+
+void WritePagePictures(const decode::Stream& stream, const std::string& dir) {
+  std::vector<render::Written> written;
+  std::string error;
+  if (!render::RenderToFolder(stream, dir, render::Options(), &written, &error)) Fail(Printable(error));
+  if (written.empty()) Fail("no page to draw (the job holds no page commands)");
+  size_t missing = 0;
+  for (const render::Written& w : written) {
+    std::printf("picture     %s\n", Printable(render::Describe(w)).c_str());
+    missing += w.file.empty();
+  }
+  if (missing) Fail(std::to_string(missing) + " page" + (missing == 1 ? "" : "s") + " without a picture");
+}
+
+decode::Stream DecodeJobFile(const std::string& file) {
+  std::string bytes;
+  if (!ReadHostFile(file, &bytes)) Fail("cannot read the job file " + Printable(file));
+  return decode::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), {});
+}
+
+}  // namespace voxt
