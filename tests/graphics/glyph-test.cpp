@@ -293,5 +293,257 @@ TEST_F(GlyphTest, LevelStringDownloadsNewGlyphsOnceThenOneRun) {
   EXPECT_EQ(Chars(Of(Commands(), 84)), u"Helo");
 }
 
+TEST_F(GlyphTest, TurnedWordSendsEachGlyphAndMarksHeldOnes) {
+  // H, e and the first l go with their bitmaps and flags 8; the second l
+  // without data and with 0x48; the o with its bitmap, still 0x48.
+  EngineString hello("DejaVu Sans", 60, 900, u"Hello", POINTL{500, 900});
+  ASSERT_NE(hello.str, nullptr);
+  ASSERT_TRUE(Draw(hello));
+  const std::vector<Sent> sent = Commands();
+  const std::vector<Sent> placed = Of(sent, 83);
+  ASSERT_EQ(placed.size(), 5u);
+  EXPECT_TRUE(Of(sent, 84).empty());
+  EXPECT_TRUE(Of(sent, 85).empty());
+  EXPECT_EQ(Chars(placed), u"Hello");
+  const uint8_t flags[] = {8, 8, 8, 0x48, 0x48};
+  const bool data[] = {true, true, true, false, true};
+  const std::vector<GLYPHPOS> glyphs = Glyphs(hello);
+  const TextMetrics m = hello.Metrics();
+  for (size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const uint8_t* p = placed[i].bytes.data();
+    EXPECT_EQ(p[2], flags[i]);
+    EXPECT_EQ(LeU32(p + 52) != 0, data[i]);
+    // The bitmap's rectangle, and the cell's corner moved by the ascent across
+    // the turned baseline (towards smaller x at 90 degrees).
+    const GLYPHBITS* gb = BitsOf(hello, glyphs[i].hg);
+    const LONG left = glyphs[i].ptl.x + gb->ptlOrigin.x, top = glyphs[i].ptl.y + gb->ptlOrigin.y;
+    EXPECT_EQ(LeS32(p + 8), left);
+    EXPECT_EQ(LeS32(p + 12), top);
+    EXPECT_EQ(LeS32(p + 16), left + gb->sizlBitmap.cx);
+    EXPECT_EQ(LeS32(p + 20), top + gb->sizlBitmap.cy);
+    EXPECT_EQ(LeS32(p + 24), glyphs[i].ptl.x - m.ascent);
+    EXPECT_EQ(LeS32(p + 28), glyphs[i].ptl.y);
+    EXPECT_EQ(LeS32(p + 36), left);
+    EXPECT_EQ(LeS32(p + 40), top);
+  }
+  // The decoder names where the held glyph was sent.
+  EXPECT_NE(placed[3].text.find("held, not sent on this page"), std::string::npos) << placed[3].text;
+  EXPECT_EQ(Cached().size(), 4u);
+}
+
+TEST_F(GlyphTest, MirroredOrPrivateCharacterFontsAreNeverCached) {
+  EngineString hi("DejaVu Sans", 40, 0, u"Hii", POINTL{100, 200});
+  ASSERT_NE(hi.str, nullptr);
+  XFORML xform{};
+  XFORMOBJ_iGetXform(FONTOBJ_pxoGetXform(hi.font), &xform);
+  TextFontRecord record{};
+  record.textKind = kTextKindCharacters;
+  std::strcpy(record.familyName, "DejaVu Sans");
+  std::strcpy(record.faceName, "DejaVu Sans");
+  XFORML mirrored = xform;
+  mirrored.eM11 = -mirrored.eM11;
+  TextFontRecord eudcFamily = record, eudcFace = record;
+  std::strcpy(eudcFamily.familyName, "EUDC");
+  std::strcpy(eudcFace.faceName, "EUDC");
+  const struct {
+    const char* what;
+    XFORML xform;
+    TextFontRecord record;
+  } cases[] = {{"mirrored", mirrored, record}, {"EUDC family", xform, eudcFamily}, {"EUDC face", xform, eudcFace}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(GlyphSendString(pdev, hi.font, hi.str, hi.Metrics(), c.xform, c.record));
+    const std::vector<Sent> sent = Commands();
+    ASSERT_EQ(sent.size(), 3u);
+    for (const Sent& s : sent) {
+      EXPECT_EQ(s.opcode, 87);
+      EXPECT_NE(LeU32(s.bytes.data() + 52), 0u) << "every glyph with its bitmap";
+    }
+    EXPECT_TRUE(Cached().empty());
+  }
+  // A name that only begins with EUDC is cached as usual.
+  std::strcpy(eudcFamily.familyName, "EUDC2");
+  ASSERT_TRUE(GlyphSendString(pdev, hi.font, hi.str, hi.Metrics(), xform, eudcFamily));
+  EXPECT_EQ(Of(Commands(), 85).size(), 1u);
+  EXPECT_EQ(Cached().size(), 2u);
+}
+
+TextFontRecord Record(uint8_t textKind) {
+  TextFontRecord r{};
+  r.textKind = textKind;
+  return r;
+}
+
+// A copy of an engine string whose positions the test may change (the engine
+// hands out positions only by enumeration).
+struct OwnString {
+  STROBJ so;
+  std::vector<GLYPHPOS> glyphs;
+  explicit OwnString(const EngineString& s) : so(*s.str), glyphs(Glyphs(s)) { so.pgp = glyphs.data(); }
+};
+
+TEST_F(GlyphTest, RunWithAnUndeliveredGlyph) {
+  EngineString abc("DejaVu Sans", 40, 0, u"abc", POINTL{100, 200});
+  ASSERT_NE(abc.str, nullptr);
+  const std::vector<POINTL> corner = Corners(abc);
+  const TextFontRecord record = Record(kTextKindCharacters);
+  const auto entry = [](const Bytes& run, int i) {
+    const uint8_t* e = run.data() + 36 + 6 * i;
+    return std::vector<int>{static_cast<int16_t>(e[0] | e[1] << 8), static_cast<int16_t>(e[2] | e[3] << 8),
+                            e[4] | e[5] << 8};
+  };
+  // The first glyph missing: the run starts at the background's corner, its
+  // entry is (0, 0), and the next entry steps from that corner.
+  {
+    OwnString own(abc);
+    own.glyphs[0].hg = HGLYPH_INVALID;
+    ASSERT_TRUE(GlyphSendRun(pdev, abc.font, &own.so, abc.Metrics(), record));
+    const std::vector<Sent> sent = Commands();
+    EXPECT_EQ(Chars(Of(sent, 84)), u"bc");
+    const Bytes run = Of(sent, 85).at(0).bytes;
+    const RECTL& bk = abc.str->rclBkGround;
+    EXPECT_EQ(LeS32(run.data() + 24), bk.left);
+    EXPECT_EQ(LeS32(run.data() + 28), bk.top);
+    EXPECT_EQ(entry(run, 0), (std::vector<int>{0, 0, 'a'}));
+    EXPECT_EQ(entry(run, 1), (std::vector<int>{corner[1].x - bk.left, corner[1].y - bk.top, 'b'}));
+    EXPECT_EQ(entry(run, 2), (std::vector<int>{corner[2].x - corner[1].x, corner[2].y - corner[1].y, 'c'}));
+  }
+  // A middle glyph missing: (0, 0), and the next steps from the one before it.
+  GlyphCacheFlush(pdev);
+  {
+    OwnString own(abc);
+    own.glyphs[1].hg = HGLYPH_INVALID;
+    ASSERT_TRUE(GlyphSendRun(pdev, abc.font, &own.so, abc.Metrics(), record));
+    const Bytes run = Of(Commands(), 85).at(0).bytes;
+    EXPECT_EQ(LeS32(run.data() + 24), corner[0].x);
+    EXPECT_EQ(entry(run, 1), (std::vector<int>{0, 0, 'b'}));
+    EXPECT_EQ(entry(run, 2), (std::vector<int>{corner[2].x - corner[0].x, corner[2].y - corner[0].y, 'c'}));
+  }
+}
+
+TEST_F(GlyphTest, StepsBeyondSixteenBitsGoGlyphByGlyph) {
+  EngineString ab("DejaVu Sans", 40, 0, u"ab", POINTL{100, 200});
+  ASSERT_NE(ab.str, nullptr);
+  OwnString own(ab);
+  own.glyphs[1].ptl.x += 40000;
+  own.so.rclBkGround.right += 40000;
+  const TextFontRecord record = Record(kTextKindCharacters);
+  ASSERT_TRUE(GlyphSendRun(pdev, ab.font, &own.so, ab.Metrics(), record));
+  const std::vector<Sent> sent = Commands();
+  EXPECT_EQ(Chars(Of(sent, 84)), u"ab");  // downloaded first
+  EXPECT_TRUE(Of(sent, 85).empty());
+  const std::vector<Sent> placed = Of(sent, 83);
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_EQ(LeU32(placed[1].bytes.data() + 52), 0u);  // held: no bitmap again
+  EXPECT_EQ(LeS32(placed[1].bytes.data() + 8) - LeS32(placed[0].bytes.data() + 8),
+            Corners(ab)[1].x - Corners(ab)[0].x + 40000);
+}
+
+TEST_F(GlyphTest, PoolFailuresFlushTheCacheAndFallBack) {
+  EngineString h("DejaVu Sans", 40, 0, u"H", POINTL{100, 200});
+  ASSERT_NE(h.str, nullptr);
+  const TextFontRecord record = Record(kTextKindCharacters);
+  // Placed glyphs: no buffer the first time: the cache is flushed and the
+  // buffer asked for again.
+  ASSERT_NE(GlyphCacheInsert(pdev, 5, 1, 0, 'x', 2), nullptr);
+  VxHeapFailAfter(0);
+  ASSERT_TRUE(GlyphSendEach(pdev, h.font, h.str, h.Metrics(), true, record));
+  EXPECT_EQ(pdev->glyphCache.generation, 1);
+  EXPECT_EQ(Cached(), std::vector<std::string>{std::to_string(h.font->iUniq) + "/72/2"});
+  EXPECT_NE(LeU32(Of(Commands(), 83).at(0).bytes.data() + 52), 0u);
+  GlyphCacheFlush(pdev);
+  // No room for the entry after the command: the cache is flushed, the call
+  // goes on.
+  VxHeapFailAfter(1);
+  ASSERT_TRUE(GlyphSendEach(pdev, h.font, h.str, h.Metrics(), true, record));
+  EXPECT_TRUE(Cached().empty());
+  EXPECT_EQ(Of(Commands(), 83).size(), 1u);
+
+  // The download pass cannot remember the glyph: the string goes as uncached
+  // images instead, after a flush.
+  const uint16_t before = pdev->glyphCache.generation;
+  VxHeapFailAfter(1);
+  ASSERT_TRUE(GlyphSendRun(pdev, h.font, h.str, h.Metrics(), record));
+  const std::vector<Sent> sent = Commands();
+  EXPECT_EQ(Of(sent, 84).size(), 1u);  // the definition that was already written
+  EXPECT_TRUE(Of(sent, 85).empty());
+  EXPECT_EQ(Of(sent, 87).size(), 1u);
+  EXPECT_EQ(pdev->glyphCache.generation, before + 1);
+  // No room for the run's entries (the glyph already held).
+  ASSERT_TRUE(GlyphSendRun(pdev, h.font, h.str, h.Metrics(), record));
+  VxHeapFailAfter(0);
+  SetLastError(0);
+  EXPECT_FALSE(GlyphSendRun(pdev, h.font, h.str, h.Metrics(), record));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+}
+
+TEST_F(GlyphTest, ManyGlyphsBlanksAndGlyphIndices) {
+  // More glyphs than the cache has buckets, each downloaded once.
+  std::u16string text;
+  for (char16_t c = 0x4E00; text.size() < 1500; ++c) text.push_back(c);
+  text += u"\u4E00";
+  EngineString many("", 16, 0, text, POINTL{100, 200});
+  ASSERT_NE(many.str, nullptr);
+  ASSERT_TRUE(Draw(many));
+  std::vector<Sent> sent = Commands();
+  EXPECT_EQ(Of(sent, 84).size(), 1500u);
+  ASSERT_EQ(Of(sent, 85).size(), 1u);
+  EXPECT_EQ(Of(sent, 85)[0].bytes.size(), 36 + (text.size() * 6 + 3) / 4 * 4);
+  EXPECT_EQ(pdev->glyphCache.entries, 1500u);
+  ASSERT_TRUE(Draw(many));
+  sent = Commands();
+  EXPECT_TRUE(Of(sent, 84).empty());
+  EXPECT_EQ(Of(sent, 85).size(), 1u);
+
+  // Blanks, turned: the engine gives a space an empty bitmap, which goes raw
+  // (encoding 0) with its whole raw length, and once only.
+  EngineString blank("DejaVu Sans", 40, 450, u"  ", POINTL{100, 200});
+  ASSERT_TRUE(Draw(blank));
+  const std::vector<Sent> placed = Of(Commands(), 83);
+  ASSERT_EQ(placed.size(), 2u);
+  const uint8_t* p = placed[0].bytes.data();
+  const uint32_t raw = (LeU32(p + 44) + 7) / 8 * LeU32(p + 48);
+  ASSERT_GT(raw, 0u);
+  EXPECT_EQ(LeU32(p + 52), raw);
+  EXPECT_EQ(p[62], kGlyphRaw);
+  for (uint32_t i = 0; i < raw; ++i) EXPECT_EQ(p[64 + i], 0);
+  EXPECT_EQ(LeU32(placed[1].bytes.data() + 52), 0u);
+  EXPECT_EQ(placed[1].bytes[2], 0x48);
+
+  // Glyph indices: flags 4, and their own keys.
+  EngineString ab("DejaVu Sans", 40, 0, u"ab", POINTL{100, 300});
+  OwnString own(ab);
+  own.so.flAccel |= SO_GLYPHINDEX_TEXTOUT;
+  const TextFontRecord indices = Record(kTextKindGlyphIndices);
+  ASSERT_TRUE(GlyphSendRun(pdev, ab.font, &own.so, ab.Metrics(), indices));
+  sent = Commands();
+  ASSERT_EQ(Of(sent, 84).size(), 2u);
+  EXPECT_EQ(Of(sent, 84)[0].bytes[2], kGlyphFlagIndices);
+  EXPECT_EQ(Of(sent, 85).at(0).bytes[2], kGlyphFlagIndices);
+}
+
+TEST_F(GlyphTest, ApplicationJobsAndUnreadableStrings) {
+  EngineString s("DejaVu Sans", 50, 0, u"ab", POINTL{20, 60});
+  // An application-driven job never downloads glyphs.
+  pdev->apiUse = 1;
+  ASSERT_TRUE(Draw(s));
+  std::vector<Sent> sent = Commands();
+  EXPECT_EQ(Of(sent, 82).size(), 1u);
+  EXPECT_TRUE(Of(sent, 86).empty());
+  pdev->apiUse = 0;
+  // A string without its source text.
+  OwnString own(s);
+  own.so.pwszOrg = nullptr;
+  const TextFontRecord record = Record(kTextKindCharacters);
+  for (bool cache : {false, true}) {
+    SetLastError(0);
+    EXPECT_FALSE(GlyphSendEach(pdev, s.font, &own.so, s.Metrics(), cache, record));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
+  EXPECT_FALSE(GlyphSendRun(pdev, s.font, &own.so, s.Metrics(), record));
+  EXPECT_TRUE(Commands().empty());
+}
+
 }  // namespace
 }  // namespace voxt::test
