@@ -153,9 +153,9 @@ BOOL GrResetPdev(PhysicalDevice* oldPdev, PhysicalDevice* newPdev) {
   newPdev->colourProfile = oldPdev->colourProfile;
   oldPdev->colourTransform = nullptr;
   oldPdev->colourProfile = nullptr;
-  // The glyph cache is dropped here once glyphs are downloaded; the generation
-  // carries on.
-  newPdev->glyphGeneration = oldPdev->glyphGeneration;
+  // The old device's glyphs are forgotten; its generation carries on.
+  GlyphCacheFlush(oldPdev);
+  newPdev->glyphCache.generation = oldPdev->glyphCache.generation;
   if (newPdev->rasterBanding) JobCopyCredentials(newPdev->context, oldPdev->context);
   newPdev->takeOver = oldPdev->takeOver;
   if (newPdev->takeOver &&

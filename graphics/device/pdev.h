@@ -16,6 +16,7 @@
 #include "core/settings/plugins.h"
 #include "graphics/output/pcb.h"
 #include "graphics/output/state.h"
+#include "graphics/text/glyph-cache.h"
 #include "platform/engine.h"
 #include "platform/sysinfo.h"
 
@@ -125,7 +126,7 @@ struct PhysicalDevice {
   uint16_t lastFontValid;
   uint32_t lastFontId;
   uint8_t lastFontTextKind;
-  int16_t glyphGeneration;
+  GlyphCache glyphCache;  // the glyphs the printer holds on this page
   uint32_t printMethod;  // item 209
   DEVMODEW* appDevmode;  // pool copy of the DEVMODE given at enable
   uint32_t appDevmodeSize;

@@ -18,6 +18,7 @@
 #include "graphics/output/state.h"
 #include "graphics/settings/forms.h"
 #include "graphics/templates/templates.h"
+#include "graphics/text/glyph-cache.h"
 #include "graphics/text/narrow.h"
 #include "graphics/text/text-font.h"
 #include "platform/base.h"
@@ -252,10 +253,12 @@ BOOL GrStartPage(SURFOBJ* surface) {
 }
 
 // GrSendPage: the target hears of the page end before the page's records go.
-// (Glyphs are sent again on the next page once glyph download keeps a cache.)
+// The printer forgets its downloaded glyphs with the page, and so does the
+// driver.
 BOOL GrSendPage(SURFOBJ* surface) {
   PhysicalDevice* pdev = DeviceOf(surface);
   if (!pdev) return FALSE;
+  GlyphCacheFlush(pdev);
   if (const FilterPluginInterface* iface = Filter(pdev)) {
     if (!iface->EndPage(pdev->output.target)) return FALSE;
   } else if (auto end = SplEntry<SplHandleFn>(pdev, kSplEndPage)) {

@@ -8,7 +8,7 @@
 #include "graphics/draw/paint.h"
 #include "graphics/output/commands.h"
 #include "graphics/output/state.h"
-#include "graphics/text/glyph-pending.h"
+#include "graphics/text/glyph-send.h"
 #include "graphics/text/text-font.h"
 #include "graphics/text/text-hooks.h"
 #include "graphics/text/text-send.h"

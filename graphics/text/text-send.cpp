@@ -4,32 +4,13 @@
 #include <limits>
 
 #include "graphics/device/pdev.h"
+#include "graphics/device/pool-array.h"
 #include "graphics/draw/angle.h"
 #include "graphics/draw/path.h"
 #include "graphics/output/commands.h"
 #include "platform/base.h"
 
 namespace {
-
-// A block of the device's pool, given back when it goes out of scope.
-template <typename T>
-class PoolArray {
- public:
-  PoolArray(PhysicalDevice* pdev, size_t count) : pool_(pdev->pool) {
-    if (count <= std::numeric_limits<size_t>::max() / sizeof(T))
-      p_ = static_cast<T*>(PoolAlloc(pool_, count ? count * sizeof(T) : sizeof(T)));
-  }
-  ~PoolArray() {
-    if (p_) PoolFree(pool_, p_);
-  }
-  PoolArray(const PoolArray&) = delete;
-  PoolArray& operator=(const PoolArray&) = delete;
-  T* get() const { return p_; }
-
- private:
-  DevicePool* pool_;
-  T* p_ = nullptr;
-};
 
 // The string's glyph positions, at most cap of them, from its array or by
 // enumeration. The number collected, or -1 when the engine fails.

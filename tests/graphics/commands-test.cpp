@@ -79,7 +79,7 @@ TEST_F(Commands, EveryEmitterRoundTripsThroughTheDecoder) {
       {"font", [&](auto t) { return CmdFontDefine(t, font); }, 80, 32,
        "charset 128 family 0x31 flags 0x2002 weight 700 escapement 90 em 40x80 leading 3 default 63 face \"Mincho\""},
       {"font downloaded", [&](auto t) { return CmdFontDefineEx(t, odd); }, 86, 40,
-       "charset 0 family 0x22 flags 0x0010 weight 400 escapement 0 em 20x40 leading 0 default 32 face \"Sans\""},
+       "charset 0 family 0x22 flags 0x0010 weight 400 escapement 0 em 20x40 leading 0 default 32 face \"Sans\" (font 1)"},
       {"character", [](auto t) { return CmdCharacter(t, kRect, -5, 7, u'Z', nullptr, 0); }, 81, 36,
        "cell (10,20)-(110,220) at -5,7 char 0x005A"},
       {"character with outline", [](auto t) { return CmdCharacter(t, kRect, 1, 2, u'Q', outline, 8); }, 81, 44,
@@ -89,7 +89,7 @@ TEST_F(Commands, EveryEmitterRoundTripsThroughTheDecoder) {
       {"string, advances", [](auto t) { return CmdTextString(t, kRect, 3, 4, chars, 3, perChar, true); }, 82, 48,
        "background (10,20)-(110,220) at 3,4 advances 10 -12 0 chars 0x0061 0x0062 0x0063"},
       {"glyph kept", [&](auto t) { return CmdGlyphDownload(t, true, kRect, 5, 6, glyph); }, 83, 76,
-       "flags 0x07 rect (10,20)-(110,220) at 5,6 data at 64 bitmap -1,9 8x10 data 10 bytes char 0x0067 encoding 0"},
+       "flags 0x07 rect (10,20)-(110,220) at 5,6 bitmap -1,9 8x10 char 0x0067 data 10 bytes raw"},
       {"glyph not kept, no data",
        [&](auto t) {
          GlyphValues g = glyph;
@@ -97,11 +97,12 @@ TEST_F(Commands, EveryEmitterRoundTripsThroughTheDecoder) {
          return CmdGlyphDownload(t, false, kRect, 5, 6, g);
        },
        87, 64,
-       "flags 0x07 rect (10,20)-(110,220) at 5,6 data at 0 bitmap -1,9 8x10 data 0 bytes char 0x0067 encoding 0"},
+       "flags 0x07 rect (10,20)-(110,220) at 5,6 bitmap -1,9 8x10 char 0x0067"},
       {"glyph data", [&](auto t) { return CmdGlyphData(t, glyph); }, 84, 40,
-       "flags 0x07 bitmap 8x10 data 10 bytes char 0x0067 encoding 0"},
+       "flags 0x07 bitmap 8x10 char 0x0067 data 10 bytes raw"},
       {"glyph positions", [](auto t) { return CmdGlyphPositions(t, 1, kRect, 11, 12, positions, 3); }, 85, 56,
-       "flags 0x01 background (10,20)-(110,220) values 11,12 3 positions"},
+       "flags 0x01 background (10,20)-(110,220) at 11,12 3 glyphs 513,1027:0x0605 0,0:0x0000 0,0:0x0000 "
+       "(3 without a bitmap on this page)"},
   };
   for (const Emitted& c : cases) {
     SCOPED_TRACE(c.what);

@@ -328,7 +328,8 @@ TEST_F(Device, ResetCarriesAnOpenDocumentOnly) {
   pdev->documentName = name;
   pdev->documentNameLength = 6;
   pdev->takeOver = 1;
-  pdev->glyphGeneration = 4;
+  pdev->glyphCache.generation = 4;
+  ASSERT_NE(GlyphCacheInsert(pdev, 7, 1, 4, 6, 2), nullptr);
   EXPECT_TRUE(DrvResetPDEV(reinterpret_cast<DHPDEV>(pdev), reinterpret_cast<DHPDEV>(next)));
   EXPECT_EQ(next->pageCounter, 3);
   EXPECT_EQ(next->jobId, 17u);
@@ -338,7 +339,10 @@ TEST_F(Device, ResetCarriesAnOpenDocumentOnly) {
   EXPECT_NE(next->documentName, name);  // the new device's own copy
   EXPECT_STREQ(next->documentName, "Report");
   EXPECT_EQ(next->takeOver, 1u);
-  EXPECT_EQ(next->glyphGeneration, 4);
+  // The old device's glyphs are flushed, and the new one goes on from there.
+  EXPECT_EQ(pdev->glyphCache.entries, 0u);
+  EXPECT_FALSE(GlyphCacheFind(pdev, 7, 1, 4, 6, 2));
+  EXPECT_EQ(next->glyphCache.generation, 5);
   pdev->documentName = nullptr;
   GrDisablePdev(next);
 }

@@ -3,6 +3,7 @@
 // their offset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,107 @@ TEST(Decoder, PathCommandWithLinesAndCurves) {
   EXPECT_EQ(s.pages.at(0).commands.at(0).text,
             "fill alternate closed bounds (0,0)-(10,10) estimate 14; from 1,2 L 4961.0625,-3.5 "
             "C 0.5,0.5 1,1 1.5,1.5 (1 subpaths)");
+}
+
+// A glyph definition (84) of a width x rows bitmap with its data.
+Bytes GlyphData(uint16_t ch, uint32_t width, uint32_t rows, uint8_t encoding, const Bytes& data) {
+  const uint32_t room = (static_cast<uint32_t>(data.size()) + 3) & ~3u;
+  const uint32_t n = (room + 31) & ~3u;
+  Bytes b = {84, 0, 8, 0, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), 0, 0,
+             static_cast<uint8_t>(data.size()), 0, 0, 0, static_cast<uint8_t>(width), 0, 0, 0,
+             static_cast<uint8_t>(rows), 0, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(ch), static_cast<uint8_t>(ch >> 8),
+             encoding, 0};
+  b.insert(b.end(), data.begin(), data.end());
+  b.resize(n, 0);
+  return b;
+}
+
+TEST(Decoder, GlyphBitmapsExpandAndDraw) {
+  // A 16 x 3 glyph: a zero row, a run of two FF, then 81 81 (the rest zero).
+  std::vector<uint8_t> rows;
+  EXPECT_EQ(decode::GlyphRows(Bytes{0x90, 0xFF, 0x01, 0x81, 0x81}.data(), 5, 2, 16, 3, &rows), "");
+  EXPECT_EQ(rows, (Bytes{0, 0, 0xFF, 0xFF, 0x81, 0x81}));
+  // Extensions: 15 + 255 zeros, a run of 7 + 255 + 2.
+  EXPECT_EQ(decode::GlyphRows(Bytes{0xFF, 0xFF, 0x00, 0xFF, 0x00, 0x07}.data(), 6, 2, 8, 600, &rows), "");
+  EXPECT_EQ(rows[269], 0);
+  EXPECT_EQ(rows[270], 7);
+  EXPECT_EQ(rows[270 + 263], 7);
+  EXPECT_EQ(rows[270 + 264], 0);
+
+  const struct {
+    const char* what;
+    Bytes data;
+    uint8_t encoding;
+    uint32_t width, rows;
+    const char* says;
+  } bad[] = {
+      {"expands past the bitmap", {0x87, 0x05, 0x11}, 2, 8, 8, "expands past"},
+      {"literal cut short", {0x03, 1, 2}, 2, 8, 8, "cut short"},
+      {"extension cut short", {0x7F, 0xFF}, 2, 8, 8, "extension cut short"},
+      {"raw of the wrong length", {1, 2, 3}, 0, 8, 2, "raw glyph data of 3 bytes"},
+      {"unknown encoding", {1}, 1, 8, 1, "unknown encoding 1"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NE(decode::GlyphRows(c.data.data(), c.data.size(), c.encoding, c.width, c.rows, nullptr).find(c.says),
+              std::string::npos);
+    // In a stream, the same fault is damage at the command.
+    const decode::Stream s = DecodeBytes(Rec(245, GlyphData('x', c.width, c.rows, c.encoding, c.data)));
+    EXPECT_TRUE(s.damage.found);
+    EXPECT_EQ(s.damage.offset, 8u);
+  }
+
+  // A definition, a placed glyph held from it, and a run: the listing names
+  // where each held glyph was sent and draws the bitmap.
+  Bytes placed(64, 0);
+  placed[0] = 83;
+  placed[2] = 0x48;
+  placed[4] = 64;
+  placed[60] = 'A';
+  Bytes run = {85, 0, 8, 0, 48, 0, 0, 0};
+  run.resize(32, 0);
+  run.insert(run.end(), {2, 0, 0, 0, 0, 0, 0, 0, 'A', 0, 9, 0, 0, 0, 'B', 0});
+  const Bytes font = {86, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 36, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                      0, 0, 0, 0, 0, 0, 0, 0, 'S', 0, 0, 0};
+  const decode::Stream s =
+      DecodeBytes(Rec(245, Cat({font, GlyphData('A', 16, 3, 2, {0x90, 0xFF, 0x01, 0x81, 0x81}), placed, run})));
+  ASSERT_FALSE(s.damage.found) << s.damage.what;
+  const auto& cmds = s.pages.at(0).commands;
+  ASSERT_EQ(cmds.size(), 4u);
+  EXPECT_NE(cmds[0].text.find("(font 1)"), std::string::npos);
+  EXPECT_EQ(cmds[1].text, "flags 0x08 bitmap 16x3 char 0x0041 data 5 bytes encoded font 1");
+  EXPECT_NE(cmds[2].text.find("held, sent at +36"), std::string::npos) << cmds[2].text;
+  EXPECT_NE(cmds[3].text.find("2 glyphs 0,0:0x0041 9,0:0x0042 font 1 (1 without a bitmap on this page)"),
+            std::string::npos)
+      << cmds[3].text;
+  EXPECT_EQ(decode::TextRuns(s.pages[0]), (std::vector<std::u16string>{u"A", u"AB"}));
+  const std::vector<std::string> listing = decode::Listing(s, true);
+  const std::vector<std::string> picture = {"      ................", "      ################",
+                                            "      #......##......#"};
+  EXPECT_NE(std::search(listing.begin(), listing.end(), picture.begin(), picture.end()), listing.end());
+}
+
+TEST(Decoder, PassThroughTextsAreFoundBetweenRecords) {
+  const Bytes page = Rec(245, Cat({kPageStart, kPageEnd}));
+  const std::string first = "%raw", second = "more";
+  const Bytes b = Cat({Rec(243, {'J'}), Bytes(first.begin(), first.end()), Rec(244, {}), page,
+                       Bytes(second.begin(), second.end()), Bytes(second.begin(), second.end()), Rec(241, {})});
+  std::vector<bool> found;
+  // A text the driver refused is passed over; one that is there twice in a
+  // row is found twice; a text inside a record is not taken.
+  const std::vector<std::string> texts = {first, "refused", second, second, "J"};
+  const std::vector<decode::RawSegment> raw = decode::LocateRaw(b.data(), b.size(), texts, &found);
+  EXPECT_EQ(found, (std::vector<bool>{true, false, true, true, false}));
+  ASSERT_EQ(raw.size(), 3u);
+  EXPECT_EQ(raw[0].offset, 9u);
+  EXPECT_EQ(raw[1].offset, 9 + 4 + 8 + page.size());
+  const decode::Stream s = DecodeBytes(b, raw);
+  ASSERT_FALSE(s.damage.found) << s.damage.what;
+  EXPECT_EQ(s.records[1].text, "\"%raw\"");
+  // A text that matches but is not followed by a record is not taken.
+  const Bytes cut = Cat({Bytes(first.begin(), first.end()), {0x70}});
+  EXPECT_TRUE(decode::LocateRaw(cut.data(), cut.size(), {first}, &found).empty());
+  EXPECT_EQ(found, std::vector<bool>{false});
 }
 
 }  // namespace

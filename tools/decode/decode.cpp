@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <new>
+#include <tuple>
 
 namespace voxt::decode {
 namespace {
@@ -225,25 +228,33 @@ Fields Fields_(const uint8_t* p, uint32_t n) {
     case 87: {
       const uint32_t dataLength = U32(p + 52);
       if (uint64_t{64} + dataLength > n) return {"", "glyph data past the command's end"};
+      if (U32(p + 32) != (dataLength ? 64u : 0u)) return {"", "glyph data offset " + Num(U32(p + 32))};
+      const std::string bad = GlyphRows(p + 64, dataLength, p[62], U32(p + 44), U32(p + 48), nullptr);
+      if (!bad.empty()) return {"", bad};
       return {"flags " + Hex(p[2]) + " rect " + Rect(p + 8) + " at " + Num(S32(p + 24)) + "," + Num(S32(p + 28)) +
-                  " data at " + Num(U32(p + 32)) + " bitmap " + Num(S32(p + 36)) + "," + Num(S32(p + 40)) + " " +
-                  Num(U32(p + 44)) + "x" + Num(U32(p + 48)) + " data " + Num(dataLength) + " bytes char " +
-                  Hex(U16(p + 60), 4) + " encoding " + Num(p[62]),
+                  " bitmap " + Num(S32(p + 36)) + "," + Num(S32(p + 40)) + " " + Num(U32(p + 44)) + "x" +
+                  Num(U32(p + 48)) + " char " + Hex(U16(p + 60), 4) +
+                  (dataLength ? " data " + Num(dataLength) + " bytes " + (p[62] ? "encoded" : "raw") : ""),
               ""};
     }
     case 84: {
       const uint32_t dataLength = U32(p + 8);
       if (uint64_t{28} + dataLength > n) return {"", "glyph data past the command's end"};
-      return {"flags " + Hex(p[2]) + " bitmap " + Num(U32(p + 12)) + "x" + Num(U32(p + 16)) + " data " +
-                  Num(dataLength) + " bytes char " + Hex(U16(p + 24), 4) + " encoding " + Num(p[26]),
+      const std::string bad = GlyphRows(p + 28, dataLength, p[26], U32(p + 12), U32(p + 16), nullptr);
+      if (!bad.empty()) return {"", bad};
+      return {"flags " + Hex(p[2]) + " bitmap " + Num(U32(p + 12)) + "x" + Num(U32(p + 16)) + " char " +
+                  Hex(U16(p + 24), 4) + " data " + Num(dataLength) + " bytes " + (p[26] ? "encoded" : "raw"),
               ""};
     }
     case 85: {
       const uint32_t count = U16(p + 32);
       if (36 + count * 6 > n) return {"", "positions past the command's end"};
-      return {"flags " + Hex(p[2]) + " background " + Rect(p + 8) + " values " + Num(U32(p + 24)) + "," +
-                  Num(U32(p + 28)) + " " + Num(count) + " positions",
-              ""};
+      std::string t = "flags " + Hex(p[2]) + " background " + Rect(p + 8) + " at " + Num(S32(p + 24)) + "," +
+                      Num(S32(p + 28)) + " " + Num(count) + " glyphs";
+      for (uint32_t i = 0; i < count && i < 64; ++i)
+        t += " " + Num(S16(p + 36 + 6 * i)) + "," + Num(S16(p + 38 + 6 * i)) + ":" + Hex(U16(p + 40 + 6 * i), 4);
+      if (count > 64) t += " ...";
+      return {t, ""};
     }
     case 96:
       return {"printable " + Num(S32(p + 4)) + "x" + Num(S32(p + 8)) + " dots at " + Num(U16(p + 12)) + "x" +
@@ -367,6 +378,12 @@ std::u16string CommandCharacters(const Page& page, const Command& c) {
   try {
     if (c.opcode == 81 && c.length >= 36) {
       text.push_back(static_cast<char16_t>(U16(p + 32)));
+    } else if ((c.opcode == 83 || c.opcode == 87) && c.length >= 64) {
+      text.push_back(static_cast<char16_t>(U16(p + 60)));
+    } else if (c.opcode == 85 && c.length >= 36) {
+      const uint32_t count = U16(p + 32);
+      if (36 + count * 6 > c.length) return text;
+      for (uint32_t i = 0; i < count; ++i) text.push_back(static_cast<char16_t>(U16(p + 40 + 6 * i)));
     } else if (c.opcode == 82 && c.length >= 36) {
       const uint32_t count = U16(p + 32);
       const uint32_t advances = (p[2] & 128) ? count : 1;
@@ -384,10 +401,10 @@ std::vector<std::u16string> TextRuns(const Page& page) {
   try {
     bool inRow = false;
     for (const Command& c : page.commands) {
-      if (c.opcode == 82) {
+      if (c.opcode == 82 || c.opcode == 85) {
         runs.push_back(CommandCharacters(page, c));
         inRow = false;
-      } else if (c.opcode == 81) {
+      } else if (c.opcode == 81 || c.opcode == 83 || c.opcode == 87) {
         if (!inRow) runs.emplace_back();
         runs.back() += CommandCharacters(page, c);
         inRow = true;
@@ -401,9 +418,67 @@ std::vector<std::u16string> TextRuns(const Page& page) {
   return runs;
 }
 
+namespace {
+
+// What the printer holds of a page's glyphs: the fonts selected (numbered by
+// first selection, the same selection again keeps its number) and where each
+// glyph kept for the page was sent.
+class GlyphBook {
+ public:
+  // Adds what the command means for the page's glyphs to its text.
+  void Note(const uint8_t* p, uint32_t n, uint64_t at, std::string& text) {
+    switch (p[0]) {
+      case 80:
+      case 86: {
+        const std::string key(reinterpret_cast<const char*>(p), n);
+        auto it = std::find(fonts_.begin(), fonts_.end(), key);
+        if (it == fonts_.end()) it = fonts_.insert(fonts_.end(), key);
+        font_ = static_cast<int>(it - fonts_.begin()) + 1;
+        if (p[0] == 86) text += " (font " + Num(font_) + ")";
+        return;
+      }
+      case 84:
+        Sent(p[2], U16(p + 24), at, text);
+        return;
+      case 83:
+        if (U32(p + 52)) {
+          Sent(p[2], U16(p + 60), at, text);
+        } else {
+          const auto it = sent_.find(Key(p[2], U16(p + 60)));
+          text += Font() + (it == sent_.end() ? " held, not sent on this page" : " held, sent at +" + Num(it->second));
+        }
+        return;
+      case 85: {
+        const uint32_t count = U16(p + 32);
+        uint32_t missing = 0;
+        for (uint32_t i = 0; i < count; ++i) missing += !sent_.count(Key(p[2], U16(p + 40 + 6 * i)));
+        text += Font();
+        if (missing) text += " (" + Num(missing) + " without a bitmap on this page)";
+        return;
+      }
+    }
+  }
+
+ private:
+  using GlyphKey = std::tuple<int, int, uint32_t>;
+  std::string Font() const { return font_ ? " font " + Num(font_) : ""; }
+  // Characters and glyph indices are told apart by flag 4.
+  GlyphKey Key(uint8_t flags, uint32_t ch) const { return {font_, flags & 4, ch}; }
+  void Sent(uint8_t flags, uint32_t ch, uint64_t at, std::string& text) {
+    const auto [it, fresh] = sent_.emplace(Key(flags, ch), at);
+    text += Font() + (fresh ? "" : " again (first at +" + Num(it->second) + ")");
+  }
+  std::vector<std::string> fonts_;
+  int font_ = 0;
+  std::map<GlyphKey, uint64_t> sent_;
+};
+
+}  // namespace
+
 bool DecodeCommands(Page& page, Damage& damage) {
   const uint8_t* base = page.bytes.data();
   const size_t size = page.bytes.size();
+  GlyphBook glyphs;
   for (size_t at = 0; at < size;) {
     const uint8_t* p = base + at;
     const size_t left = size - at;
@@ -420,7 +495,9 @@ bool DecodeCommands(Page& page, Damage& damage) {
       if (p[i]) return fail("PageEnd with reserved bytes set");
     const Fields f = Fields_(p, n);
     if (!f.fault.empty()) return fail(std::string(OpcodeName(p[0])) + ": " + f.fault);
-    page.commands.push_back({FileOffset(page, at), at, p[0], n, f.text});
+    std::string text = f.text;
+    glyphs.Note(p, n, at, text);
+    page.commands.push_back({FileOffset(page, at), at, p[0], n, text});
     at += n;
   }
   return true;
@@ -446,7 +523,7 @@ Stream Decode(const uint8_t* data, size_t size, const std::vector<RawSegment>& r
           s.damage = {true, at, "pass-through segment runs past the end"};
           break;
         }
-        s.records.push_back({at, -1, n, page, Num(static_cast<int64_t>(n)) + " raw bytes"});
+        s.records.push_back({at, -1, n, page, Shown(data + at, static_cast<size_t>(n))});
         at += n;
         continue;
       }
@@ -504,7 +581,116 @@ Stream Decode(const uint8_t* data, size_t size, const std::vector<RawSegment>& r
   return s;
 }
 
-std::vector<std::string> Listing(const Stream& s) {
+std::string GlyphRows(const uint8_t* data, size_t n, uint8_t encoding, uint32_t width, uint32_t rows,
+                      std::vector<uint8_t>* out) {
+  const uint64_t raw = uint64_t{(width + 7ull) / 8} * rows;
+  if (n == 0) return "";  // a glyph without data
+  if (encoding == 0) {
+    if (n != raw) return "raw glyph data of " + Num(static_cast<int64_t>(n)) + " bytes for a " + Num(width) + "x" +
+                         Num(rows) + " bitmap";
+    if (out) out->assign(data, data + n);
+    return "";
+  }
+  if (encoding != 2) return "glyph data of unknown encoding " + Num(encoding);
+  if (out) out->assign(static_cast<size_t>(raw), 0);
+  uint64_t made = 0;
+  size_t at = 0;
+  // An extension: 0xFF bytes of 255 each, then one below 0xFF.
+  auto extension = [&](uint64_t* value) {
+    for (;;) {
+      if (at >= n) return false;
+      const uint8_t b = data[at++];
+      *value += b;
+      if (b != 0xFF) return true;
+    }
+  };
+  while (at < n) {
+    const uint8_t head = data[at++];
+    uint64_t zeros = (head >> 3) & 15, length = head & 7;
+    if ((zeros == 15 && !extension(&zeros)) || (length == 7 && !extension(&length)))
+      return "glyph group extension cut short at data byte " + Num(static_cast<int64_t>(at));
+    const bool repeat = head & 0x80;
+    const uint64_t count = repeat ? length + 2 : length + 1;
+    if (at + (repeat ? 1 : count) > n) return "glyph group data cut short at data byte " + Num(static_cast<int64_t>(at));
+    if (made + zeros + count > raw)
+      return "glyph data expands past its " + Num(width) + "x" + Num(rows) + " bitmap";
+    made += zeros;
+    for (uint64_t i = 0; i < count; ++i, ++made)
+      if (out) (*out)[static_cast<size_t>(made)] = repeat ? data[at] : data[at + i];
+    at += repeat ? 1 : static_cast<size_t>(count);
+  }
+  return "";
+}
+
+std::vector<RawSegment> LocateRaw(const uint8_t* data, size_t size, const std::vector<std::string>& texts,
+                                  std::vector<bool>* found) {
+  std::vector<RawSegment> segments;
+  try {
+    if (found) found->assign(texts.size(), false);
+    // A record header that fits in the stream at `at`.
+    auto recordAt = [&](uint64_t at) {
+      return size - at >= 8 && KnownKind(data[at]) && !data[at + 1] && !data[at + 2] && !data[at + 3] &&
+             U32(data + at + 4) <= size - at - 8;
+    };
+    auto textAt = [&](size_t k, uint64_t at) {
+      const std::string& t = texts[k];
+      return !t.empty() && t.size() <= size - at && std::memcmp(data + at, t.data(), t.size()) == 0;
+    };
+    size_t next = 0;
+    uint64_t at = 0;
+    while (at < size) {
+      bool taken = false;
+      for (size_t k = next; k < texts.size() && !taken; ++k) {
+        if (!textAt(k, at)) continue;
+        const uint64_t end = at + texts[k].size();
+        bool follows = end == size || recordAt(end);
+        for (size_t j = k + 1; j < texts.size() && !follows; ++j) follows = textAt(j, end);
+        if (!follows) continue;
+        segments.push_back({at, texts[k].size()});
+        if (found) (*found)[k] = true;
+        next = k + 1;
+        at = end;
+        taken = true;
+      }
+      if (taken) continue;
+      if (!recordAt(at)) break;
+      at += 8 + U32(data + at + 4);
+    }
+  } catch (...) {
+    segments.clear();
+    if (found) found->assign(found->size(), false);
+  }
+  return segments;
+}
+
+namespace {
+
+// A glyph command's bitmap as text rows; nothing for other commands, glyphs
+// without data or bitmaps wider than a line.
+void Picture(const Page& page, const Command& c, std::vector<std::string>& out) {
+  const uint8_t* p = page.bytes.data() + c.pageOffset;
+  const bool placed = c.opcode == 83 || c.opcode == 87;
+  if (!placed && c.opcode != 84) return;
+  const uint32_t width = U32(p + (placed ? 44 : 12)), rows = U32(p + (placed ? 48 : 16));
+  const uint32_t length = U32(p + (placed ? 52 : 8));
+  if (!length) return;
+  if (width > 200 || rows > 400) {
+    out.push_back("      (a " + Num(width) + "x" + Num(rows) + " bitmap, too large to draw)");
+    return;
+  }
+  std::vector<uint8_t> bits;
+  if (!GlyphRows(p + (placed ? 64 : 28), length, p[placed ? 62 : 26], width, rows, &bits).empty()) return;
+  const uint32_t stride = (width + 7) / 8;
+  for (uint32_t y = 0; y < rows; ++y) {
+    std::string line = "      ";
+    for (uint32_t x = 0; x < width; ++x) line += (bits[y * stride + x / 8] & (0x80 >> (x % 8))) ? '#' : '.';
+    out.push_back(line);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> Listing(const Stream& s, bool pictures) {
   std::vector<std::string> out;
   try {
     char line[160];
@@ -524,6 +710,7 @@ std::vector<std::string> Listing(const Stream& s) {
                       static_cast<unsigned long long>(c.streamOffset), static_cast<unsigned long long>(c.pageOffset),
                       c.opcode, OpcodeName(c.opcode), c.length);
         out.push_back(line + c.text);
+        if (pictures) Picture(p, c, out);
       }
     }
     if (s.damage.found) {

@@ -71,15 +71,35 @@ uint32_t CommandLength(const uint8_t* p, size_t available);
 const char* KindName(int kind);
 const char* OpcodeName(uint8_t opcode);
 
-// The characters of a character (81) or string (82) command of the page, as
-// UTF-16 code units; empty for any other command.
+// The characters of a character (81), string (82), placed glyph (83, 87) or
+// glyph run (85) command of the page, as UTF-16 code units (or glyph indices);
+// empty for any other command.
 std::u16string CommandCharacters(const Page& page, const Command& command);
-// The page's text in runs: each string command is one run, and so is each
-// unbroken row of character commands (glyph outlines included).
+// The page's text in runs: each string or glyph-run command is one run, and so
+// is each unbroken row of character or placed-glyph commands (glyph outlines
+// included).
 std::vector<std::u16string> TextRuns(const Page& page);
 
-// The listing `voxt decode` prints: records, then the commands of the pages
-// decoded, then the damage line when there is one.
-std::vector<std::string> Listing(const Stream& stream);
+// The listing `voxt decode` prints: records (pass-through segments with their
+// bytes), then the commands of the pages decoded, then the damage line when
+// there is one. pictures: each glyph bitmap drawn under its command, a line a
+// row ('#' ink, '.' none).
+std::vector<std::string> Listing(const Stream& stream, bool pictures = false);
+
+// The rows of a glyph bitmap of width x rows pixels (rows of (width + 7) / 8
+// bytes, most significant bit first) from its n bytes of data in `encoding`
+// (0 the rows themselves, 2 run-length groups). "" when the data is sound,
+// else what is wrong with it. The rows go to *out when out is not null.
+std::string GlyphRows(const uint8_t* data, size_t n, uint8_t encoding, uint32_t width, uint32_t rows,
+                      std::vector<uint8_t>* out);
+
+// Where pass-through texts sit in a stream whose records and raw segments are
+// in the order they were written: the stream is walked record by record, and
+// at each record boundary the next of the texts (in order; a text that never
+// appears is passed over) that is there, followed by a record, another text
+// or the end, is taken as raw bytes. found[i] tells whether texts[i] was
+// found (one entry per text).
+std::vector<RawSegment> LocateRaw(const uint8_t* data, size_t size, const std::vector<std::string>& texts,
+                                  std::vector<bool>* found);
 
 }  // namespace voxt::decode

@@ -1,7 +1,8 @@
-// `voxt decode FILE [--page N] [--text] [--raw-at OFFSET:LEN]... [--png DIR]`: lists the
-// job records of a job-stream file and decodes the page commands of every page
-// (or of page N); --png also draws each decoded page into DIR. Pass-through
-// bytes have no record header: --raw-at says where they are.
+// `voxt decode FILE [--page N] [--text | --glyphs] [--raw-at OFFSET:LEN]... [--png DIR]`:
+// lists the job records of a job-stream file and decodes the page commands of
+// every page (or of page N), with --glyphs each downloaded glyph drawn; --png
+// also draws each decoded page into DIR. Pass-through bytes have no record
+// header: --raw-at says where they are.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -20,6 +21,7 @@ struct DecodeArgs {
   std::string file;
   uint32_t page = 0;
   bool text = false;
+  bool glyphs = false;
   std::vector<std::string> raw;
   std::string png;
 };
@@ -59,7 +61,7 @@ void Run(const DecodeArgs& a) {
       for (const std::u16string& run : decode::TextRuns(p))
         std::printf("page %u  %s\n", p.number, Printable(VxWideToUtf8(run)).c_str());
   } else {
-    for (const std::string& line : decode::Listing(s)) std::printf("%s\n", line.c_str());
+    for (const std::string& line : decode::Listing(s, a.glyphs)) std::printf("%s\n", line.c_str());
   }
   if (!a.png.empty()) WritePagePictures(s, a.png);
   if (s.damage.found) Fail("damaged stream at offset " + std::to_string(s.damage.offset) + ": " + s.damage.what);
@@ -70,7 +72,8 @@ void Register(CLI::App& app) {
   auto* c = app.add_subcommand("decode", "List the job records of a job-stream file and decode its page commands");
   c->add_option("FILE", args.file, "The job-stream file")->required();
   c->add_option("--page", args.page, "Decode the commands of this page only (from 1)");
-  c->add_flag("--text", args.text, "Print only the text of each page, one run a line");
+  auto* text = c->add_flag("--text", args.text, "Print only the text of each page, one run a line");
+  c->add_flag("--glyphs", args.glyphs, "Draw each downloaded glyph's bitmap under its command")->excludes(text);
   c->add_option("--raw-at", args.raw, "Pass-through bytes at OFFSET:LEN (no record header); may repeat");
   c->add_option("--png", args.png, "Draw each decoded page into DIR as page-N.png");
   c->callback([] { Run(args); });

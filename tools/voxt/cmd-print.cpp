@@ -130,6 +130,38 @@ std::string Print(const std::string& printerName, const Document& doc, const std
   return out;
 }
 
+// Where the script's pass-through texts (escape 19) landed in the job file,
+// one line each, and the decode options that step over them.
+std::string ReportPassThrough(const Document& doc, const std::string& file) {
+  std::vector<std::string> texts;
+  std::vector<uint32_t> lines;
+  for (const VxScriptPage& page : doc.script.pages)
+    for (const VxScriptStatement& st : page.statements)
+      if (st.kind == VxScriptKind::kEscape && st.choice == kScriptEscapePassThrough) {
+        texts.emplace_back(st.bytes.begin(), st.bytes.end());
+        lines.push_back(st.line);
+      }
+  if (texts.empty()) return "";
+  std::string bytes;
+  if (!ReadHostFile(file, &bytes)) Fail("cannot read the job file " + Printable(file));
+  std::vector<bool> found;
+  const std::vector<decode::RawSegment> raw =
+      decode::LocateRaw(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), texts, &found);
+  std::string options;
+  size_t next = 0;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (!found[i]) {
+      std::printf("raw         line %u: not in the job (the driver refused it)\n", lines[i]);
+      continue;
+    }
+    const decode::RawSegment& seg = raw[next++];
+    std::printf("raw         line %u: %llu bytes at offset %llu\n", lines[i],
+                static_cast<unsigned long long>(seg.length), static_cast<unsigned long long>(seg.offset));
+    options += " --raw-at " + std::to_string(seg.offset) + ":" + std::to_string(seg.length);
+  }
+  return options;
+}
+
 // Prints the document and says what it made; with `png` also draws its pages
 // there. Answers the job file.
 std::string Run(const std::string& printer, const Document& doc, const std::string& name, const std::string& out,
@@ -144,7 +176,8 @@ std::string Run(const std::string& printer, const Document& doc, const std::stri
     std::printf(", %u refused (first at line %u: %s)", r.refused, r.firstLine, ErrorText(r.firstError).c_str());
   std::printf("\n");
   std::printf("job file    %s (%ju bytes)\n", Printable(file).c_str(), static_cast<uintmax_t>(fs::file_size(file)));
-  std::printf("read it     ./voxt decode %s\n", Printable(file).c_str());
+  const std::string raw = ReportPassThrough(doc, file);
+  std::printf("read it     ./voxt decode %s%s\n", Printable(file).c_str(), raw.c_str());
   if (!png.empty()) WritePagePictures(DecodeJobFile(file), png);
   return file;
 }
