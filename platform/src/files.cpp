@@ -247,7 +247,13 @@ namespace {
 // the descriptor is the handle's from here on, or closed on failure.
 HANDLE AddFileHandle(int fd, const std::string& host, const struct stat& st, bool r, bool w, bool d, DWORD access,
                      DWORD share, DWORD flags, bool truncateNow) {
-  auto f = std::make_shared<VxFile>();
+  std::shared_ptr<VxFile> f;
+  try {
+    f = std::make_shared<VxFile>();
+  } catch (...) {
+    close(fd);
+    throw;
+  }
   f->fd = fd;
   f->host = host;
   f->canRead = r;

@@ -259,8 +259,15 @@ int RootFdLocked(const std::string& root) {
       if (fd >= 0) close(fd);
       return -1;
     }
+    std::string name;
+    try {
+      name = root;
+    } catch (...) {
+      close(fd);
+      throw;
+    }
     if (g_root.fd >= 0) close(g_root.fd);
-    g_root.name = root;
+    g_root.name = std::move(name);
     g_root.fd = fd;
     g_root.dev = st.st_dev;
     g_root.ino = st.st_ino;

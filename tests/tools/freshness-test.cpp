@@ -1,6 +1,7 @@
 // The wrapper's freshness check: an entry modified after the stamp anywhere in
 // the tree makes it stale; the build and repository folders never do.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
