@@ -139,7 +139,7 @@ DriverContext* Build(HANDLE printer, HANDLE driverPrinter, uint32_t flags, uint3
     CtxSaveDefaultDevmode(ctx);
   }
   w->creating = 0;
-  w->creatingDriverDir[0] = w->creatingMissingBundle[0] = 0;
+  w->creatingDriverDir[0] = w->creatingMissingBundle[0] = w->creatingMissingName[0] = w->creatingMissingCode[0] = 0;
   return ctx;
 }
 

@@ -158,6 +158,10 @@ struct WorkArea {
   uint32_t creating;
   WCHAR creatingDriverDir[261];   // empty until first asked
   WCHAR creatingMissingBundle[261];
+  // The model's library name and the language code that made that path: the
+  // same two make the same path again, so it is not even built.
+  WCHAR creatingMissingName[261];
+  WCHAR creatingMissingCode[3];
 };
 
 // The compiled printer model: one heap block, the 16,280-byte header followed

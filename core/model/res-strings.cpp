@@ -12,6 +12,7 @@
 #include "core/model/item-find.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/model/language.h"
 #include "core/model/pending-steps.h"
 #include "core/model/predicates.h"
 #include "core/model/res-pending.h"
@@ -213,17 +214,28 @@ const ResDecorationRow* ResGetDecorationTable() { return kRows; }
 HMODULE ResLoadLanguageDll(DriverContext* ctx) {
   if (!ctx) return nullptr;
   if (!ctx->languageLibrary) {
+    // A context being created asks once per path; a missing bundle is asked
+    // for again at every later request. The path is made of the driver folder
+    // (asked once while created), the library name and the language code, so
+    // the same name and code as the missing bundle's are the same miss.
+    WorkArea* w = ctx->work;
+    const bool creating = w && w->creating;
+    const WCHAR* name = creating ? ResGetLanguageDllName(ctx) : nullptr;
+    const WCHAR* code = creating ? ResGetLanguageCode(ctx) : nullptr;
+    if (creating && w->creatingMissingBundle[0] && w->creatingMissingName[0] && name && code &&
+        VxView(name) == VxView(w->creatingMissingName) && VxView(code) == VxView(w->creatingMissingCode))
+      return nullptr;
     WCHAR path[261];
     const WCHAR* p = ResGetLanguageDllPath(ctx);
     if (!p || !VxWideCopy(path, std::size(path), p)) return nullptr;
-    // A context being created asks once per path; a missing bundle is asked
-    // for again at every later request.
-    WorkArea* w = ctx->work;
-    const bool creating = w && w->creating;
     if (creating && VxView(path) == VxView(w->creatingMissingBundle)) return nullptr;
     ctx->languageLibrary = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (!ctx->languageLibrary && creating)
+    if (!ctx->languageLibrary && creating) {
       VxWideCopy(w->creatingMissingBundle, std::size(w->creatingMissingBundle), path);
+      if (!name || !code || !VxWideCopy(w->creatingMissingName, std::size(w->creatingMissingName), name) ||
+          !VxWideCopy(w->creatingMissingCode, std::size(w->creatingMissingCode), code))
+        w->creatingMissingName[0] = 0;
+    }
   }
   return ctx->languageLibrary;
 }

@@ -110,11 +110,15 @@ void IniSetLanguageSectionFromHelp(DriverContext* ctx) {
 // ResGetLanguageDllPath: the model names the library (through the installed
 // model link when there is one); only a plain "name.ext" is taken, since the
 // result is loaded as a library.
+const WCHAR* ResGetLanguageDllName(DriverContext* ctx) {
+  const SettingsModelLink* link = SetFileGetModelLink();
+  return link && link->resDllName ? link->resDllName(ctx) : ModelGetResDllName(ctx);
+}
+
 const WCHAR* ResGetLanguageDllPath(DriverContext* ctx) {
   if (!ctx || !ctx->work) return nullptr;
   WCHAR* out = ctx->work->driverDir;
-  const SettingsModelLink* link = SetFileGetModelLink();
-  const WCHAR* name = link && link->resDllName ? link->resDllName(ctx) : ModelGetResDllName(ctx);
+  const WCHAR* name = ResGetLanguageDllName(ctx);
   if (!PathIsPlainFileName(name)) return nullptr;
   std::u16string_view n(name);
   size_t dot = n.rfind(u'.');

@@ -124,6 +124,9 @@ void IniSetLanguageSectionFromHelp(DriverContext* ctx);
 // its extension set to the interface language (in the driver-folder buffer);
 // null when there is no model name or it is not a plain "name.ext" file name.
 const WCHAR* ResGetLanguageDllPath(DriverContext* ctx);
+// The model's resource library name that path is made from (through the
+// installed model link when there is one); may be null.
+const WCHAR* ResGetLanguageDllName(DriverContext* ctx);
 // 1 when that library is the Japanese one ("..jp.xxx").
 int ResIsJapaneseLanguageDll(DriverContext* ctx);
 

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 
 #include "handles.h"
 #include "platform/files.h"
@@ -48,6 +49,14 @@ bool VxShareAdmit(VxFile* f, bool wantRead, bool wantWrite, bool wantDelete, DWO
 bool VxShareAllowsDelete(dev_t dev, ino_t ino);
 // Whether a live handle refuses readers (the source of a copy).
 bool VxShareAllowsRead(dev_t dev, ino_t ino);
+
+// Opens an existing entry for reading in one system call when its path as
+// spelled names it below the root and nothing on the way (no "..", no link)
+// leads out of the root: the descriptor, and in *host the path VxMapPath would
+// give. -1 otherwise, the last error untouched: the caller then maps the path
+// (case-insensitive matches, links checked one by one) and opens it as usual.
+// `flags` are added to O_RDONLY | O_CLOEXEC | O_NOCTTY.
+int VxOpenBeneathRoot(std::u16string_view winPath, int flags, std::string* host);
 
 // Opens host for reading without blocking on a FIFO or device: -1 with the last
 // error set when it cannot be opened (errno kept) or is not a regular file

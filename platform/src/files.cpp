@@ -241,23 +241,71 @@ bool VxCopyHostFile(const std::string& from, const std::string& to, bool replace
   return true;
 }
 
+namespace {
+
+// The handle of a descriptor just opened and checked (st is the descriptor's);
+// the descriptor is the handle's from here on, or closed on failure.
+HANDLE AddFileHandle(int fd, const std::string& host, const struct stat& st, bool r, bool w, bool d, DWORD access,
+                     DWORD share, DWORD flags, bool truncateNow) {
+  std::shared_ptr<VxFile> f;
+  try {
+    f = std::make_shared<VxFile>();
+  } catch (...) {
+    close(fd);
+    throw;
+  }
+  f->fd = fd;
+  f->host = host;
+  f->canRead = r;
+  f->canWrite = w;
+  f->canWriteAttributes = w || (access & FILE_WRITE_ATTRIBUTES);
+  f->canDelete = d;
+  f->dev = st.st_dev;
+  f->ino = st.st_ino;
+  if (!VxShareAdmit(f.get(), r, w, d, share)) return INVALID_HANDLE_VALUE;
+  if (truncateNow && ftruncate(fd, 0) != 0) {
+    SetLastError(VxErrorFromErrno(errno, host));
+    return INVALID_HANDLE_VALUE;
+  }
+  f->deleteOnClose = flags & FILE_FLAG_DELETE_ON_CLOSE;
+  HANDLE h = VxHandleAdd(f);
+  return h ? h : INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
 HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, void*, DWORD creation, DWORD flags, HANDLE) {
   try {
+    bool r = access & (GENERIC_READ | GENERIC_ALL | FILE_READ_DATA);
+    bool w = access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA);
+    bool d = (access & (DELETE | GENERIC_ALL)) || (flags & FILE_FLAG_DELETE_ON_CLOSE);
+    bool truncating = creation == CREATE_ALWAYS || creation == TRUNCATE_EXISTING;
     std::string host;
+    struct stat st;
+    // An existing file opened to read: one open below the root, when its path
+    // as spelled names it. O_NONBLOCK stays on the descriptor (it changes
+    // nothing for a regular file) and keeps a FIFO put in its place from
+    // blocking the open.
+    if (name && creation == OPEN_EXISTING && !w) {
+      const int fd = VxOpenBeneathRoot(name, O_NONBLOCK, &host);
+      if (fd >= 0) {
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+          HANDLE h = AddFileHandle(fd, host, st, r, w, d, access, share, flags, false);
+          if (h != INVALID_HANDLE_VALUE) SetLastError(ERROR_SUCCESS);
+          return h;
+        }
+        close(fd);  // a folder or a device: the general path decides
+      }
+    }
     if (!VxMapArg(name, &host)) return INVALID_HANDLE_VALUE;
     if (creation < CREATE_NEW || creation > TRUNCATE_EXISTING) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return INVALID_HANDLE_VALUE;
     }
-    bool r = access & (GENERIC_READ | GENERIC_ALL | FILE_READ_DATA);
-    bool w = access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA);
-    bool d = (access & (DELETE | GENERIC_ALL)) || (flags & FILE_FLAG_DELETE_ON_CLOSE);
-    bool truncating = creation == CREATE_ALWAYS || creation == TRUNCATE_EXISTING;
     if (creation == TRUNCATE_EXISTING && !w) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return INVALID_HANDLE_VALUE;
     }
-    struct stat st;
     bool existed = stat(host.c_str(), &st) == 0;
     int oflags = O_CLOEXEC;
     if (existed) {
@@ -311,23 +359,9 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, void*, DWORD creatio
     }
     // Only the status flags change (the access mode and creation flags are ignored).
     fcntl(fd, F_SETFL, oflags & ~O_NONBLOCK);
-    auto f = std::make_shared<VxFile>();
-    f->fd = fd;
-    f->host = host;
-    f->canRead = r;
-    f->canWrite = w;
-    f->canWriteAttributes = w || (access & FILE_WRITE_ATTRIBUTES);
-    f->canDelete = d;
-    f->dev = st.st_dev;  // st is the open descriptor's, from the type check above
-    f->ino = st.st_ino;
-    if (!VxShareAdmit(f.get(), r, w, d, share)) return INVALID_HANDLE_VALUE;
-    if (existed && truncating && ftruncate(fd, 0) != 0) {
-      SetLastError(VxErrorFromErrno(errno, host));
-      return INVALID_HANDLE_VALUE;
-    }
-    f->deleteOnClose = flags & FILE_FLAG_DELETE_ON_CLOSE;
-    HANDLE h = VxHandleAdd(f);
-    if (!h) return INVALID_HANDLE_VALUE;
+    // st is the open descriptor's, from the type check above.
+    HANDLE h = AddFileHandle(fd, host, st, r, w, d, access, share, flags, existed && truncating);
+    if (h == INVALID_HANDLE_VALUE) return h;
     SetLastError(existed && (creation == CREATE_ALWAYS || creation == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
                                                                                   : ERROR_SUCCESS);
     return h;

@@ -36,6 +36,10 @@ struct Memory {
   uint64_t changes = 0;
   std::string root;
   std::unordered_map<std::u16string, Found> names;
+  // Folders looked at in batch `foldersBatch` while this process changed
+  // nothing: one look per folder serves every kept miss under it.
+  uint64_t foldersBatch = 0, foldersChanges = 0;
+  std::unordered_map<std::string, struct stat> folders;
 };
 std::mutex g_lock;
 Memory* g_memory = nullptr;
@@ -76,6 +80,7 @@ bool VxLookupRecall(VxLookupKind kind, std::u16string_view name, std::string* ho
   const std::string root = VxGetRoot();
   if (g_memory->root != root) {
     g_memory->names.clear();
+    g_memory->folders.clear();
     return false;
   }
   // Within a batch, what was found or checked in it holds until this process
@@ -87,8 +92,21 @@ bool VxLookupRecall(VxLookupKind kind, std::u16string_view name, std::string* ho
   if (it == g_memory->names.end()) return false;
   Found& f = it->second;
   if (!unchanged || f.checkedIn != g_memory->batch) {
+    if (unchanged && (g_memory->foldersBatch != g_memory->batch || g_memory->foldersChanges != g_memory->changes)) {
+      g_memory->folders.clear();
+      g_memory->foldersBatch = g_memory->batch;
+      g_memory->foldersChanges = g_memory->changes;
+    }
     struct stat st;
-    if (!f.kept || stat(f.folder.c_str(), &st) != 0 || !VxSameEntry(st, f.folderStat)) {
+    const auto seen = unchanged && f.kept ? g_memory->folders.find(f.folder) : g_memory->folders.end();
+    bool same = false;
+    if (seen != g_memory->folders.end()) {
+      same = VxSameEntry(seen->second, f.folderStat);
+    } else if (f.kept && stat(f.folder.c_str(), &st) == 0) {
+      same = VxSameEntry(st, f.folderStat);
+      if (unchanged) g_memory->folders.insert_or_assign(f.folder, st);
+    }
+    if (!same) {
       g_memory->names.erase(it);
       return false;
     }
@@ -114,6 +132,7 @@ void VxLookupRemember(VxLookupKind kind, std::u16string_view name, const std::st
   if (!f.kept && g_memory->depth == 0) return;
   if (g_memory->root != root) {
     g_memory->names.clear();
+    g_memory->folders.clear();
     g_memory->root = root;
   }
   if (g_memory->changes != changes) {

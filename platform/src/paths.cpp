@@ -7,6 +7,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,34 +104,29 @@ bool Under(const std::string& path, const std::string& base) {
                           (base == "/" || path[base.size()] == '/'));
 }
 
-}  // namespace
-
-static bool VxMapPathUnguarded(std::u16string_view p, std::string* out) {
-  if (!out) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return false;
-  }
-  out->clear();
-  if (p.empty()) return Fail(ERROR_INVALID_NAME, out);
-  if (p.size() >= MAX_PATH) return Fail(ERROR_FILENAME_EXCED_RANGE, out);
+// The lexical part of the mapping: the head ("/c", "/unc") and the components
+// after it with "." and ".." resolved. ERROR_SUCCESS or the error to report.
+DWORD SplitPath(std::u16string_view p, std::string* head, std::vector<std::u16string>* components) {
+  if (p.empty()) return ERROR_INVALID_NAME;
+  if (p.size() >= MAX_PATH) return ERROR_FILENAME_EXCED_RANGE;
 
   // The head: a drive letter or \\server\share; anything else is relative or a device.
-  std::string host;
-  std::vector<std::u16string> parts;  // components after the head, lexically resolved
+  std::string& host = *head;
+  std::vector<std::u16string>& parts = *components;  // lexically resolved
   size_t pos = 0;
   size_t headParts = 0;  // leading entries of parts that ".." may not remove
   if (p.size() >= 2 && p[1] == u':' && ((p[0] >= u'A' && p[0] <= u'Z') || (p[0] >= u'a' && p[0] <= u'z'))) {
-    if (p.size() < 3 || !IsSep(p[2])) return Fail(ERROR_INVALID_NAME, out);
+    if (p.size() < 3 || !IsSep(p[2])) return ERROR_INVALID_NAME;
     host = "/" + std::string(1, static_cast<char>(VxWideLower(p[0])));
     pos = 3;
   } else if (p.size() >= 2 && IsSep(p[0]) && IsSep(p[1])) {
     if (p.size() >= 3 && (p[2] == u'?' || p[2] == u'.') && (p.size() == 3 || IsSep(p[3])))
-      return Fail(ERROR_INVALID_NAME, out);
+      return ERROR_INVALID_NAME;
     host = "/unc";
     pos = 2;
     headParts = 2;
   } else {
-    return Fail(ERROR_INVALID_NAME, out);
+    return ERROR_INVALID_NAME;
   }
 
   while (pos <= p.size()) {
@@ -138,23 +135,37 @@ static bool VxMapPathUnguarded(std::u16string_view p, std::string* out) {
     std::u16string_view part = p.substr(pos, end - pos);
     pos = end + 1;
     for (char16_t c : part) {
-      if (BadChar(c)) return Fail(ERROR_INVALID_NAME, out);
+      if (BadChar(c)) return ERROR_INVALID_NAME;
     }
     if (parts.size() < headParts) {
       // Server and share: real names, never empty, "." or "..".
-      if (part.empty() || part == u"." || part == u"..") return Fail(ERROR_INVALID_NAME, out);
+      if (part.empty() || part == u"." || part == u"..") return ERROR_INVALID_NAME;
       parts.emplace_back(part);
       continue;
     }
     if (part.empty() || part == u".") continue;
     if (part == u"..") {
-      if (parts.size() <= headParts) return Fail(ERROR_ACCESS_DENIED, out);
+      if (parts.size() <= headParts) return ERROR_ACCESS_DENIED;
       parts.pop_back();
       continue;
     }
     parts.emplace_back(part);
   }
-  if (parts.size() < headParts) return Fail(ERROR_INVALID_NAME, out);
+  if (parts.size() < headParts) return ERROR_INVALID_NAME;
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+static bool VxMapPathUnguarded(std::u16string_view p, std::string* out) {
+  if (!out) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  out->clear();
+  std::string host;
+  std::vector<std::u16string> parts;
+  if (const DWORD err = SplitPath(p, &host, &parts); err != ERROR_SUCCESS) return Fail(err, out);
 
   // Match existing components without regard to case; once one is missing the
   // rest keep the requested spelling.
@@ -219,6 +230,83 @@ static bool VxMapPathUnguarded(std::u16string_view p, std::string* out) {
 
 bool VxMapPath(std::u16string_view p, std::string* out) {
   return VxNoThrow<bool>(false, [&] { return VxMapPathUnguarded(p, out); });
+}
+
+namespace {
+
+// The root folder kept open for opens below it. The root is looked at again
+// (one stat) on each use outside a lookup batch and once within one; another
+// folder in its place is opened anew. Guarded by g_rootLock, held across the
+// open that uses the descriptor.
+std::mutex g_rootLock;
+struct KeptRoot {
+  std::string name;
+  int fd = -1;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  uint64_t checkedInBatch = 0;
+} g_root;
+
+int RootFdLocked(const std::string& root) {
+  const uint64_t batch = VxLookupBatchNow();
+  if (g_root.fd >= 0 && g_root.name == root && batch && batch == g_root.checkedInBatch) return g_root.fd;
+  struct stat st;
+  if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
+  if (g_root.fd < 0 || g_root.name != root || g_root.dev != st.st_dev || g_root.ino != st.st_ino) {
+    const int fd = open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat opened;
+    if (fd < 0 || fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+      if (fd >= 0) close(fd);
+      return -1;
+    }
+    std::string name;
+    try {
+      name = root;
+    } catch (...) {
+      close(fd);
+      throw;
+    }
+    if (g_root.fd >= 0) close(g_root.fd);
+    g_root.name = std::move(name);
+    g_root.fd = fd;
+    g_root.dev = st.st_dev;
+    g_root.ino = st.st_ino;
+  }
+  g_root.checkedInBatch = batch;
+  return g_root.fd;
+}
+
+int OpenBeneathRootUnguarded(std::u16string_view p, int flags, std::string* host) {
+  std::string head;
+  std::vector<std::u16string> parts;
+  if (SplitPath(p, &head, &parts) != ERROR_SUCCESS) return -1;
+  std::string rel = head.substr(1);
+  for (const auto& part : parts) rel += "/" + VxWideToUtf8(part);
+  const std::string root = VxGetRoot();
+  open_how how{};
+  how.flags = static_cast<uint64_t>(O_RDONLY | O_CLOEXEC | O_NOCTTY | flags);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  std::lock_guard<std::mutex> lock(g_rootLock);
+  const int rootFd = RootFdLocked(root);
+  if (rootFd < 0) return -1;
+  const int fd = static_cast<int>(syscall(SYS_openat2, rootFd, rel.c_str(), &how, sizeof how));
+  if (fd < 0) return -1;
+  try {
+    *host = root + "/" + rel;
+  } catch (...) {
+    close(fd);
+    throw;
+  }
+  return fd;
+}
+
+}  // namespace
+
+int VxOpenBeneathRoot(std::u16string_view winPath, int flags, std::string* host) {
+  const DWORD saved = GetLastError();
+  const int fd = VxNoThrow<int>(-1, [&] { return OpenBeneathRootUnguarded(winPath, flags, host); });
+  if (fd < 0) SetLastError(saved);
+  return fd;
 }
 
 static bool VxMapPathAUnguarded(const char* winPath, std::string* out) {

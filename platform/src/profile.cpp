@@ -401,6 +401,11 @@ class FolderLock {
 // Loads, edits and, when the edit changed something, saves under the folder lock.
 bool Modify(LPCWSTR file, const std::function<bool(Ini&)>& edit) {
   std::string host;
+  bool missing = false;
+  // A file this batch already found missing under a missing folder stays
+  // unwritable without mapping its name again; any other is mapped anew.
+  if (file && VxLookupRecall(VxLookupKind::Profile, file, &host, &missing) && missing && !VxParentExists(host))
+    return Fail(ERROR_PATH_NOT_FOUND);
   if (!VxProfilePath(file, &host)) return false;
   if (!VxParentExists(host)) return Fail(ERROR_PATH_NOT_FOUND);
   FolderLock lock(host);

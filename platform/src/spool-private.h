@@ -43,8 +43,44 @@ struct DriverRow {
   DWORD version = 3;
 };
 
+// One row lookup kept for the read batch's read it was made under, so that
+// the lookups of one context's creation ask the database once: answered from
+// memory while VxStoreBatchRead() stays the number it was kept under (a
+// write, the batch's end or another root changes it). Guarded by the store's
+// lock; never used inside a transaction, where that number is 0.
+template <class Row>
+class BatchKeptRow {
+ public:
+  // Whether the kept answer for key stands; *found, and *out when found, set.
+  bool Recall(const std::string& key, Row* out, bool* found) const {
+    const uint64_t open = VxStoreBatchRead();
+    if (!open || open != read_ || key != key_) return false;
+    *found = found_;
+    if (found_) *out = row_;
+    return true;
+  }
+  // Keeps what one statement found, when it ran under a batch's read. May throw
+  // std::bad_alloc (the kept answer is then dropped).
+  void Keep(const std::string& key, const Row* row) {
+    read_ = 0;
+    const uint64_t open = VxStoreBatchRead();
+    if (!open) return;
+    key_ = key;
+    found_ = row != nullptr;
+    if (row) row_ = *row;
+    read_ = open;
+  }
+
+ private:
+  uint64_t read_ = 0;
+  std::string key_;
+  bool found_ = false;
+  Row row_;
+};
+
 // The printer object of a handle; null with ERROR_INVALID_HANDLE.
 std::shared_ptr<PrinterObject> GetHandle(HANDLE h);
+// LoadPrinter and FindDriver answer from the batch's kept row while it stands.
 bool LoadPrinter(sqlite3* db, int64_t id, PrinterRow* out);
 bool FindPrinter(sqlite3* db, std::u16string_view name, PrinterRow* out);
 // The driver by name for an environment (null: the default one).

@@ -132,11 +132,18 @@ std::u16string DriverFilePath(const DriverRow& d, const std::u16string& file) {
 }
 
 bool FindDriver(sqlite3* db, std::u16string_view name, LPCWSTR environment, DriverRow* out) {
+  static BatchKeptRow<DriverRow> kept;
+  std::lock_guard<std::recursive_mutex> lock(VxStoreMutex());
+  const std::string fold = VxStoreFold(name), envFold = VxStoreFold(EnvironmentName(environment));
+  const std::string key = fold + '\0' + envFold;
+  bool found = false;
+  if (kept.Recall(key, out, &found)) return found;
   VxStmt st(db, (std::string(kDriverColumns) + "WHERE fold = ? AND env_fold = ?").c_str());
-  st.Bind(VxStoreFold(name)).Bind(VxStoreFold(EnvironmentName(environment)));
-  if (!st.Row()) return false;
-  ReadDriver(st, out);
-  return true;
+  st.Bind(fold).Bind(envFold);
+  found = st.Row();
+  if (found) ReadDriver(st, out);
+  if (st.ok() && !st.failed()) kept.Keep(key, found ? out : nullptr);
+  return found;
 }
 
 }  // namespace vxspool

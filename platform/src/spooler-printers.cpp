@@ -183,11 +183,17 @@ bool ValidPrinterName(std::u16string_view name) {
 std::shared_ptr<PrinterObject> GetHandle(HANDLE h) { return VxHandleGetAs<PrinterObject>(h, VxKind::Printer); }
 
 bool LoadPrinter(sqlite3* db, int64_t id, PrinterRow* out) {
+  static BatchKeptRow<PrinterRow> kept;
+  std::lock_guard<std::recursive_mutex> lock(VxStoreMutex());
+  const std::string key = std::to_string(id);
+  bool found = false;
+  if (kept.Recall(key, out, &found)) return found;
   VxStmt st(db, (std::string(kPrinterColumns) + "WHERE id = ?").c_str());
   st.Bind(id);
-  if (!st.Row()) return false;
-  ReadRow(st, out);
-  return true;
+  found = st.Row();
+  if (found) ReadRow(st, out);
+  if (st.ok() && !st.failed()) kept.Keep(key, found ? out : nullptr);
+  return found;
 }
 
 bool FindPrinter(sqlite3* db, std::u16string_view name, PrinterRow* out) {

@@ -10,6 +10,7 @@
 
 #include "platform/base.h"
 #include "platform/spooler.h"
+#include "sys-internal.h"
 
 namespace {
 
@@ -219,7 +220,16 @@ const VxStandardForm kVxStandardForms[] = {
 };
 const size_t kVxStandardFormCount = sizeof(kVxStandardForms) / sizeof(kVxStandardForms[0]);
 
-std::string VxStoreFold(std::u16string_view name) { return VxWideToUtf8(VxWideToLower(name)); }
+std::string VxStoreFold(std::u16string_view name) {
+  // Names are nearly always ASCII: folded byte by byte, the same as the general form.
+  std::string out(name.size(), '\0');
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char16_t c = name[i];
+    if (c >= 0x80) return VxWideToUtf8(VxWideToLower(name));
+    out[i] = static_cast<char>(c >= u'A' && c <= u'Z' ? c + 32 : c);
+  }
+  return out;
+}
 
 std::recursive_mutex& VxStoreMutex() {
   static std::recursive_mutex m;
@@ -441,7 +451,7 @@ VxStoreReadBatch::~VxStoreReadBatch() {
   try {
     std::lock_guard<std::recursive_mutex> lock(VxStoreMutex());
     // A connection closed meanwhile (root changed, fork) took its count with it.
-    if (generation_ != g_generation + 1 || !g_conn.db || g_conn.pid != getpid()) return;
+    if (generation_ != g_generation + 1 || !g_conn.db || g_conn.pid != VxProcessId()) return;
     if (--g_conn.readBatches == 0) EndBatchRead(g_conn.db);
   } catch (...) {
   }

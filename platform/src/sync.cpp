@@ -104,6 +104,32 @@ void DeleteCriticalSection(LPCRITICAL_SECTION cs) {
 
 namespace {
 
+std::atomic<pid_t> g_processId{0};
+thread_local pid_t t_systemThreadId = 0;
+// The child of a fork runs on the forking thread alone, with new ids.
+[[maybe_unused]] const int g_idsAtFork = pthread_atfork(nullptr, nullptr, [] {
+  g_processId.store(0);
+  t_systemThreadId = 0;
+});
+
+}  // namespace
+
+pid_t VxProcessId() {
+  pid_t pid = g_processId.load(std::memory_order_relaxed);
+  if (pid == 0) {
+    pid = getpid();
+    g_processId.store(pid, std::memory_order_relaxed);
+  }
+  return pid;
+}
+
+pid_t VxThreadId() {
+  if (t_systemThreadId == 0) t_systemThreadId = gettid();
+  return t_systemThreadId;
+}
+
+namespace {
+
 // ---- named objects
 
 using Clock = std::chrono::steady_clock;
@@ -111,7 +137,7 @@ using Clock = std::chrono::steady_clock;
 struct Mutant {
   std::string key;   // namespace and name; empty for an unnamed mutex
   std::string path;  // lock file; empty for an unnamed mutex
-  pid_t pid = getpid();
+  pid_t pid = VxProcessId();
   std::mutex mu;
   std::condition_variable cv;
   pid_t owner = 0;
@@ -128,7 +154,7 @@ struct MutexObject : VxObject {
 };
 
 struct EventState {
-  pid_t pid = getpid();
+  pid_t pid = VxProcessId();
   std::mutex mu;
   std::condition_variable cv;
   bool manual = false;
@@ -270,7 +296,7 @@ bool HeldElsewhere(int fd) {
 }
 
 DWORD Acquire(Mutant& m, DWORD ms) {
-  pid_t me = gettid();
+  pid_t me = VxThreadId();
   auto deadline = Clock::now() + std::chrono::milliseconds(ms == INFINITE ? 0 : ms);
   std::unique_lock<std::mutex> lk(m.mu);
   if (m.owner == me) {
@@ -324,13 +350,13 @@ std::shared_ptr<Mutant> LiveMutant(const std::string& key) {
   auto it = g_mutants.find(key);
   if (it == g_mutants.end()) return nullptr;
   auto m = it->second.lock();
-  return m && m->pid == getpid() ? m : nullptr;
+  return m && m->pid == VxProcessId() ? m : nullptr;
 }
 
 std::shared_ptr<Mutant> MutantOf(HANDLE h) {
   auto obj = VxHandleGetAs<MutexObject>(h, VxKind::Mutex);
   if (!obj) return nullptr;
-  if (obj->mutant->pid != getpid()) {  // inherited over fork: the parent's object
+  if (obj->mutant->pid != VxProcessId()) {  // inherited over fork: the parent's object
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
@@ -411,7 +437,7 @@ BOOL ReleaseMutex(HANDLE mutex) {
   auto m = MutantOf(mutex);
   if (!m) return FALSE;
   std::lock_guard<std::mutex> lk(m->mu);
-  if (m->owner != gettid() || m->count == 0) {
+  if (m->owner != VxThreadId() || m->count == 0) {
     SetLastError(ERROR_NOT_OWNER);
     return FALSE;
   }
@@ -432,7 +458,7 @@ static HANDLE CreateEventWUnguarded(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOO
     std::lock_guard<std::mutex> lock(g_registry);
     auto it = g_events.find(pn.key);
     if (it != g_events.end()) e = it->second.lock();
-    if (e && e->pid != getpid()) e.reset();
+    if (e && e->pid != VxProcessId()) e.reset();
     existed = e != nullptr;
     if (!e) {
       e = std::make_shared<EventState>();
@@ -459,7 +485,7 @@ namespace {
 std::shared_ptr<EventState> EventOf(HANDLE h) {
   auto obj = VxHandleGetAs<EventObject>(h, VxKind::Event);
   if (!obj) return nullptr;
-  if (obj->state->pid != getpid()) {
+  if (obj->state->pid != VxProcessId()) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }

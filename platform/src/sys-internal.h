@@ -1,6 +1,8 @@
 // Private links between the system-service files of the platform layer.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "platform/base.h"
@@ -20,6 +22,11 @@ bool VxMakeDirs(const std::string& dir, unsigned mode);
 int VxMultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int cbSrc, LPWSTR dst, int cchDst);
 int VxWideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int cchSrc, LPSTR dst, int cbDst, LPCSTR defaultChar,
                           LPBOOL usedDefaultChar);
+
+// The process's id and the calling thread's, each asked of the system once
+// (and again in the child of a fork): both are asked at every lock and release.
+pid_t VxProcessId();
+pid_t VxThreadId();
 
 // Runs fn and turns an exception (std::bad_alloc from a string or container)
 // into ERROR_NOT_ENOUGH_MEMORY and the answer `failed`: no exception leaves the

@@ -362,6 +362,41 @@ TEST_F(FilesTest, ExpandsTheSystemVariables) {
   EXPECT_EQ(std::u16string(ud), u"C:\\Users\\" + user + u"\\AppData\\Roaming|" + user);
 }
 
+// Opening to read follows links that stay inside the root, relative or
+// absolute, and finds names in another case; a link out of the root, by a
+// path or by climbing, is refused as the mapping refuses it.
+TEST_F(FilesTest, OpeningToReadFollowsOnlyLinksInsideTheRoot) {
+  Put("a.txt", "inside");
+  ASSERT_EQ(symlink("a.txt", Host("rel").c_str()), 0);
+  ASSERT_EQ(symlink(Host("a.txt").c_str(), Host("abs").c_str()), 0);
+  ASSERT_EQ(symlink("/etc", Host("out").c_str()), 0);
+  ASSERT_EQ(symlink("../../../../../../../../../../etc/passwd", Host("climb").c_str()), 0);
+  struct Case {
+    const char16_t* path;
+    bool opens;
+  } cases[] = {
+      {u"C:\\Work\\a.txt", true}, {u"C:\\WORK\\A.TXT", true},        {u"C:\\Work\\rel", true},
+      {u"C:\\Work\\abs", true},   {u"C:\\Work\\out\\passwd", false}, {u"C:\\Work\\climb", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(VxWideToUtf8(c.path));
+    SetLastError(0);
+    HANDLE h = CreateFileW(c.path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (!c.opens) {
+      EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+      continue;
+    }
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    char buf[16] = {};
+    DWORD got = 0;
+    EXPECT_TRUE(ReadFile(h, buf, sizeof buf, &got, nullptr));
+    EXPECT_EQ(std::string(buf, got), "inside");
+    CloseHandle(h);
+  }
+}
+
 // A FIFO planted where a file is expected is refused at once, never waited on:
 // a reader of an ini file, a file open and a copy would otherwise block forever.
 TEST_F(FilesTest, AFifoIsRefusedWithoutBlocking) {

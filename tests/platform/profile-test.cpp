@@ -130,6 +130,18 @@ TEST_F(ProfileTest, KeptReadsAndRememberedLookupsStillSeeChanges) {
     missingThenMadeElsewhere("c.ini", u"C:\\Windows\\c.ini");
   }
   EXPECT_EQ(Get(u"s", u"k", u"none", u"C:\\Windows\\c.ini"), u"there") << "seen once the batch ended";
+
+  // A write into a folder the batch found missing works once the folder is made.
+  {
+    VxLookupBatch batch;
+    const char16_t* deep = u"C:\\Windows\\Later\\d.ini";
+    EXPECT_EQ(Get(u"s", u"k", u"none", deep), u"none");
+    EXPECT_FALSE(WritePrivateProfileStringW(u"s", u"k", u"v", deep));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    ASSERT_EQ(mkdir(Host("Later").c_str(), 0755), 0);  // another program
+    EXPECT_TRUE(WritePrivateProfileStringW(u"s", u"k", u"v", deep));
+    EXPECT_EQ(Get(u"s", u"k", nullptr, deep), u"v");
+  }
 }
 
 TEST_F(ProfileTest, ListsAreDoubleTerminatedAndCutAsDocumented) {

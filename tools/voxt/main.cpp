@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command.h"
+#include "freshness.h"
 #include "platform/base.h"
 
 namespace voxt {
@@ -67,6 +68,7 @@ void RunDemo() {
 using voxt::OneLine;
 
 int main(int argc, char** argv) {
+  voxt::RunWrapperAgainWhenStale(argc, argv);
   CLI::App app{"voxt: the VOXT printer driver's command"};
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string("voxt ") + VOXT_VERSION);

@@ -317,6 +317,53 @@ TEST_F(Spooler, AReadBatchReadsOneStateAndStillWrites) {
   ClosePrinter(h);
 }
 
+// The printer's row and its driver's are read once per batch read as well:
+// another process's change waits for the batch's end, the batch's own write
+// (a change, the printer deleted) is seen at once.
+TEST_F(Spooler, PrinterAndDriverRowsFollowTheBatchRead) {
+  HANDLE h = Open(PRINTER_ALL_ACCESS);
+  ASSERT_NE(h, nullptr);
+  std::vector<BYTE> buf(4096);
+  auto comment = [&]() -> std::u16string {
+    DWORD need = 0;
+    if (!GetPrinterW(h, 2, buf.data(), static_cast<DWORD>(buf.size()), &need)) return u"(none)";
+    const auto p2 = At<PRINTER_INFO_2W>(buf.data());
+    return p2.pComment ? p2.pComment : u"";
+  };
+  auto setComment = [&](HANDLE p, const char16_t* text) {
+    DWORD need = 0;
+    if (!GetPrinterW(p, 2, buf.data(), static_cast<DWORD>(buf.size()), &need)) return false;
+    auto p2 = At<PRINTER_INFO_2W>(buf.data());
+    p2.pComment = const_cast<LPWSTR>(text);
+    return SetPrinterW(p, 2, reinterpret_cast<LPBYTE>(&p2), 0) != FALSE;
+  };
+  auto driverKnown = [&] {
+    DWORD need = 0;
+    return GetPrinterDriverW(h, nullptr, 3, buf.data(), static_cast<DWORD>(buf.size()), &need) != FALSE;
+  };
+  ASSERT_TRUE(setComment(h, u"one"));
+  {
+    VxStoreReadBatch batch;
+    EXPECT_EQ(comment(), u"one");
+    EXPECT_TRUE(driverKnown());
+    pid_t pid = fork();
+    if (pid == 0) {
+      HANDLE mine = Open(PRINTER_ALL_ACCESS);
+      _exit(mine && setComment(mine, u"two") ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(comment(), u"one");
+    ASSERT_TRUE(setComment(h, u"three"));
+    EXPECT_EQ(comment(), u"three");
+    ASSERT_TRUE(DeletePrinter(h));
+    EXPECT_EQ(comment(), u"(none)");
+    EXPECT_FALSE(driverKnown());
+  }
+  ClosePrinter(h);
+}
+
 TEST_F(Spooler, SetPrinterKeepsAttributesAndDeleteRemovesData) {
   HANDLE h = Open(PRINTER_ALL_ACCESS);
   ASSERT_NE(h, nullptr);
