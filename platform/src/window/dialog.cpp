@@ -249,7 +249,7 @@ bool VxDialogTemplateDecode(const BYTE* data, size_t size, VxDialogTemplate* out
       c.text = r.Str();
       t.controls.push_back(std::move(c));
     }
-    if (!r.ok) return false;
+    if (!r.ok || r.left != 0) return false;  // nothing may follow the last control
     *out = std::move(t);
     return true;
   } catch (...) {

@@ -170,6 +170,8 @@ TEST(DialogTemplate, RoundTripsAndRefusesEveryCut) {
     EXPECT_FALSE(VxDialogTemplateDecode(cut.empty() ? nullptr : cut.data(), n, &back)) << n;
     EXPECT_TRUE(back.controls.empty());
   }
+  bytes.push_back(0);  // a byte after the last control
+  EXPECT_FALSE(VxDialogTemplateDecode(bytes.data(), bytes.size(), &back));
   VxDialogTemplate far = t;
   far.controls[1].x = 40000;  // past the 16-bit field
   EXPECT_FALSE(VxDialogTemplateEncode(far, &bytes));
