@@ -291,7 +291,10 @@ HWND VxCreateDialogFromTemplate(const VxDialogTemplate& tmpl, UINT dialogId, HWN
 }
 
 INT_PTR VxDialogBoxFromTemplate(const VxDialogTemplate& tmpl, UINT dialogId, HWND parent, DLGPROC proc, LPARAM param) {
-  HWND owner = parent && !(tmpl.style & WS_CHILD) ? parent : nullptr;
+  // The owner waits while the modal is up: the top window of the given parent.
+  HWND owner = nullptr;
+  if (!(tmpl.style & WS_CHILD))
+    for (HWND up = parent; up && IsWindow(up); up = GetParent(up)) owner = up;
   bool ownerWasEnabled = owner && IsWindowEnabled(owner);
   if (ownerWasEnabled) EnableWindow(owner, FALSE);
   HWND dialog = Create(tmpl, dialogId, parent, proc, param, true);
