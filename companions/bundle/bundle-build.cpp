@@ -1,12 +1,17 @@
 // voxt-bundle SOURCE OUTPUT: builds a language resource bundle from its source.
 //
 // The source is UTF-8 text in sections; lines starting with '#' and blank lines
-// are skipped. The only section so far is "[strings]": each line is a string
-// number (1 to 65535), blanks, then the text up to the end of the line. In the
-// text "\n" is a line break, "\t" a tab, "\s" a space (for leading or trailing
-// blanks) and "\\" a backslash. Later sections (dialog templates, pictures)
-// get their own names; an unknown section is an error, so nothing is dropped
-// unseen.
+// are skipped. "[strings]": each line is a string number (1 to 65535), blanks,
+// then the text up to the end of the line. In the text "\n" is a line break,
+// "\t" a tab, "\s" a space (for leading or trailing blanks) and "\\" a
+// backslash. "[dialogs]": dialog templates (platform/window.h), each a line
+//   dialog ID STYLE EXSTYLE X Y WIDTH HEIGHT caption
+// followed by its controls, in tab order,
+//   control ID CLASS STYLE EXSTYLE X Y WIDTH HEIGHT text
+// where styles are numbers (0x... for hexadecimal), places are pixels and the
+// caption and text run to the end of the line with the escapes above. Later
+// sections (pictures) get their own names; an unknown section is an error, so
+// nothing is dropped unseen.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -15,6 +20,7 @@
 
 #include "platform/base.h"
 #include "platform/resources.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -56,8 +62,55 @@ std::vector<BYTE> Utf16(const std::string& utf8, size_t line) {
   return bytes;
 }
 
+struct Dialog {
+  uint32_t id;
+  VxDialogTemplate tmpl;
+};
+
+// One line of the [dialogs] section: a dialog, or a control of the last one.
+void DialogLine(const std::string& text, size_t line, std::vector<Dialog>* dialogs) {
+  std::istringstream in(text);
+  std::string kind, id, cls, style, exStyle;
+  int x = 0, y = 0, cx = 0, cy = 0;
+  in >> kind >> id;
+  bool control = kind == "control";
+  if (!control && kind != "dialog") Fail(line, "a dialog line opens with \"dialog\" or \"control\"");
+  if (control) in >> cls;
+  in >> style >> exStyle >> x >> y >> cx >> cy;
+  if (!in) Fail(line, "expected " + kind + (control ? " ID CLASS" : " ID") + " STYLE EXSTYLE X Y WIDTH HEIGHT");
+  auto number = [&](const std::string& s, uint32_t max) {
+    size_t used = 0;
+    unsigned long v = 0;
+    try {
+      v = std::stoul(s, &used, 0);
+    } catch (...) {
+      used = 0;
+    }
+    if (used != s.size() || v > max || s[0] == '-') Fail(line, "\"" + s + "\" is not a number up to " + std::to_string(max));
+    return static_cast<uint32_t>(v);
+  };
+  std::string rest;
+  std::getline(in, rest);
+  size_t from = rest.find_first_not_of(" \t");
+  std::u16string words = VxUtf8ToWide(Unescape(from == std::string::npos ? "" : rest.substr(from), line));
+  if (!control) {
+    Dialog d{number(id, 0xFFFF), {}};
+    if (d.id == 0) Fail(line, "a dialog number from 1 to 65535 is needed");
+    for (const Dialog& other : *dialogs)
+      if (other.id == d.id) Fail(line, "dialog " + id + " twice");
+    d.tmpl = VxDialogTemplate{words, number(style, 0xFFFFFFFF), number(exStyle, 0xFFFFFFFF), x, y, cx, cy, {}};
+    dialogs->push_back(std::move(d));
+    return;
+  }
+  if (dialogs->empty()) Fail(line, "a control before the first dialog");
+  VxControlTemplate c{VxUtf8ToWide(cls), words, number(style, 0xFFFFFFFF), number(exStyle, 0xFFFFFFFF), x, y, cx, cy,
+                      number(id, 0xFFFF)};
+  dialogs->back().tmpl.controls.push_back(std::move(c));
+}
+
 std::vector<VxBundleItem> Parse(std::istream& in) {
   std::vector<VxBundleItem> items;
+  std::vector<Dialog> dialogs;
   std::string section, text;
   size_t line = 0;
   while (std::getline(in, text)) {
@@ -67,10 +120,14 @@ std::vector<VxBundleItem> Parse(std::istream& in) {
     if (start == std::string::npos || text[start] == '#') continue;
     if (text[start] == '[') {
       section = text.substr(start);
-      if (section != "[strings]") Fail(line, "unknown section " + section);
+      if (section != "[strings]" && section != "[dialogs]") Fail(line, "unknown section " + section);
       continue;
     }
     if (section.empty()) Fail(line, "a resource before the first section");
+    if (section == "[dialogs]") {
+      DialogLine(text.substr(start), line, &dialogs);
+      continue;
+    }
     size_t end = text.find_first_not_of("0123456789", start);
     std::string digits = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (digits.empty() || digits.size() > 5 || std::stoul(digits) == 0 || std::stoul(digits) > 0xFFFF)
@@ -79,6 +136,12 @@ std::vector<VxBundleItem> Parse(std::istream& in) {
     size_t from = end == std::string::npos ? text.size() : text.find_first_not_of(" \t", end);
     std::string body = from == std::string::npos ? "" : text.substr(from);
     items.push_back({kResString, static_cast<uint32_t>(std::stoul(digits)), Utf16(Unescape(body, line), line)});
+  }
+  for (const Dialog& d : dialogs) {
+    std::vector<BYTE> bytes;
+    if (!VxDialogTemplateEncode(d.tmpl, &bytes))
+      throw Failure{"dialog " + std::to_string(d.id) + ": a place or text does not fit its field"};
+    items.push_back({kResDialog, d.id, std::move(bytes)});
   }
   return items;
 }

@@ -13,9 +13,11 @@
 //   data     what each type holds:
 //            kResString  the text as UTF-16LE code units, no terminator, at an
 //                        even offset
-//            others      reserved for their own readers (dialog templates,
-//                        bitmaps, cursors, icons); a bundle may carry any type,
-//                        and readers skip the types they do not know
+//            kResDialog  a dialog template, laid out as platform/window.h
+//                        describes
+//            others      reserved for their own readers (bitmaps, cursors,
+//                        icons); a bundle may carry any type, and readers skip
+//                        the types they do not know
 //
 // Every record must lie inside the file, sorted as above, with the data of each
 // entry inside the file; a bundle that breaks any rule is refused whole
