@@ -25,6 +25,8 @@
 struct ItemRecord;
 struct ItemInfo;
 struct FeatureModuleTable;
+struct DriverContext;
+struct SheetState;
 
 // The context's run-time item table (made from the item template).
 struct ItemTable {
@@ -158,6 +160,10 @@ struct WorkArea {
   uint32_t creating;
   WCHAR creatingDriverDir[261];   // empty until first asked
   WCHAR creatingMissingBundle[261];
+  // The dialog engine's state (the user interface's SheetState), made at its
+  // first binding; `sheetRelease` frees it with the work area.
+  SheetState* sheet;
+  void (*sheetRelease)(DriverContext* ctx);
 };
 
 // The compiled printer model: one heap block, the 16,280-byte header followed
