@@ -7,8 +7,9 @@
 #include "core/model/model-cache.h"
 #include "core/model/sys-services.h"
 #include "graphics/device/escape.h"
-#include "graphics/device/hooks-pending.h"
 #include "graphics/device/pdev.h"
+#include "graphics/device/surface.h"
+#include "graphics/draw/blt-hooks.h"
 #include "graphics/draw/paint-hooks.h"
 #include "graphics/draw/path-hooks.h"
 #include "graphics/job/job-output.h"
@@ -25,17 +26,17 @@ const DRVFN kHooks[kGrHookCount] = {
     {INDEX_DrvEnablePDEV, Hook(DrvEnablePDEV)},
     {INDEX_DrvCompletePDEV, Hook(DrvCompletePDEV)},
     {INDEX_DrvDisablePDEV, Hook(DrvDisablePDEV)},
-    {INDEX_DrvEnableSurface, Hook(GrPendingEnableSurface)},
-    {INDEX_DrvDisableSurface, Hook(GrPendingDisableSurface)},
+    {INDEX_DrvEnableSurface, Hook(DrvEnableSurface)},
+    {INDEX_DrvDisableSurface, Hook(DrvDisableSurface)},
     {INDEX_DrvResetPDEV, Hook(DrvResetPDEV)},
     {INDEX_DrvRealizeBrush, Hook(DrvRealizeBrush)},
     {INDEX_DrvDitherColor, Hook(DrvDitherColor)},
     {INDEX_DrvStrokePath, Hook(DrvStrokePath)},
     {INDEX_DrvFillPath, Hook(DrvFillPath)},
     {INDEX_DrvStrokeAndFillPath, Hook(DrvStrokeAndFillPath)},
-    {INDEX_DrvBitBlt, Hook(GrPendingBitBlt)},
-    {INDEX_DrvCopyBits, Hook(GrPendingCopyBits)},
-    {INDEX_DrvStretchBlt, Hook(GrPendingStretchBlt)},
+    {INDEX_DrvBitBlt, Hook(DrvBitBlt)},
+    {INDEX_DrvCopyBits, Hook(DrvCopyBits)},
+    {INDEX_DrvStretchBlt, Hook(DrvStretchBlt)},
     {INDEX_DrvTextOut, Hook(DrvTextOut)},
     {INDEX_DrvEscape, Hook(DrvEscape)},
     {INDEX_DrvQueryFont, Hook(DrvQueryFont)},
@@ -47,11 +48,11 @@ const DRVFN kHooks[kGrHookCount] = {
     {INDEX_DrvStartDoc, Hook(DrvStartDoc)},
     {INDEX_DrvGetGlyphMode, Hook(DrvGetGlyphMode)},
     {INDEX_DrvQueryAdvanceWidths, Hook(DrvQueryAdvanceWidths)},
-    {INDEX_DrvStartBanding, Hook(GrPendingStartBanding)},
-    {INDEX_DrvNextBand, Hook(GrPendingNextBand)},
+    {INDEX_DrvStartBanding, Hook(DrvStartBanding)},
+    {INDEX_DrvNextBand, Hook(DrvNextBand)},
     {INDEX_DrvIcmCreateColorTransform, Hook(DrvIcmCreateColorTransform)},
     {INDEX_DrvIcmDeleteColorTransform, Hook(DrvIcmDeleteColorTransform)},
-    {INDEX_DrvStretchBltROP, Hook(GrPendingStretchBltROP)},
+    {INDEX_DrvStretchBltROP, Hook(DrvStretchBltROP)},
 };
 
 PhysicalDevice* Device(DHPDEV d) { return reinterpret_cast<PhysicalDevice*>(d); }

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "command.h"
+#include "core/model/context.h"
+#include "core/model/item.h"
 #include "decode/decode.h"
 #include "demo-printer.h"
 #include "platform/base.h"
 #include "platform/engine.h"
 #include "platform/paths.h"
+#include "tables/item-ids.h"
 #include "tool-util.h"
 
 namespace voxt {
@@ -78,9 +81,25 @@ Document EmptyPages(unsigned pages) {
   return d;
 }
 
+// The printer's default DEVMODE with bitmap printing (raster bands) on, as an
+// application that asks for it hands the engine; empty when no context can be
+// made.
+std::vector<BYTE> RasterDevmode(const std::u16string& printer) {
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(printer.c_str(), &h, nullptr)) return {};
+  std::vector<BYTE> dm;
+  if (DriverContext* ctx = CtxCreateEx(h, h, nullptr, 0, kKindVoxtDrv, 0, nullptr)) {
+    ItemSetValue(ctx, kItemQdmImagePrint, 1);
+    dm.assign(ctx->devmode->bytes, ctx->devmode->bytes + kDmExternalSize);
+    CtxDestroy(ctx, kCtxFreeNow);
+  }
+  ClosePrinter(h);
+  return dm;
+}
+
 // Plays the document and answers the new job file (moved to `out` when given).
 std::string Print(const std::string& printerName, const Document& doc, const std::u16string& name,
-                  const std::string& out, VxPrintReport* report) {
+                  const std::string& out, VxPrintReport* report, bool raster = false) {
   const std::u16string printer = VxUtf8ToWide(printerName);
   std::string spool;
   if (!VxMapPath(kSpoolFolder, &spool)) Fail("the spool folder lies outside the root");
@@ -92,7 +111,9 @@ std::string Print(const std::string& printerName, const Document& doc, const std
     VxPageDriver* driver;
     ~Unloader() { VxEngUnloadDriver(driver); }
   } unloader{driver};
-  if (!VxEngEnablePdev(driver, nullptr, 0))
+  const std::vector<BYTE> dm = raster ? RasterDevmode(printer) : std::vector<BYTE>{};
+  if (raster && dm.empty()) Fail("no DEVMODE for \"" + Printable(printerName) + "\" (" + ErrorText(GetLastError()) + ")");
+  if (!VxEngEnablePdev(driver, dm.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(dm.data()), dm.size()))
     Fail("the driver made no device for \"" + Printable(printerName) + "\" (" + ErrorText(GetLastError()) + ")");
   if (!VxEngPrintScript(driver, &doc.script, doc.images.data(), doc.images.size(), name.c_str(), report))
     Fail("the job failed (" + ErrorText(GetLastError()) + ")");
@@ -108,9 +129,10 @@ std::string Print(const std::string& printerName, const Document& doc, const std
   return out;
 }
 
-void Run(const std::string& printer, const Document& doc, const std::string& name, const std::string& out) {
+void Run(const std::string& printer, const Document& doc, const std::string& name, const std::string& out,
+         bool raster = false) {
   VxPrintReport r{};
-  const std::string file = Print(printer, doc, VxUtf8ToWide(name), out, &r);
+  const std::string file = Print(printer, doc, VxUtf8ToWide(name), out, &r, raster);
   std::printf("printed     %u page%s of \"%s\" on \"%s\" as job %u\n", r.pages, r.pages == 1 ? "" : "s",
               Printable(name).c_str(), Printable(printer).c_str(), r.jobId);
   if (r.bands) std::printf("bands       %u (the driver draws each page band by band)\n", r.bands);
@@ -124,7 +146,7 @@ void Run(const std::string& printer, const Document& doc, const std::string& nam
 
 void Register(CLI::App& app) {
   static std::string printer, script, name, out;
-  static bool empty = false;
+  static bool empty = false, raster = false;
   static unsigned pages = 1;
   auto* c = app.add_subcommand("print", "Print a document script (or the test page) through a printer's graphics "
                                         "driver into a job file");
@@ -135,6 +157,7 @@ void Register(CLI::App& app) {
       c->add_option("--pages", pages, "Number of empty pages (default 1)")->check(CLI::Range(1u, 999u));
   c->add_option("--name", name, "Document name (default: the script's document line, else its file name)");
   c->add_option("--out", out, "Put the job file here instead of the spool folder");
+  c->add_flag("--raster", raster, "Print in raster bands (bitmap printing on for this job)");
   c->callback([] {
     if (empty && !script.empty()) Fail("print: give a SCRIPT or --empty, not both");
     if (!empty && pagesOption->count()) Fail("print: --pages goes with --empty");
@@ -155,7 +178,7 @@ void Register(CLI::App& app) {
     }
     if (!name.empty()) title = name;
     else if (!doc.script.document.empty()) title = VxWideToUtf8(doc.script.document);
-    Run(printer, doc, title, out);
+    Run(printer, doc, title, out, raster);
   });
 }
 

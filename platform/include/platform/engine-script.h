@@ -71,7 +71,7 @@ struct VxScriptStatement {
   VxScriptKind kind = VxScriptKind::kLine;
   uint32_t line = 0;     // its line in the script, from 1
   int32_t choice = 0;    // pen style, brush kind, fill mode, clip kind, raster operation, escape number
-  int32_t width = 0;     // pen width; font size
+  int32_t width = 0;     // pen width; font size; an image's bitmap format (BMF_..., 0: 24 bits)
   int32_t angle = 0;     // font escapement
   ULONG color = 0;       // pen, brush foreground or text colour
   ULONG backColor = 0xFFFFFF;      // hatch background

@@ -272,17 +272,28 @@ BOOL ScriptPlayer::DrawPath(State& s, CLIPOBJ* pco, PATHOBJ* ppo, bool stroke, b
   }
   POINTL org{-origin_.x, -origin_.y};
   if (s.brush) VxEngSetBrushTarget(s.brush, so_);
+  // A driver that declines a path (FALSE without an error) leaves it to the
+  // engine's own drawing, as the engine does for a printer: what it draws on a
+  // surface without pixels reaches the driver through its DrvCopyBits. FALSE
+  // with an error, or DDI_ERROR, is the driver's refusal.
+  const auto declined = [](BOOL r) { return r == FALSE && GetLastError() == ERROR_SUCCESS; };
+  SetLastError(ERROR_SUCCESS);
   if (stroke && fill) {
     auto drv = As<PFN_DrvStrokeAndFillPath>(Hook(INDEX_DrvStrokeAndFillPath, HOOK_STROKEANDFILLPATH));
-    return (drv ? drv : EngStrokeAndFillPath)(so_, ppo, pco, identity_, s.penBrush, &la, s.brush, &org, kCopyPen,
-                                              s.fillMode);
+    const BOOL r = drv ? drv(so_, ppo, pco, identity_, s.penBrush, &la, s.brush, &org, kCopyPen, s.fillMode) : FALSE;
+    if (drv && !declined(r)) return r;
+    return EngStrokeAndFillPath(so_, ppo, pco, identity_, s.penBrush, &la, s.brush, &org, kCopyPen, s.fillMode);
   }
   if (fill) {
     auto drv = As<PFN_DrvFillPath>(Hook(INDEX_DrvFillPath, HOOK_FILLPATH));
-    return (drv ? drv : EngFillPath)(so_, ppo, pco, s.brush, &org, kCopyPen, s.fillMode);
+    const BOOL r = drv ? drv(so_, ppo, pco, s.brush, &org, kCopyPen, s.fillMode) : FALSE;
+    if (drv && !declined(r)) return r;
+    return EngFillPath(so_, ppo, pco, s.brush, &org, kCopyPen, s.fillMode);
   }
   auto drv = As<PFN_DrvStrokePath>(Hook(INDEX_DrvStrokePath, HOOK_STROKEPATH));
-  return (drv ? drv : EngStrokePath)(so_, ppo, pco, identity_, s.penBrush, &org, &la, kCopyPen);
+  const BOOL r = drv ? drv(so_, ppo, pco, identity_, s.penBrush, &org, &la, kCopyPen) : FALSE;
+  if (drv && !declined(r)) return r;
+  return EngStrokePath(so_, ppo, pco, identity_, s.penBrush, &org, &la, kCopyPen);
 }
 
 // DrawText: one run at its baseline start, in the font of the state.
@@ -297,26 +308,83 @@ BOOL ScriptPlayer::DrawText(State& s, CLIPOBJ* pco, const VxScriptStatement& st)
   return VxEngPlayTextRun(so_, pco, Hook(INDEX_DrvTextOut, HOOK_TEXTOUT), &run);
 }
 
+namespace {
+
+// An image in another bitmap format, for as long as one transfer: 1, 4 and 8
+// bits with a grey ramp (each pixel the nearest grey), 16 bits as 5-5-5, 32
+// bits with a spare byte; `toDevice` translates its pixels to the device's.
+class ImageInFormat {
+ public:
+  ImageInFormat(SURFOBJ* image, ULONG format, HPALETTE device) {
+    ULONG entries[256];
+    const ULONG n = format == BMF_1BPP ? 2 : format == BMF_4BPP ? 16 : format == BMF_8BPP ? 256 : 0;
+    for (ULONG i = 0; i < n; ++i) entries[i] = (i * 255 / (n - 1)) * 0x010101;
+    if (n) palette_ = EngCreatePalette(PAL_INDEXED, n, entries, 0, 0, 0);
+    if (format == BMF_16BPP) palette_ = EngCreatePalette(PAL_BITFIELDS, 0, nullptr, 0x7C00, 0x03E0, 0x001F);
+    if (format != BMF_32BPP && !palette_) return;
+    const SIZEL size = image->sizlBitmap;
+    handle_ = reinterpret_cast<HSURF>(EngCreateBitmap(size, 0, format, BMF_TOPDOWN, nullptr));
+    so_ = handle_ ? EngLockSurface(handle_) : nullptr;
+    XLATEOBJ* in = VxEngCreateXlate(nullptr, palette_);
+    toDevice_ = VxEngCreateXlate(palette_, device);
+    RECTL all{0, 0, size.cx, size.cy};
+    POINTL zero{0, 0};
+    ok_ = so_ && in && toDevice_ && EngCopyBits(so_, image, nullptr, in, &all, &zero);
+    VxEngDeleteXlate(in);
+  }
+  ~ImageInFormat() {
+    VxEngDeleteXlate(toDevice_);
+    if (so_) EngUnlockSurface(so_);
+    if (handle_) EngDeleteSurface(handle_);
+    if (palette_) EngDeletePalette(palette_);
+  }
+  ImageInFormat(const ImageInFormat&) = delete;
+  ImageInFormat& operator=(const ImageInFormat&) = delete;
+  bool ok() const { return ok_; }
+  SURFOBJ* so() const { return so_; }
+  XLATEOBJ* toDevice() const { return toDevice_; }
+
+ private:
+  HPALETTE palette_ = nullptr;
+  HSURF handle_ = nullptr;
+  SURFOBJ* so_ = nullptr;
+  XLATEOBJ* toDevice_ = nullptr;
+  bool ok_ = false;
+};
+
+}  // namespace
+
 // DrawImage: a bit-block transfer when the image keeps its size, else a
-// stretch (with the raster operation, when it is not a plain copy).
+// stretch (with the raster operation, when it is not a plain copy); an image
+// asked for in another format is first copied into it.
 BOOL ScriptPlayer::DrawImage(State& s, CLIPOBJ* pco, const VxScriptStatement& st) {
+  if (st.width && st.width != BMF_24BPP) {
+    const ImageInFormat converted(imageObjs_[st.image], static_cast<ULONG>(st.width), palette_);
+    if (!converted.ok()) return FALSE;
+    return Transfer(s, pco, st, converted.so(), converted.toDevice());
+  }
+  return Transfer(s, pco, st, imageObjs_[st.image], toDevice_);
+}
+
+// Transfer: the image `src` (its colours translated by `xlate`) into the
+// statement's rectangle.
+BOOL ScriptPlayer::Transfer(State& s, CLIPOBJ* pco, const VxScriptStatement& st, SURFOBJ* src, XLATEOBJ* xlate) {
   RECTL dst = DeviceRect(st.points[0], st.points[1]);
-  SURFOBJ* src = imageObjs_[st.image];
   const ROP4 rop4 = static_cast<ROP4>(st.choice | (st.choice << 8));
   POINTL org{-origin_.x, -origin_.y}, at{0, 0};
   if (s.brush) VxEngSetBrushTarget(s.brush, so_);
   if (dst.right - dst.left == src->sizlBitmap.cx && dst.bottom - dst.top == src->sizlBitmap.cy) {
     auto drv = As<PFN_DrvBitBlt>(Hook(INDEX_DrvBitBlt, HOOK_BITBLT));
-    return (drv ? drv : EngBitBlt)(so_, src, nullptr, pco, toDevice_, &dst, &at, nullptr, s.brush, &org, rop4);
+    return (drv ? drv : EngBitBlt)(so_, src, nullptr, pco, xlate, &dst, &at, nullptr, s.brush, &org, rop4);
   }
   RECTL whole = Bounds(src);
   if (st.choice == 0xCC) {
     auto drv = As<PFN_DrvStretchBlt>(Hook(INDEX_DrvStretchBlt, HOOK_STRETCHBLT));
-    return (drv ? drv : EngStretchBlt)(so_, src, nullptr, pco, toDevice_, nullptr, &at, &dst, &whole, nullptr,
+    return (drv ? drv : EngStretchBlt)(so_, src, nullptr, pco, xlate, nullptr, &at, &dst, &whole, nullptr,
                                        COLORONCOLOR);
   }
   auto drv = As<PFN_DrvStretchBltROP>(Hook(INDEX_DrvStretchBltROP, HOOK_STRETCHBLTROP));
-  return (drv ? drv : EngStretchBltROP)(so_, src, nullptr, pco, toDevice_, nullptr, &at, &dst, &whole, nullptr,
+  return (drv ? drv : EngStretchBltROP)(so_, src, nullptr, pco, xlate, nullptr, &at, &dst, &whole, nullptr,
                                         COLORONCOLOR, s.brush, rop4);
 }
 

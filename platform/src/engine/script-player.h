@@ -55,6 +55,7 @@ class ScriptPlayer {
   BOOL DrawPath(State& s, CLIPOBJ* pco, PATHOBJ* ppo, bool stroke, bool fill);
   BOOL DrawText(State& s, CLIPOBJ* pco, const VxScriptStatement& st);
   BOOL DrawImage(State& s, CLIPOBJ* pco, const VxScriptStatement& st);
+  BOOL Transfer(State& s, CLIPOBJ* pco, const VxScriptStatement& st, SURFOBJ* src, XLATEOBJ* xlate);
   BOOL DrawBlt(State& s, CLIPOBJ* pco, const VxScriptStatement& st);
   BOOL Escape(const VxScriptStatement& st);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base.h"
+#include "platform/engine.h"
 #include "platform/engine-script.h"
 
 namespace {
@@ -346,7 +347,12 @@ class Reader {
       st->kind = VxScriptKind::kImage;
       Rect(a, st);
       st->image = Image(a.Quoted("a file name"));
-      st->choice = a.more() ? a.Rop("a raster operation") : 0xCC;
+      st->choice = a.more() && a.peek() != "bits" ? a.Rop("a raster operation") : 0xCC;
+      if (a.more()) {
+        if (a.Word("\"bits\"") != "bits") Refuse("an image's raster operation may be followed only by \"bits\"");
+        static const char* const kBits[] = {"1", "4", "8", "16", "24", "32", nullptr};
+        st->width = BMF_1BPP + a.Choice("the bits a pixel", kBits);
+      }
     } else if (kw == "escape") {
       st->kind = VxScriptKind::kEscape;
       st->choice = a.EscapeNumber();

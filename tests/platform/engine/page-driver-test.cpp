@@ -270,6 +270,23 @@ TEST_F(PageDriverPlay, AFailedDocumentHookEndsTheDocumentAsAborted) {
   EXPECT_EQ(report.pages, 1u);
 }
 
+// A path the driver declines (FALSE without an error) is drawn by the engine:
+// on the device's surface that means a copy through the driver's DrvCopyBits.
+TEST_F(PageDriverPlay, ADeclinedPathIsDrawnByTheEngine) {
+  RecorderConfig c;
+  c.declineIndex = INDEX_DrvStrokePath;
+  ASSERT_NO_FATAL_FAILURE(Load(c));
+  const std::vector<std::string> got = Play("page\nline 10 10 100 10\n");
+  EXPECT_EQ(report.refused, 0u);
+  size_t stroke = got.size(), copy = got.size();
+  for (size_t i = 0; i < got.size(); ++i) {
+    if (got[i].rfind("StrokePath", 0) == 0 && stroke == got.size()) stroke = i;
+    if (got[i].rfind("CopyBits to device", 0) == 0 && stroke < i) copy = i;
+  }
+  ASSERT_LT(stroke, got.size());
+  EXPECT_LT(copy, got.size()) << "the engine's stroke reaches the device through DrvCopyBits";
+}
+
 TEST_F(PageDriverPlay, RefusesBadArguments) {
   ASSERT_NO_FATAL_FAILURE(Load());
   VxScript script;

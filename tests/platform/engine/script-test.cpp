@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine-script.h"
+#include "platform/engine.h"
 
 namespace voxt::test {
 namespace {
@@ -39,7 +40,8 @@ TEST(Script, ReadsStatementsIntoRecords) {
       "page\n"
       "text 0 0 \"明朝\"\n"
       "image 1 1 1 1 \"b.png\"\n"
-      "image 1 1 1 1 \"a.png\"\n");
+      "image 1 1 1 1 \"a.png\" bits 4\n"
+      "image 1 1 1 1 \"a.png\" 66 bits 32\n");
   EXPECT_EQ(s.document, u"Q3 \"report\" \\ draft");
   ASSERT_EQ(s.pages.size(), 2u);
   const auto& p = s.pages[0].statements;
@@ -66,6 +68,12 @@ TEST(Script, ReadsStatementsIntoRecords) {
   EXPECT_EQ(q[1].choice, 0xCC);  // the default raster operation
   EXPECT_EQ(q[1].image, 1u);
   EXPECT_EQ(q[2].image, 0u);  // each file once
+  EXPECT_EQ(q[1].width, 0);  // the image's own 24 bits
+  EXPECT_EQ(q[2].width, BMF_4BPP);
+  EXPECT_EQ(q[2].choice, 0xCC);
+  ASSERT_EQ(q.size(), 4u);
+  EXPECT_EQ(q[3].width, BMF_32BPP);
+  EXPECT_EQ(q[3].choice, 0x66);
   EXPECT_EQ(s.images, (std::vector<std::string>{"a.png", "b.png"}));
 }
 
@@ -124,6 +132,8 @@ TEST(Script, RefusesBadLinesWithTheirNumber) {
       {"page\ntext 0 0 \"\xC0\xAF\"\n", 2, "not UTF-8"},      // overlong
       {"page\nimage 0 0 5 5 \"\"\n", 2, "empty"},
       {"page\nimage 0 0 5 5 \"a.png\" CCC\n", 2, "two hex digits"},
+      {"page\nimage 0 0 5 5 \"a.png\" bits 2\n", 2, "1, 4, 8, 16, 24, 32"},
+      {"page\nimage 0 0 5 5 \"a.png\" CC 8\n", 2, "only by \"bits\""},
       {"page\nblt 0 0 5 5\n", 2, "needs a raster operation"},
       {"page\nclip rect 0 0 5\n", 2, "each rectangle"},
       {"page\nclip ellipse 0 0 5 5\n", 2, "none, rect, polygon"},

@@ -12,6 +12,7 @@ struct RecorderConfig {
   LONG bandHeight = 256;
   FLONG hooks = 0;                  // 0: 0xB when banding, else 0x24EB
   LONG failIndex = -1;              // the hook (INDEX_Drv...) that answers FALSE
+  LONG declineIndex = -1;           // the hook that answers FALSE without an error
 };
 
 // Sets the configuration for the next device; clears the log.

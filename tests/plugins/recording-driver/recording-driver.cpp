@@ -38,6 +38,7 @@ std::string F(const char* fmt, A... a) {
 // Logs the hook and answers whether it may succeed.
 BOOL Call(LONG index, const std::string& line) {
   Log(line);
+  if (index == g_config.declineIndex) return FALSE;
   if (index != g_config.failIndex) return TRUE;
   SetLastError(ERROR_WRITE_FAULT);
   return FALSE;
