@@ -214,6 +214,9 @@ void CtxFree(DriverContext* ctx, uint32_t type) {
     w->fontSubstBuffer = 0;
     SysFree(w->optionIds);
     w->optionIds = nullptr;
+    if (w->sheetRelease) w->sheetRelease(ctx);
+    w->sheet = nullptr;
+    w->sheetRelease = nullptr;
   }
   CtxFreeModules(ctx);
   ItemBufferFreeAll(ctx);

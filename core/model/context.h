@@ -25,6 +25,8 @@
 struct ItemRecord;
 struct ItemInfo;
 struct FeatureModuleTable;
+struct DriverContext;
+struct SheetState;
 
 // The context's run-time item table (made from the item template).
 struct ItemTable {
@@ -162,6 +164,10 @@ struct WorkArea {
   // same two make the same path again, so it is not even built.
   WCHAR creatingMissingName[261];
   WCHAR creatingMissingCode[3];
+  // The dialog engine's state (the user interface's SheetState), made at its
+  // first binding; `sheetRelease` frees it with the work area.
+  SheetState* sheet;
+  void (*sheetRelease)(DriverContext* ctx);
 };
 
 // The compiled printer model: one heap block, the 16,280-byte header followed

@@ -41,7 +41,7 @@ const ControlRecord* FindControl(const DriverContext* ctx, const DialogRecord* d
 const DialogRecord* CtxFindDialog(const DriverContext* ctx, int32_t dialogId) {
   if (!ctx) return nullptr;
   for (int i = 0; i < ctx->dialogs.count; ++i) {
-    if (ctx->dialogs.rows[i].id == static_cast<int16_t>(dialogId)) return &ctx->dialogs.rows[i];
+    if (ctx->dialogs.rows[i].dialogId == static_cast<uint16_t>(dialogId)) return &ctx->dialogs.rows[i];
   }
   return nullptr;
 }
@@ -64,13 +64,13 @@ const ControlRecord* CtxGetDialogControl(const DialogRecord* dialog, int32_t n) 
 
 // CtxFindControlById: by control identifier.
 const ControlRecord* CtxFindControlById(const DriverContext* ctx, const DialogRecord* dialog, int32_t id) {
-  int16_t want = static_cast<int16_t>(id);
-  return FindControl(ctx, dialog, [want](const ControlRecord& c) { return c.id == want; });
+  uint16_t want = static_cast<uint16_t>(id);
+  return FindControl(ctx, dialog, [want](const ControlRecord& c) { return c.controlId == want; });
 }
 
 // CtxFindControlBySymbol: by control symbol.
 const ControlRecord* CtxFindControlBySymbol(const DriverContext* ctx, const DialogRecord* dialog, int32_t symbol) {
-  int16_t want = static_cast<int16_t>(symbol);
+  uint16_t want = static_cast<uint16_t>(symbol);
   return FindControl(ctx, dialog, [want](const ControlRecord& c) { return c.symbol == want; });
 }
 

@@ -281,7 +281,7 @@ int ModelParseAction(ModelParseContext* ctx, LexStatement* st, const ModelStatem
       [ctx](const Where& at, ActionStep* e, int index, const char* w) {
         if (index == 0) {
           if (const DialogRecord* d = CtxFindDialogByName(CtxGetTemplate(), w)) {
-            e->target = static_cast<uint16_t>(d->id);
+            e->target = d->dialogId;
             e->targetKind = 1;
           } else if (const SymbolEntry* s = ItemFindSymbolByName(w)) {
             e->target = static_cast<uint16_t>(s->item);
@@ -334,11 +334,11 @@ int ModelParseAlertAction(ModelParseContext* ctx, LexStatement* st, const ModelS
           case 0: e->symbol = SymbolField(at, w); break;
           case 1: RefField(at, w, kRuleRefTransact, kRuleNamesTransact, &e->transact); break;
           case 2:
-            if (const DialogRecord* d = CtxFindDialogByName(CtxGetTemplate(), w)) e->dialog = d->id;
+            if (const DialogRecord* d = CtxFindDialogByName(CtxGetTemplate(), w)) e->dialog = static_cast<int16_t>(d->dialogId);
             else at.Note("unknown dialog name, field 0:", w);
             break;
           default:
-            if (const ControlRecord* c = CtxFindControlByName(CtxGetTemplate(), nullptr, w)) e->control = c->id;
+            if (const ControlRecord* c = CtxFindControlByName(CtxGetTemplate(), nullptr, w)) e->control = static_cast<int16_t>(c->controlId);
             else at.Note("unknown control name, field 0:", w);
             break;
         }

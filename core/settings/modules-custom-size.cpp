@@ -63,7 +63,7 @@ uint32_t InchItemOf(int32_t c, bool spin) {
 
 int32_t ControlId(ModuleSlot* s) {
   const auto* c = s ? reinterpret_cast<const ModuleControl*>(static_cast<uintptr_t>(s[0])) : nullptr;
-  return c ? c->id : 0;
+  return c ? c->controlId : 0;
 }
 
 // The running platform's class in the limit table.
@@ -120,14 +120,14 @@ void AfterValueChange(DriverContext* ctx, ModuleSlot* s) {
   if (!s) return;
   const auto* dialog = reinterpret_cast<const ModuleDialog*>(static_cast<uintptr_t>(s[0]));
   const auto* node = reinterpret_cast<const ModelNode*>(static_cast<uintptr_t>(s[1]));
-  if (dialog && dialog->id == kDialogFreeSizeEdit && ctx->work && ctx->work->sheetOkPressed)
+  if (dialog && dialog->dialogId == kDialogFreeSizeEdit && ctx->work && ctx->work->sheetOkPressed)
     for (int32_t n = 0; n < kFreeSizeCount; ++n) FreeSizeCacheToSlotItems(ctx, n);
   if (!node) return;
-  const DialogRecord* d = dialog ? CtxFindDialog(ctx, dialog->id) : nullptr;
+  const DialogRecord* d = dialog ? CtxFindDialog(ctx, dialog->dialogId) : nullptr;
   const ControlRecord* control = CtxFindControlBySymbol(ctx, d, ModelReadNode(node).symbol);
   if (!control) return;
-  if (control->id == 2017) PaperSyncAfterChange(ctx, 3);
-  else if (control->id == 2023 || control->id == 2053) PaperSyncAfterChange(ctx, 4);
+  if (control->controlId == 2017) PaperSyncAfterChange(ctx, 3);
+  else if (control->controlId == 2023 || control->controlId == 2053) PaperSyncAfterChange(ctx, 4);
 }
 
 }  // namespace

@@ -48,10 +48,10 @@ void PublicDefault(DriverContext* ctx, ModuleSlot* s) {
 void HidePluginControls(DriverContext* ctx, ModuleSlot* s) {
   const ModuleDialog* d = SlotPtr<const ModuleDialog>(s[0]);
   ModuleControl* c = SlotPtr<ModuleControl>(s[1]);
-  if (!d || !c || d->id != kDialogPlugins) return;
+  if (!d || !c || d->dialogId != kDialogPlugins) return;
   auto hide = [&](const int32_t* ids, size_t n) {
     for (size_t i = 0; i < n; ++i)
-      if (c->id == ids[i]) c->state = (c->state & ~3u) | 1u;
+      if (c->controlId == ids[i]) c->state = static_cast<uint16_t>((c->state & ~3u) | 1u);
   };
   if (ItemGetValue(ctx, kItemQdmFunc2SelectUICtrlCopyGuard)) hide(kCopyGuardControls, std::size(kCopyGuardControls));
   if (ItemGetValue(ctx, kItemQdmFunc2SelectUICtrlWaterMark)) hide(kWatermarkControls, std::size(kWatermarkControls));

@@ -91,7 +91,7 @@ uint32_t CmmEvent(DriverContext* ctx, uint32_t event, void* parameter, void*) {
     case 58: {  // scroll controls drawn in reverse
       if (!s) return 1;
       const ModuleControl* c = SlotPtr<ModuleControl>(s[0]);
-      if (c && (c->id == 3032 || c->id == 3035 || c->id == 3038)) s[1] = 1;
+      if (c && (c->controlId == 3032 || c->controlId == 3035 || c->controlId == 3038)) s[1] = 1;
       return 1;
     }
     default:
@@ -158,10 +158,10 @@ uint32_t CtlEnableEvent(DriverContext* ctx, uint32_t event, void* parameter, voi
   ModuleSlot* s = Slots(parameter);
   if (event != kModEventCtlEnable || !s) return 0;
   ModuleControl* c = SlotPtr<ModuleControl>(s[0]);
-  if (!c || c->id != 2384) return 0;
+  if (!c || c->controlId != 2384) return 0;
   const ModuleDialog* d = SlotPtr<const ModuleDialog>(s[1]);
-  if (ItemGetValue(ctx, 726) == 0 || (d && d->id == 4004)) {
-    c->state = (c->state & ~0xCu) | (1u << 2);
+  if (ItemGetValue(ctx, 726) == 0 || (d && d->dialogId == 4004)) {
+    c->state = static_cast<uint16_t>((c->state & ~0xCu) | (1u << 2));
     s[2] = 1;
   }
   return 1;

@@ -12,16 +12,10 @@
 using ModuleSlot = uint64_t;
 
 // The control and dialog as the user interface hands them to events 3, 56, 58,
-// 66 and 67: only the fields a module reads or writes.
-struct ModuleControl {
-  int32_t id;
-  uint32_t state;     // bits 2-3: greyed state
-  uint32_t runFlags;  // bit 1: the value came from a list choice
-};
-struct ModuleDialog {
-  int32_t id;
-  uint32_t kind;  // bit 0x20: a nested user-quality page
-};
+// 66 and 67: the rows of the context's own dialog table. Modules read the
+// identifiers and kind, and write the control's state and run flags.
+using ModuleControl = ControlRecord;
+using ModuleDialog = DialogRecord;
 
 // Module events the core raises (the rest come from the user interface).
 inline constexpr uint32_t kModEventCtlEnable = 3;

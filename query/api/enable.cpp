@@ -26,7 +26,6 @@
 #include "platform/base.h"
 #include "platform/format.h"
 #include "query/api/devmode-export.h"
-#include "query/api/enable-pending.h"
 #include "query/api/shared-tables.h"
 #include "query/api/session.h"
 #include "query/api/versions.h"

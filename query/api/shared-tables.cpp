@@ -4,9 +4,12 @@
 #include <atomic>
 #include <cstring>
 
+#include "core/model/dialog-find.h"
 #include "core/model/item.h"
 #include "core/model/model-query.h"
 #include "core/model/sys-services.h"
+#include "core/model/value-list.h"
+#include "core/settings/helpers.h"
 #include "tables/devmode-layout.h"
 #include "tables/item-ids.h"
 
@@ -122,13 +125,37 @@ uint32_t ApiAdjustedItem(DriverContext* ctx, uint32_t item) {
   return ApiRemapItem(ctx, item, static_cast<uint32_t>(ItemGetValue(ctx, kItemQdmAdjustObject)));
 }
 
+ControlRecord* ApiFindPageControl(uint32_t item, DriverContext* ctx, const DialogRecord** page) {
+  if (page) *page = nullptr;
+  if (!ctx || item > 0xFFFF) return nullptr;
+  const UiLocationRow* at = ItemFindUiLocation(static_cast<int16_t>(item));
+  if (!at || !at->dialog || !at->control) return nullptr;
+  const DialogRecord* d = CtxFindDialog(ctx, at->dialog);
+  const ControlRecord* c = d ? CtxFindControlById(ctx, d, at->control) : nullptr;
+  if (!c) return nullptr;
+  if (page) *page = d;
+  // The context's own copy of the rows: its run-time fields are the context's.
+  return const_cast<ControlRecord*>(c);
+}
+
 // ApiFindItemNode: a page control's node counts only on a document page (or a
-// nested user-quality page) whose symbol is not hidden. The dialog table of
-// this build carries neither a page kind nor a page symbol, so no page
-// qualifies and every item is found by its own node.
+// nested user-quality page) whose symbol is not hidden.
 const ModelNode* ApiFindItemNode(uint32_t item, DriverContext* ctx) {
   if (!ctx || item > 0xFFFF) return nullptr;
+  const DialogRecord* page = nullptr;
+  if (const ControlRecord* c = ApiFindPageControl(item, ctx, &page)) {
+    const ModelNode* node = ModelFindNodeBySymbolW(static_cast<int16_t>(c->symbol), ctx);
+    const bool shownPage = (page->kind & (kDlgKindDocumentPage | kDlgKindUserQuality)) &&
+                           !RuleIsSymbolHidden(ctx, static_cast<int16_t>(page->symbol));
+    if (node && shownPage) return node;
+  }
   return ModelFindNode(static_cast<uint16_t>(item), ctx);
+}
+
+void ApiBindPresetControl(uint32_t item, DriverContext* ctx) {
+  if (!ctx || ctx->dialogs.rows == kDialogTable.rows) return;
+  if (ControlRecord* c = ApiFindPageControl(item, ctx, nullptr))
+    c->node = ModelFindNodeBySymbolW(static_cast<int16_t>(c->symbol), ctx);
 }
 
 void ApiInitLoadShareTable(DriverContext* ctx) {

@@ -63,6 +63,14 @@ uint32_t ApiRemapItem(DriverContext* ctx, uint32_t item, uint32_t kind);
 uint32_t ApiAdjustedItem(DriverContext* ctx, uint32_t item);
 // The model node the query interface uses for the item, or null.
 const ModelNode* ApiFindItemNode(uint32_t item, DriverContext* ctx);
+// The control that shows the item on its page (the item's screen location),
+// in the context's own rows; `page` (optional) receives its dialog. Null when
+// the item has no location or the page or control is missing.
+ControlRecord* ApiFindPageControl(uint32_t item, DriverContext* ctx, const DialogRecord** page);
+// Stores the node of the item's page control into that control's row, as the
+// property sheet's binding would, so that rules reading the control's state
+// work in a query context. Nothing for a context sharing the static rows.
+void ApiBindPresetControl(uint32_t item, DriverContext* ctx);
 // Marks the load-share rows whose option's first rule answers 0.
 void ApiInitLoadShareTable(DriverContext* ctx);
 

@@ -2,10 +2,12 @@
 // names, the finders over every row, the dialog table and the option lists.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/model/dialog-find.h"
 #include "core/model/item-find.h"
@@ -234,7 +236,8 @@ TEST(NameTables, OptionListsFilled) {
 
 TEST(NameTables, DialogTable) {
   ASSERT_EQ(kDialogTable.count, kDialogCountFull);
-  int controls = 0;
+  int controls = 0, helpless = 0;
+  std::vector<int> documentPages, devicePages;
   for (int i = 0; i < kDialogTable.count; ++i) {
     const DialogRecord& d = kDialogTable.rows[i];
     controls += d.controlCount;
@@ -242,9 +245,27 @@ TEST(NameTables, DialogTable) {
     const SymbolEntry* s = ItemFindSymbolByName(d.name);  // dialogs are symbols too
     ASSERT_NE(s, nullptr) << d.name;
     EXPECT_EQ(s->item, 0) << d.name;
+    EXPECT_EQ(d.symbol, s->symbol) << d.name;
+    EXPECT_EQ(d.symbol, kDialogSymbolBase + i) << d.name;
+    // A file dialog carries exactly one file bit; the profile bit only beside one.
+    const int fileBits = std::popcount(static_cast<unsigned>(d.kind & kDlgKindFileMask));
+    EXPECT_LE(fileBits, 1) << d.name;
+    if (d.kind & kDlgKindProfileFile) {
+      EXPECT_EQ(fileBits, 1) << d.name;
+    }
+    if (d.helpId) {
+      EXPECT_TRUE(d.helpId >= 20101 && d.helpId <= 26201) << d.name;
+    }
+    helpless += d.helpId == 0;
+    if (d.kind & kDlgKindDocumentPage) documentPages.push_back(d.dialogId);
+    if (d.kind & kDlgKindDevicePage) devicePages.push_back(d.dialogId);
     for (int c = 0; c < d.controlCount; ++c) EXPECT_NE(ItemFindSymbolByNumber(d.controls[c].symbol), nullptr) << d.name;
   }
   EXPECT_EQ(controls, 1449);
+  EXPECT_EQ(helpless, 32);
+  // The sheets take their pages in table order.
+  EXPECT_EQ(documentPages, (std::vector<int>{1001, 1002, 1003, 1004, 1042, 1005, 1006, 1010, 4023}));
+  EXPECT_EQ(devicePages, (std::vector<int>{1011, 1008, 4019}));
   struct {
     const char* dialog;
     int id;
@@ -255,7 +276,7 @@ TEST(NameTables, DialogTable) {
   for (const auto& c : dialogs) {
     const DialogRecord* d = CtxFindDialogByName(nullptr, c.dialog);
     ASSERT_NE(d, nullptr) << c.dialog;
-    EXPECT_EQ(d->id, c.id);
+    EXPECT_EQ(d->dialogId, c.id);
     EXPECT_EQ(d->controlCount, c.count);
   }
   // Controls of the preset page, by identifier and by their symbol's name.
@@ -268,7 +289,7 @@ TEST(NameTables, DialogTable) {
   for (const auto& c : controls1001) {
     const ControlRecord* byId = nullptr;
     for (int i = 0; i < preset->controlCount; ++i)
-      if (preset->controls[i].id == c.id) byId = &preset->controls[i];
+      if (preset->controls[i].controlId == c.id) byId = &preset->controls[i];
     ASSERT_NE(byId, nullptr) << c.id;
     EXPECT_EQ(byId->symbol, ItemFindSymbolByName(c.symbol)->symbol) << c.id;
   }
@@ -277,7 +298,7 @@ TEST(NameTables, DialogTable) {
   ASSERT_NE(init, nullptr);
   bool ok = false;
   for (int i = 0; i < init->controlCount; ++i)
-    ok = ok || (init->controls[i].id == 1 && init->controls[i].symbol == ItemFindSymbolByName("QPD_IDD_DIALOG_INIT_OK")->symbol);
+    ok = ok || (init->controls[i].controlId == 1 && init->controls[i].symbol == ItemFindSymbolByName("QPD_IDD_DIALOG_INIT_OK")->symbol);
   EXPECT_TRUE(ok);
 }
 

@@ -176,15 +176,15 @@ TEST_F(LocksTest, MiscellaneousModuleAnswers) {
   // Event 66: the copy-guard controls of dialog 1003 hidden, nothing elsewhere.
   Put(kItemQdmFunc2SelectUICtrlCopyGuard, 1);
   for (int32_t dialogId : {1003, 1004}) {
-    ModuleDialog d{dialogId, 0};
-    ModuleControl c{2928, 0, 0};
+    ModuleDialog d{static_cast<uint16_t>(dialogId)};
+    ModuleControl c{0, 2928};
     ModuleSlot s[2] = {reinterpret_cast<uintptr_t>(&d), reinterpret_cast<uintptr_t>(&c)};
     CtxBroadcastEvent(ctx, 66, s);
     EXPECT_EQ(c.state & 3u, dialogId == 1003 ? 1u : 0u) << dialogId;
   }
   // Event 35 forgets the saved colour-matching choices of a nested page only.
   ctx->work->cmmSavedFlags = 3;
-  ModuleDialog plain{4010, 0}, nested{4010, 0x20};
+  ModuleDialog plain{4010}, nested{4010, 0, 0x20};
   ModuleSlot s[1] = {reinterpret_cast<uintptr_t>(&plain)};
   CtxBroadcastEvent(ctx, 35, s);
   EXPECT_EQ(ctx->work->cmmSavedFlags, 3);

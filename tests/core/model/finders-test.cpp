@@ -94,8 +94,8 @@ TEST(Finders, Messages) {
 // A small dialog table of the context's own.
 const ControlRecord kPresetControls[] = {{564, 3001}, {583, 3002}};
 const ControlRecord kBasicControls[] = {{577, 3002}, {564, 3010}};
-const DialogRecord kDialogs[] = {{1001, "QPD_IDD_PRESET", kPresetControls, 2},
-                                 {1002, "QPD_IDD_BASIC", kBasicControls, 2}};
+const DialogRecord kDialogs[] = {{1001, 484, kDlgKindDocumentPage, "QPD_IDD_PRESET", 20101, kPresetControls, 2},
+                                 {1002, 485, 0x11, "QPD_IDD_BASIC", 22001, kBasicControls, 2}};
 
 TEST(Finders, DialogsAndControls) {
   TestContext t;
@@ -105,7 +105,7 @@ TEST(Finders, DialogsAndControls) {
   EXPECT_EQ(CtxFindDialog(nullptr, 1001), nullptr);
   EXPECT_EQ(CtxFindDialogByName(&t.ctx, "QPD_IDD_BASIC"), &kDialogs[1]);
   ASSERT_NE(CtxFindDialogByName(nullptr, "QPD_IDD_DIALOG_PERFECTBIND"), nullptr);  // static table
-  EXPECT_EQ(CtxFindDialogByName(nullptr, "QPD_IDD_DIALOG_PERFECTBIND")->id, 4035);
+  EXPECT_EQ(CtxFindDialogByName(nullptr, "QPD_IDD_DIALOG_PERFECTBIND")->dialogId, 4035);
 
   EXPECT_EQ(CtxGetDialogControl(&kDialogs[0], 1), &kPresetControls[1]);
   EXPECT_EQ(CtxGetDialogControl(&kDialogs[0], 2), nullptr);

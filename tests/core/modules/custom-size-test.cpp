@@ -37,7 +37,7 @@ class CustomSizeTest : public ContextTest {
   }
   // A control event {control, value}; the number of rows that saw it.
   int Raise(uint32_t event, int32_t control, ModuleSlot* value) {
-    ModuleControl c{control, 0, 0};
+    ModuleControl c{0, static_cast<uint16_t>(control)};
     ModuleSlot s[2] = {Ptr(&c), *value};
     const int called = CtxBroadcastEvent(ctx, event, s);
     *value = s[1];
@@ -114,7 +114,7 @@ TEST_F(CustomSizeTest, ControlLimitsFollowTheDialogsTrayItems) {
     EXPECT_EQ(max, c.max);
     EXPECT_EQ(min, c.min);
     // Event 46 answers the same; found stays 0 without limits.
-    ModuleControl control{c.control, 0, 0};
+    ModuleControl control{0, static_cast<uint16_t>(c.control)};
     ModuleSlot s[4] = {Ptr(&control), 0, 0, 0};
     CtxBroadcastEvent(ctx, 46, s);
     EXPECT_EQ(s[3], static_cast<ModuleSlot>(c.found));
@@ -213,7 +213,7 @@ TEST_F(CustomSizeTest, InchItemsFollowTheInternalSizeAndHundredthsShow) {
 }
 
 TEST_F(CustomSizeTest, GraphicsLibraryLeavesEvent47Unanswered) {
-  ModuleDialog dialog{kDialogFreeSizeEdit, 0};
+  ModuleDialog dialog{kDialogFreeSizeEdit};
   ModuleSlot s[2] = {Ptr(&dialog), 0};
   EXPECT_EQ(CtxBroadcastEvent(ctx, 47, s), 4);
   CoreVariant v = CoreVariantDefaults(kFlavourGraphics);

@@ -41,8 +41,8 @@ TEST_F(ModulesTest, SmallAnswersStopTheWalkAtTheirRow) {
   ModuleSlot result[1] = {1};
   CtxBroadcastEvent(ctx, 12, result);  // nobody can load yet: preset stays
   EXPECT_EQ(result[0], 1u);
-  ModuleControl control{2384, 0, 0};
-  ModuleDialog dialog{1003, 0};
+  ModuleControl control{0, 2384};
+  ModuleDialog dialog{1003};
   ModuleSlot s[3] = {Ptr(&control), Ptr(&dialog), 0};
   EXPECT_EQ(CtxBroadcastEvent(ctx, 3, s), 7);
   EXPECT_EQ((control.state >> 2) & 3u, 1u);

@@ -1,0 +1,47 @@
+// The dialog engine's state of one context: the last modal result, the root
+// page, the guards of the page refresh, the armed tooltip and the cursors and
+// brushes made at binding. It lives as long as the context (made at the first
+// binding, released with the context's work area).
+//
+// The chapter work buffer the engine sizes at binding is the work area's
+// chapter table (core/settings/modules-chapters.h), shared with the settings
+// core's chapter functions.
+#pragma once
+
+#include <cstdint>
+
+#include "core/model/context.h"
+#include "platform/window.h"
+
+struct SheetState {
+  int32_t okFlag;            // 1 after OK, Yes or Close (1, 6, 8) or an apply; 0 after Cancel or No
+  uint16_t rootDialogId;     // first dialog initialised; only it commits at apply
+  int32_t applying;          // 1 while an apply is processed
+  int32_t ruleDialogOpen;    // a dialog named by a rule of ruleDialogNode is open
+  ModelNode* ruleDialogNode;
+  int32_t refreshOff;        // 1 from a dialog's initialisation until its relayout
+  int32_t refreshBusy;       // re-entry guard of the page refresh
+  int32_t limitationChanged;  // the limitation dialog was confirmed
+  uint8_t firstUseOptionDialog;  // the option dialog of the first use is shown
+  uint16_t lastCommandId;    // identifier of the last WM_COMMAND
+  int32_t fileDialogButton;  // 0, or 5001 New, 5002 Read, 5003 Delete
+  HWND tooltipWindow;
+  uint16_t tooltipControlId;
+  UINT_PTR tooltipTimer;     // 0 = none running
+  int32_t tooltipIndex;      // list item described, -1 = none
+  HWND tooltipTarget;
+  HDC paintDc;               // DC of a picture control's WM_PAINT in progress
+  HCURSOR handCursor;
+  HCURSOR grabCursor;
+  HCURSOR savedCursor;       // the cursor the hand replaced
+  DWORD faceColour;          // button face colour at binding
+  HBRUSH faceBrush;
+  HBRUSH whiteBrush;
+  HMENU helpMenu;
+  HWND helpMenuTarget;
+  uint16_t ButtonCaptionId;  // caption string of the owner-drawn button being painted
+};
+
+// The context's sheet state, made zero-filled on first use (tooltipIndex -1);
+// null without a work area or memory.
+SheetState* UiGetSheetState(DriverContext* ctx);
