@@ -12,11 +12,7 @@ class Images : public JobTest {
  protected:
   void SetUp() override {
     JobTest::SetUp();
-    pdev->machineColourType = 1;
-    pdev->colour = 2;
-    pdev->printMethod = 0;
-    pdev->apiUse = pdev->devmodeCondition = 0;
-    pdev->rasterBanding = 0;
+    PlainImages();
   }
   // A bitmap of rows x rowBytes bytes whose byte i is (i * 13 + seed).
   static std::vector<uint8_t> Pixels(size_t rows, size_t rowBytes, uint8_t seed = 1) {

@@ -57,6 +57,15 @@ class JobTest : public GraphicsTest {
     g_captured = nullptr;
     GraphicsTest::TearDown();
   }
+  // A colour machine and job, no raster bands, images in row pieces: image
+  // commands as they stand, without grey conversion or the whole-command form.
+  void PlainImages() {
+    pdev->machineColourType = 1;
+    pdev->colour = 2;
+    pdev->printMethod = 0;
+    pdev->apiUse = pdev->devmodeCondition = 0;
+    pdev->rasterBanding = 0;
+  }
   // Writes the pending commands and decodes everything written so far.
   decode::Stream Flushed() {
     EXPECT_TRUE(PcbFlush(out));

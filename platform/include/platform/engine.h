@@ -809,6 +809,9 @@ struct VxSurfaceInfo {
 VXAPI BOOL VxEngSurfaceInfo(HSURF hsurf, VxSurfaceInfo* info);
 // Surfaces alive in the engine's table (for leak checks).
 VXAPI ULONG VxEngSurfaceCount();
+// Test hook: bitmaps whose pixels the engine would allocate, of more than
+// `bytes` bytes, fail as out of memory (0: no limit).
+VXAPI void VxEngLimitBitmapBytes(size_t bytes);
 
 // Test hook: after n more successful engine allocations the next one fails once;
 // -1 turns the hook off.

@@ -3,6 +3,7 @@
 //
 // Invariants: a record's SURFOBJ never moves (records are held by pointer), so a
 // locked SURFOBJ stays valid until its unlock; a locked surface is not deleted.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -24,6 +25,7 @@ struct Surface {
 };
 
 constexpr size_t kMaxBits = 0x7FFFFFFF;
+std::atomic<size_t> g_bitmapLimit{0};  // VxEngLimitBitmapBytes
 
 std::mutex g_lock;
 std::map<uintptr_t, std::unique_ptr<Surface>> g_surfaces;
@@ -130,6 +132,11 @@ HBITMAP EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, PVOID 
     return nullptr;
   }
   const size_t bytes = stride * static_cast<size_t>(sizl.cy);
+  const size_t limit = g_bitmapLimit.load();
+  if (!pvBits && limit && bytes > limit) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   std::unique_ptr<Surface> s = NewSurface();
   BYTE* bits = static_cast<BYTE*>(pvBits);
   if (s && !bits) {
@@ -261,6 +268,8 @@ BOOL VxEngSurfaceInfo(HSURF hsurf, VxSurfaceInfo* info) {
   info->locks = s->locks;
   return TRUE;
 }
+
+void VxEngLimitBitmapBytes(size_t bytes) { g_bitmapLimit.store(bytes); }
 
 ULONG VxEngSurfaceCount() {
   std::lock_guard<std::mutex> lock(g_lock);
