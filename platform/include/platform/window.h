@@ -864,10 +864,11 @@ typedef struct tagNMLISTVIEW {
 //             u32 identifier, class (a string), text (a string)
 //   string    u16 length in UTF-16 units, then the units
 //
-// Positions and sizes are pixels, of the dialog on its owner's client area and of
-// each control on the dialog's client area. A template that runs past its bytes,
-// has another magic or version, or holds more than kDialogMaxControls controls
-// is refused whole (ERROR_RESOURCE_DATA_NOT_FOUND).
+// Positions and sizes are pixels: a WS_CHILD dialog's on its parent's client
+// area, any other dialog's on the screen, each control's on the dialog's client
+// area. A template that runs past its bytes or has bytes after its last
+// control, has another magic or version, or holds more than kDialogMaxControls
+// controls is refused whole (ERROR_RESOURCE_DATA_NOT_FOUND).
 
 inline constexpr size_t kDialogMaxControls = 1024;
 
@@ -970,8 +971,10 @@ VXAPI LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 // window: the calling thread, as a thread message). PeekMessageW looks at the
 // calling thread's queue: posted messages first, in order, then WM_PAINT for a
 // window with an update region, then WM_TIMER for a timer that is due; a filter
-// window takes that window and its descendants, the range min..max (both 0: all).
-// It never waits.
+// window takes that window and its descendants (-1: thread messages only), the
+// range min..max (both 0: all). It never waits. DispatchMessageW validates a
+// window after its WM_PAINT, so a procedure that forgets BeginPaint does not
+// get the same paint forever.
 VXAPI LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 VXAPI LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 VXAPI BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -997,8 +1000,10 @@ VXAPI BOOL ScreenToClient(HWND window, LPPOINT point);
 VXAPI BOOL ClientToScreen(HWND window, LPPOINT point);
 VXAPI BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 VXAPI BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
-// The visible, enabled-or-not child whose rectangle holds the point (parent's
-// client coordinates), topmost first; the parent itself when none; null outside.
+// The first child in z-order whose rectangle holds the point (parent's client
+// coordinates), hidden and disabled ones included; the parent itself when none;
+// null outside the parent. WindowFromPoint: the deepest shown window at a point
+// of the screen.
 VXAPI HWND ChildWindowFromPoint(HWND parent, POINT point);
 VXAPI HWND WindowFromPoint(POINT point);
 

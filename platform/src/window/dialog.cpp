@@ -249,7 +249,7 @@ bool VxDialogTemplateDecode(const BYTE* data, size_t size, VxDialogTemplate* out
       c.text = r.Str();
       t.controls.push_back(std::move(c));
     }
-    if (!r.ok) return false;
+    if (!r.ok || r.left != 0) return false;  // nothing may follow the last control
     *out = std::move(t);
     return true;
   } catch (...) {
@@ -291,7 +291,10 @@ HWND VxCreateDialogFromTemplate(const VxDialogTemplate& tmpl, UINT dialogId, HWN
 }
 
 INT_PTR VxDialogBoxFromTemplate(const VxDialogTemplate& tmpl, UINT dialogId, HWND parent, DLGPROC proc, LPARAM param) {
-  HWND owner = parent && !(tmpl.style & WS_CHILD) ? parent : nullptr;
+  // The owner waits while the modal is up: the top window of the given parent.
+  HWND owner = nullptr;
+  if (!(tmpl.style & WS_CHILD))
+    for (HWND up = parent; up && IsWindow(up); up = GetParent(up)) owner = up;
   bool ownerWasEnabled = owner && IsWindowEnabled(owner);
   if (ownerWasEnabled) EnableWindow(owner, FALSE);
   HWND dialog = Create(tmpl, dialogId, parent, proc, param, true);

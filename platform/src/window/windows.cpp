@@ -145,11 +145,13 @@ LONG_PTR* ExtraSlot(Window* w, int index) {
 }
 
 void DropFromQueues(HWND window) {
+  Window* w = FindQuiet(window);
+  HWND owner = w && w->owner && FindQuiet(w->owner) && !FindQuiet(w->owner)->destroying ? w->owner : nullptr;
   for (auto& [id, t] : M().threads) {
     std::erase_if(t.posted, [&](const MSG& m) { return m.hwnd == window; });
     std::erase_if(t.timers, [&](const Timer& x) { return x.window == window; });
     if (t.focus == window) t.focus = nullptr;
-    if (t.active == window) t.active = nullptr;
+    if (t.active == window) t.active = owner;  // activation goes back to the owner
   }
   if (M().capture == window) M().capture = nullptr;
 }
@@ -264,7 +266,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
       w->parent = parent;
       w->id = reinterpret_cast<UINT_PTR>(menu);
     } else {
-      w->owner = parent;
+      // Only a top window owns: a child given as owner stands for its top window.
+      Window* top = parentRec;
+      while (top && top->parent) top = FindQuiet(top->parent);
+      w->owner = top ? ToHwnd(top->number) : nullptr;
     }
     w->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
     w->proc = cls->proc;

@@ -170,6 +170,8 @@ TEST(DialogTemplate, RoundTripsAndRefusesEveryCut) {
     EXPECT_FALSE(VxDialogTemplateDecode(cut.empty() ? nullptr : cut.data(), n, &back)) << n;
     EXPECT_TRUE(back.controls.empty());
   }
+  bytes.push_back(0);  // a byte after the last control
+  EXPECT_FALSE(VxDialogTemplateDecode(bytes.data(), bytes.size(), &back));
   VxDialogTemplate far = t;
   far.controls[1].x = 40000;  // past the 16-bit field
   EXPECT_FALSE(VxDialogTemplateEncode(far, &bytes));
@@ -594,6 +596,18 @@ TEST_F(WindowTest, ModalRunsItsScriptOrAnswersCancel) {
   EXPECT_FALSE(ownerEnabled);  // the owner waits while the modal is up
   EXPECT_TRUE(IsWindowEnabled(owner));
   EXPECT_EQ(VxWinTopWindows(), std::vector<HWND>{owner});  // the modal is gone
+  EXPECT_EQ(GetActiveWindow(), owner);
+
+  // Opened from a child window, the modal is owned by (and disables) its top window.
+  HWND child = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, owner, nullptr, nullptr, nullptr);
+  VxWinOnModalCall(1032, [&](HWND dialog) {
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), owner);
+    EXPECT_FALSE(IsWindowEnabled(owner));
+    EXPECT_TRUE(IsWindowEnabled(child));
+    EndDialog(dialog, 3);
+  });
+  EXPECT_EQ(DialogBoxParamW(bundle, MAKEINTRESOURCEW(1032), child, Recorder, 0), 3);
+  EXPECT_TRUE(IsWindowEnabled(owner));
 
   // Without a script: Cancel, as the dialog's own Cancel would do, and a log line.
   g_seen.clear();
