@@ -3,6 +3,7 @@
 
 #include "graphics/device/pdev.h"
 #include "graphics/draw/clip.h"
+#include "graphics/draw/hook-opening.h"
 #include "graphics/draw/image.h"
 #include "graphics/draw/paint.h"
 #include "graphics/draw/path.h"
@@ -30,26 +31,7 @@ bool IsBitmap(const SURFOBJ* pso) { return pso && pso->iType == STYPE_BITMAP; }
 // What every transfer hook does first: the device (FALSE with
 // ERROR_INVALID_PARAMETER for a bad one), TRUE when drawing is suppressed,
 // FALSE after an abort.
-struct Opening {
-  PhysicalDevice* pdev = nullptr;
-  bool done = false;
-  BOOL result = FALSE;
-};
-Opening Open(SURFOBJ* pso) {
-  Opening o;
-  auto* pdev = pso ? reinterpret_cast<PhysicalDevice*>(pso->dhpdev) : nullptr;
-  if (!GrIsValidPdev(pdev)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    o.done = true;
-  } else if (pdev->hiddenFunc18) {
-    o.done = true;
-    o.result = TRUE;
-  } else if (pdev->flags & kPdevAbort) {
-    o.done = true;
-  }
-  o.pdev = pdev;
-  return o;
-}
+HookOpening Open(SURFOBJ* pso) { return HookOpen(pso, FALSE); }
 
 // The brush of a source transfer, sent, with its colours in *a (white on white
 // without one). False when the brush cannot be sent.
@@ -142,7 +124,7 @@ bool BadRect(const RECTL* r) {
 // DrvBitBlt.
 BOOL DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,
                POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4) {
-  const Opening o = Open(psoTrg);
+  const HookOpening o = Open(psoTrg);
   if (o.done) return o.result;
   PhysicalDevice* pdev = o.pdev;
   if (pdev->rasterBanding)
@@ -164,7 +146,7 @@ BOOL DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo
   }
   if (!IsBitmap(psoSrc)) return EngEraseSurface(psoDest, prclDest, 0xFFFFFFFF);
   if (psoDest->iType != STYPE_DEVICE || BadRect(prclDest)) return FALSE;
-  const Opening o = Open(psoDest);
+  const HookOpening o = Open(psoDest);
   if (o.done) return o.result;
   PhysicalDevice* pdev = o.pdev;
   if (!StSetRop(pdev, RopFromWin32Rop(SRCCOPY))) return FALSE;
@@ -176,7 +158,7 @@ BOOL DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo
 BOOL DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
                    COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
                    ULONG iMode) {
-  const Opening o = Open(psoDest);
+  const HookOpening o = Open(psoDest);
   if (o.done) return o.result;
   PhysicalDevice* pdev = o.pdev;
   const bool mono = pdev->colourProcess == 1 && pdev->colour == 1;
@@ -199,7 +181,7 @@ BOOL DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ*
 BOOL DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
                       COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
                       ULONG, BRUSHOBJ* pbo, ROP4 rop4) {
-  const Opening o = Open(psoDest);
+  const HookOpening o = Open(psoDest);
   if (o.done) return o.result;
   PhysicalDevice* pdev = o.pdev;
   if (!IsBitmap(psoSrc)) return FALSE;

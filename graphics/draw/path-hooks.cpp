@@ -5,6 +5,7 @@
 
 #include "graphics/device/pdev.h"
 #include "graphics/draw/clip.h"
+#include "graphics/draw/hook-opening.h"
 #include "graphics/draw/paint.h"
 #include "graphics/draw/path.h"
 #include "graphics/output/state.h"
@@ -20,29 +21,9 @@ bool IsPattern(const BRUSHOBJ* pbo) { return pbo && pbo->iSolidColor == kPattern
 bool IsColourPattern(const RealizedBrush* b) { return b->kind == kBrushKindColour && b->bitsPerPixel == 24; }
 uint32_t HostIcm(const BRUSHOBJ* pbo) { return pbo && (pbo->flColorType & BR_HOST_ICM) ? 1 : 0; }
 
-// What every path hook does first: the device (null with DDI_ERROR for a bad
+// What every path hook does first: the device (DDI_ERROR for a bad
 // one), TRUE when drawing is suppressed, FALSE after an abort.
-struct Opening {
-  PhysicalDevice* pdev = nullptr;
-  bool done = false;
-  BOOL result = FALSE;
-};
-Opening Open(SURFOBJ* pso) {
-  Opening o;
-  auto* pdev = pso ? reinterpret_cast<PhysicalDevice*>(pso->dhpdev) : nullptr;
-  if (!GrIsValidPdev(pdev)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    o.done = true;
-    o.result = kDdiError;
-  } else if (pdev->hiddenFunc18) {
-    o.done = true;
-    o.result = TRUE;
-  } else if (pdev->flags & kPdevAbort) {
-    o.done = true;
-  }
-  o.pdev = pdev;
-  return o;
-}
+HookOpening Open(SURFOBJ* pso) { return HookOpen(pso, kDdiError); }
 
 // The brush for the call, sent; DDI_ERROR with ERROR_NOT_ENOUGH_MEMORY when
 // there is none or it cannot be sent.
@@ -133,7 +114,7 @@ BOOL FillThenStroke(PhysicalDevice* pdev, SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* p
 // DrvStrokePath.
 BOOL DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
                    LINEATTRS* plineattrs, MIX mix) {
-  const Opening o = Open(pso);
+  const HookOpening o = Open(pso);
   if (o.done) return o.result;
   return Stroke(o.pdev, pso, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);
 }
@@ -141,7 +122,7 @@ BOOL DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUS
 // DrvFillPath.
 BOOL DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
                  FLONG flOptions) {
-  const Opening o = Open(pso);
+  const HookOpening o = Open(pso);
   if (o.done) return o.result;
   return Fill(o.pdev, pso, ppo, pco, pbo, pptlBrushOrg, mix, flOptions);
 }
@@ -151,7 +132,7 @@ BOOL DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL
 BOOL DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
                           LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
                           FLONG flOptions) {
-  const Opening o = Open(pso);
+  const HookOpening o = Open(pso);
   if (o.done) return o.result;
   PhysicalDevice* pdev = o.pdev;
   if (!ppo || !pboStroke || !plineattrs) {

@@ -59,6 +59,15 @@ class GraphicsTest : public CompiledTest {
     std::filesystem::create_directories(dir);
     WriteAll(dir + "/" + name, bytes);
   }
+  // Puts the built driver and its output library into P1's driver folder, as
+  // installing the printer would, so the engine can load them.
+  static void InstallDriverFiles() {
+    const std::string dir = Host(VxPrinterDriverFilesDirectory(nullptr));
+    std::filesystem::create_directories(dir);
+    for (const char* lib : {"/QD41E100.so", "/QD41C124.so"})
+      std::filesystem::copy_file(std::string(VOXT_OUT_DIR) + lib, dir + lib,
+                                 std::filesystem::copy_options::overwrite_existing);
+  }
   static std::u16string EnvPath() {
     WCHAR buf[4096];
     DWORD n = GetEnvironmentVariableW(u"PATH", buf, 4096);

@@ -17,11 +17,7 @@ class PrintScripts : public GraphicsTest {
  protected:
   void SetUp() override {
     GraphicsTest::SetUp();
-    const std::string dir = Host(VxPrinterDriverFilesDirectory(nullptr));
-    std::filesystem::create_directories(dir);
-    for (const char* lib : {"/QD41E100.so", "/QD41C124.so"})
-      std::filesystem::copy_file(std::string(VOXT_OUT_DIR) + lib, dir + lib,
-                                 std::filesystem::copy_options::overwrite_existing);
+    InstallDriverFiles();
     driver = VxEngLoadDriver(u"P1");
     ASSERT_NE(driver, nullptr);
     ASSERT_TRUE(VxEngEnablePdev(driver, nullptr, 0)) << GetLastError();

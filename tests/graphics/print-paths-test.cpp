@@ -31,11 +31,7 @@ class PrintPaths : public GraphicsTest {
  protected:
   void SetUp() override {
     GraphicsTest::SetUp();
-    const std::string dir = Host(VxPrinterDriverFilesDirectory(nullptr));
-    std::filesystem::create_directories(dir);
-    for (const char* lib : {"/QD41E100.so", "/QD41C124.so"})
-      std::filesystem::copy_file(std::string(VOXT_OUT_DIR) + lib, dir + lib,
-                                 std::filesystem::copy_options::overwrite_existing);
+    InstallDriverFiles();
   }
   void TearDown() override {
     VxEngUnloadDriver(driver);
