@@ -8,6 +8,7 @@
 #include "graphics/draw/angle.h"
 #include "graphics/draw/path.h"
 #include "graphics/output/commands.h"
+#include "graphics/text/glyph-walk.h"
 #include "platform/base.h"
 
 namespace {
@@ -15,22 +16,12 @@ namespace {
 // The string's glyph positions, at most cap of them, from its array or by
 // enumeration. The number collected, or -1 when the engine fails.
 int64_t CollectPositions(STROBJ* pstro, POINTL* out, uint32_t cap) {
-  if (pstro->pgp) {
-    const uint32_t n = std::min<uint32_t>(cap, pstro->cGlyphs);
-    for (uint32_t i = 0; i < n; ++i) out[i] = pstro->pgp[i].ptl;
-    return n;
-  }
-  STROBJ_vEnumStart(pstro);
   uint32_t n = 0;
-  BOOL more;
-  do {
-    ULONG c = 0;
-    GLYPHPOS* batch = nullptr;
-    more = STROBJ_bEnum(pstro, &c, &batch);
-    if (more == static_cast<BOOL>(DDI_ERROR)) return -1;
-    for (ULONG i = 0; batch && i < c && n < cap; ++i) out[n++] = batch[i].ptl;
-  } while (more && n < cap);
-  return n;
+  const bool read = EachGlyph(pstro, [&](const GLYPHPOS& gp, uint32_t, const GLYPHPOS&, uint32_t) {
+    if (n < cap) out[n++] = gp.ptl;
+    return n < cap;
+  });
+  return read || n == cap ? int64_t{n} : -1;
 }
 
 bool NoMemory() {
