@@ -184,7 +184,7 @@ void Replay(cairo_t* cr, const std::vector<PathOp>& ops) {
         const double w = op.x2 - op.x, h = op.y2 - op.y;
         if (w <= 0 || h <= 0) break;
         cairo_save(cr);
-        cairo_translate(cr, op.x + w / 2, op.y + h / 2);
+        cairo_translate(cr, op.x + 0.5 + w / 2, op.y + 0.5 + h / 2);
         cairo_scale(cr, w / 2, h / 2);
         cairo_new_sub_path(cr);
         cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
@@ -277,9 +277,11 @@ BOOL Transfer(HDC dst, int x, int y, int width, int height, HDC src, int sx, int
   Dc* s = usesSource ? GetDc(src) : nullptr;
   if (!d || (usesSource && !s)) return FALSE;
   bool mirrorX = false, mirrorY = false;
+  // A negative size runs leftwards (upwards) from its pixel: x = 3, width -4
+  // covers 0..3 mirrored.
   auto flip = [](int* pos, int* size, bool* mirror) {
     if (*size < 0) {
-      *pos += *size;
+      *pos += *size + 1;
       *size = -*size;
       *mirror = !*mirror;
     }
@@ -329,13 +331,13 @@ BOOL Transfer(HDC dst, int x, int y, int width, int height, HDC src, int sx, int
           const int64_t scol = sx + (2 * i + 1) * swidth / (2 * int64_t{width});
           if (scol >= 0 && srow >= 0 && scol < from->width && srow < from->height) {
             const size_t at = static_cast<size_t>(srow) * static_cast<size_t>(from->width) + static_cast<size_t>(scol);
-            sv = map(!copy.empty() ? copy[at] : from->Get(static_cast<int>(scol), static_cast<int>(srow)));
+            sv = map(!copy.empty() ? copy[at] & 0xFFFFFF : from->Get(static_cast<int>(scol), static_cast<int>(srow)));
           } else {
             sv = map.toColour ? map.dstText : 0;
           }
         }
         uint32_t& dv = c.At(px, py);
-        dv = vxeng::Rop3(code, pattern, sv, dv) & 0xFFFFFF;
+        dv = vxeng::Rop3(code, pattern, sv, dv & 0xFFFFFF) & 0xFFFFFF;
       }
     }
   }
@@ -543,7 +545,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
   Canvas c(*d);
   if (!c.ok || !c.In(x, y)) return CLR_INVALID;
   c.At(x, y) = ToPixel(colour, c.s->mono);
-  return ToColour(c.At(x, y));
+  return ToColour(c.s->Get(x, y));
 }
 
 COLORREF GetPixel(HDC dc, int x, int y) {

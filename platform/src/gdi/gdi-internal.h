@@ -32,8 +32,10 @@ struct Surface {
   std::vector<uint32_t> px;
   // Allocates the pixels; false when memory runs out.
   bool Ready();
+  // Cairo sets the unused top byte: reads leave it out.
   uint32_t Get(int x, int y) const {
-    return px.empty() ? fill : px[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    return px.empty() ? fill
+                      : px[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] & 0xFFFFFF;
   }
 };
 

@@ -16,7 +16,8 @@ bool Copy(const Surface& s, VxPixels* out) {
     out->width = s.width;
     out->height = s.height;
     out->rgb.assign(static_cast<size_t>(s.width) * static_cast<size_t>(s.height), s.fill);
-    if (!s.px.empty()) std::copy(s.px.begin(), s.px.end(), out->rgb.begin());
+    if (!s.px.empty())
+      std::transform(s.px.begin(), s.px.end(), out->rgb.begin(), [](uint32_t v) { return v & 0xFFFFFF; });
     return true;
   } catch (...) {
     *out = VxPixels{};

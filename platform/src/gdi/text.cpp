@@ -5,7 +5,11 @@
 // measuring functions report, so a string measured is the string drawn.
 // Hinting and smoothing are off: glyphs are one colour, and their boxes do not
 // move with the renderer's settings.
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +37,76 @@ struct Font {
 namespace {
 
 constexpr double kDefaultEm = 11;
+
+// The system face in its four forms, found through a font configuration of
+// our own and opened through FreeType once; released at exit (ReleaseFonts).
+struct Faces {
+  FT_Library library = nullptr;
+  FcConfig* config = nullptr;
+  cairo_font_face_t* faces[4] = {};
+};
+Faces g_faces;
+const cairo_user_data_key_t kFaceKey{};
+
+cairo_font_face_t* SystemFace(bool bold, bool italic) {
+  Faces& c = g_faces;
+  cairo_font_face_t*& slot = c.faces[(bold ? 1 : 0) + (italic ? 2 : 0)];
+  if (slot) return slot;
+  if (!c.config) c.config = FcInitLoadConfigAndFonts();
+  if (!c.library && FT_Init_FreeType(&c.library)) c.library = nullptr;
+  if (!c.config || !c.library) return nullptr;
+  FcPattern* p = FcPatternCreate();
+  if (!p) return nullptr;
+  FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  FcPatternAddInteger(p, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(p, FC_OUTLINE, FcTrue);
+  FcConfigSubstitute(c.config, p, FcMatchPattern);
+  FcDefaultSubstitute(p);
+  FcResult result;
+  FcPattern* m = FcFontMatch(c.config, p, &result);
+  FcPatternDestroy(p);
+  FcChar8* file = nullptr;
+  int index = 0;
+  FT_Face face = nullptr;
+  if (m && FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) {
+    if (FcPatternGetInteger(m, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+    if (FT_New_Face(c.library, reinterpret_cast<const char*>(file), index, &face)) face = nullptr;
+  }
+  if (m) FcPatternDestroy(m);
+  if (!face) return nullptr;
+  cairo_font_face_t* f = cairo_ft_font_face_create_for_ft_face(face, 0);
+  if (cairo_font_face_status(f) != CAIRO_STATUS_SUCCESS ||
+      cairo_font_face_set_user_data(f, &kFaceKey, face, [](void* d) { FT_Done_Face(static_cast<FT_Face>(d)); }) !=
+          CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(f);
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  slot = f;
+  return f;
+}
+
+// At exit: the fonts of every object, then the faces and cairo's caches that
+// hold their last references, then FreeType and the font configuration, so
+// leak checks see nothing of them.
+struct ReleaseFonts {
+  ~ReleaseFonts() {
+    Lock lock(T().lock);
+    for (auto& [n, o] : T().objs) {
+      o.face.reset();
+      if (o.dc) o.dc->ops.clear();
+    }
+    for (cairo_font_face_t*& f : g_faces.faces) {
+      if (f) cairo_font_face_destroy(f);
+      f = nullptr;
+    }
+    cairo_debug_reset_static_data();
+    if (g_faces.library) FT_Done_FreeType(g_faces.library);
+    if (g_faces.config) FcConfigDestroy(g_faces.config);
+    g_faces = Faces{};
+  }
+} g_release;
 
 cairo_scaled_font_t* Scaled(cairo_font_face_t* face, double em) {
   cairo_matrix_t size, ctm;
@@ -85,9 +159,9 @@ void EachChar(std::u16string_view text, F f) {
 
 bool Build(Font& f, const LOGFONTW& lf) {
   const bool bold = lf.lfWeight >= FW_SEMIBOLD;
-  f.face = cairo_toy_font_face_create("sans-serif", lf.lfItalic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                                      bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  if (cairo_font_face_status(f.face) != CAIRO_STATUS_SUCCESS) return false;
+  f.face = SystemFace(bold, lf.lfItalic);
+  if (!f.face) return false;
+  cairo_font_face_reference(f.face);
   double em = kDefaultEm;
   if (lf.lfHeight < 0) {
     em = -static_cast<double>(lf.lfHeight);
@@ -287,6 +361,7 @@ bool Draw(Dc& d, std::shared_ptr<Font> f, const Run& run, int x, int y, bool box
   }
   cairo_fill(cr);
   cairo_restore(cr);
+  colour(d.s.text);
   ShowGlyphs(cr, *f, run.glyphs, x, y, false);
   cairo_destroy(cr);
   return true;
