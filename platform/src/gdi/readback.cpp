@@ -226,6 +226,10 @@ bool PaintLook(HWND window) {
     if (!(l.style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) || !is(WC_LISTBOXW))
       Field(l, VxWinRows(parent, id), selected, true);
   } else if (is(WC_COMBOBOXW)) {
+    // The closed combo: its selection field, as high as a line of text.
+    TEXTMETRICW tm{};
+    GetTextMetricsW(l.dc, &tm);
+    l.r.bottom = std::min<LONG>(l.r.bottom, l.r.top + tm.tmHeight + 8);
     if (!(l.style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) {
       auto rows = VxWinRows(parent, id);
       Field(l, {selected >= 0 && static_cast<size_t>(selected) < rows.size() ? rows[static_cast<size_t>(selected)]
