@@ -115,7 +115,8 @@ void Line1(Canvas& c, const Dc& d, const LOGPEN& pen, POINT a, POINT b, int* ste
   for (int64_t i = 0; i < limit; ++i) {
     bool on = true;
     if (period) {
-      int at = (*step)++ % period;
+      int at = *step;
+      *step = (*step + 1) % period;
       for (size_t k = 0; k < dashes.size(); ++k) {
         if (at < dashes[k]) {
           on = k % 2 == 0;
@@ -169,8 +170,13 @@ void Stroke(Canvas& c, Dc& d, const POINT* pts, int n, bool close) {
   cairo_destroy(cr);
 }
 
+// A shape's box with its sides in order, held to a range far past any surface
+// so that arithmetic on it cannot overflow.
 RECT Ordered(int left, int top, int right, int bottom) {
-  return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+  static constexpr int kFar = 1 << 30;
+  auto hold = [](int v) { return std::clamp(v, -kFar, kFar); };
+  return RECT{hold(std::min(left, right)), hold(std::min(top, bottom)), hold(std::max(left, right)),
+              hold(std::max(top, bottom))};
 }
 
 // Replays a recorded path into cairo.
@@ -278,18 +284,22 @@ BOOL Transfer(HDC dst, int x, int y, int width, int height, HDC src, int sx, int
   if (!d || (usesSource && !s)) return FALSE;
   bool mirrorX = false, mirrorY = false;
   // A negative size runs leftwards (upwards) from its pixel: x = 3, width -4
-  // covers 0..3 mirrored.
+  // covers 0..3 mirrored. Sizes and places that leave the 32-bit range are
+  // refused.
   auto flip = [](int* pos, int* size, bool* mirror) {
-    if (*size < 0) {
-      *pos += *size + 1;
-      *size = -*size;
-      *mirror = !*mirror;
-    }
+    if (*size >= 0) return true;
+    const int64_t start = int64_t{*pos} + *size + 1;
+    if (*size == INT32_MIN || start < INT32_MIN) return false;
+    *pos = static_cast<int>(start);
+    *size = -*size;
+    *mirror = !*mirror;
+    return true;
   };
-  flip(&x, &width, &mirrorX);
-  flip(&y, &height, &mirrorY);
-  flip(&sx, &swidth, &mirrorX);
-  flip(&sy, &sheight, &mirrorY);
+  if (!flip(&x, &width, &mirrorX) || !flip(&y, &height, &mirrorY) || !flip(&sx, &swidth, &mirrorX) ||
+      !flip(&sy, &sheight, &mirrorY)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   if (width == 0 || height == 0 || (usesSource && (swidth == 0 || sheight == 0))) return TRUE;
   Canvas c(*d);
   if (!c.ok) return TRUE;
@@ -320,13 +330,13 @@ BOOL Transfer(HDC dst, int x, int y, int width, int height, HDC src, int sx, int
   for (const RECT& part : c.clip) {
     if (!Cut(part, area, &r)) continue;
     for (int py = r.top; py < r.bottom; ++py) {
-      int64_t j = py - y;
+      int64_t j = int64_t{py} - y;
       if (mirrorY) j = height - 1 - j;
       const int64_t srow = usesSource ? sy + (2 * j + 1) * sheight / (2 * int64_t{height}) : 0;
       for (int px = r.left; px < r.right; ++px) {
         uint32_t sv = 0;
         if (usesSource) {
-          int64_t i = px - x;
+          int64_t i = int64_t{px} - x;
           if (mirrorX) i = width - 1 - i;
           const int64_t scol = sx + (2 * i + 1) * swidth / (2 * int64_t{width});
           if (scol >= 0 && srow >= 0 && scol < from->width && srow < from->height) {
@@ -433,7 +443,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
                        PathOp{PathOp::kLine, double(r.left), double(r.bottom - 1)}, PathOp{PathOp::kClose}});
   }
   Canvas c(*d);
-  if (!c.ok || r.right - r.left < 2 || r.bottom - r.top < 2) return TRUE;
+  if (!c.ok || int64_t{r.right} - r.left < 2 || int64_t{r.bottom} - r.top < 2) return TRUE;
   const LOGPEN& pen = PenOf(*d);
   const LOGBRUSH& brush = BrushOf(*d);
   if (pen.lopnStyle == PS_NULL) {
@@ -466,7 +476,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
   PathOp op{PathOp::kEllipse, double(r.left), double(r.top), double(r.right - 1), double(r.bottom - 1)};
   if (Recording(*d)) return AddOps(*d, {op});
   Canvas c(*d);
-  if (!c.ok || r.right - r.left < 2 || r.bottom - r.top < 2) return TRUE;
+  if (!c.ok || int64_t{r.right} - r.left < 2 || int64_t{r.bottom} - r.top < 2) return TRUE;
   cairo_t* cr = c.Cairo();
   if (!cr) return TRUE;
   Replay(cr, {op});

@@ -596,6 +596,16 @@ TEST_F(GdiTest, BadHandlesAndAbsurdSizesAreRefused) {
   GetObjectW(tiny, sizeof info, &info);
   EXPECT_EQ(info.bmWidth * info.bmHeight * info.bmBitsPixel, 1);
   DeleteObject(tiny);
+  // Shapes and transfers at the ends of the coordinate range.
+  {
+    Use wide(m.dc, CreatePen(PS_SOLID, 3, 0));
+    EXPECT_TRUE(Rectangle(m.dc, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX));
+    EXPECT_TRUE(Ellipse(m.dc, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN));
+  }
+  MoveToEx(m.dc, INT32_MIN, 0, nullptr);
+  EXPECT_TRUE(LineTo(m.dc, INT32_MAX, 3));
+  EXPECT_FALSE(StretchBlt(m.dc, 0, 0, INT32_MIN, 1, m.dc, 0, 0, 1, 1, SRCCOPY));
+  EXPECT_TRUE(BitBlt(m.dc, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, m.dc, INT32_MAX, INT32_MAX, SRCCOPY));
   EXPECT_EQ(CreatePen(PS_SOLID, -1, 0), nullptr);
   EXPECT_EQ(CreateBitmap(4, 4, 1, 8, nullptr), nullptr);
   LOGFONTW tall{};
