@@ -103,13 +103,19 @@ void RunWindowDemo() {
 void Register(CLI::App& app) {
   auto* c = app.add_subcommand("window", "The headless window model");
   c->require_subcommand(1);
-  auto* demo = c->add_subcommand("demo", "Open a built-in dialog, drive it and print its window tree");
-  demo->add_option("--png", g_pngDir, "Also write the dialog's picture to DIR/window-demo.png")
-      ->check(CLI::ExistingDirectory);
-  demo->callback(RunWindowDemo);
+  c->add_subcommand("demo", "Open a built-in dialog, drive it and print its window tree")->callback(RunWindowDemo);
 }
 
 CommandRegistrar reg(99, Register);
+
+// `voxt window demo --png DIR`.
+void RegisterPicture(CLI::App& app) {
+  app.get_subcommand("window")
+      ->get_subcommand("demo")
+      ->add_option("--png", g_pngDir, "Also write the dialog's picture to DIR/window-demo.png")
+      ->check(CLI::ExistingDirectory);
+}
+CommandRegistrar picture(100, RegisterPicture);
 DemoRegistrar demo(99, "window model", RunWindowDemo);
 
 }  // namespace
