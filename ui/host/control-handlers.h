@@ -61,6 +61,11 @@ bool CtlIsOptionGreyed(DriverContext* ctx, const ModelNode* node, uint16_t id);
 // the string is missing.
 void CtlLoadText(DriverContext* ctx, uint16_t id, WCHAR* buffer, uint32_t capacity);
 
+// The text of row `row` of a list box (or, with `combo`, a combo box) into
+// `buffer` of kCtlTextChars; empty for a missing row or a text that does not
+// fit.
+void CtlRowText(HWND window, bool combo, LRESULT row, WCHAR* buffer);
+
 // A static text's option string formatted with the setting's value: `format`
 // with `value` when it asks for exactly one integer conversion (flags, width,
 // precision and the h or l size allowed); any other (a text, a pointer, a

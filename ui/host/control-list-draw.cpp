@@ -100,14 +100,6 @@ void DrawOptionRow(DriverContext* ctx, DialogRecord* dialog, ControlRecord* cont
   }
 }
 
-// The text of a row of the control's window into `buffer` of kCtlTextChars.
-void RowText(HWND window, UINT getLength, UINT getText, UINT row, WCHAR* buffer) {
-  buffer[0] = 0;
-  const LRESULT length = SendMessageW(window, getLength, row, 0);
-  if (length >= 0 && length < static_cast<LRESULT>(kCtlTextChars))
-    SendMessageW(window, getText, row, reinterpret_cast<LPARAM>(buffer));
-}
-
 // The item a check-list row toggles, or 0.
 uint16_t CheckListItem(const ControlRecord* control, LRESULT row) {
   if (!control->extra || row < 0 || row >= kCheckListMaxRows) return 0;
@@ -133,7 +125,7 @@ LRESULT CtlOdComboDraw(DriverContext* ctx, DialogRecord* dialog, ControlRecord* 
     }
     const COLORREF background = SetBkColor(dc, GetSysColor(colour));
     WCHAR text[kCtlTextChars];
-    RowText(control->window, CB_GETLBTEXTLEN, CB_GETLBTEXT, draw->itemID, text);
+    CtlRowText(control->window, true, static_cast<int>(draw->itemID), text);
     DrawOptionRow(ctx, dialog, control, draw, text);
     SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
     SetBkColor(dc, background);
@@ -162,7 +154,7 @@ LRESULT CtlOdListDraw(DriverContext* ctx, DialogRecord* dialog, ControlRecord* c
     } else {
       const COLORREF background = SetBkColor(dc, GetSysColor(colour));
       WCHAR text[kCtlTextChars];
-      RowText(control->window, LB_GETTEXTLEN, LB_GETTEXT, draw->itemID, text);
+      CtlRowText(control->window, false, static_cast<int>(draw->itemID), text);
       DrawOptionRow(ctx, dialog, control, draw, text);
       SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
       SetBkColor(dc, background);
@@ -224,7 +216,7 @@ LRESULT CtlPresetListDraw(DriverContext* ctx, DialogRecord* dialog, ControlRecor
     // afterwards; the selected row keeps the trays, media and colour in force.
     CtxPushDevmodeSnapshot(ctx);
     WCHAR key[kCtlTextChars];
-    RowText(control->window, LB_GETTEXTLEN, LB_GETTEXT, draw->itemID, key);
+    CtlRowText(control->window, false, static_cast<int>(draw->itemID), key);
     uint64_t kept[std::size(kPresetKeptItems)];
     for (size_t i = 0; i < std::size(kPresetKeptItems); ++i) kept[i] = ItemGetOptionId(ctx, kPresetKeptItems[i]);
     PresetApplyByKey(ctx, key);

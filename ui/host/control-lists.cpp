@@ -44,12 +44,12 @@ constexpr ComboPictureRow kComboPictures[] = {
 
 // The messages of the two row-holding classes.
 struct RowMessages {
-  UINT reset, add, setData, getCount, getData, getCur, setCur, getTextLen, getText;
+  UINT reset, add, setData, getCount, getData, getCur, setCur;
 };
-constexpr RowMessages kListRows{LB_RESETCONTENT, LB_ADDSTRING,  LB_SETITEMDATA, LB_GETCOUNT,  LB_GETITEMDATA,
-                                LB_GETCURSEL,    LB_SETCURSEL,  LB_GETTEXTLEN,  LB_GETTEXT};
-constexpr RowMessages kComboRows{CB_RESETCONTENT, CB_ADDSTRING,  CB_SETITEMDATA,  CB_GETCOUNT,  CB_GETITEMDATA,
-                                 CB_GETCURSEL,    CB_SETCURSEL,  CB_GETLBTEXTLEN, CB_GETLBTEXT};
+constexpr RowMessages kListRows{LB_RESETCONTENT, LB_ADDSTRING, LB_SETITEMDATA, LB_GETCOUNT,
+                                LB_GETITEMDATA,  LB_GETCURSEL, LB_SETCURSEL};
+constexpr RowMessages kComboRows{CB_RESETCONTENT, CB_ADDSTRING, CB_SETITEMDATA, CB_GETCOUNT,
+                                 CB_GETITEMDATA,  CB_GETCURSEL, CB_SETCURSEL};
 
 // Empties the control and adds a row per option not hidden, up to `maxRows`:
 // the option's text (or an empty text for an owner-drawn list), the option id
@@ -96,14 +96,6 @@ uint64_t ComboValue(DriverContext* ctx, const ControlRecord* control) {
   return type == kItemS16 || type == kItemU16 ? value & 0xFFFF : value;
 }
 
-// The row's text into `buffer` of kCtlTextChars; empty when it does not fit.
-void RowText(HWND window, const RowMessages& m, LRESULT row, WCHAR* buffer) {
-  buffer[0] = 0;
-  const LRESULT length = SendMessageW(window, m.getTextLen, static_cast<WPARAM>(row), 0);
-  if (length >= 0 && length < static_cast<LRESULT>(kCtlTextChars))
-    SendMessageW(window, m.getText, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer));
-}
-
 // A greyed option the control refuses at once: the information box on the
 // control, then the row of the old value selected again. False when the
 // control leaves the option to the rule check.
@@ -131,7 +123,7 @@ bool SelectedOption(HWND window, const RowMessages& m, LRESULT* row, uint16_t* o
 // row's option without rule check.
 void ApplyPresetRow(DriverContext* ctx, ControlRecord* control, LRESULT row) {
   WCHAR key[kCtlTextChars];
-  RowText(control->window, kListRows, row, key);
+  CtlRowText(control->window, false, row, key);
   PresetApplyByKey(ctx, key);
   CtlSetValue(ctx, control,
               static_cast<uint16_t>(SendMessageW(control->window, LB_GETITEMDATA, static_cast<WPARAM>(row), 0)));
@@ -246,6 +238,15 @@ LRESULT CtlPresetListCommand(DriverContext* ctx, DialogRecord* dialog, ControlRe
   }
   PageRefreshControls(ctx, dialog, 1);
   return 1;
+}
+
+void CtlRowText(HWND window, bool combo, LRESULT row, WCHAR* buffer) {
+  if (!buffer) return;
+  buffer[0] = 0;
+  if (row < 0) return;
+  const LRESULT length = SendMessageW(window, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+  if (length >= 0 && length < static_cast<LRESULT>(kCtlTextChars))
+    SendMessageW(window, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer));
 }
 
 // ---- pictures and tooltips of combo entries
