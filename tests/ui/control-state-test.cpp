@@ -20,6 +20,8 @@
 #include "core/settings/modules.h"
 #include "core/settings/helpers.h"
 #include "platform/resources.h"
+#include "platform/sheet-test.h"
+#include "platform/sheet.h"
 #include "platform/spooler.h"
 #include "platform/window-test.h"
 #include "ui/host/binding.h"
@@ -500,18 +502,25 @@ TEST_F(ChangeTest, AnAlertThatIsNotAcceptedTakesTheChangeBack) {
   EXPECT_EQ(Apply(kRadio, 20), 1);
   EXPECT_EQ(ItemGetValue(ctx, kItemDmCopies), 1u);
   EXPECT_EQ(ItemGetValue(ctx, kItemQdmFuncSelectWaterMark), 1u);  // the response to OK ran
-  EXPECT_TRUE(LogHas("alert 419"));
+  ASSERT_EQ(VxMsgBoxLog().size(), 1u);
+  EXPECT_EQ(VxMsgBoxLog()[0].type, UINT(MB_OK | MB_ICONWARNING));
+  EXPECT_EQ(VxMsgBoxLog()[0].owner, page_window_);
   EXPECT_EQ(g_seen.restoreKey, kMsgKey);
 
-  // OK and Cancel answered with Cancel: refused, no response for Cancel.
-  ItemSetValue(ctx, kItemQdmFuncSelectWaterMark, 0);
+  // OK and Cancel: accepted with OK, refused with Cancel (no response for it).
   rules_.alert().buttons = 1;
+  EXPECT_EQ(Apply(kRadio, 20), 0);
+  EXPECT_EQ(ItemGetValue(ctx, kItemDmCopies), 20u);
+  Copies(1);
+  ItemSetValue(ctx, kItemQdmFuncSelectWaterMark, 0);
+  VxMsgBoxAnswer(IDCANCEL);
   EXPECT_EQ(Apply(kRadio, 20), 1);
   EXPECT_EQ(ItemGetValue(ctx, kItemDmCopies), 1u);
   EXPECT_EQ(ItemGetValue(ctx, kItemQdmFuncSelectWaterMark), 0u);
 
   // A check of the current values stores nothing back.
   Copies(20);
+  VxMsgBoxAnswer(IDCANCEL);
   EXPECT_EQ(Apply(kRadio, 3, 0), 1);
   EXPECT_EQ(ItemGetValue(ctx, kItemDmCopies), 20u);
 }
@@ -527,10 +536,11 @@ TEST_F(ChangeTest, InformationAlertsAndDeferredNumericAlertsKeepTheChange) {
   rules_.alert().icon = 0x30;
   rules_.alert().buttons = 1;
   Control(kRadio).type = 63;
-  VxWinClearLog();
+  VxSheetReset();
+  VxMsgBoxAnswer(IDCANCEL);  // never asked
   EXPECT_EQ(Apply(kRadio, 20), 0);
   EXPECT_EQ(ItemGetValue(ctx, kItemDmCopies), 20u);
-  EXPECT_FALSE(LogHas("alert 419"));
+  EXPECT_TRUE(VxMsgBoxLog().empty());
   MSG msg{};
   ASSERT_TRUE(PeekMessageW(&msg, page_window_, kDlgMsgDeferredAlert, kDlgMsgDeferredAlert, PM_REMOVE));
   EXPECT_EQ(msg.wParam, kRadio);
@@ -539,9 +549,11 @@ TEST_F(ChangeTest, InformationAlertsAndDeferredNumericAlertsKeepTheChange) {
   // An alert whose message is missing is not shown: answer 0, refused quietly.
   Control(kRadio).type = 41;
   rules_.alert().message = kNoMsgKey;
+  VxSheetReset();
   Copies(1);
   EXPECT_EQ(Apply(kRadio, 20), 1);
   EXPECT_EQ(ItemGetValue(ctx, kItemDmCopies), 1u);
+  EXPECT_TRUE(VxMsgBoxLog().empty());
 }
 
 TEST_F(ChangeTest, AcceptedChangesRunTheSetRulesAndTheirUpdates) {

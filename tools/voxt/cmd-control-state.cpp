@@ -15,6 +15,7 @@
 #include "core/model/item.h"
 #include "demo-printer.h"
 #include "platform/base.h"
+#include "platform/sheet-test.h"
 #include "platform/window-test.h"
 #include "tool-util.h"
 #include "ui/host/binding.h"
@@ -102,7 +103,7 @@ std::string IdList(const DialogRecord* d, bool (*pick)(const ControlRecord&)) {
   return out.empty() ? "none" : out;
 }
 
-void Change(const std::string& printer, int controlId, int value, int dialogId) {
+void Change(const std::string& printer, int controlId, int value, int dialogId, int answer) {
   HANDLE handle = nullptr;
   DriverContext* ctx = OpenModelContext(VxUtf8ToWide(printer), &handle, "change: no model for " + printer);
   ContextCloser closer{ctx, handle};
@@ -126,6 +127,7 @@ void Change(const std::string& printer, int controlId, int value, int dialogId) 
               SymbolName(control->symbol).c_str());
   std::printf("before: value %u, %s\n", CtlGetValue(ctx, control), DisplayText(ctx, *control).c_str());
   VxWinClearLog();
+  if (answer) VxMsgBoxAnswer(answer);
   std::vector<uint16_t> before;
   for (int i = 0; i < d->controlCount; ++i) before.push_back(CtlGetValue(ctx, &d->controls[i]));
   const int refused = CtlApplyNewValue(ctx, d, control, static_cast<uint16_t>(value));
@@ -156,7 +158,7 @@ void Change(const std::string& printer, int controlId, int value, int dialogId) 
 
 void Register(CLI::App& app) {
   static std::string printer;
-  static int dialog = 0, control = 0, value = 0, changeDialog = 0;
+  static int dialog = 0, control = 0, value = 0, changeDialog = 0, answer = 0;
   auto* s = app.add_subcommand("control-state", "Hidden, greyed and locked verdicts, value and text of a dialog's controls");
   s->add_option("PRINTER", printer, "Printer name")->required();
   s->add_option("DIALOG", dialog, "Dialog identifier (1001 the preset page)")->required()->check(CLI::Range(1, 0xFFFF));
@@ -168,7 +170,9 @@ void Register(CLI::App& app) {
   c->add_option("CONTROL", control, "Control identifier")->required()->check(CLI::Range(1, 0xFFFF));
   c->add_option("VALUE", value, "New value, as option identifier")->required()->check(CLI::Range(0, 0xFFFF));
   c->add_option("--dialog", changeDialog, "The control's dialog (else its first dialog)")->check(CLI::Range(1, 0xFFFF));
-  c->callback([] { Change(printer, control, value, changeDialog); });
+  c->add_option("--answer", answer, "How the alert's message box is answered (1 OK, 2 Cancel, 6 Yes, 7 No)")
+      ->check(CLI::Range(1, 11));
+  c->callback([] { Change(printer, control, value, changeDialog, answer); });
 }
 
 CommandRegistrar reg(100, Register);

@@ -13,8 +13,10 @@
 #include "core/model/item.h"
 #include "core/model/res-strings.h"
 #include "core/model/rule-engine.h"
+#include "core/settings/paths.h"
 #include "core/settings/modules.h"
 #include "core/settings/paper-geometry.h"
+#include "platform/sheet.h"
 #include "platform/window-test.h"
 #include "tables/build-switches.h"
 #include "tables/item-ids.h"
@@ -59,7 +61,7 @@ constexpr uint32_t kEventChangeRefused = 42;
 constexpr uint32_t kEventDependents = 47;
 
 // An OK-only alert with this icon (and nothing else) informs and keeps the change.
-constexpr int16_t kIconInformationOnly = 0x40;
+constexpr int16_t kIconInformationOnly = MB_ICONINFORMATION;
 
 // Accepted alerts for the print method (setting 209).
 constexpr uint16_t kPrnMethodA = 56, kPrnMethodB = 13360;
@@ -92,17 +94,18 @@ void LogLine(const std::string& text) noexcept {
 // to hide.
 void HideTooltipPending(DriverContext*, DialogRecord*) {}
 
-// Placeholder for the alert display and its message box: an alert whose key
-// has no message is not shown and answers 0; until message boxes exist, a shown
-// alert is logged and answered as a box closed by its only button would be:
-// IDOK for OK-only boxes, IDCANCEL for the others.
+// Placeholder for the alert display of the information-icon and help work: the
+// alert's message in a plain message box (its buttons and icon, the printer's
+// name as caption). An alert whose key has no message is not shown; it answers 0.
 int32_t ShowAlertPending(DriverContext* ctx, DialogRecord* dialog, const AlertEntry* alert) {
   const AlertEntry a = ImageLoad<AlertEntry>(alert);
-  if (!ResFindMessage(ctx, a.message)) return 0;
-  const int32_t answer = a.buttons == 0 ? IDOK : IDCANCEL;
-  LogLine("alert " + std::to_string(a.message) + " on dialog " + std::to_string(dialog ? dialog->dialogId : 0) +
-          ": no message box yet, answered " + std::to_string(answer));
-  return answer;
+  const MessageEntry* entry = ResFindMessage(ctx, a.message);
+  if (!entry) return 0;
+  WCHAR text[1025] = {};
+  ResLoadString(ctx, entry->stringId, text, std::size(text), 1);
+  UINT type = static_cast<UINT>(a.buttons) & 0xF;
+  if (a.icon > 0) type |= static_cast<UINT>(a.icon) & 0xF0;
+  return MessageBoxW(dialog ? dialog->window : nullptr, text, SysGetPrinterName(ctx), type);
 }
 
 // Placeholder for the preset list's apply: a slot that is no preset clears the
