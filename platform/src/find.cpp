@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "file-internal.h"
@@ -87,8 +88,9 @@ HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
     }
     auto find = std::make_shared<VxFind>();
     std::vector<std::pair<std::u16string, struct stat>> found;
-    if (DIR* d = opendir(dir.c_str())) {
-      while (dirent* e = readdir(d)) {
+    // The listing is closed however the walk ends (an allocation can fail in it).
+    if (std::unique_ptr<DIR, int (*)(DIR*)> d{opendir(dir.c_str()), closedir}; d) {
+      while (dirent* e = readdir(d.get())) {
         std::string name = e->d_name;
         if (name == "." || name == ".." || name.find(".vxtmp-") != std::string::npos) continue;
         std::u16string w = VxUtf8ToWide(name);
@@ -98,7 +100,6 @@ HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
         if (stat(full.c_str(), &es) != 0 && lstat(full.c_str(), &es) != 0) continue;
         found.emplace_back(std::move(w), es);
       }
-      closedir(d);
     }
     std::sort(found.begin(), found.end(),
               [](const auto& a, const auto& b) { return VxWideCompareI(a.first, b.first) < 0; });

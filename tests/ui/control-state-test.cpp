@@ -635,6 +635,23 @@ TEST_F(ChangeTest, RefreshHidesGreysAndShowsByTheRules) {
   EXPECT_FALSE(IsWindowVisible(Control(2478).window));
 }
 
+// A control bound to another setting follows rules that read the copy count.
+TEST_F(ChangeTest, ControlsWhoseRulesReadAChangeAreRefreshed) {
+  ControlRecord& other = Control(kOtherRadio);
+  other.item = ItemFindById(ctx, kItemQdmFuncSelectWaterMark);
+  PageRefreshControls(ctx, &rows_[0], 1);
+  Copies(6);
+  PageRefreshControls(ctx, &rows_[0], 0);
+  EXPECT_FALSE(IsWindowEnabled(other.window));
+  Copies(5);
+  PageRefreshControls(ctx, &rows_[0], 0);
+  EXPECT_FALSE(IsWindowVisible(other.window));
+  Copies(1);
+  PageRefreshControls(ctx, &rows_[0], 0);
+  EXPECT_TRUE(IsWindowVisible(other.window));
+  EXPECT_TRUE(IsWindowEnabled(other.window));
+}
+
 TEST_F(ChangeTest, RefreshKeepsOutOfItselfAndWhileOff) {
   SheetState* sheet = UiGetSheetState(ctx);
   Copies(5);

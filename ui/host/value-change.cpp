@@ -337,7 +337,10 @@ void RefreshOne(DriverContext* ctx, DialogRecord* dialog, ControlRecord* c, bool
   } else if (IsList(c->type) && !(c->flags & kFlagNoRuleReinit) && !(c->runFlags & kRunSkipReinit) &&
              (CtlGreyStateChanged(ctx, dialog, c) || CtlHideStateChanged(ctx, c))) {
     CtlInitControl(ctx, dialog, c);
-  } else if (!full && !Changed(c->item) && !DependencyChanged(ctx, dialog, c) && c->controlId != kCtlAlwaysRefreshed) {
+  } else if (!full && !Changed(c->item) && !DependencyChanged(ctx, dialog, c) && c->controlId != kCtlAlwaysRefreshed &&
+             !CtlHideStateChanged(ctx, c) && !CtlGreyStateChanged(ctx, dialog, c)) {
+    // A control whose rules read a changed setting is never left alone: its
+    // hidden and greyed state follow that setting even when its own is unchanged.
     RECT update{};
     if (!GetUpdateRect(c->window, &update, FALSE)) return;
   }
