@@ -10,6 +10,10 @@
 #include "platform/window-test.h"
 
 namespace voxt {
+
+// `voxt window sheet` (cmd-window-sheet.cpp).
+void RunWindowSheetDemo();
+
 namespace {
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
@@ -94,6 +98,8 @@ void Register(CLI::App& app) {
   auto* c = app.add_subcommand("window", "The headless window model");
   c->require_subcommand(1);
   c->add_subcommand("demo", "Open a built-in dialog, drive it and print its window tree")->callback(RunWindowDemo);
+  c->add_subcommand("sheet", "Run a sheet of two pages through OK and Cancel and print its notifications")
+      ->callback(RunWindowSheetDemo);
 }
 
 CommandRegistrar reg(99, Register);
