@@ -389,9 +389,9 @@ int PageAddAll(DriverContext* ctx, uint16_t kindMask) {
   s->okFlag = 0;
   HMODULE language = ResLoadLanguageDll(ctx);
   int added = 0;
-  for (int i = 0; ctx->dialogs.rows && i < ctx->dialogs.count; ++i) {
-    const DialogRecord& d = ctx->dialogs.rows[i];
-    if (!(d.kind & kindMask) || RuleIsSymbolHidden(ctx, static_cast<int16_t>(d.symbol))) continue;
+  int cursor = 0;
+  while (const DialogRecord* shown = PageNextShown(ctx, kindMask, &cursor)) {
+    const DialogRecord& d = *shown;
     PROPSHEETPAGEW page{};
     page.dwSize = sizeof page;
     page.dwFlags = PSP_HASHELP;
@@ -408,6 +408,15 @@ int PageAddAll(DriverContext* ctx, uint16_t kindMask) {
       DestroyPropertySheetPage(handle);  // the host did not take it
   }
   return added;
+}
+
+const DialogRecord* PageNextShown(DriverContext* ctx, uint16_t kindMask, int* cursor) {
+  if (!ctx || !cursor || !ctx->dialogs.rows) return nullptr;
+  while (*cursor >= 0 && *cursor < ctx->dialogs.count) {
+    const DialogRecord& d = ctx->dialogs.rows[(*cursor)++];
+    if ((d.kind & kindMask) && !RuleIsSymbolHidden(ctx, static_cast<int16_t>(d.symbol))) return &d;
+  }
+  return nullptr;
 }
 
 LONG UiFillDocumentDevmode(DOCUMENTPROPERTYHEADER* h) {

@@ -55,6 +55,9 @@ int UiCallCommonPropertySheet(HWND parent, PFNPROPSHEETUI callback, LPARAM heade
 // `kindMask` and whose rule does not hide it, in table order; the number added
 // (0 without a context, a work area or the host's service).
 int PageAddAll(DriverContext* ctx, uint16_t kindMask);
+// The dialogs PageAddAll offers, in order: the first shown at or after row
+// *cursor, which moves past it; null after the last.
+const DialogRecord* PageNextShown(DriverContext* ctx, uint16_t kindMask, int* cursor);
 // The document sheet with DM_PROMPT (the answer the host gives through its
 // result argument: 1 OK, 0 Cancel; negative when it could not run), else the
 // path without a sheet.
