@@ -12,6 +12,7 @@
 #include "core/model/sys-services.h"
 #include "core/settings/bidi-state.h"
 #include "core/settings/helpers.h"
+#include "core/settings/jobinfo.h"
 #include "core/settings/paths.h"
 #include "core/settings/setfile.h"
 #include "core/settings/store.h"
@@ -35,6 +36,7 @@ constexpr uint32_t kMergeNoSheet = 0x22000008;
 constexpr uint32_t kSaveDeviceSetupFlags = 8;
 constexpr uint16_t kDialogAdvanced = 4019;
 constexpr int kControlNetworkKey = 2988;
+constexpr uint32_t kJobInfoNetworkKey = 11;  // the job-information code of item 1143
 constexpr DWORD kAdvancedMode = kDmAdvanced | kDmPrompt | kDmCopy;
 
 // The bytes a caller's DEVMODE says it has (0 for none).
@@ -244,7 +246,7 @@ LONG DeviceInit(PPROPSHEETUI_INFO info, DEVICEPROPERTYHEADER* h) {
   CtxSetDmPropertyType(ctx, 1);
   CtxSetDmNoPermission(ctx, noPermission);
   UiSetCompanionFlags(ctx);
-  if (BuildHasFeature(ctx, 0)) JobInfoTryGetCode(ctx, 11);  // the network key into item 1143
+  if (BuildHasFeature(ctx, 0)) JobInfoTryGetValues(ctx, JobInfoFindCode(kJobInfoNetworkKey)->mask);
   if (CtxGetDmNoPermission(ctx) == 0 && CtxGetDmBiDirect(ctx) == 0) SetupRunPresetRefresh(ctx, 2);
   if (!UiDmMergeIntoContext(ctx, nullptr, 0, kMergeDeviceSheet)) return DropContext(ctx);
   info->UserData = reinterpret_cast<ULONG_PTR>(ctx);
@@ -274,7 +276,7 @@ void CommitDevice(DriverContext* ctx, SheetState* s) {
       if (HWND key = d && d->window ? GetDlgItem(d->window, kControlNetworkKey) : nullptr)
         SetWindowTextW(key, ctx->work->scratch);
     }
-    JobInfoTryPutInSession(ctx, 11);
+    JobInfoTryPutInSession(ctx, kJobInfoNetworkKey);
     if (ItemGetValue(ctx, kItemQdmPrnFuncAuthenticationMode) == 0)
       ItemSetValue(ctx, kItemQdmPrnFuncAuthenticationSecureMode, 0);
     JobInfoTryEnd(ctx);

@@ -32,7 +32,6 @@ void JobInfoTryBegin(DriverContext*) {}
 void JobInfoTryEnd(DriverContext*) {}
 void JobInfoTryPutInSession(DriverContext*, uint32_t) {}
 void JobInfoTryGetInSession(DriverContext*, uint32_t) {}
-void JobInfoTryGetCode(DriverContext*, uint32_t) {}
 void JobInfoDeleteValue(DriverContext*, uint32_t) {}
 
 // Placeholders (paths and authentication fields): every field counts as

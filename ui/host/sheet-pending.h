@@ -33,7 +33,6 @@ void JobInfoTryBegin(DriverContext* ctx);
 void JobInfoTryEnd(DriverContext* ctx);
 void JobInfoTryPutInSession(DriverContext* ctx, uint32_t code);
 void JobInfoTryGetInSession(DriverContext* ctx, uint32_t code);
-void JobInfoTryGetCode(DriverContext* ctx, uint32_t code);
 void JobInfoDeleteValue(DriverContext* ctx, uint32_t code);
 // Paths, authentication fields and help: which authentication fields are
 // filled (bit 0 user name, bit 1 password, bit 2 network key), and whether the
