@@ -14,8 +14,8 @@
 // ---- sheets
 
 // One action on a sheet that shows. kPage chooses page `value` (its position) as
-// a click on the tab would; kOk, kCancel, kApply and kHelp press the button
-// (PSM_PRESSBUTTON); kOnPage does `step` on the page shown.
+// a click on the tab would; kOk, kCancel, kApply and kHelp click the button (a
+// hidden or disabled one cannot be clicked); kOnPage does `step` on the page shown.
 struct VxSheetStep {
   enum Kind { kPage, kOk, kCancel, kApply, kHelp, kOnPage } kind;
   int value = 0;

@@ -84,6 +84,9 @@ static_assert(sizeof(PROPSHEETPAGEW) == 96);
 #define PSH_RTLREADING 0x00000800
 #define PSH_NOCONTEXTHELP 0x02000000
 
+// The sheet callback (PSH_USECALLBACK) gets PSCB_INITIALIZED once the sheet and
+// its first page are made.
+#define PSCB_INITIALIZED 1
 typedef int(CALLBACK* PFNPROPSHEETCALLBACK)(HWND window, UINT message, LPARAM lParam);
 
 // A sheet: the pages are records (PSH_PROPSHEETPAGE) or page handles.
@@ -429,8 +432,9 @@ VXAPI BOOL DestroyPropertySheetPage(HPROPSHEETPAGE page);
 //   OK:     PSN_KILLACTIVE to the page shown (TRUE: stays), then PSN_APPLY
 //           (lParam TRUE) to every page created, in order; PSNRET_INVALID
 //           (shows that page) or PSNRET_INVALID_NOCHANGEPAGE stops it open.
-//   Apply:  the same with lParam FALSE, then PSN_SETACTIVE to the page shown;
-//           Apply is disabled again.
+//   Apply:  the same with lParam FALSE; Apply is disabled again.
+//   A page that was left with PSN_KILLACTIVE while the sheet stays open gets
+//   PSN_SETACTIVE again. Choosing another tab asks PSN_KILLACTIVE too.
 //   Cancel: PSN_QUERYCANCEL to the page shown (TRUE: stays), then PSN_RESET to
 //           every page created.
 //   Help:   PSN_HELP to the page shown.
@@ -442,12 +446,15 @@ VXAPI INT_PTR PropertySheetW(LPCPROPSHEETHEADERW header);
 
 // The common property-sheet host: calls `callback` with INIT (lParam), then
 // GET_INFO_HEADER, runs the sheet of the pages it added through
-// pfnComPropSheet (CPSFUNC_ADD_HPROPSHEETPAGE: the page, answers non-zero;
-// CPSFUNC_SET_RESULT: recorded, answers 1) with the header's title and
-// PSUIHDRF_NOAPPLYNOW, then calls it with DESTROY (lParam 1). *result (when given)
-// gets the callback's Result after DESTROY. Answers CPSUI_OK, or CPSUI_CANCEL when
-// INIT or GET_INFO_HEADER failed (after DESTROY with lParam 0 for the latter);
-// ERR_CPSUI_GETLASTERROR with ERROR_INVALID_PARAMETER for a null callback.
+// pfnComPropSheet (CPSFUNC_ADD_HPROPSHEETPAGE with the page as lParam1: answers
+// non-zero once taken, 0 for a bad page or once the sheet shows;
+// CPSFUNC_SET_RESULT: recorded, answers 1; -1 for an unknown host handle) with
+// the header's title and PSUIHDRF_NOAPPLYNOW, then calls it with DESTROY
+// (lParam 1). *result (when given) gets the callback's Result after DESTROY.
+// Answers CPSUI_OK, or CPSUI_CANCEL when INIT or GET_INFO_HEADER answered below 1
+// (then DESTROY comes with lParam 0 and pages taken are freed unshown);
+// ERR_CPSUI_GETLASTERROR when the sheet could not run, or for a null callback
+// (ERROR_INVALID_PARAMETER) or a bad owner (ERROR_INVALID_WINDOW_HANDLE).
 VXAPI LONG CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI callback, LPARAM lParam, LPDWORD result);
 
 // A message box (the head of this file). Answers IDOK, IDCANCEL, IDYES, ...;
@@ -457,17 +464,19 @@ VXAPI int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 VXAPI BOOL MessageBeep(UINT type);
 
 // Popup menus. Items are kept in order; a handle is never given out again once
-// destroyed (ERROR_INVALID_MENU_HANDLE). TrackPopupMenu runs the menu script: with
-// TPM_RETURNCMD it answers the chosen item (0 when dismissed); otherwise it posts
-// WM_COMMAND with the item to `owner` (unless TPM_NONOTIFY) and answers TRUE
-// when an item was chosen. A disabled, greyed or separator item cannot be chosen.
+// destroyed (ERROR_INVALID_MENU_HANDLE); DestroyMenu takes the submenus with it.
+// TrackPopupMenu runs the menu script: with TPM_RETURNCMD it answers the chosen
+// item (0 when dismissed); otherwise it posts WM_COMMAND with the item to `owner`
+// (unless TPM_NONOTIFY) and answers TRUE. A disabled, greyed, separator or
+// submenu item cannot be chosen. FALSE with ERROR_INVALID_WINDOW_HANDLE for a
+// bad owner.
 VXAPI HMENU CreatePopupMenu();
 VXAPI BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);
 VXAPI BOOL DestroyMenu(HMENU menu);
 VXAPI BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 
-// Help, recorded (platform/sheet-test.h). HtmlHelpW answers a non-null window for
-// a display command and null for HH_CLOSE_ALL; WinHelpW answers TRUE.
+// Help, recorded (platform/sheet-test.h). HtmlHelpW answers the caller's window
+// (standing for the help window) and null for HH_CLOSE_ALL; WinHelpW answers TRUE.
 VXAPI HWND HtmlHelpW(HWND caller, LPCWSTR file, UINT command, DWORD_PTR data);
 VXAPI BOOL WinHelpW(HWND caller, LPCWSTR file, UINT command, ULONG_PTR data);
 
