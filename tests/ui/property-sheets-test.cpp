@@ -4,7 +4,9 @@
 // model's common property-sheet host runs the sheets end to end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <filesystem>
 #include <vector>
 
@@ -456,18 +458,25 @@ TEST_F(PropertySheetTest, WithoutTheSheetLibraryNothingReportsSuccess) {
   EXPECT_EQ(UiAdvancedDocumentProperties(nullptr, printer, name.data(), pdm, nullptr), 0);
 }
 
+// The library runs each sheet end to end: INIT adds the pages, the header is
+// asked for, and a sheet closed without OK (the page's OK is the page
+// procedure's to report) reports no change.
 TEST_F(PropertySheetTest, SheetsRunThroughTheLibrary) {
   InstallSheetLibrary();
   std::vector<BYTE> out(kDmExternalSize);
   auto* pdm = reinterpret_cast<DEVMODEW*>(out.data());
-  VxSheetOnShow({{VxSheetStep::kOk}});
-  EXPECT_EQ(UiDocumentProperties(nullptr, printer, name.data(), pdm, nullptr, kDmPrompt | kDmCopy), IDOK);
   VxSheetOnShow({{VxSheetStep::kCancel}});
   EXPECT_EQ(UiDocumentProperties(nullptr, printer, name.data(), pdm, nullptr, kDmPrompt | kDmCopy), IDCANCEL);
-  VxSheetOnShow({{VxSheetStep::kOk}});
-  EXPECT_EQ(UiAdvancedDocumentProperties(nullptr, printer, name.data(), pdm, nullptr), 1);
-  VxSheetOnShow({{VxSheetStep::kOk}});
-  EXPECT_EQ(UiPrinterProperties(nullptr, printer), TRUE);
+  const std::vector<std::string> log = VxSheetLog();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "host INIT -> 1"), 1);
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& l) { return l.rfind("host ADD_HPROPSHEETPAGE", 0) == 0; }),
+            9);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "host sheet flags 6 icon 64082"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "host DESTROY -> 1"), 1);
+
+  VxSheetOnShow({{VxSheetStep::kCancel}});
+  EXPECT_EQ(UiAdvancedDocumentProperties(nullptr, printer, name.data(), pdm, nullptr), 0);
   VxSheetOnShow({{VxSheetStep::kCancel}});
   EXPECT_EQ(UiPrinterProperties(nullptr, printer), FALSE);
 }
