@@ -13,12 +13,14 @@
 #include "platform/base.h"
 #include "platform/spooler.h"
 #include "tables/devmode-layout.h"
+#include "ui/devmode/ui-devmode.h"
 
 namespace {
 
 __attribute__((constructor)) void UiLibraryAttach() {
   SysInitLocks();
   CoreVariant v = CoreVariantDefaults(kFlavourUserInterface);
+  UiInstallDevmodeSteps(&v);
   CoreSetVariant(&v);
 }
 
