@@ -71,6 +71,7 @@ class PropertySheetTest : public CompiledTest {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(CompiledTest::SetUp());
     CoreVariant v = CoreVariantDefaults(kFlavourUserInterface);
+    UiInstallDevmodeSteps(&v);
     CoreSetVariant(&v);
     VxWinReset();
     document.cbSize = sizeof document;
@@ -145,6 +146,7 @@ TEST_F(PropertySheetTest, WithoutASheetTheSizeOrTheFilledDevmode) {
   // DM_COPY alone fills the output without showing a sheet.
   EXPECT_EQ(UiDocumentProperties(nullptr, printer, name.data(), pdm, nullptr, kDmCopy), IDOK);
   EXPECT_TRUE(VxSheetLog().empty());
+  EXPECT_EQ(pdm->dmSize + pdm->dmDriverExtra, kDmExternalSize);
 
   // No printer: no context, an error.
   EXPECT_EQ(UiDocumentProperties(nullptr, nullptr, name.data(), pdm, nullptr, kDmCopy), -1);
@@ -318,15 +320,18 @@ TEST_F(PropertySheetTest, OkAfterApplyDoesNotCommitAgain) {
   std::vector<BYTE> out(kDmExternalSize);
   document.fMode = kDmPrompt | kDmCopy;
   document.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
-  FakeHost host(UiDocumentPropertySheets, reinterpret_cast<LPARAM>(&document));
-  ASSERT_EQ(host.Call(PROPSHEETUI_REASON_INIT), 1);
-  SheetState* s = host.State();
-  UiApplyOnOk(host.Context(), &s->call);
-  std::fill(out.begin(), out.end(), 0xAB);
-  s->okFlag = 1;
-  EXPECT_EQ(host.Call(PROPSHEETUI_REASON_DESTROY, 1), 1);
-  EXPECT_EQ(host.info.Result, 1u);
-  EXPECT_EQ(std::count(out.begin(), out.end(), 0xAB), static_cast<long>(out.size()));
+  for (bool applied : {true, false}) {
+    FakeHost host(UiDocumentPropertySheets, reinterpret_cast<LPARAM>(&document));
+    ASSERT_EQ(host.Call(PROPSHEETUI_REASON_INIT), 1);
+    SheetState* s = host.State();
+    if (applied) UiApplyOnOk(host.Context(), &s->call);
+    std::fill(out.begin(), out.end(), 0xAB);
+    s->okFlag = 1;
+    EXPECT_EQ(host.Call(PROPSHEETUI_REASON_DESTROY, 1), 1);
+    EXPECT_EQ(host.info.Result, 1u);
+    // Without an apply, the OK itself gives the caller the settings.
+    EXPECT_EQ(std::count(out.begin(), out.end(), 0xAB) == static_cast<long>(out.size()), applied) << applied;
+  }
 }
 
 // ---- the shared opening steps

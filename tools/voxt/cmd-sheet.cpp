@@ -15,6 +15,7 @@
 #include "platform/sheet-test.h"
 #include "tables/devmode-layout.h"
 #include "tool-util.h"
+#include "ui/devmode/ui-devmode.h"
 #include "ui/host/property-sheets.h"
 #include "ui/host/sheet-setup.h"
 
@@ -71,6 +72,7 @@ struct UiVariant {
   CoreVariant saved = CoreGetVariant();
   UiVariant() {
     CoreVariant v = CoreVariantDefaults(kFlavourUserInterface);
+    UiInstallDevmodeSteps(&v);
     CoreSetVariant(&v);
   }
   ~UiVariant() { CoreSetVariant(&saved); }

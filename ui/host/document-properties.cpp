@@ -5,12 +5,14 @@
 #include "core/model/model-cache.h"
 #include "core/model/sys-services.h"
 #include "ui/host/property-sheets.h"
+#include "ui/devmode/ui-devmode.h"
 
 namespace {
 
 __attribute__((constructor)) void UiLibraryAttach() {
   SysInitLocks();
   CoreVariant v = CoreVariantDefaults(kFlavourUserInterface);
+  UiInstallDevmodeSteps(&v);
   CoreSetVariant(&v);
 }
 

@@ -2,6 +2,7 @@
 #include "ui/host/property-sheets.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "core/model/devmode-private.h"
 #include "core/model/dialog-find.h"
@@ -101,6 +102,14 @@ void ClearTextItem(DriverContext* ctx, uint32_t item) {
   if (ItemRecord* r = ItemFindById(ctx, item)) ItemWriteText(ctx, r, u"");
 }
 
+// The job-information mask of a set of codes.
+uint32_t CodeMask(std::initializer_list<uint32_t> codes) {
+  uint32_t mask = 0;
+  for (uint32_t code : codes)
+    if (const JobInfoCode* c = JobInfoFindCode(code)) mask |= c->mask;
+  return mask;
+}
+
 void SaveDeviceSetupIfOn(DriverContext* ctx) {
   if (!SetupIsSaveDeviceSetupOn(ctx)) return;
   UiSetFileSaveDeviceSetup(ctx);
@@ -182,9 +191,7 @@ LONG DocumentInit(PPROPSHEETUI_INFO info, DOCUMENTPROPERTYHEADER* h) {
 // information library, then the settings to the store and the caller.
 void CommitDocument(DriverContext* ctx, SheetState* s) {
   JobInfoTryBegin(ctx);
-  if (BuildHasFeature(ctx, 0)) {
-    for (uint32_t code : {2u, 3u, 4u, 5u, 8u}) JobInfoTryPutInSession(ctx, code);
-  }
+  if (BuildHasFeature(ctx, 0)) JobInfoTryPutInSession(ctx, CodeMask({2, 3, 4, 5, 8}));
   const uint32_t filled = AuthGetFilledFields(ctx, 3);
   if (!(filled & kAuthUserName)) {
     JobInfoDeleteValue(ctx, 9);
@@ -192,9 +199,9 @@ void CommitDocument(DriverContext* ctx, SheetState* s) {
   }
   if (!(filled & kAuthPassword)) {
     ClearTextItem(ctx, kItemWdmAuthenticationPassword);
-    JobInfoTryPutInSession(ctx, 10);
+    JobInfoTryPutInSession(ctx, CodeMask({10}));
   }
-  JobInfoTryGetInSession(ctx, 1);
+  JobInfoTryGetInSession(ctx, CodeMask({1}));
   JobInfoTryEnd(ctx);
   if (s->call.headerFlags & (kDmUpdate | kDmCopy)) UiStoreDocumentDevmode(ctx, &s->call);
 }
@@ -246,7 +253,7 @@ LONG DeviceInit(PPROPSHEETUI_INFO info, DEVICEPROPERTYHEADER* h) {
   CtxSetDmPropertyType(ctx, 1);
   CtxSetDmNoPermission(ctx, noPermission);
   UiSetCompanionFlags(ctx);
-  if (BuildHasFeature(ctx, 0)) JobInfoTryGetValues(ctx, JobInfoFindCode(kJobInfoNetworkKey)->mask);
+  if (BuildHasFeature(ctx, 0)) JobInfoTryGetValues(ctx, CodeMask({kJobInfoNetworkKey}));
   if (CtxGetDmNoPermission(ctx) == 0 && CtxGetDmBiDirect(ctx) == 0) SetupRunPresetRefresh(ctx, 2);
   if (!UiDmMergeIntoContext(ctx, nullptr, 0, kMergeDeviceSheet)) return DropContext(ctx);
   info->UserData = reinterpret_cast<ULONG_PTR>(ctx);
@@ -276,7 +283,7 @@ void CommitDevice(DriverContext* ctx, SheetState* s) {
       if (HWND key = d && d->window ? GetDlgItem(d->window, kControlNetworkKey) : nullptr)
         SetWindowTextW(key, ctx->work->scratch);
     }
-    JobInfoTryPutInSession(ctx, kJobInfoNetworkKey);
+    JobInfoTryPutInSession(ctx, CodeMask({kJobInfoNetworkKey}));
     if (ItemGetValue(ctx, kItemQdmPrnFuncAuthenticationMode) == 0)
       ItemSetValue(ctx, kItemQdmPrnFuncAuthenticationSecureMode, 0);
     JobInfoTryEnd(ctx);

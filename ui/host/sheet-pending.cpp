@@ -8,8 +8,6 @@ int SetupCheckUserOnEntry(HANDLE) { return 1; }
 void SetupHandlePrinterRename(DriverContext*) {}
 // Placeholder (install defaults): nothing is applied.
 void SetupApplyInstallDefaults(const WCHAR*, DriverContext*) {}
-// Placeholder (default lists): no preset is refreshed.
-void SetupRunPresetRefresh(DriverContext*, int) {}
 // Placeholder (server synchronisation): nothing is imported.
 void SyncImportServerSettings(DriverContext*) {}
 
@@ -25,18 +23,12 @@ void UiBidiSetExFlag(DriverContext*) {}
 // Placeholder (user-code provider): never active in this build.
 void UserCodeTryProviderSync(DriverContext*) {}
 
-// Placeholders (job information of the user interface): no session, no card
-// authentication.
+// Placeholders (job information of the user interface): no card
+// authentication, nothing deleted.
 int JobInfoIsCardAuthActive(DriverContext*) { return 0; }
-void JobInfoTryBegin(DriverContext*) {}
-void JobInfoTryEnd(DriverContext*) {}
-void JobInfoTryPutInSession(DriverContext*, uint32_t) {}
-void JobInfoTryGetInSession(DriverContext*, uint32_t) {}
 void JobInfoDeleteValue(DriverContext*, uint32_t) {}
 
-// Placeholders (paths and authentication fields): every field counts as
-// filled, so nothing is emptied; the help is HTML Help.
-uint32_t AuthGetFilledFields(DriverContext*, int) { return kAuthUserName | kAuthPassword | kAuthNetworkKey; }
+// Placeholder (paths and help): the help is HTML Help.
 int UiHelpIsHtml(DriverContext*) { return 1; }
 
 // Placeholders (printer-data values, settings files): no device set-up file.

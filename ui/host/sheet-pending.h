@@ -6,6 +6,7 @@
 
 #include "core/model/context.h"
 #include "platform/window.h"
+#include "ui/devmode/pending.h"  // job-information sessions, authentication fields, preset refresh
 
 // Per-user readiness: 1 when the user's settings are ready for a sheet.
 int SetupCheckUserOnEntry(HANDLE printer);
@@ -13,9 +14,6 @@ int SetupCheckUserOnEntry(HANDLE printer);
 void SetupHandlePrinterRename(DriverContext* ctx);
 // Install defaults of a freshly installed printer.
 void SetupApplyInstallDefaults(const WCHAR* printer, DriverContext* ctx);
-// Default lists: the preset refresh of a first opening (0), after the device
-// sheet's OK (1) and of the device sheet's opening (2).
-void SetupRunPresetRefresh(DriverContext* ctx, int when);
 // Server synchronisation: the settings a print server holds.
 void SyncImportServerSettings(DriverContext* ctx);
 // Device information.
@@ -27,20 +25,15 @@ void UiBidiApplyDefaultTrays(DriverContext* ctx);
 void UiBidiSetExFlag(DriverContext* ctx);
 // User-code provider (never active in this build).
 void UserCodeTryProviderSync(DriverContext* ctx);
-// Job information of the user interface: sessions and single codes.
+// Job information of the user interface: the card-authentication state, and
+// deleting one code's value.
 int JobInfoIsCardAuthActive(DriverContext* ctx);
-void JobInfoTryBegin(DriverContext* ctx);
-void JobInfoTryEnd(DriverContext* ctx);
-void JobInfoTryPutInSession(DriverContext* ctx, uint32_t code);
-void JobInfoTryGetInSession(DriverContext* ctx, uint32_t code);
 void JobInfoDeleteValue(DriverContext* ctx, uint32_t code);
-// Paths, authentication fields and help: which authentication fields are
-// filled (bit 0 user name, bit 1 password, bit 2 network key), and whether the
-// help is HTML Help.
+// The bits of the authentication fields filled (AuthGetFilledFields), and
+// whether the help is HTML Help.
 inline constexpr uint32_t kAuthUserName = 0x1;
 inline constexpr uint32_t kAuthPassword = 0x2;
 inline constexpr uint32_t kAuthNetworkKey = 0x4;
-uint32_t AuthGetFilledFields(DriverContext* ctx, int which);
 int UiHelpIsHtml(DriverContext* ctx);
 // Printer-data values and settings files: saving the device set-up to a file.
 int SetupIsSaveDeviceSetupOn(DriverContext* ctx);
