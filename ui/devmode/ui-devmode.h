@@ -15,6 +15,7 @@
 #include "core/model/context.h"
 #include "core/model/core-variant.h"
 #include "core/settings/devmode.h"  // UiDmSetAllDefaults, DmSetItemDefaultsUi
+#include "platform/spooler.h"
 #include "platform/types.h"
 
 // The common property-sheet callback and the function that reports a result.
@@ -55,6 +56,25 @@ int UiFinalizeOutputDevmode(DriverContext* ctx, UiSheetCall* call);
 // the input's: 1, -1 without an output, or 0 when the copy fails.
 int DmCopyToCallerDevmode(const DriverDevmode* session, const BYTE* in, size_t inLength, BYTE* out,
                           size_t outLength);
+
+// ---- conversion (convert-devmode.cpp)
+
+// The sizes of the Windows NT 3.51 layout: 188 public bytes and the private part.
+inline constexpr uint32_t kDm351PublicSize = 188;
+inline constexpr uint32_t kDm351SpecVersion = 0x320;
+inline constexpr uint32_t kDm351DriverVersion = 0x350;
+
+// The size step of DrvConvertDevMode: 0 failure (last error set), 1 converted,
+// 2 the caller must build the DEVMODE (default DEVMODE, or a mode not known).
+// `in` and `out` are read and written only within their stated sizes and *size.
+int DmConvertByMode(const WCHAR* printerName, const DEVMODEW* in, DEVMODEW* out, DWORD* size, DWORD mode);
+// DrvConvertDevMode's body: the conversion, the default DEVMODE and the
+// install and upgrade hooks that ride on them.
+BOOL UiConvertDevMode(const WCHAR* printerName, const DEVMODEW* in, DEVMODEW* out, DWORD* size, DWORD mode);
+// 1 when the printer's level-2 information carries a default DEVMODE.
+int SysPrinterHasDevmode(HANDLE printer);
+// 1 when the printer, opened by name for reading, is reached through a server.
+int SysIsRemotePrinterName(const WCHAR* printerName);
 
 // ---- the library's merge
 

@@ -25,6 +25,7 @@ constexpr uint32_t kIniTextChars = 1025;
 constexpr uint64_t kUserQualityOptionFirst = 32;
 
 void ReleaseSheet(DriverContext* ctx) {
+  if (ctx->work->sheet) SysFree(ctx->work->sheet->savedDevmode);
   SysFree(ctx->work->sheet);
   ctx->work->sheet = nullptr;
 }
