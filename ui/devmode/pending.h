@@ -41,7 +41,7 @@ void SetupResetUserLists(DriverContext* ctx);
 void SetupCopyModelIniDefaults(HANDLE printer, uint32_t a, uint32_t b, DriverContext* ctx);
 void SetupSecureSharedDir(DriverContext* ctx);
 void SetupRunPresetRefresh(DriverContext* ctx, uint32_t mode);
-int LockIsDriverLocked(DriverContext* ctx);
+int LockIsDriverLocked(DriverContext* ctx);  // defined with the control state
 void PdWritePrinterName(DriverContext* ctx);
 
 // ---- settings synchronisation with a print server (later work)

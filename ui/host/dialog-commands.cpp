@@ -15,7 +15,9 @@
 #include "ui/host/control-state.h"
 #include "ui/host/dialog-proc-internal.h"
 #include "ui/host/dialog-proc.h"
+#include "ui/devmode/ui-devmode.h"
 #include "ui/host/sheet-state.h"
+#include "ui/host/value-change.h"
 
 namespace dlg {
 
@@ -37,7 +39,6 @@ using namespace dlg;
 namespace {
 
 constexpr uint16_t kControlPresetIconList = 2001;
-constexpr uint64_t kPresetSlotFirst = 119, kPresetSlotLast = 134;
 // Settings a preset applied again on the preset page leaves as they are.
 constexpr uint32_t kPresetKeptItems[] = {kItemDmDefaultSource, kItemQdmMediaType, kItemQdmOutputTrayID, kItemDmColor};
 
@@ -46,8 +47,9 @@ constexpr uint32_t kPresetKeptItems[] = {kItemDmDefaultSource, kItemQdmMediaType
 // lands.
 void PresetApplyPending(DriverContext*, uint64_t) {}
 bool PresetStorePending(const Call&, WORD) { return true; }
-// Placeholder for the value-change work's dependents update of a control.
-void UpdateDependentsPending(const Call&, ControlRecord*) {}
+void UpdateDependents(const Call& call, const ControlRecord* control) {
+  if (control) CtlUpdateDependents(call.ctx, call.dialog, control->node, control->updateCode);
+}
 // Placeholders for the per-dialog closing steps of the free-size, preset
 // maintenance and file-choice work; they keep the dialog closing as it would.
 bool CloseFreeSizePending(const Call&, ControlRecord*, WORD) { return true; }
@@ -55,9 +57,8 @@ bool ClosePresetMaintenancePending(const Call&) { return true; }
 bool CloseFileCheckPending(const Call&) { return true; }
 // Placeholder for the page wiring's re-initialisation of the tray combos.
 void ReinitTrayCombosPending(const Call&) {}
-// Placeholders of the apply's commit: the apply-on-OK output, the printer
-// data of the lock defaults and the administrator locks, and the lock bits.
-void ApplyOnOkPending(DriverContext*) {}
+// Placeholders of the apply's commit: the printer data of the lock defaults
+// and the administrator locks, and the lock bits.
 void StoreLockDefaultsPending(DriverContext*) {}
 void WriteAdminLocksPending(DriverContext*) {}
 bool ReadLockInfoBitsPending(DriverContext*, uint32_t*) { return false; }
@@ -87,7 +88,7 @@ INT_PTR SavePreset(const Call& call, WORD command, WORD realId) {
 bool CloseDialogSteps(const Call& call, ControlRecord* control, WORD id, bool biDirect) {
   switch (call.dialog->dialogId) {
     case kDialogFreeSizeInput:
-      if (id == IDOK) UpdateDependentsPending(call, control);
+      if (id == IDOK) UpdateDependents(call, control);
       return true;
     case kDialogFreeSize:
       if (id == IDOK) return CloseFreeSizePending(call, control, id);
@@ -152,9 +153,9 @@ INT_PTR RouteToControls(const Call& call, WPARAM wParam, LPARAM lParam) {
       for (size_t k = 0; k < std::size(kPresetKeptItems); ++k) kept[k] = ItemGetValue(call.ctx, kPresetKeptItems[k]);
       PresetApplyPending(call.ctx, slot - kPresetSlotFirst);
       for (size_t k = 0; k < std::size(kPresetKeptItems); ++k) ItemSetValue(call.ctx, kPresetKeptItems[k], kept[k]);
-      UpdateDependentsPending(call, icons);
+      UpdateDependents(call, icons);
     }
-    if (AnySettingChanged(call.ctx)) TellSheetChanged(call);
+    if (CtxAnySettingChanged(call.ctx)) TellSheetChanged(call);
     RefreshPage(call, false);
     return TRUE;
   }
@@ -235,12 +236,12 @@ INT_PTR OnApply(const Call& call) {
     if (SysIsNt5OrLater()) {
       if (sheetWindow) SendMessageW(sheetWindow, PSM_UNCHANGED, reinterpret_cast<WPARAM>(call.window), 0);
       ItemSetValue(ctx, kItemWdmUIStart, 0);
-      ApplyOnOkPending(ctx);
+      UiApplyOnOk(ctx, &s->call);
       ItemSetValue(ctx, kItemWdmUIStart, 1);
     } else {
       ItemSetValue(ctx, kItemWdmUIStart, 0);
     }
-    ClearAllChanges(ctx);
+    CtxClearAllChanges(ctx);
     RefreshPage(call, true);
     if (document) ModRaiseEvent(ctx, kEventDocumentApplied, nullptr, nullptr);
     if (limits) {

@@ -53,16 +53,11 @@ struct Call {
 DialogRecord* FindDialog(DriverContext* ctx, uint32_t dialogId);
 ControlRecord* FindControl(DialogRecord* dialog, uint32_t controlId);
 
-// The page refresh: the type refresh of every control with a window; in full,
-// also each control shown or hidden by its hide state. Nothing while the
-// dialog's initialisation holds refreshes off or a refresh is running.
+// The page refresh (in full or not), when the dialog has a window.
 void RefreshPage(const Call& call, bool full);
 // Checks the rules of a node as if a control bound to it had changed, without
 // setting a value; 1 on a conflict.
 int CheckNode(const Call& call, ModelNode* node);
-// Whether any setting carries change bits; clearing them all.
-bool AnySettingChanged(const DriverContext* ctx);
-void ClearAllChanges(DriverContext* ctx);
 // Hides the tooltip window, if one is shown.
 void HideTooltip(const Call& call);
 // Help of the dialog, of the page (its sheet's Help button) or of one control.

@@ -17,7 +17,9 @@
 #include "ui/host/control-state.h"
 #include "ui/host/dialog-proc-internal.h"
 #include "ui/host/module-hook.h"
+#include "ui/host/sheet-pending.h"
 #include "ui/host/sheet-state.h"
+#include "ui/host/value-change.h"
 
 namespace dlg {
 
@@ -36,36 +38,14 @@ ControlRecord* FindControl(DialogRecord* dialog, uint32_t controlId) {
   return nullptr;
 }
 
-// Placeholder for the page refresh of the value-change work (rule hide and
-// grey states, information icons, focus repair): until it lands, the controls
-// are shown by their hide state and refreshed by their types.
 void RefreshPage(const Call& call, bool full) {
-  SheetState* sheet = call.sheet;
-  if (!sheet || !call.dialog || !call.dialog->window || sheet->refreshOff || sheet->refreshBusy) return;
-  sheet->refreshBusy = 1;
-  ControlRecord* controls = UiControls(call.dialog);
-  for (int i = 0; controls && i < call.dialog->controlCount; ++i) {
-    ControlRecord* c = &controls[i];
-    if (!c->window) c->window = GetDlgItem(call.dialog->window, c->controlId);
-    if (!c->window) continue;
-    if (full) ShowWindow(c->window, CtlIsHidden(c) ? SW_HIDE : SW_SHOWNA);
-    if (!CtlIsHidden(c)) CtlRefreshControl(call.ctx, call.dialog, c);
-  }
-  sheet->refreshBusy = 0;
+  if (call.dialog && call.dialog->window) PageRefreshControls(call.ctx, call.dialog, full ? 1 : 0);
 }
 
-// Placeholder for the rule check of the value-change work: no rule refuses
-// until it lands.
-int CheckNode(const Call&, ModelNode*) { return 0; }
-
-bool AnySettingChanged(const DriverContext* ctx) {
-  for (int i = 0; ctx && ctx->items.rows && i < ctx->items.count; ++i)
-    if (ctx->items.rows[i].flags & kItemChangeMask) return true;
-  return false;
-}
-
-void ClearAllChanges(DriverContext* ctx) {
-  for (int i = 0; ctx && ctx->items.rows && i < ctx->items.count; ++i) ctx->items.rows[i].flags &= ~kItemChangeMask;
+int CheckNode(const Call& call, ModelNode* node) {
+  ControlRecord blank{};
+  blank.node = node;
+  return CtlApplyValue(call.ctx, call.dialog, &blank, 0, 0);
 }
 
 void HideTooltip(const Call& call) {
@@ -86,6 +66,7 @@ namespace {
 constexpr int kRelayoutMargin = 3;
 constexpr UINT kStringSaveNew = 372;
 constexpr UINT kStringSaveOver = 373;
+constexpr UINT kStringHelpMenu = 13775;
 constexpr uint32_t kOkWidenNum = 4, kOkWidenDen = 3;
 
 // Placeholder for the picture-size table of owner-drawn picture lists and
@@ -171,6 +152,12 @@ void AdaptSheetOk(DriverContext* ctx, HWND page) {
 // The procedure's WM_INITDIALOG once the record is known.
 INT_PTR OnInitDialog(const Call& call) {
   HWND w = call.window;
+  if (call.sheet && !call.sheet->helpMenu && UiHelpIsHtml(call.ctx)) {
+    WCHAR text[128];
+    LoadText(call.ctx, kStringHelpMenu, text);
+    call.sheet->helpMenu = CreatePopupMenu();
+    if (call.sheet->helpMenu) AppendMenuW(call.sheet->helpMenu, MF_STRING, kDlgCmdHelpMenu, text);
+  }
   if (call.sheet) call.sheet->refreshOff = 1;
   EnableWindow(w, FALSE);
   if (SysIsVistaOrLater())
@@ -194,6 +181,8 @@ INT_PTR OnInitDialog(const Call& call) {
 
 // The per-control notify loop.
 INT_PTR NotifyControls(const Call& call, UINT message, WPARAM wParam, LPARAM lParam) {
+  // The records these messages carry are read by the types: none, no routing.
+  if (!lParam && (message == WM_NOTIFY || message == WM_DRAWITEM || message == WM_MEASUREITEM)) return FALSE;
   ControlRecord* controls = UiControls(call.dialog);
   const bool byId = message == WM_MEASUREITEM || message == WM_DRAWITEM;
   for (int i = 0; controls && i < call.dialog->controlCount; ++i) {
@@ -288,7 +277,7 @@ INT_PTR OnNotify(const Call& call, WPARAM wParam, LPARAM lParam) {
 
 INT_PTR OnPaint(const Call& call) {
   if (!call.dialog || !call.dialog->window) return FALSE;
-  if (AnySettingChanged(call.ctx)) {
+  if (CtxAnySettingChanged(call.ctx)) {
     RefreshPage(call, false);
     return FALSE;
   }
@@ -436,7 +425,7 @@ void DlgRelayout(DriverContext* ctx, HWND window) {
   });
   EnableWindow(window, TRUE);
   if (call.sheet) call.sheet->refreshOff = 0;
-  ClearAllChanges(ctx);
+  CtxClearAllChanges(ctx);
   RefreshPage(call, true);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/model/item-find.h"
+#include "ui/host/control-host.h"
 
 namespace {
 
@@ -13,27 +14,15 @@ struct ClassOfType {
   bool tall;
 };
 
-// The window class and style a control type is shown with.
+// The window class and style a control type is shown with: the stand-alone
+// host's for the types it shows, else by kind (edits, scroll bars, trackbars,
+// tabs, trees), a static text for any other.
 ClassOfType ClassFor(uint16_t type) {
+  const WCHAR* className = nullptr;
+  DWORD style = 0;
+  const bool tall = type == 42 || type == 47 || type == 49 || type == 50 || type == 104 || type == 105;
+  if (UiHostWindowClass(type, &className, &style)) return {className, static_cast<DWORD>(style | WS_TABSTOP), tall};
   switch (type) {
-    case 2:
-    case 3:
-      return {u"STATIC", SS_ICON, false};
-    case 21:
-    case 24:
-      return {u"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, false};
-    case 22:
-      return {u"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, false};
-    case 41:
-      return {u"BUTTON", BS_AUTORADIOBUTTON, false};
-    case 42:
-    case 47:
-    case 49:
-    case 50:
-      return {u"LISTBOX", LBS_NOTIFY | LBS_HASSTRINGS | WS_TABSTOP, true};
-    case 43:
-    case 48:
-      return {u"COMBOBOX", CBS_DROPDOWNLIST | CBS_HASSTRINGS | WS_TABSTOP, false};
     case 61:
     case 62:
     case 63:
@@ -47,9 +36,9 @@ ClassOfType ClassFor(uint16_t type) {
     case 85:
       return {TRACKBAR_CLASSW, WS_TABSTOP, false};
     case 104:
-      return {WC_TABCONTROLW, WS_TABSTOP, true};
+      return {WC_TABCONTROLW, WS_TABSTOP, tall};
     case 105:
-      return {WC_TREEVIEWW, WS_TABSTOP | WS_BORDER, true};
+      return {WC_TREEVIEWW, WS_TABSTOP | WS_BORDER, tall};
     default:
       return {u"STATIC", SS_LEFT, false};
   }
