@@ -61,6 +61,13 @@ bool CtlIsOptionGreyed(DriverContext* ctx, const ModelNode* node, uint16_t id);
 // the string is missing.
 void CtlLoadText(DriverContext* ctx, uint16_t id, WCHAR* buffer, uint32_t capacity);
 
+// A static text's option string formatted with the setting's value: `format`
+// with `value` when it asks for exactly one integer conversion (flags, width,
+// precision and the h or l size allowed); any other (a text, a pointer, a
+// 64-bit or starred conversion, two conversions) is shown as it stands, so a
+// string can never make the formatter read what is not there.
+void CtlFormatWithValue(const WCHAR* format, int value, WCHAR* out, uint32_t capacity);
+
 // ---- combo entries with pictures
 
 // The picture of the control's option from the combo picture table: its greyed

@@ -45,11 +45,20 @@ HWND DialogWindow(const DialogRecord* dialog, const ControlRecord* control) {
   return control && control->window ? GetParent(control->window) : nullptr;
 }
 
-// Formats `format` with one integer when it asks for exactly one integer
-// conversion (flags, width, precision and the h or l size allowed); any other
-// format (a text, a pointer, a 64-bit or starred conversion, two conversions)
-// is shown as it stands, so a string can never read what is not there.
-void FormatWithValue(const WCHAR* format, int value, WCHAR* out, uint32_t capacity) {
+// Whether a node's data is a range (minimum, maximum).
+bool ReadRange(const ModelNode* node, ModelRangeRecord* range) {
+  if (!node) return false;
+  const ModelNode n = ModelReadNode(node);
+  if (!n.data || ImageDataShape(n.kind) != kShapeRange) return false;
+  *range = ImageLoad<ModelRangeRecord>(n.data);
+  return true;
+}
+
+}  // namespace
+
+// ---- shared
+
+void CtlFormatWithValue(const WCHAR* format, int value, WCHAR* out, uint32_t capacity) {
   int conversions = 0;
   bool plain = true;
   for (const WCHAR* p = format; *p; ++p) {
@@ -69,18 +78,6 @@ void FormatWithValue(const WCHAR* format, int value, WCHAR* out, uint32_t capaci
   VxFormatW(out, capacity, u"%s", format);
 }
 
-// Whether a node's data is a range (minimum, maximum).
-bool ReadRange(const ModelNode* node, ModelRangeRecord* range) {
-  if (!node) return false;
-  const ModelNode n = ModelReadNode(node);
-  if (!n.data || ImageDataShape(n.kind) != kShapeRange) return false;
-  *range = ImageLoad<ModelRangeRecord>(n.data);
-  return true;
-}
-
-}  // namespace
-
-// ---- shared
 
 const void* CtlFirstOptionEntry(const ModelNode* node) { return node ? ModelReadNode(node).data : nullptr; }
 
@@ -124,7 +121,7 @@ LRESULT CtlStaticRefresh(DriverContext* ctx, DialogRecord*, ControlRecord* contr
     if (o.hidden) return true;
     CtlLoadText(ctx, o.id, format, kCtlTextChars);
     if (format[0]) {
-      FormatWithValue(format, value, text, kCtlTextChars);
+      CtlFormatWithValue(format, value, text, kCtlTextChars);
       if (control->window) SetWindowTextW(control->window, text);
     }
     return true;

@@ -55,6 +55,9 @@ typedef HANDLE HTHEME;
 #define CLR_INVALID 0xFFFFFFFFu
 #define HGDI_ERROR (reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(-1)))
 #define GDI_ERROR 0xFFFFFFFFu
+#ifndef ERROR_CAN_NOT_COMPLETE
+#define ERROR_CAN_NOT_COMPLETE 1003L
+#endif
 
 inline constexpr int kGdiMaxSide = 16384;
 inline constexpr int64_t kGdiMaxPixels = 16LL * 1024 * 1024;
