@@ -4,7 +4,7 @@
 // each control's state and setting; then each step in the order given, with
 // the messages the feature modules were offered on the way.
 #include <cstdio>
-#include <deque>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "platform/window-test.h"
 #include "tool-util.h"
 #include "ui/host/binding.h"
+#include "ui/host/control-state.h"
 #include "ui/host/dialog-proc.h"
 #include "ui/host/page-template.h"
 
@@ -38,9 +39,12 @@ void PrintControls(DriverContext* ctx, const DialogRecord* d) {
     const ControlRecord& c = d->controls[i];
     std::printf("  %5u type %3u %-7s%-8s", c.controlId, c.type, (c.state & 3u) == 1 ? "hidden" : "shown",
                 (c.state & 0xCu) ? " greyed" : "");
-    if (c.item)
-      std::printf(" setting %llu = %llu", static_cast<unsigned long long>(c.item->item),
-                  static_cast<unsigned long long>(ItemGetValue(ctx, c.item->item)));
+    if (c.item) {
+      WCHAR text[128] = {};
+      UiFormatItemValue(ctx, c.symbol, text, std::size(text));
+      std::printf(" setting %llu \"%s\"", static_cast<unsigned long long>(c.item->item),
+                  Printable(VxWideToUtf8(text)).c_str());
+    }
     std::printf("%s\n", c.window ? "" : " (no window)");
   }
 }
@@ -130,12 +134,16 @@ void Register(CLI::App& app) {
   c->add_option("DIALOG", dialog, "Dialog identifier (1001 the preset page)")
       ->required()
       ->check(CLI::Range(1, 0xFFFF));
-  auto* click = c->add_option("--click", steps.clicks, "Click the button ID")->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  auto* select = c->add_option("--select", steps.selects, "Select row ROW of list ID (ID ROW)")->expected(2)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  auto* type = c->add_option("--type", steps.types, "Type TEXT into edit ID (ID TEXT)")->expected(2)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  const auto all = CLI::MultiOptionPolicy::TakeAll;
+  auto* click = c->add_option("--click", steps.clicks, "Click the button ID")->expected(1)->multi_option_policy(all);
+  auto* select = c->add_option("--select", steps.selects, "Select row ROW of list ID (ID ROW)");
+  select->expected(2)->multi_option_policy(all);
+  auto* type = c->add_option("--type", steps.types, "Type TEXT into edit ID (ID TEXT)");
+  type->expected(2)->multi_option_policy(all);
   c->callback([c, click, select, type] {
     std::vector<char> order;
-    for (const CLI::Option* o : c->parse_order()) order.push_back(o == click ? 'c' : o == select ? 's' : o == type ? 't' : 0);
+    for (const CLI::Option* o : c->parse_order())
+      order.push_back(o == click ? 'c' : o == select ? 's' : o == type ? 't' : 0);
     Show(printer, dialog, steps, order);
   });
 }

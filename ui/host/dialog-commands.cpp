@@ -210,7 +210,8 @@ INT_PTR OnApply(const Call& call) {
   }
   s->okFlag = 1;
   if (!PageCheckPasses(call)) {
-    HWND current = sheetWindow ? reinterpret_cast<HWND>(SendMessageW(sheetWindow, PSM_GETCURRENTPAGEHWND, 0, 0)) : nullptr;
+    HWND current =
+        sheetWindow ? reinterpret_cast<HWND>(SendMessageW(sheetWindow, PSM_GETCURRENTPAGEHWND, 0, 0)) : nullptr;
     DialogRecord* shown = current ? CtxFindDialogByHwnd(ctx, current) : call.dialog;
     RefreshPage(Call{current ? current : call.window, ctx, shown ? shown : call.dialog, s}, true);
     SetWindowLongPtrW(call.window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
