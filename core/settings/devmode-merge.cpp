@@ -169,6 +169,10 @@ int DmMergeIntoContextAs(DriverContext* ctx, const BYTE* dm, size_t length, uint
   BYTE* own = ctx->devmode->bytes;
   std::memcpy(work, own, size);
   if (dm) TakeIncoming(ctx, work, dm, length);
+  if (form.applyRequest) {
+    form.applyRequest(ctx, work);
+    flags |= ctx->work->mergeFlags & kMergeDerive;
+  }
   std::memcpy(own + PrivateAt(own), work + PrivateAt(work), DmGetPrivateSize());
   RestoreKept(ctx, flags, kept);
 

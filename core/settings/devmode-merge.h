@@ -94,6 +94,10 @@ struct DmMergeForm {
   bool skipAdminReloadOnWin9x;  // the remote administrator-lock reload tests for Windows 9x
   bool refreshCompanionFlags;   // qdmWKInstalled/qdmBQInstalled follow the registry
   bool orientedOutGeometry;     // item 46's geometry through DmComputeOutPaperGeometryOriented
+  // Runs on the working copy once the incoming DEVMODE is in it (null: none);
+  // may add kMergeDerive to the work area's mergeFlags, which the merge then
+  // takes into its own flags.
+  int (*applyRequest)(DriverContext* ctx, BYTE* work) = nullptr;
 };
 inline constexpr DmMergeForm kDmMergeSharedForm{true, true, false};
 

@@ -41,8 +41,9 @@ TEST_F(UiDocumentProperties, AnswersTheSizeAndThePrintersSettings) {
   EXPECT_EQ(dm.dmSize, kDmPublicSize);
   EXPECT_EQ(dm.dmDriverExtra, kDmExternalSize - kDmPublicSize);
   EXPECT_EQ(DmValidateHeader(out.data(), out.size()), 1);
-  // Without an output buffer nothing is written and the call fails.
-  EXPECT_LT(DocumentPropertiesW(nullptr, nullptr, name.data(), nullptr, nullptr, DM_OUT_BUFFER), 0);
+  // Without an output buffer there is nothing to fill: the size.
+  EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, name.data(), nullptr, nullptr, DM_OUT_BUFFER),
+            static_cast<LONG>(kDmExternalSize));
 }
 
 TEST_F(UiDocumentProperties, APrinterWithoutItsModelGetsNoSettings) {

@@ -13,6 +13,7 @@
 #include "core/settings/lists.h"
 #include "core/settings/modules-chapters.h"
 #include "core/settings/paths.h"
+#include "platform/sheet.h"
 #include "tables/item-ids.h"
 #include "ui/host/control-types.h"
 #include "ui/host/sheet-state.h"
@@ -25,6 +26,8 @@ constexpr uint32_t kIniTextChars = 1025;
 constexpr uint64_t kUserQualityOptionFirst = 32;
 
 void ReleaseSheet(DriverContext* ctx) {
+  if (ctx->work->sheet) SysFree(ctx->work->sheet->savedDevmode);
+  if (ctx->work->sheet && ctx->work->sheet->helpMenu) DestroyMenu(ctx->work->sheet->helpMenu);  // the help popup menu
   SysFree(ctx->work->sheet);
   ctx->work->sheet = nullptr;
 }

@@ -1,18 +1,11 @@
-// DrvDocumentProperties: the DEVMODE size (mode 0) and, with DM_OUT_BUFFER,
-// the printer's settings as a context of the user-interface kind builds them
-// (defaults, the printer's default DEVMODE, the stored settings). An input
-// DEVMODE is not merged yet and no dialog is shown: the property sheet brings
-// both.
-#include <cstring>
-
+// The printer-interface library's exports of the property sheets: each hands
+// its arguments to its body unchanged (ui/host/property-sheets.h).
 #include "core/model/cache.h"
-#include "core/model/context.h"
 #include "core/model/core-variant.h"
 #include "core/model/model-cache.h"
 #include "core/model/sys-services.h"
-#include "platform/base.h"
-#include "platform/spooler.h"
-#include "tables/devmode-layout.h"
+#include "ui/devmode/ui-devmode.h"
+#include "ui/host/property-sheets.h"
 #include "ui/host/value-change.h"
 
 namespace {
@@ -21,6 +14,7 @@ __attribute__((constructor)) void UiLibraryAttach() {
   SysInitLocks();
   CoreVariant v = CoreVariantDefaults(kFlavourUserInterface);
   v.builtInFunc = UiRaiseUpdate;  // set rules on wdmBuiltInFunc raise an update
+  UiInstallDevmodeSteps(&v);
   CoreSetVariant(&v);
 }
 
@@ -32,25 +26,24 @@ __attribute__((destructor)) void UiLibraryDetach() {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) LONG DrvDocumentProperties(HWND, HANDLE hPrinter, LPWSTR,
-                                                                              PDEVMODEW pdmOutput, PDEVMODEW,
-                                                                              DWORD fMode) {
-  if (fMode == 0) return static_cast<LONG>(kDmExternalSize);
-  if (!(fMode & DM_OUT_BUFFER)) return IDOK;
-  if (!pdmOutput || !hPrinter) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return -1;
-  }
-  DriverContext* ctx = CtxCreate(hPrinter, hPrinter, nullptr, kKindUi);
-  if (!ctx) return -1;
-  LONG result = -1;
-  if (const DriverDevmode* dm = CtxGetDevmode(ctx)) {
-    std::memcpy(pdmOutput, dm, kDmExternalSize);
-    result = IDOK;
-  } else {
-    SetLastError(ERROR_INVALID_DATA);
-  }
-  CtxRelease(ctx);
-  CtxPurgeCache(1);
-  return result;
+#define VOXT_EXPORT extern "C" __attribute__((visibility("default")))
+
+VOXT_EXPORT LONG DrvDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam) {
+  return UiDocumentPropertySheets(info, lParam);
 }
+
+VOXT_EXPORT LONG DrvDevicePropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam) {
+  return UiDevicePropertySheets(info, lParam);
+}
+
+VOXT_EXPORT LONG DrvDocumentProperties(HWND parent, HANDLE printer, LPWSTR device, PDEVMODEW out, PDEVMODEW in,
+                                       DWORD fMode) {
+  return UiDocumentProperties(parent, printer, device, out, in, fMode);
+}
+
+VOXT_EXPORT LONG DrvAdvancedDocumentProperties(HWND parent, HANDLE printer, LPWSTR device, PDEVMODEW out,
+                                               PDEVMODEW in) {
+  return UiAdvancedDocumentProperties(parent, printer, device, out, in);
+}
+
+VOXT_EXPORT BOOL PrinterProperties(HWND parent, HANDLE printer) { return UiPrinterProperties(parent, printer); }

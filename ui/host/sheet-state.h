@@ -12,6 +12,7 @@
 
 #include "core/model/context.h"
 #include "platform/window.h"
+#include "ui/devmode/ui-devmode.h"
 
 struct SheetState {
   int32_t okFlag;            // 1 after OK, Yes or Close (1, 6, 8) or an apply; 0 after Cancel or No
@@ -40,6 +41,15 @@ struct SheetState {
   HMENU helpMenu;
   HWND helpMenuTarget;
   uint16_t ButtonCaptionId;  // caption string of the owner-drawn button being painted
+
+  // Property-sheet hosting, set at the sheet's INIT (and by the path without a
+  // sheet): the sheet kind, the caller's mode and DEVMODEs, the common
+  // property sheet's service and handle, and whether an apply committed. okFlag
+  // above is cleared before the pages are added and set by the page at apply.
+  UiSheetCall call;
+  DriverDevmode* savedDevmode;  // the session DEVMODE as device information first left it, or null
+  int32_t mayChange;            // device sheet: the user may change the printer
+  int32_t comInitialized;       // COM was started for the help viewer
 };
 
 // The context's sheet state, made zero-filled on first use (tooltipIndex -1);

@@ -1,0 +1,154 @@
+// `voxt page PRINTER DIALOG [--click ID] [--select ID ROW] [--type ID TEXT]`:
+// makes one page of the dialog table headless from a template laid out in a
+// grid, runs the engine's initialisation on it and prints its window tree and
+// each control's state and setting; then each step in the order given, with
+// the messages the feature modules were offered on the way.
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "core/model/context-modules.h"
+#include "core/model/dialog-find.h"
+#include "core/model/item.h"
+#include "platform/base.h"
+#include "platform/sheet.h"
+#include "platform/window-test.h"
+#include "tool-util.h"
+#include "ui/host/binding.h"
+#include "ui/host/control-state.h"
+#include "ui/host/dialog-proc.h"
+#include "ui/host/page-template.h"
+
+namespace voxt {
+namespace {
+
+std::vector<std::string> g_routed;
+
+// Records what the feature modules are offered for a control, handling nothing.
+LRESULT TraceHook(DriverContext*, DialogRecord*, ControlRecord* control, UINT message, WPARAM, LPARAM, void*) {
+  if (control && (message == WM_COMMAND || message == WM_NOTIFY || message == WM_HSCROLL || message == WM_VSCROLL))
+    g_routed.push_back("  modules offered message " + std::to_string(message) + " for control " +
+                       std::to_string(control->controlId));
+  return 0;
+}
+
+void PrintControls(DriverContext* ctx, const DialogRecord* d) {
+  for (int i = 0; i < d->controlCount; ++i) {
+    const ControlRecord& c = d->controls[i];
+    std::printf("  %5u type %3u %-7s%-8s", c.controlId, c.type, (c.state & 3u) == 1 ? "hidden" : "shown",
+                (c.state & 0xCu) ? " greyed" : "");
+    if (c.item) {
+      WCHAR text[128] = {};
+      UiFormatItemValue(ctx, c.symbol, text, std::size(text));
+      std::printf(" setting %llu \"%s\"", static_cast<unsigned long long>(c.item->item),
+                  Printable(VxWideToUtf8(text)).c_str());
+    }
+    std::printf("%s\n", c.window ? "" : " (no window)");
+  }
+}
+
+void PrintTree(HWND page) {
+  std::string tree = VxWinDescribe(page);
+  for (size_t at = 0; at < tree.size();) {
+    size_t end = tree.find('\n', at);
+    if (end == std::string::npos) end = tree.size();
+    std::printf("  %s\n", Printable(tree.substr(at, end - at)).c_str());
+    at = end + 1;
+  }
+}
+
+struct Steps {
+  std::vector<int> clicks;
+  std::vector<std::string> selects, types;
+};
+
+void Show(const std::string& printer, int dialogId, const Steps& steps, const std::vector<char>& order) {
+  HANDLE handle = nullptr;
+  DriverContext* ctx = OpenModelContext(VxUtf8ToWide(printer), &handle, "page: no model for " + printer);
+  ContextCloser closer{ctx, handle};
+  if (!UiDialogRows(ctx, nullptr)) Fail("page: the context has no dialog rows of its own");
+  const DialogRecord* d = CtxFindDialog(ctx, dialogId);
+  if (!d) Fail("page: no dialog " + std::to_string(dialogId));
+  VxDialogTemplate tmpl;
+  if (!DlgMakeGridTemplate(d, WS_POPUP | WS_VISIBLE, &tmpl)) Fail("page: the template could not be made");
+  FeatureModule* traced = ctx->work && ctx->work->modules && ctx->work->modules->count > 0
+                              ? &ctx->work->modules->rows[ctx->work->modules->count - 1]
+                              : nullptr;
+  if (traced && !traced->messageHook) traced->messageHook = reinterpret_cast<void*>(&TraceHook);
+  else traced = nullptr;
+  VxWinReset();
+  PROPSHEETPAGEW psp{};
+  psp.dwSize = sizeof psp;
+  psp.pszTemplate = MAKEINTRESOURCEW(dialogId);
+  psp.pfnDlgProc = PageDlgProc;
+  psp.lParam = reinterpret_cast<LPARAM>(ctx);
+  HWND page = VxCreateDialogFromTemplate(tmpl, static_cast<UINT>(dialogId), nullptr, PageDlgProc,
+                                         reinterpret_cast<LPARAM>(&psp));
+  if (!page) Fail("page: the page could not be made");
+  VxWinPump();
+  std::printf("%u %s: %d controls, %s\n", d->dialogId, d->name ? d->name : "?", d->controlCount,
+              IsWindowEnabled(page) ? "enabled" : "disabled");
+  PrintTree(page);
+  PrintControls(ctx, d);
+  size_t click = 0, select = 0, type = 0;
+  for (char step : order) {
+    g_routed.clear();
+    bool done = false;
+    std::string what;
+    if (step == 'c' && click < steps.clicks.size()) {
+      const int id = steps.clicks[click++];
+      what = "click " + std::to_string(id);
+      done = VxWinClick(page, id);
+    } else if (step == 's' && select + 1 < steps.selects.size()) {
+      const auto id = static_cast<int>(ParseNumberOrFail(steps.selects[select], 1, 0xFFFF, "control"));
+      const auto row = static_cast<int>(ParseNumberOrFail(steps.selects[select + 1], 0, 0xFFFF, "row"));
+      select += 2;
+      what = "select " + std::to_string(id) + " row " + std::to_string(row);
+      done = VxWinSelect(page, id, row);
+    } else if (step == 't' && type + 1 < steps.types.size()) {
+      const auto id = static_cast<int>(ParseNumberOrFail(steps.types[type], 1, 0xFFFF, "control"));
+      what = "type " + std::to_string(id) + " \"" + steps.types[type + 1] + "\"";
+      done = VxWinType(page, id, VxUtf8ToWide(steps.types[type + 1]));
+      type += 2;
+    } else {
+      continue;
+    }
+    std::printf("%s: %s\n", Printable(what).c_str(), done ? "done" : "no such shown, enabled control");
+    for (const std::string& line : g_routed) std::printf("%s\n", line.c_str());
+    PrintControls(ctx, d);
+  }
+  for (const std::string& line : VxWinLog()) std::printf("log: %s\n", Printable(line).c_str());
+  DestroyWindow(page);
+  VxWinReset();
+  if (traced) traced->messageHook = nullptr;
+}
+
+void Register(CLI::App& app) {
+  static std::string printer;
+  static int dialog = 0;
+  static Steps steps;
+  auto* c = app.add_subcommand("page", "Open one dialog of the table as a page headless and drive it");
+  c->add_option("PRINTER", printer, "Printer name")->required();
+  c->add_option("DIALOG", dialog, "Dialog identifier (1001 the preset page)")
+      ->required()
+      ->check(CLI::Range(1, 0xFFFF));
+  const auto all = CLI::MultiOptionPolicy::TakeAll;
+  auto* click = c->add_option("--click", steps.clicks, "Click the button ID")->expected(1)->multi_option_policy(all);
+  auto* select = c->add_option("--select", steps.selects, "Select row ROW of list ID (ID ROW)");
+  select->expected(2)->multi_option_policy(all);
+  auto* type = c->add_option("--type", steps.types, "Type TEXT into edit ID (ID TEXT)");
+  type->expected(2)->multi_option_policy(all);
+  c->callback([c, click, select, type] {
+    std::vector<char> order;
+    for (const CLI::Option* o : c->parse_order())
+      order.push_back(o == click ? 'c' : o == select ? 's' : o == type ? 't' : 0);
+    Show(printer, dialog, steps, order);
+  });
+}
+
+CommandRegistrar reg(99, Register);
+
+}  // namespace
+}  // namespace voxt

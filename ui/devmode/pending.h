@@ -1,0 +1,51 @@
+// Steps of later user-interface work that the DEVMODE road calls. Each one
+// names its work; it goes when that work lands.
+#pragma once
+
+#include <cstdint>
+
+#include "core/model/context.h"
+#include "platform/types.h"
+
+// ---- job-information link of the user interface (later work)
+
+// The connection wrappers: 0 on success.
+uint32_t JobInfoTryBegin(DriverContext* ctx);
+uint32_t JobInfoTryEnd(DriverContext* ctx);
+uint32_t JobInfoTryPutInSession(DriverContext* ctx, uint32_t mask);
+uint32_t JobInfoTryGetInSession(DriverContext* ctx, uint32_t mask);
+// Empties the settings bound to the masked codes. 0.
+uint32_t JobInfoTryClearItems(DriverContext* ctx, uint32_t mask);
+// The one-shot put of the library's own values at set-up.
+uint32_t JobInfoSyncAtSetup(DriverContext* ctx);
+
+// ---- authentication page (later work)
+
+// Bit 0 user name, bit 1 password, bit 2 network key (with the secure mode):
+// which of the fields asked for by `mask` are filled; 0 with authentication off.
+uint32_t AuthGetFilledFields(DriverContext* ctx, uint32_t mask);
+
+// ---- driver set-up, install stamps, batch install (later work)
+
+// 1 when the printer data "BatchInstallDone" is non-zero.
+int SetupIsBatchInstallDone(HANDLE printer);
+int SetupHasPendingControlIni(const WCHAR* printerName);
+int SetupHasPendingModelIni();
+// The set-up of a type (0 first install, 1 unconvertible settings, 5 batch
+// install) into `out` (a DEVMODE of the external size, or null). 1 on success.
+int SetupRunDriverSetup(HANDLE printer, BYTE* out, uint32_t type);
+int SetupWriteInstallStamp(HANDLE printer, uint32_t type, uint32_t mode);
+void SetupSyncTavdbIni(DriverContext* ctx);
+void SetupInstallUserDefaults(DriverContext* ctx, uint32_t flags);
+void SetupResetUserLists(DriverContext* ctx);
+void SetupCopyModelIniDefaults(HANDLE printer, uint32_t a, uint32_t b, DriverContext* ctx);
+void SetupSecureSharedDir(DriverContext* ctx);
+void SetupRunPresetRefresh(DriverContext* ctx, uint32_t mode);
+int LockIsDriverLocked(DriverContext* ctx);  // defined with the control state
+void PdWritePrinterName(DriverContext* ctx);
+
+// ---- settings synchronisation with a print server (later work)
+
+// The server's DEVMODE into `buffer` (external size): 1 when one was fetched;
+// *serverType gets the server's type.
+int SyncFetchServerDevmode(DriverContext* ctx, BYTE* buffer, uint32_t* serverType);

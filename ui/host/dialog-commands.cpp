@@ -1,0 +1,265 @@
+// The dialog procedure's commands (closing a dialog, the preset save, routing
+// to the controls) and the sheet's apply.
+#include <cstdint>
+
+#include "core/model/change-flags.h"
+#include "core/model/item.h"
+#include "core/model/sys-services.h"
+#include "core/settings/helpers.h"
+#include "core/settings/lists.h"
+#include "core/settings/modules.h"
+#include "core/settings/public-pending.h"
+#include "tables/item-ids.h"
+#include "ui/host/binding.h"
+#include "ui/host/control-dispatch.h"
+#include "ui/host/control-state.h"
+#include "ui/host/dialog-proc-internal.h"
+#include "ui/host/dialog-proc.h"
+#include "ui/devmode/ui-devmode.h"
+#include "ui/host/sheet-state.h"
+#include "ui/host/value-change.h"
+
+namespace dlg {
+
+bool PageCheckPasses(const Call& call) {
+  SheetState* s = call.sheet;
+  ModelNode* node = call.ctx->model ? ModelGetSymbolNode(call.ctx, static_cast<int16_t>(call.dialog->symbol)) : nullptr;
+  const int32_t saved = s->okFlag;
+  s->okFlag = 1;
+  const int conflict = CheckNode(call, node);
+  const bool pass = !conflict && s->okFlag != 0;
+  s->okFlag = saved;
+  return pass;
+}
+
+}  // namespace dlg
+
+using namespace dlg;
+
+namespace {
+
+constexpr uint16_t kControlPresetIconList = 2001;
+// Settings a preset applied again on the preset page leaves as they are.
+constexpr uint32_t kPresetKeptItems[] = {kItemDmDefaultSource, kItemQdmMediaType, kItemQdmOutputTrayID, kItemDmColor};
+
+// Placeholders for the preset storage work: applying a stored preset, and the
+// preset save's name checks, files and storing. Nothing is stored until it
+// lands.
+void PresetApplyPending(DriverContext*, uint64_t) {}
+bool PresetStorePending(const Call&, WORD) { return true; }
+void UpdateDependents(const Call& call, const ControlRecord* control) {
+  if (control) CtlUpdateDependents(call.ctx, call.dialog, control->node, control->updateCode);
+}
+// Placeholders for the per-dialog closing steps of the free-size, preset
+// maintenance and file-choice work; they keep the dialog closing as it would.
+bool CloseFreeSizePending(const Call&, ControlRecord*, WORD) { return true; }
+bool ClosePresetMaintenancePending(const Call&) { return true; }
+bool CloseFileCheckPending(const Call&) { return true; }
+// Placeholder for the page wiring's re-initialisation of the tray combos.
+void ReinitTrayCombosPending(const Call&) {}
+// Placeholders of the apply's commit: the printer data of the lock defaults
+// and the administrator locks, and the lock bits.
+void StoreLockDefaultsPending(DriverContext*) {}
+void WriteAdminLocksPending(DriverContext*) {}
+bool ReadLockInfoBitsPending(DriverContext*, uint32_t*) { return false; }
+
+void TellSheetChanged(const Call& call) {
+  HWND parent = GetParent(call.window);
+  if (parent && !call.dialog->modalOpen) SendMessageW(parent, PSM_CHANGED, reinterpret_cast<WPARAM>(call.window), 0);
+}
+
+// Commands 11111 and 22222 (and the preset-save buttons of the tabs).
+INT_PTR SavePreset(const Call& call, WORD command, WORD realId) {
+  if (!PageCheckPasses(call)) {
+    call.ctx->work->changeFlags &= ~kChangeSaveAsNewPending;
+    RefreshPage(call, false);
+    return FALSE;
+  }
+  if (PresetStorePending(call, command) &&
+      (realId == kDlgCmdSavePresetNew || realId == kDlgCmdSavePresetOver)) {
+    call.ctx->work->changeFlags &= ~kChangeSaveOnApply;
+    PostMessageW(call.window, WM_COMMAND, kDlgMsgPressOk, 0);
+  }
+  RefreshPage(call, false);
+  return FALSE;
+}
+
+// The per-dialog steps of closing; false keeps the dialog open.
+bool CloseDialogSteps(const Call& call, ControlRecord* control, WORD id, bool biDirect) {
+  switch (call.dialog->dialogId) {
+    case kDialogFreeSizeInput:
+      if (id == IDOK) UpdateDependents(call, control);
+      return true;
+    case kDialogFreeSize:
+      if (id == IDOK) return CloseFreeSizePending(call, control, id);
+      CtxClearChangeFlags(call.ctx, kChangeFreeSizesCached);
+      FreeSizeRefreshCache(call.ctx);
+      return true;
+    case kDialogOptions:
+      if (id == IDOK || biDirect) {
+        call.sheet->okFlag = 1;
+        ReinitTrayCombosPending(call);
+      }
+      return true;
+    case kDialogPresetMaintenance:
+      return ClosePresetMaintenancePending(call);
+    case kDialogStampBitmap:
+    case kDialogOverlay:
+      return id != IDOK || CloseFileCheckPending(call);
+    default: {
+      ModuleSlot slots[3] = {reinterpret_cast<uintptr_t>(call.dialog), reinterpret_cast<uintptr_t>(control), id};
+      ModRaiseEvent(call.ctx, kEventDialogClosed, slots, nullptr);
+      return true;
+    }
+  }
+}
+
+// Commands IDOK, IDCANCEL, IDYES, IDNO and IDCLOSE.
+INT_PTR CloseDialog(const Call& call, WORD id) {
+  const bool biDirect = call.dialog->dialogId == kDialogOptions && ItemGetValue(call.ctx, kItemQdmBiDirect) == 1;
+  ControlRecord* control = FindControl(call.dialog, biDirect ? IDOK : id);
+  if (id == IDOK) {
+    if (control && control->window) SetFocus(control->window);
+    MSG queued{};
+    if (PeekMessageW(&queued, call.window, kDlgMsgDeferredAlert, kDlgMsgDeferredAlert, PM_NOREMOVE)) return FALSE;
+  }
+  if (control && control->node && CheckNode(call, control->node)) {
+    RefreshPage(call, false);
+    return FALSE;
+  }
+  call.sheet->okFlag = id == IDCANCEL || id == IDNO ? 0 : 1;
+  if (!CloseDialogSteps(call, control, id, biDirect)) {
+    call.sheet->okFlag = 0;
+    return FALSE;
+  }
+  call.dialog->window = nullptr;
+  ControlRecord* controls = UiControls(call.dialog);
+  for (int i = 0; controls && i < call.dialog->controlCount; ++i) controls[i].window = nullptr;
+  if (call.dialog->kind & kDlgKindFileMask) return FALSE;
+  EndDialog(call.window, id);
+  return TRUE;
+}
+
+// Any other command: the controls in table order until one takes it.
+INT_PTR RouteToControls(const Call& call, WPARAM wParam, LPARAM lParam) {
+  ControlRecord* controls = UiControls(call.dialog);
+  for (int i = 0; controls && i < call.dialog->controlCount; ++i) {
+    ControlRecord* c = &controls[i];
+    if (!c->window || !CtlRouteCommand(call.ctx, call.dialog, c, wParam, lParam)) continue;
+    const uint64_t slot = ItemGetOptionId(call.ctx, kItemQdmPresetNo);
+    ControlRecord* icons = FindControl(call.dialog, kControlPresetIconList);
+    if (call.dialog->dialogId == kDialogPreset && icons && slot >= kPresetSlotFirst && slot <= kPresetSlotLast) {
+      uint64_t kept[std::size(kPresetKeptItems)];
+      for (size_t k = 0; k < std::size(kPresetKeptItems); ++k) kept[k] = ItemGetValue(call.ctx, kPresetKeptItems[k]);
+      PresetApplyPending(call.ctx, slot - kPresetSlotFirst);
+      for (size_t k = 0; k < std::size(kPresetKeptItems); ++k) ItemSetValue(call.ctx, kPresetKeptItems[k], kept[k]);
+      UpdateDependents(call, icons);
+    }
+    if (CtxAnySettingChanged(call.ctx)) TellSheetChanged(call);
+    RefreshPage(call, false);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+namespace dlg {
+
+INT_PTR OnCommand(const Call& call, WPARAM wParam, LPARAM lParam) {
+  const WORD realId = LOWORD(wParam);
+  const ControlRecord* control = FindControl(call.dialog, realId);
+  const WORD id = control && (control->flags & kCtlFlagPresetSave) ? kDlgCmdSavePresetNew : realId;
+  switch (id) {
+    case kDlgCmdHelpMenu:
+      if (call.sheet) ShowControlHelp(call, CtxFindControlByHwnd(call.ctx, call.dialog, call.sheet->helpMenuTarget));
+      return FALSE;
+    case kDlgMsgPressOk:
+      if (HWND sheet = GetParent(call.window)) PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+      return FALSE;
+    case kDlgCmdSavePresetNew:
+      call.ctx->work->changeFlags |= kChangeSaveAsNewPending;
+      return call.sheet ? SavePreset(call, id, realId) : FALSE;
+    case kDlgCmdSavePresetOver:
+      return call.sheet ? SavePreset(call, id, realId) : FALSE;
+    case IDOK:
+    case IDCANCEL:
+    case IDYES:
+    case IDNO:
+    case IDCLOSE:
+      return call.sheet ? CloseDialog(call, id) : FALSE;
+    case IDHELP:
+      ShowDialogHelp(call);
+      return FALSE;
+    default:
+      return RouteToControls(call, wParam, lParam);
+  }
+}
+
+INT_PTR OnApply(const Call& call) {
+  DriverContext* ctx = call.ctx;
+  SheetState* s = call.sheet;
+  HWND sheetWindow = GetParent(call.window);
+  s->applying = 1;
+  if (ctx->work->changeFlags & kChangeSaveOnApply) {
+    SetWindowLongPtrW(call.window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
+    const bool over = sheetWindow && GetDlgItem(sheetWindow, kDlgCmdSavePresetOver);
+    PostMessageW(call.window, WM_COMMAND, over ? kDlgCmdSavePresetOver : kDlgCmdSavePresetNew, 0);
+    s->applying = 0;
+    return TRUE;
+  }
+  s->okFlag = 1;
+  if (!PageCheckPasses(call)) {
+    HWND current =
+        sheetWindow ? reinterpret_cast<HWND>(SendMessageW(sheetWindow, PSM_GETCURRENTPAGEHWND, 0, 0)) : nullptr;
+    DialogRecord* shown = current ? CtxFindDialogByHwnd(ctx, current) : call.dialog;
+    RefreshPage(Call{current ? current : call.window, ctx, shown ? shown : call.dialog, s}, true);
+    SetWindowLongPtrW(call.window, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
+    s->applying = 0;
+    return TRUE;
+  }
+  SetWindowLongPtrW(call.window, DWLP_MSGRESULT, PSNRET_NOERROR);
+  s->okFlag = 1;
+  const uint16_t kind = call.dialog->kind;
+  const bool document = kind & kDlgKindDocumentPage, device = kind & kDlgKindDevicePage;
+  const bool detail = (kind & kDlgKindDetailTab) && ItemGetValue(ctx, kItemQdmPresentUIMode) != 1;
+  if (call.dialog->dialogId == s->rootDialogId && (document || device || detail)) {
+    const bool limits = device && !LockIsDriverLocked(ctx) && s->limitationChanged;
+    if (document) ModRaiseCommand(ctx, static_cast<uint16_t>(kCommandBuildDocument));
+    if (limits) {
+      if (ItemGetValue(ctx, kItemQdmLock000InfoBitTray)) {
+        uint32_t bits = 0;
+        ReadLockInfoBitsPending(ctx, &bits);  // the table of gated options is empty
+      } else {
+        ItemSetValue(ctx, kItemQdmLockInfoLockSmallPaperTray, 0);
+      }
+    }
+    if (SysIsNt5OrLater()) {
+      if (sheetWindow) SendMessageW(sheetWindow, PSM_UNCHANGED, reinterpret_cast<WPARAM>(call.window), 0);
+      ItemSetValue(ctx, kItemWdmUIStart, 0);
+      UiApplyOnOk(ctx, &s->call);
+      ItemSetValue(ctx, kItemWdmUIStart, 1);
+    } else {
+      ItemSetValue(ctx, kItemWdmUIStart, 0);
+    }
+    CtxClearAllChanges(ctx);
+    RefreshPage(call, true);
+    if (document) ModRaiseEvent(ctx, kEventDocumentApplied, nullptr, nullptr);
+    if (limits) {
+      ModRaiseEvent(ctx, kEventLimitsApplied, nullptr, nullptr);
+      ModRaiseEvent(ctx, kEventLimitsSaved, nullptr, nullptr);
+      if (ItemGetValue(ctx, kItemQdmLock000InfoBitDefault)) {
+        StoreLockDefaultsPending(ctx);
+        ModRaiseEvent(ctx, kEventLockDefaultsStored, nullptr, nullptr);
+      } else {
+        ModRaiseEvent(ctx, kEventLockDefaultsNone, nullptr, nullptr);
+      }
+      WriteAdminLocksPending(ctx);
+      s->limitationChanged = 0;
+    }
+  }
+  s->applying = 0;
+  return FALSE;
+}
+
+}  // namespace dlg
