@@ -36,6 +36,7 @@
 #include "platform/paths.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
+#include "tests/core/compiled/reset.h"
 #include "tests/support/sample-printer.h"
 
 namespace {
@@ -160,19 +161,28 @@ void CacheFileRead(benchmark::State& state) {
 BENCHMARK(CacheFileRead)->Unit(benchmark::kMicrosecond);
 
 // The attach from the cache file as ModelAttach does it (the process list and
-// the settings mutex aside): trailer, checksum, the data file's version, the
-// offset checks and relocation.
-void CacheAttach(benchmark::State& state) {
+// the settings mutex aside): the data file's stamp and version, trailer,
+// checksum, the offset checks and relocation. A process that attaches the
+// same data file again (its list freed) has its version from one look ...
+template <bool kFirst>
+void Attach(benchmark::State& state) {
   BenchRoot& r = Root();
   for (auto _ : state) {
+    if (kFirst) ModelForgetDataFilesForTests();
     WCHAR version[16] = {};
-    CompiledModel* m = ModelLoadCacheFile(r.dataFile.c_str(), version);
-    if (!m || !ImageVerifyAndRelocate(m, m->header.size)) state.SkipWithError("cache file refused");
+    uint64_t checksum = 0;
+    CompiledModel* m = ModelLoadCacheFile(r.dataFile.c_str(), version, &checksum);
+    if (!m || !ImageVerifyChecksumAndRelocate(m, m->header.size, checksum)) state.SkipWithError("cache file refused");
     benchmark::DoNotOptimize(m);
     SysFree(m);
   }
 }
+void CacheAttach(benchmark::State& state) { Attach<false>(state); }
 BENCHMARK(CacheAttach)->Unit(benchmark::kMicrosecond);
+
+// ... the first attach of a process reads the data file.
+void CacheAttachFirst(benchmark::State& state) { Attach<true>(state); }
+BENCHMARK(CacheAttachFirst)->Unit(benchmark::kMicrosecond);
 
 // The cache load of ModelAttach: time checks, copy, the offset checks, relocation.
 void CacheLoad(benchmark::State& state) {
@@ -186,9 +196,8 @@ void CacheLoad(benchmark::State& state) {
 }
 BENCHMARK(CacheLoad)->Unit(benchmark::kMicrosecond);
 
-// Check and relocation alone, on the image bytes of the cache file (its
-// trailer left off) already in memory.
-void VerifyAndRelocate(benchmark::State& state) {
+// The image bytes of the cache file (its trailer left off).
+std::vector<BYTE> CacheImageBytes() {
   BenchRoot& r = Root();
   const BYTE* view = nullptr;
   const BYTE* cursor = nullptr;
@@ -197,6 +206,12 @@ void VerifyAndRelocate(benchmark::State& state) {
   std::vector<BYTE> bytes(view, view + size);
   UnmapViewOfFile(view);
   if (bytes.size() > sizeof(ModelCacheTrailer)) bytes.resize(bytes.size() - sizeof(ModelCacheTrailer));
+  return bytes;
+}
+
+// Check and relocation alone, on the image bytes already in memory.
+void VerifyAndRelocate(benchmark::State& state) {
+  const std::vector<BYTE> bytes = CacheImageBytes();
   for (auto _ : state) {
     CompiledModel* m = ImageLoadBytes(bytes.data(), bytes.size());
     if (!m) state.SkipWithError("image refused");
@@ -206,6 +221,27 @@ void VerifyAndRelocate(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(VerifyAndRelocate)->Unit(benchmark::kMicrosecond);
+
+// The same with the checksum computed alongside the walk.
+void VerifyChecksumAndRelocate(benchmark::State& state) {
+  const std::vector<BYTE> bytes = CacheImageBytes();
+  const uint64_t sum = ModelImageChecksum(bytes.data(), bytes.size());
+  for (auto _ : state) {
+    CompiledModel* m = ImageCopyBytes(bytes.data(), bytes.size());
+    if (!m || !ImageVerifyChecksumAndRelocate(m, m->header.size, sum)) state.SkipWithError("image refused");
+    benchmark::DoNotOptimize(m);
+    SysFree(m);
+  }
+}
+BENCHMARK(VerifyChecksumAndRelocate)->Unit(benchmark::kMicrosecond);
+
+// The cache file's checksum alone, over the same image bytes.
+void ImageChecksum(benchmark::State& state) {
+  const std::vector<BYTE> bytes = CacheImageBytes();
+  for (auto _ : state) benchmark::DoNotOptimize(ModelImageChecksum(bytes.data(), bytes.size()));
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(ImageChecksum)->Unit(benchmark::kMicrosecond);
 
 // A context of a full mode when the process already holds the model.
 void CreateContextModelInList(benchmark::State& state) {

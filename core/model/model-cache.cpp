@@ -6,10 +6,12 @@
 #include "core/model/model-cache.h"
 
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "core/model/datafile.h"
+#include "core/model/image-digest.h"
 #include "core/model/image.h"
 #include "core/model/item.h"
 #include "core/model/lex.h"
@@ -66,31 +68,8 @@ HANDLE OpenForRead(const WCHAR* path) {
 // Bumped whenever the packed image's layout changes.
 constexpr uint64_t kImageFormat = 1;
 
-// Word-wise mixing: fast over a whole image, every byte counts.
-struct Digest {
-  uint64_t h = 0x9E3779B97F4A7C15ull;
-  void Word(uint64_t w) {
-    h ^= w * 0xBF58476D1CE4E5B9ull;
-    h = (h << 27 | h >> 37) * 0x94D049BB133111EBull + 0x2545F4914F6CDD1Dull;
-  }
-  void Bytes(const void* p, uint64_t n) {
-    const auto* b = static_cast<const BYTE*>(p);
-    uint64_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      uint64_t w;
-      std::memcpy(&w, b + i, 8);
-      Word(w);
-    }
-    uint64_t tail = 0;
-    std::memcpy(&tail, b + i, n - i);
-    Word(tail ^ (n << 56));
-  }
-  void Text(const char* s) { Bytes(s ? s : "", s ? std::strlen(s) : 0); }
-  uint64_t Done() const { return h ^ (h >> 31); }
-};
-
 uint64_t ComputeTableStamp() {
-  Digest d;
+  ImageDigest d;
   d.Word(kImageFormat);
   d.Word(kModelHeaderSize);
   for (int i = 0; i < kSymbolTable.count; ++i) {
@@ -160,36 +139,87 @@ uint64_t ModelTableStamp() {
 }
 
 uint64_t ModelImageChecksum(const BYTE* bytes, uint64_t size) {
-  Digest d;
+  ImageDigest d;
   if (bytes) d.Bytes(bytes, size);
   return d.Done();
 }
 
+namespace {
+
+uint64_t WriteTimeOf(const VxFileStamp& s) {
+  return uint64_t{s.lastWrite.dwHighDateTime} << 32 | s.lastWrite.dwLowDateTime;
+}
+
+}  // namespace
+
 bool ModelDataFileStamp(const WCHAR* dataFile, uint64_t* time, uint64_t* size) {
   HANDLE h = OpenForRead(dataFile);
   if (h == INVALID_HANDLE_VALUE) return false;
-  FILETIME t{};
-  LARGE_INTEGER n{};
-  const bool ok = GetFileTime(h, nullptr, nullptr, &t) && GetFileSizeEx(h, &n);
+  VxFileStamp stamp;
+  const bool ok = VxGetFileStamp(h, &stamp, TRUE);
   CloseHandle(h);
   if (!ok) return false;
-  *time = uint64_t{t.dwHighDateTime} << 32 | t.dwLowDateTime;
-  *size = static_cast<uint64_t>(n.QuadPart);
+  *time = WriteTimeOf(stamp);
+  *size = stamp.size;
   return true;
 }
 
 namespace {
 
-// The data file's time, size and FileVersion from one open: the version from
-// its first bytes, or from the whole file when its line runs past them.
+// The FileVersion of each data file this process read, by its path as given,
+// with the stamp the file showed before it was read: while one look at the
+// path shows that stamp (settled), the file is the one read, unchanged.
+struct DataFileSeen {
+  VxFileStamp stamp;
+  WCHAR version[16];
+  bool hasVersion;
+};
+constexpr size_t kDataFilesSeen = 16;
+std::mutex g_seenLock;
+std::unordered_map<std::u16string, DataFileSeen>* g_seen = nullptr;
+
+bool RecallDataFile(const WCHAR* dataFile, uint64_t* time, uint64_t* size, WCHAR version[16]) {
+  DataFileSeen seen{};
+  {
+    std::lock_guard<std::mutex> hold(g_seenLock);
+    if (!g_seen) return false;
+    bool found = false;
+    if (!NoThrowRan([&] {
+          auto it = g_seen->find(std::u16string(VxView(dataFile)));
+          found = it != g_seen->end();
+          if (found) seen = it->second;
+        }) ||
+        !found)
+      return false;
+  }
+  if (!VxFileStampHolds(dataFile, &seen.stamp)) return false;
+  *time = WriteTimeOf(seen.stamp);
+  *size = seen.stamp.size;
+  if (seen.hasVersion) std::memcpy(version, seen.version, sizeof seen.version);
+  return true;
+}
+
+void RememberDataFile(const WCHAR* dataFile, const DataFileSeen& seen) {
+  if (!seen.stamp.settled) return;
+  std::lock_guard<std::mutex> hold(g_seenLock);
+  NoThrowRan([&] {
+    if (!g_seen) g_seen = new std::unordered_map<std::u16string, DataFileSeen>();
+    if (g_seen->size() >= kDataFilesSeen) g_seen->clear();
+    (*g_seen)[std::u16string(VxView(dataFile))] = seen;
+  });
+}
+
+// The data file's time, size and FileVersion: remembered while one look shows
+// the file unchanged, else from one open (the version from its first bytes, or
+// from the whole file when its line runs past them).
 bool DataFileStampAndVersion(const WCHAR* dataFile, uint64_t* time, uint64_t* size, WCHAR version[16]) {
+  if (RecallDataFile(dataFile, time, size, version)) return true;
   HANDLE h = OpenForRead(dataFile);
   if (h == INVALID_HANDLE_VALUE) return false;
-  FILETIME t{};
-  LARGE_INTEGER n{};
+  DataFileSeen seen{};
   BYTE head[kModelPeekHead];
   uint32_t got = 0;
-  bool ok = GetFileTime(h, nullptr, nullptr, &t) && GetFileSizeEx(h, &n);
+  bool ok = VxGetFileStamp(h, &seen.stamp, TRUE);
   while (ok && got < sizeof head) {
     DWORD part = 0;
     ok = ReadFile(h, head + got, static_cast<DWORD>(sizeof head - got), &part, nullptr);
@@ -198,9 +228,14 @@ bool DataFileStampAndVersion(const WCHAR* dataFile, uint64_t* time, uint64_t* si
   }
   CloseHandle(h);
   if (!ok) return false;
-  *time = uint64_t{t.dwHighDateTime} << 32 | t.dwLowDateTime;
-  *size = static_cast<uint64_t>(n.QuadPart);
-  if (!ModelPeekVersionIn(head, got, got == *size, version)) ModelPeekFileVersion(dataFile, version);
+  *time = WriteTimeOf(seen.stamp);
+  *size = seen.stamp.size;
+  // A version is written only when the file has one: a mark tells whether it did.
+  seen.version[0] = 0xFFFF;
+  if (!ModelPeekVersionIn(head, got, got == *size, seen.version)) ModelPeekFileVersion(dataFile, seen.version);
+  seen.hasVersion = seen.version[0] != 0xFFFF;
+  if (seen.hasVersion) std::memcpy(version, seen.version, sizeof seen.version);
+  RememberDataFile(dataFile, seen);
   return true;
 }
 
@@ -211,7 +246,7 @@ bool DataFileStampAndVersion(const WCHAR* dataFile, uint64_t* time, uint64_t* si
 // The file is read (not mapped: mapping a small file costs more than reading
 // it) straight into the block that becomes the model, trailer and all; the
 // length rules are ImageCopyBytes's, for the image before the trailer.
-CompiledModel* ModelLoadCacheFile(const WCHAR* dataFile, WCHAR dataVersion[16]) {
+CompiledModel* ModelLoadCacheFile(const WCHAR* dataFile, WCHAR dataVersion[16], uint64_t* checksum) {
   WCHAR cache[kModelCachePathMax];
   uint64_t dataTime = 0, dataSize = 0;
   if (!ModelGetCacheFileName(cache, dataFile)) return nullptr;
@@ -225,8 +260,10 @@ CompiledModel* ModelLoadCacheFile(const WCHAR* dataFile, WCHAR dataVersion[16]) 
   const uint32_t image = length - static_cast<uint32_t>(sizeof t);
   if (length == fileLength && length > kModelHeaderSize + sizeof t && ReadTrailer(bytes, length, &t) && t.dataTime == dataTime && t.dataSize == dataSize &&
       t.tableStamp == ModelTableStamp() && ImageLoad<uint32_t>(bytes + kHdrSize) == image &&
-      t.checksum == ModelImageChecksum(bytes, image))
+      (checksum || t.checksum == ModelImageChecksum(bytes, image))) {
+    if (checksum) *checksum = t.checksum;
     return reinterpret_cast<CompiledModel*>(bytes);
+  }
   SysFree(bytes);
   return nullptr;
 }
@@ -313,6 +350,8 @@ int ModelCacheAdd(CompiledModel* model, const WCHAR* dataFile) {
 
 void ModelFreeCache() {
   FreeRuleItems();
+  // The data files' versions stay: they hold while each file is unchanged, so
+  // a model attached again after the list is freed skips reading its data file.
   for (ModelCacheEntry* e = g_first; e;) {
     ModelCacheEntry* next = e->next;
     SysFree(e->model);
@@ -355,8 +394,14 @@ const ModelRuleItem* ModelGetRuleItems(DriverContext* ctx, uint32_t* count) {
   return list.items.data();
 }
 
-// Test hook (tests/core/compiled/reset.h): a fresh process list.
+// Test hooks (tests/core/compiled/reset.h): a fresh process list; no data
+// file remembered.
 void ModelResetCacheForTests() { ModelFreeCache(); }
+void ModelForgetDataFilesForTests() {
+  std::lock_guard<std::mutex> hold(g_seenLock);
+  delete g_seen;
+  g_seen = nullptr;
+}
 
 // ModelAttach: list, then cache file, then parse; the mutex spans all of it.
 CompiledModel* ModelAttach(DriverContext* ctx) {
@@ -368,12 +413,13 @@ CompiledModel* ModelAttach(DriverContext* ctx) {
   if (path && path[0] && !model) {
     int write = 1;
     WCHAR peeked[16] = {};
-    if (CompiledModel* block = ModelLoadCacheFile(path, peeked)) {
+    uint64_t checksum = 0;
+    if (CompiledModel* block = ModelLoadCacheFile(path, peeked, &checksum)) {
       const int expected = ModelIsExpectedVersion(ctx, peeked);
       if (!expected) write = 0;
       // A damaged file is treated like a stale one: never relocated unchecked.
       if (expected && VxWideCompareI(VxView(block->header.fileVersion), VxView(peeked)) == 0 &&
-          ImageVerifyAndRelocate(block, block->header.size)) {
+          ImageVerifyChecksumAndRelocate(block, block->header.size, checksum)) {
         model = block;
       } else {
         SysFree(block);

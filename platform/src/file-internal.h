@@ -27,6 +27,7 @@ struct VxFile : VxObject {
   DWORD share = 0;
   dev_t dev = 0;
   ino_t ino = 0;
+  struct stat opened {};  // the look the open made (before any truncation)
 };
 
 // Maps a wide path argument; null is ERROR_INVALID_PARAMETER. Creates the system
@@ -57,6 +58,11 @@ bool VxShareAllowsRead(dev_t dev, ino_t ino);
 // (case-insensitive matches, links checked one by one) and opens it as usual.
 // `flags` are added to O_RDONLY | O_CLOEXEC | O_NOCTTY.
 int VxOpenBeneathRoot(std::u16string_view winPath, int flags, std::string* host);
+
+// The host path that names winPath as spelled below the root (no letter case
+// matched, links not looked at: it may lead out of the root, so it is only
+// ever compared with what an open gave); false when winPath cannot be mapped.
+bool VxSpelledHostPath(std::u16string_view winPath, std::string* host);
 
 // Opens host for reading without blocking on a FIFO or device: -1 with the last
 // error set when it cannot be opened (errno kept) or is not a regular file

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "file-internal.h"
+#include "listing.h"
 #include "platform/base.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -262,6 +263,7 @@ HANDLE AddFileHandle(int fd, const std::string& host, const struct stat& st, boo
   f->canDelete = d;
   f->dev = st.st_dev;
   f->ino = st.st_ino;
+  f->opened = st;
   if (!VxShareAdmit(f.get(), r, w, d, share)) return INVALID_HANDLE_VALUE;
   if (truncateNow && ftruncate(fd, 0) != 0) {
     SetLastError(VxErrorFromErrno(errno, host));
@@ -523,6 +525,46 @@ BOOL GetFileTime(HANDLE h, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIM
   if (lastAccess) *lastAccess = VxFileTimeOf(st.st_atim);
   if (lastWrite) *lastWrite = VxFileTimeOf(st.st_mtim);
   return TRUE;
+}
+
+namespace {
+
+void StampOf(const struct stat& st, VxFileStamp* out) {
+  out->device = st.st_dev;
+  out->index = st.st_ino;
+  out->size = static_cast<uint64_t>(st.st_size);
+  out->writeSeconds = st.st_mtim.tv_sec;
+  out->writeNanoseconds = st.st_mtim.tv_nsec;
+  out->changeSeconds = st.st_ctim.tv_sec;
+  out->changeNanoseconds = st.st_ctim.tv_nsec;
+  out->lastWrite = VxFileTimeOf(st.st_mtim);
+  out->settled = VxTimesSettled(st);
+}
+
+}  // namespace
+
+BOOL VxGetFileStamp(HANDLE h, VxFileStamp* out, BOOL asOpened) {
+  auto f = GetFile(h);
+  if (!f) return FALSE;
+  if (!out) return Fail(ERROR_INVALID_PARAMETER);
+  struct stat st;
+  if (!asOpened && fstat(f->fd, &st) != 0) return Fail(ERROR_INVALID_HANDLE);
+  StampOf(asOpened ? f->opened : st, out);
+  return TRUE;
+}
+
+BOOL VxFileStampHolds(LPCWSTR name, const VxFileStamp* stamp) {
+  if (!name || !stamp || !stamp->settled) return FALSE;
+  std::string host;
+  struct stat st;
+  if (!VxSpelledHostPath(name, &host) || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FALSE;
+  VxFileStamp now;
+  StampOf(st, &now);
+  return now.device == stamp->device && now.index == stamp->index && now.size == stamp->size &&
+                 now.writeSeconds == stamp->writeSeconds && now.writeNanoseconds == stamp->writeNanoseconds &&
+                 now.changeSeconds == stamp->changeSeconds && now.changeNanoseconds == stamp->changeNanoseconds
+             ? TRUE
+             : FALSE;
 }
 
 static BOOL SetFileTimeUnguarded(HANDLE h, const FILETIME* creation, const FILETIME* lastAccess,

@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "platform/base.h"
@@ -365,6 +367,46 @@ TEST_F(FilesTest, ExpandsTheSystemVariables) {
 // Opening to read follows links that stay inside the root, relative or
 // absolute, and finds names in another case; a link out of the root, by a
 // path or by climbing, is refused as the mapping refuses it.
+// A stamp holds only for the very file, unchanged: a rewrite of the same size
+// with its last-write time put back still moves the change time.
+TEST_F(FilesTest, AFileStampHoldsOnlyForTheSameFileUnchanged) {
+  std::u16string name = Put("a.txt", "12345");
+  HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  VxFileStamp opened, now;
+  ASSERT_TRUE(VxGetFileStamp(h, &opened, TRUE));
+  ASSERT_TRUE(VxGetFileStamp(h, &now, FALSE));
+  FILETIME written{};
+  ASSERT_TRUE(GetFileTime(h, nullptr, nullptr, &written));
+  CloseHandle(h);
+  EXPECT_EQ(opened.size, 5u);
+  EXPECT_EQ(opened.index, now.index);
+  EXPECT_EQ(opened.changeNanoseconds, now.changeNanoseconds);
+  EXPECT_EQ(opened.lastWrite.dwLowDateTime, written.dwLowDateTime);
+  EXPECT_FALSE(opened.settled);  // just written
+  EXPECT_FALSE(VxFileStampHolds(name.c_str(), &opened));
+
+  VxFileStamp settled = opened;  // as if taken two seconds later
+  settled.settled = true;
+  EXPECT_TRUE(VxFileStampHolds(name.c_str(), &settled));
+  EXPECT_FALSE(VxFileStampHolds(u"C:\\WORK\\A.TXT", &settled));  // only the name as spelled
+  EXPECT_FALSE(VxFileStampHolds(u"C:\\Work\\none", &settled));
+
+  struct stat before;
+  ASSERT_EQ(stat(Host("a.txt").c_str(), &before), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the file system's time tick
+  WriteAll(Host("a.txt"), "54321");
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, Host("a.txt").c_str(), times, 0), 0);
+  EXPECT_FALSE(VxFileStampHolds(name.c_str(), &settled));
+
+  // Another file put in its place, even with the same bytes and times.
+  std::filesystem::rename(Host("a.txt"), Host("b.txt"));
+  Put("a.txt", "12345");
+  ASSERT_EQ(utimensat(AT_FDCWD, Host("a.txt").c_str(), times, 0), 0);
+  EXPECT_FALSE(VxFileStampHolds(name.c_str(), &settled));
+}
+
 TEST_F(FilesTest, OpeningToReadFollowsOnlyLinksInsideTheRoot) {
   Put("a.txt", "inside");
   ASSERT_EQ(symlink("a.txt", Host("rel").c_str()), 0);

@@ -1,7 +1,12 @@
 // ModelAttach: the process list, the cache file and its validity rules.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "compiled-fixture.h"
 
@@ -152,6 +157,8 @@ TEST_F(CompiledTest, DamagedOrStaleCacheFilesAreRebuilt) {
       {"font count too large", [](std::string& b) { b[kHdrDeviceFontCount + 2] = 1; }, 5},
       {"font count negative", [](std::string& b) { b[kHdrDeviceFontCount + 3] = char(0x80); }, 5},
       {"bit flip in a group pointer", [](std::string& b) { b[kHdrGroups + 1] ^= 0x40; }, 5},
+      {"a byte of a cached text (only the checksum sees it)",
+       [](std::string& b) { b[b.find("EXECUTIVE") + 2] ^= 1; }, 5},
   };
   for (const Damage& d : cases) {
     SCOPED_TRACE(d.name);
@@ -189,6 +196,39 @@ TEST_F(CompiledTest, DataFileOfAnotherVersionIsNeverCached) {
   ASSERT_NE(c, nullptr);
   EXPECT_FALSE(CacheExists());
   CtxDestroy(c, kCtxFreeNow);
+}
+
+// The data file's version is remembered while one look shows the file
+// unchanged. A rewrite of the same size with its time put back is read again:
+// the cache file, whose time and size still match, is then refused by its
+// version instead of being taken for the new file.
+TEST_F(CompiledTest, ARewrittenDataFileOfTheSameSizeIsReadAgain) {
+  DriverContext* a = Create();
+  ASSERT_NE(a, nullptr);
+  CtxDestroy(a, kCtxFreeNow);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // the data file's times settled
+  for (int i = 0; i < 2; ++i) {  // read, then remembered
+    WCHAR version[16] = {};
+    uint64_t checksum = 0;
+    CompiledModel* block = ModelLoadCacheFile(dataFile.c_str(), version, &checksum);
+    EXPECT_NE(block, nullptr);
+    EXPECT_NE(checksum, 0u);
+    SysFree(block);
+    EXPECT_EQ(VxView(version), u"7.68");
+  }
+  struct stat before;
+  ASSERT_EQ(stat(Host(dataFile).c_str(), &before), 0);
+  std::string text = ReadAll(Host(dataFile));
+  text.replace(text.find("7.68"), 4, "7.69");
+  WriteAll(Host(dataFile), text);
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, Host(dataFile).c_str(), times, 0), 0);
+
+  ModelResetCacheForTests();
+  DriverContext* b = Create();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(VxView(b->model->header.fileVersion), u"7.69");
+  CtxDestroy(b, kCtxFreeNow);
 }
 
 TEST_F(CompiledTest, ModelsAreKeyedByTheWholePath) {
