@@ -36,7 +36,6 @@
 #include "platform/paths.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
-#include "tests/core/compiled/reset.h"
 #include "tests/support/sample-printer.h"
 
 namespace {
@@ -161,14 +160,11 @@ void CacheFileRead(benchmark::State& state) {
 BENCHMARK(CacheFileRead)->Unit(benchmark::kMicrosecond);
 
 // The attach from the cache file as ModelAttach does it (the process list and
-// the settings mutex aside): the data file's stamp and version, trailer,
-// checksum, the offset checks and relocation. A process that attaches the
-// same data file again (its list freed) has its version from one look ...
-template <bool kFirst>
-void Attach(benchmark::State& state) {
+// the settings mutex aside): the data file's stamp and version, trailer, the
+// offset checks and relocation with the checksum alongside.
+void CacheAttach(benchmark::State& state) {
   BenchRoot& r = Root();
   for (auto _ : state) {
-    if (kFirst) ModelForgetDataFilesForTests();
     WCHAR version[16] = {};
     uint64_t checksum = 0;
     CompiledModel* m = ModelLoadCacheFile(r.dataFile.c_str(), version, &checksum);
@@ -177,12 +173,7 @@ void Attach(benchmark::State& state) {
     SysFree(m);
   }
 }
-void CacheAttach(benchmark::State& state) { Attach<false>(state); }
 BENCHMARK(CacheAttach)->Unit(benchmark::kMicrosecond);
-
-// ... the first attach of a process reads the data file.
-void CacheAttachFirst(benchmark::State& state) { Attach<true>(state); }
-BENCHMARK(CacheAttachFirst)->Unit(benchmark::kMicrosecond);
 
 // The cache load of ModelAttach: time checks, copy, the offset checks, relocation.
 void CacheLoad(benchmark::State& state) {

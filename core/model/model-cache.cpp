@@ -6,7 +6,6 @@
 #include "core/model/model-cache.h"
 
 #include <mutex>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -166,60 +165,15 @@ bool ModelDataFileStamp(const WCHAR* dataFile, uint64_t* time, uint64_t* size) {
 
 namespace {
 
-// The FileVersion of each data file this process read, by its path as given,
-// with the stamp the file showed before it was read: while one look at the
-// path shows that stamp (settled), the file is the one read, unchanged.
-struct DataFileSeen {
-  VxFileStamp stamp;
-  WCHAR version[16];
-  bool hasVersion;
-};
-constexpr size_t kDataFilesSeen = 16;
-std::mutex g_seenLock;
-std::unordered_map<std::u16string, DataFileSeen>* g_seen = nullptr;
-
-bool RecallDataFile(const WCHAR* dataFile, uint64_t* time, uint64_t* size, WCHAR version[16]) {
-  DataFileSeen seen{};
-  {
-    std::lock_guard<std::mutex> hold(g_seenLock);
-    if (!g_seen) return false;
-    bool found = false;
-    if (!NoThrowRan([&] {
-          auto it = g_seen->find(std::u16string(VxView(dataFile)));
-          found = it != g_seen->end();
-          if (found) seen = it->second;
-        }) ||
-        !found)
-      return false;
-  }
-  if (!VxFileStampHolds(dataFile, &seen.stamp)) return false;
-  *time = WriteTimeOf(seen.stamp);
-  *size = seen.stamp.size;
-  if (seen.hasVersion) std::memcpy(version, seen.version, sizeof seen.version);
-  return true;
-}
-
-void RememberDataFile(const WCHAR* dataFile, const DataFileSeen& seen) {
-  if (!seen.stamp.settled) return;
-  std::lock_guard<std::mutex> hold(g_seenLock);
-  NoThrowRan([&] {
-    if (!g_seen) g_seen = new std::unordered_map<std::u16string, DataFileSeen>();
-    if (g_seen->size() >= kDataFilesSeen) g_seen->clear();
-    (*g_seen)[std::u16string(VxView(dataFile))] = seen;
-  });
-}
-
-// The data file's time, size and FileVersion: remembered while one look shows
-// the file unchanged, else from one open (the version from its first bytes, or
-// from the whole file when its line runs past them).
+// The data file's time, size and FileVersion from one open: the version from
+// its first bytes, or from the whole file when its line runs past them.
 bool DataFileStampAndVersion(const WCHAR* dataFile, uint64_t* time, uint64_t* size, WCHAR version[16]) {
-  if (RecallDataFile(dataFile, time, size, version)) return true;
   HANDLE h = OpenForRead(dataFile);
   if (h == INVALID_HANDLE_VALUE) return false;
-  DataFileSeen seen{};
+  VxFileStamp stamp;
   BYTE head[kModelPeekHead];
   uint32_t got = 0;
-  bool ok = VxGetFileStamp(h, &seen.stamp, TRUE);
+  bool ok = VxGetFileStamp(h, &stamp, TRUE);
   while (ok && got < sizeof head) {
     DWORD part = 0;
     ok = ReadFile(h, head + got, static_cast<DWORD>(sizeof head - got), &part, nullptr);
@@ -228,14 +182,9 @@ bool DataFileStampAndVersion(const WCHAR* dataFile, uint64_t* time, uint64_t* si
   }
   CloseHandle(h);
   if (!ok) return false;
-  *time = WriteTimeOf(seen.stamp);
-  *size = seen.stamp.size;
-  // A version is written only when the file has one: a mark tells whether it did.
-  seen.version[0] = 0xFFFF;
-  if (!ModelPeekVersionIn(head, got, got == *size, seen.version)) ModelPeekFileVersion(dataFile, seen.version);
-  seen.hasVersion = seen.version[0] != 0xFFFF;
-  if (seen.hasVersion) std::memcpy(version, seen.version, sizeof seen.version);
-  RememberDataFile(dataFile, seen);
+  *time = WriteTimeOf(stamp);
+  *size = stamp.size;
+  if (!ModelPeekVersionIn(head, got, got == *size, version)) ModelPeekFileVersion(dataFile, version);
   return true;
 }
 
@@ -350,8 +299,6 @@ int ModelCacheAdd(CompiledModel* model, const WCHAR* dataFile) {
 
 void ModelFreeCache() {
   FreeRuleItems();
-  // The data files' versions stay: they hold while each file is unchanged, so
-  // a model attached again after the list is freed skips reading its data file.
   for (ModelCacheEntry* e = g_first; e;) {
     ModelCacheEntry* next = e->next;
     SysFree(e->model);
@@ -394,14 +341,8 @@ const ModelRuleItem* ModelGetRuleItems(DriverContext* ctx, uint32_t* count) {
   return list.items.data();
 }
 
-// Test hooks (tests/core/compiled/reset.h): a fresh process list; no data
-// file remembered.
+// Test hook (tests/core/compiled/reset.h): a fresh process list.
 void ModelResetCacheForTests() { ModelFreeCache(); }
-void ModelForgetDataFilesForTests() {
-  std::lock_guard<std::mutex> hold(g_seenLock);
-  delete g_seen;
-  g_seen = nullptr;
-}
 
 // ModelAttach: list, then cache file, then parse; the mutex spans all of it.
 CompiledModel* ModelAttach(DriverContext* ctx) {

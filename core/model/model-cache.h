@@ -57,9 +57,8 @@ int ModelGetCacheFileName(WCHAR out[kModelCachePathMax], const WCHAR* dataFile);
 // The cache file's block when its trailer matches the data file, this build
 // and the image; not yet checked or relocated. Null otherwise. With
 // dataVersion, the data file's FileVersion is peeked into it from the same
-// open that reads the data file's time and size (left alone when it has none);
-// it is remembered for the process while one look at the data file shows it
-// unchanged. With checksum, the image's checksum is not computed here: the
+// open that reads the data file's time and size (left alone when it has none).
+// With checksum, the image's checksum is not computed here: the
 // trailer's is handed out for ImageVerifyChecksumAndRelocate to check.
 CompiledModel* ModelLoadCacheFile(const WCHAR* dataFile, WCHAR dataVersion[16] = nullptr,
                                   uint64_t* checksum = nullptr);

@@ -59,11 +59,6 @@ bool VxShareAllowsRead(dev_t dev, ino_t ino);
 // `flags` are added to O_RDONLY | O_CLOEXEC | O_NOCTTY.
 int VxOpenBeneathRoot(std::u16string_view winPath, int flags, std::string* host);
 
-// The host path that names winPath as spelled below the root (no letter case
-// matched, links not looked at: it may lead out of the root, so it is only
-// ever compared with what an open gave); false when winPath cannot be mapped.
-bool VxSpelledHostPath(std::u16string_view winPath, std::string* host);
-
 // Opens host for reading without blocking on a FIFO or device: -1 with the last
 // error set when it cannot be opened (errno kept) or is not a regular file
 // (ERROR_ACCESS_DENIED). The descriptor returned blocks again as usual.

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "file-internal.h"
-#include "listing.h"
 #include "platform/base.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -538,7 +537,6 @@ void StampOf(const struct stat& st, VxFileStamp* out) {
   out->changeSeconds = st.st_ctim.tv_sec;
   out->changeNanoseconds = st.st_ctim.tv_nsec;
   out->lastWrite = VxFileTimeOf(st.st_mtim);
-  out->settled = VxTimesSettled(st);
 }
 
 }  // namespace
@@ -551,20 +549,6 @@ BOOL VxGetFileStamp(HANDLE h, VxFileStamp* out, BOOL asOpened) {
   if (!asOpened && fstat(f->fd, &st) != 0) return Fail(ERROR_INVALID_HANDLE);
   StampOf(asOpened ? f->opened : st, out);
   return TRUE;
-}
-
-BOOL VxFileStampHolds(LPCWSTR name, const VxFileStamp* stamp) {
-  if (!name || !stamp || !stamp->settled) return FALSE;
-  std::string host;
-  struct stat st;
-  if (!VxSpelledHostPath(name, &host) || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FALSE;
-  VxFileStamp now;
-  StampOf(st, &now);
-  return now.device == stamp->device && now.index == stamp->index && now.size == stamp->size &&
-                 now.writeSeconds == stamp->writeSeconds && now.writeNanoseconds == stamp->writeNanoseconds &&
-                 now.changeSeconds == stamp->changeSeconds && now.changeNanoseconds == stamp->changeNanoseconds
-             ? TRUE
-             : FALSE;
 }
 
 static BOOL SetFileTimeUnguarded(HANDLE h, const FILETIME* creation, const FILETIME* lastAccess,

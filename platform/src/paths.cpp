@@ -276,20 +276,12 @@ int RootFdLocked(const std::string& root) {
   return g_root.fd;
 }
 
-// The path below the root that names p as spelled (no letter case matched),
-// without the root and its slash; false when p cannot be mapped at all.
-bool SpelledBelowRoot(std::u16string_view p, std::string* rel) {
+int OpenBeneathRootUnguarded(std::u16string_view p, int flags, std::string* host) {
   std::string head;
   std::vector<std::u16string> parts;
-  if (SplitPath(p, &head, &parts) != ERROR_SUCCESS) return false;
-  *rel = head.substr(1);
-  for (const auto& part : parts) *rel += "/" + VxWideToUtf8(part);
-  return true;
-}
-
-int OpenBeneathRootUnguarded(std::u16string_view p, int flags, std::string* host) {
-  std::string rel;
-  if (!SpelledBelowRoot(p, &rel)) return -1;
+  if (SplitPath(p, &head, &parts) != ERROR_SUCCESS) return -1;
+  std::string rel = head.substr(1);
+  for (const auto& part : parts) rel += "/" + VxWideToUtf8(part);
   const std::string root = VxGetRoot();
   open_how how{};
   how.flags = static_cast<uint64_t>(O_RDONLY | O_CLOEXEC | O_NOCTTY | flags);
@@ -309,15 +301,6 @@ int OpenBeneathRootUnguarded(std::u16string_view p, int flags, std::string* host
 }
 
 }  // namespace
-
-bool VxSpelledHostPath(std::u16string_view winPath, std::string* host) {
-  return VxNoThrow<bool>(false, [&] {
-    std::string rel;
-    if (!SpelledBelowRoot(winPath, &rel)) return false;
-    *host = VxGetRoot() + "/" + rel;
-    return true;
-  });
-}
 
 int VxOpenBeneathRoot(std::u16string_view winPath, int flags, std::string* host) {
   const DWORD saved = GetLastError();

@@ -7,10 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 #include "platform/base.h"
@@ -367,44 +365,36 @@ TEST_F(FilesTest, ExpandsTheSystemVariables) {
 // Opening to read follows links that stay inside the root, relative or
 // absolute, and finds names in another case; a link out of the root, by a
 // path or by climbing, is refused as the mapping refuses it.
-// A stamp holds only for the very file, unchanged: a rewrite of the same size
-// with its last-write time put back still moves the change time.
-TEST_F(FilesTest, AFileStampHoldsOnlyForTheSameFileUnchanged) {
+// A handle's stamp as its open saw it, against a look now: the same file,
+// and a write since then shows only in the look now.
+TEST_F(FilesTest, AFileStampAsOpenedAndNow) {
   std::u16string name = Put("a.txt", "12345");
-  HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   VxFileStamp opened, now;
   ASSERT_TRUE(VxGetFileStamp(h, &opened, TRUE));
   ASSERT_TRUE(VxGetFileStamp(h, &now, FALSE));
   FILETIME written{};
   ASSERT_TRUE(GetFileTime(h, nullptr, nullptr, &written));
-  CloseHandle(h);
+  struct stat st;
+  ASSERT_EQ(stat(Host("a.txt").c_str(), &st), 0);
   EXPECT_EQ(opened.size, 5u);
-  EXPECT_EQ(opened.index, now.index);
+  EXPECT_EQ(opened.index, static_cast<uint64_t>(st.st_ino));
   EXPECT_EQ(opened.changeNanoseconds, now.changeNanoseconds);
   EXPECT_EQ(opened.lastWrite.dwLowDateTime, written.dwLowDateTime);
-  EXPECT_FALSE(opened.settled);  // just written
-  EXPECT_FALSE(VxFileStampHolds(name.c_str(), &opened));
+  EXPECT_EQ(opened.lastWrite.dwHighDateTime, written.dwHighDateTime);
 
-  VxFileStamp settled = opened;  // as if taken two seconds later
-  settled.settled = true;
-  EXPECT_TRUE(VxFileStampHolds(name.c_str(), &settled));
-  EXPECT_FALSE(VxFileStampHolds(u"C:\\WORK\\A.TXT", &settled));  // only the name as spelled
-  EXPECT_FALSE(VxFileStampHolds(u"C:\\Work\\none", &settled));
-
-  struct stat before;
-  ASSERT_EQ(stat(Host("a.txt").c_str(), &before), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the file system's time tick
-  WriteAll(Host("a.txt"), "54321");
-  const struct timespec times[2] = {before.st_atim, before.st_mtim};
-  ASSERT_EQ(utimensat(AT_FDCWD, Host("a.txt").c_str(), times, 0), 0);
-  EXPECT_FALSE(VxFileStampHolds(name.c_str(), &settled));
-
-  // Another file put in its place, even with the same bytes and times.
-  std::filesystem::rename(Host("a.txt"), Host("b.txt"));
-  Put("a.txt", "12345");
-  ASSERT_EQ(utimensat(AT_FDCWD, Host("a.txt").c_str(), times, 0), 0);
-  EXPECT_FALSE(VxFileStampHolds(name.c_str(), &settled));
+  ASSERT_EQ(SetFilePointer(h, 0, nullptr, FILE_END), 5u);
+  DWORD wrote = 0;
+  ASSERT_TRUE(WriteFile(h, "678", 3, &wrote, nullptr));
+  ASSERT_TRUE(VxGetFileStamp(h, &now, FALSE));
+  EXPECT_EQ(now.size, 8u);
+  EXPECT_EQ(now.index, opened.index);
+  ASSERT_TRUE(VxGetFileStamp(h, &opened, TRUE));
+  EXPECT_EQ(opened.size, 5u);
+  CloseHandle(h);
+  EXPECT_FALSE(VxGetFileStamp(h, &now, FALSE));
 }
 
 TEST_F(FilesTest, OpeningToReadFollowsOnlyLinksInsideTheRoot) {

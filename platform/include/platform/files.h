@@ -165,11 +165,7 @@ VXAPI DWORD ExpandEnvironmentStringsW(LPCWSTR src, LPWSTR dst, DWORD size);
 }  // extern "C"
 
 // What one look at a file shows: which file it is (device and index), its
-// length and its last-write and change times to the nanosecond. A file's
-// times advance by a coarse tick, so two changes within one tick can share
-// them: a stamp is settled when both times were at least two seconds old as
-// it was taken, and then any later change moves them (a change time cannot
-// be set back).
+// length, and its last-write and change times to the nanosecond.
 struct VxFileStamp {
   uint64_t device = 0;
   uint64_t index = 0;
@@ -177,16 +173,10 @@ struct VxFileStamp {
   int64_t writeSeconds = 0, writeNanoseconds = 0;
   int64_t changeSeconds = 0, changeNanoseconds = 0;
   FILETIME lastWrite{};  // as GetFileTime gives it
-  bool settled = false;
 };
 // The stamp of an open file: with asOpened the look its open made (no system
 // call; for a handle just opened as good as a look now), else a look now.
 VXAPI BOOL VxGetFileStamp(HANDLE file, VxFileStamp* out, BOOL asOpened);
-// Whether the path, as spelled (no other letter case is tried), still names
-// the stamped file unchanged: one look. FALSE for a stamp that is not settled.
-// The look follows links wherever they lead; it answers only whether the file
-// found is the very file stamped, unchanged.
-VXAPI BOOL VxFileStampHolds(LPCWSTR name, const VxFileStamp* stamp);
 
 // Groups lookups of files: while at least one batch lives, the process's ini
 // reads and library loads by full path remember each name's host path and

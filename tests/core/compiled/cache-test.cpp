@@ -2,11 +2,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "compiled-fixture.h"
 
@@ -198,24 +196,21 @@ TEST_F(CompiledTest, DataFileOfAnotherVersionIsNeverCached) {
   CtxDestroy(c, kCtxFreeNow);
 }
 
-// The data file's version is remembered while one look shows the file
-// unchanged. A rewrite of the same size with its time put back is read again:
-// the cache file, whose time and size still match, is then refused by its
-// version instead of being taken for the new file.
-TEST_F(CompiledTest, ARewrittenDataFileOfTheSameSizeIsReadAgain) {
+// A rewrite of the data file of the same size with its time put back leaves
+// the cache file's time and size matching: its version refuses it, and the
+// attach hands the new file's model.
+TEST_F(CompiledTest, ARewrittenDataFileOfTheSameSizeAndTimeIsNotTakenFromTheCache) {
   DriverContext* a = Create();
   ASSERT_NE(a, nullptr);
   CtxDestroy(a, kCtxFreeNow);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // the data file's times settled
-  for (int i = 0; i < 2; ++i) {  // read, then remembered
-    WCHAR version[16] = {};
-    uint64_t checksum = 0;
-    CompiledModel* block = ModelLoadCacheFile(dataFile.c_str(), version, &checksum);
-    EXPECT_NE(block, nullptr);
-    EXPECT_NE(checksum, 0u);
-    SysFree(block);
-    EXPECT_EQ(VxView(version), u"7.68");
-  }
+  WCHAR version[16] = {};
+  uint64_t checksum = 0;
+  CompiledModel* block = ModelLoadCacheFile(dataFile.c_str(), version, &checksum);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(checksum, ModelImageChecksum(reinterpret_cast<const BYTE*>(block), block->header.size));
+  SysFree(block);
+  EXPECT_EQ(VxView(version), u"7.68");
+
   struct stat before;
   ASSERT_EQ(stat(Host(dataFile).c_str(), &before), 0);
   std::string text = ReadAll(Host(dataFile));
@@ -223,6 +218,10 @@ TEST_F(CompiledTest, ARewrittenDataFileOfTheSameSizeIsReadAgain) {
   WriteAll(Host(dataFile), text);
   const struct timespec times[2] = {before.st_atim, before.st_mtim};
   ASSERT_EQ(utimensat(AT_FDCWD, Host(dataFile).c_str(), times, 0), 0);
+  block = ModelLoadCacheFile(dataFile.c_str(), version, &checksum);
+  EXPECT_NE(block, nullptr);  // time and size match
+  SysFree(block);
+  EXPECT_EQ(VxView(version), u"7.69");
 
   ModelResetCacheForTests();
   DriverContext* b = Create();

@@ -3,5 +3,3 @@
 
 // Frees every model of the process list, as a new process would start.
 void ModelResetCacheForTests();
-// Forgets the data files' versions remembered (which outlive the list).
-void ModelForgetDataFilesForTests();
