@@ -13,12 +13,14 @@
 #include "platform/base.h"
 #include "platform/spooler.h"
 #include "tables/devmode-layout.h"
+#include "ui/host/value-change.h"
 
 namespace {
 
 __attribute__((constructor)) void UiLibraryAttach() {
   SysInitLocks();
   CoreVariant v = CoreVariantDefaults(kFlavourUserInterface);
+  v.builtInFunc = UiRaiseUpdate;  // set rules on wdmBuiltInFunc raise an update
   CoreSetVariant(&v);
 }
 
