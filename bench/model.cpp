@@ -160,14 +160,15 @@ void CacheFileRead(benchmark::State& state) {
 BENCHMARK(CacheFileRead)->Unit(benchmark::kMicrosecond);
 
 // The attach from the cache file as ModelAttach does it (the process list and
-// the settings mutex aside): trailer, checksum, the data file's version, the
-// offset checks and relocation.
+// the settings mutex aside): the data file's stamp and version, trailer, the
+// offset checks and relocation with the checksum alongside.
 void CacheAttach(benchmark::State& state) {
   BenchRoot& r = Root();
   for (auto _ : state) {
     WCHAR version[16] = {};
-    CompiledModel* m = ModelLoadCacheFile(r.dataFile.c_str(), version);
-    if (!m || !ImageVerifyAndRelocate(m, m->header.size)) state.SkipWithError("cache file refused");
+    uint64_t checksum = 0;
+    CompiledModel* m = ModelLoadCacheFile(r.dataFile.c_str(), version, &checksum);
+    if (!m || !ImageVerifyChecksumAndRelocate(m, m->header.size, checksum)) state.SkipWithError("cache file refused");
     benchmark::DoNotOptimize(m);
     SysFree(m);
   }
@@ -186,9 +187,8 @@ void CacheLoad(benchmark::State& state) {
 }
 BENCHMARK(CacheLoad)->Unit(benchmark::kMicrosecond);
 
-// Check and relocation alone, on the image bytes of the cache file (its
-// trailer left off) already in memory.
-void VerifyAndRelocate(benchmark::State& state) {
+// The image bytes of the cache file (its trailer left off).
+std::vector<BYTE> CacheImageBytes() {
   BenchRoot& r = Root();
   const BYTE* view = nullptr;
   const BYTE* cursor = nullptr;
@@ -197,6 +197,12 @@ void VerifyAndRelocate(benchmark::State& state) {
   std::vector<BYTE> bytes(view, view + size);
   UnmapViewOfFile(view);
   if (bytes.size() > sizeof(ModelCacheTrailer)) bytes.resize(bytes.size() - sizeof(ModelCacheTrailer));
+  return bytes;
+}
+
+// Check and relocation alone, on the image bytes already in memory.
+void VerifyAndRelocate(benchmark::State& state) {
+  const std::vector<BYTE> bytes = CacheImageBytes();
   for (auto _ : state) {
     CompiledModel* m = ImageLoadBytes(bytes.data(), bytes.size());
     if (!m) state.SkipWithError("image refused");
@@ -206,6 +212,27 @@ void VerifyAndRelocate(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(VerifyAndRelocate)->Unit(benchmark::kMicrosecond);
+
+// The same with the checksum computed alongside the walk.
+void VerifyChecksumAndRelocate(benchmark::State& state) {
+  const std::vector<BYTE> bytes = CacheImageBytes();
+  const uint64_t sum = ModelImageChecksum(bytes.data(), bytes.size());
+  for (auto _ : state) {
+    CompiledModel* m = ImageCopyBytes(bytes.data(), bytes.size());
+    if (!m || !ImageVerifyChecksumAndRelocate(m, m->header.size, sum)) state.SkipWithError("image refused");
+    benchmark::DoNotOptimize(m);
+    SysFree(m);
+  }
+}
+BENCHMARK(VerifyChecksumAndRelocate)->Unit(benchmark::kMicrosecond);
+
+// The cache file's checksum alone, over the same image bytes.
+void ImageChecksum(benchmark::State& state) {
+  const std::vector<BYTE> bytes = CacheImageBytes();
+  for (auto _ : state) benchmark::DoNotOptimize(ModelImageChecksum(bytes.data(), bytes.size()));
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(ImageChecksum)->Unit(benchmark::kMicrosecond);
 
 // A context of a full mode when the process already holds the model.
 void CreateContextModelInList(benchmark::State& state) {

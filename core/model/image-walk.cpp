@@ -7,10 +7,17 @@
 // walk finite and each field visited once: a record that is claimed again is a
 // cycle or an overlap (refused), except a rule list, rule program or command
 // text reached from a second reference, which is shared by design and walked
-// only the first time.
+// only the first time. The walk writes nothing until it has accepted the
+// block: the addresses are put in place at its end.
+//
+// The cache file's checksum can run alongside: a few of its words at each
+// claim. Its chain of steps waits on itself, not on the walk, so the processor
+// overlaps the two, and both take little more than the longer one alone.
 #include <new>
+#include <utility>
 #include <vector>
 
+#include "core/model/image-digest.h"
 #include "core/model/image.h"
 #include "core/model/rule-compile.h"
 #include "core/model/sys-services.h"
@@ -50,6 +57,8 @@ enum RecordType : uint8_t {
 
 constexpr int kMaxBlockDepth = 64;  // nested command blocks
 constexpr uint8_t kStart = 0x80;    // marks a record's first byte in the claim map
+// Checksum words digested at each claim: about the walk's own time per claim.
+constexpr uint64_t kDigestWordsPerClaim = 8;
 
 RecordType OptionType(ImageShape s) {
   switch (s) {
@@ -62,11 +71,29 @@ RecordType OptionType(ImageShape s) {
 
 class Walk {
  public:
-  Walk(BYTE* base, uint32_t size, bool relocate) : b_(base), size_(size), relocate_(relocate), tag_(size, kRecFree) {}
+  Walk(BYTE* base, uint32_t size, bool relocate, ImageDigestRun* digest = nullptr)
+      : b_(base), size_(size), relocate_(relocate), digest_(digest), tag_(size, kRecFree) {}
 
+  // The walk; when it accepted the block, the addresses are put in place
+  // (relocating) once `accept` agrees.
+  template <class Accept>
+  bool Run(Accept accept) {
+    if (!Walked() || !accept()) return false;
+    for (auto [field, off] : moves_) W64(field, Address(off));
+    return true;
+  }
   bool Run() {
+    return Run([] { return true; });
+  }
+
+ private:
+  enum Result { kFresh, kShared, kBad };
+
+  bool Walked() {
     if (size_ < kModelHeaderSize) return false;
-    Claim(0, kModelHeaderSize, kRecHeader, false);
+    // The header is the first claim: nothing to look at in the map.
+    std::memset(tag_.data(), kRecHeader, kModelHeaderSize);
+    tag_[0] = static_cast<uint8_t>(kRecHeader | kStart);
     Rules();
     Nodes();
     Slots();
@@ -78,9 +105,6 @@ class Walk {
     return ok_;
   }
 
- private:
-  enum Result { kFresh, kShared, kBad };
-
   void Fail() { ok_ = false; }
   bool In(uint64_t at, uint64_t n) const { return at <= size_ && n <= size_ - at; }
   uint64_t R64(uint64_t at) const { return In(at, 8) ? ImageLoad<uint64_t>(b_ + at) : 0; }
@@ -90,6 +114,10 @@ class Walk {
     if (In(at, 8)) std::memcpy(b_ + at, &v, 8);
   }
   uint64_t Address(uint32_t off) const { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(b_ + off)); }
+  // A field to become the address of `off` once the walk is done (may throw).
+  void Move(uint64_t field, uint32_t off) {
+    if (relocate_) moves_.emplace_back(static_cast<uint32_t>(field), off);
+  }
 
   // Whether every byte of tag_[at, at+n) is `v` (eight at a time).
   bool AllTagged(uint64_t at, uint64_t n, uint8_t v) const {
@@ -106,6 +134,7 @@ class Walk {
   // Claims [at, at+n) for one record of `t`. A record claimed before at the
   // same place with the same type counts as shared when `shareable`.
   Result Claim(uint64_t at, uint64_t n, RecordType t, bool shareable) {
+    if (digest_) digest_->Step(kDigestWordsPerClaim);
     if (!ok_ || n == 0 || !In(at, n)) return Refuse();
     if (tag_[at] == (t | kStart)) {
       if (!shareable || !AllTagged(at + 1, n - 1, t)) return Refuse();
@@ -129,7 +158,7 @@ class Walk {
     uint64_t v = R64(field);
     if (v == 0) return 0;
     if (v < kModelHeaderSize || v >= size_) return Fail(), 0;
-    if (relocate_) W64(field, Address(static_cast<uint32_t>(v)));
+    Move(field, static_cast<uint32_t>(v));
     return static_cast<uint32_t>(v);
   }
   // A tagged offset field: offset * 16 + 1 in the low 32 bits.
@@ -140,7 +169,7 @@ class Walk {
     if (!(v & 1) || (v >> 32) != 0) return Fail(), 0;
     uint32_t off = static_cast<uint32_t>(v) / 16;
     if (off < kModelHeaderSize || off >= size_) return Fail(), 0;
-    if (relocate_) W64(field, Address(off));
+    Move(field, off);
     return off;
   }
 
@@ -305,9 +334,19 @@ class Walk {
         return Fail();
   }
 
-  // Each slot names a node of its own item.
+  // Each slot names a node of its own item. Most slots are empty: they are
+  // looked at four at a time.
   void Slots() {
+    static_assert(kHdrSlots + 8 * kHdrSlotCount <= kModelHeaderSize);
     for (uint32_t i = 0; i < kHdrSlotCount && ok_; ++i) {
+      if (i % 4 == 0 && i + 4 <= kHdrSlotCount) {
+        const BYTE* p = b_ + kHdrSlots + 8 * i;  // inside the header, which the block holds
+        if ((ImageLoad<uint64_t>(p) | ImageLoad<uint64_t>(p + 8) | ImageLoad<uint64_t>(p + 16) |
+             ImageLoad<uint64_t>(p + 24)) == 0) {
+          i += 3;
+          continue;
+        }
+      }
       uint32_t n = Plain(kHdrSlots + 8 * i);
       if (!n) continue;
       if (!IsStart(n, kRecNode)) return Fail();
@@ -360,7 +399,9 @@ class Walk {
   BYTE* b_;
   uint32_t size_;
   bool relocate_;
+  ImageDigestRun* digest_;
   bool ok_ = true;
+  std::vector<std::pair<uint32_t, uint32_t>> moves_;  // field, offset it becomes the address of
   // Per byte of the block: the type of the record that claimed it, with
   // kStart on a record's first byte.
   std::vector<uint8_t> tag_;
@@ -401,12 +442,25 @@ int ImageVerify(const CompiledModel* block, uint32_t size) {
 }
 
 // ImageVerifyAndRelocate: the relocating walk makes every check the checking
-// walk makes, so one walk serves; a refused block may be half relocated.
+// walk makes, so one walk serves.
 int ImageVerifyAndRelocate(CompiledModel* block, uint32_t size) {
   if (!HeaderHolds(block, size)) return 0;
   try {
     Walk w(reinterpret_cast<BYTE*>(block), size, true);
     return w.Run() ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+// ImageVerifyChecksumAndRelocate: the checksum runs over the bytes as read,
+// beside the walk, which writes nothing before both agree.
+int ImageVerifyChecksumAndRelocate(CompiledModel* block, uint32_t size, uint64_t checksum) {
+  if (!HeaderHolds(block, size)) return 0;
+  try {
+    ImageDigestRun digest(reinterpret_cast<const BYTE*>(block), size);
+    Walk w(reinterpret_cast<BYTE*>(block), size, true, &digest);
+    return w.Run([&] { return digest.Done() == checksum; }) ? 1 : 0;
   } catch (...) {
     return 0;
   }

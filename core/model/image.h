@@ -12,8 +12,8 @@
 //   offset and length is in the block, no two records overlap (except a rule
 //   list, rule program or command text that several records share), every
 //   list ends, and every rule program passes the program check. The walk
-//   checks as it relocates (ImageVerifyAndRelocate); a block it refuses may
-//   be half relocated and is only ever freed.
+//   checks, then relocates (ImageVerifyAndRelocate); a block it refuses is
+//   left as it was and is only ever freed.
 // - Multi-byte fields are little-endian; the image code runs on little-endian
 //   hosts only (static_assert in image.cpp).
 #pragma once
@@ -105,6 +105,10 @@ int ImageVerify(const CompiledModel* block, uint32_t size);
 // ImageVerify and ModelRelocate in one walk: 1 when the block was accepted and
 // is now relocated; 0 when refused, and the block must then be freed unused.
 int ImageVerifyAndRelocate(CompiledModel* block, uint32_t size);
+// The same, accepting the block only when also ModelImageChecksum of its
+// `size` bytes, computed alongside the walk over the bytes as they stand, is
+// `checksum` (a cache file's trailer).
+int ImageVerifyChecksumAndRelocate(CompiledModel* block, uint32_t size, uint64_t checksum);
 // A zero-filled copy of cache-file bytes, when their length is above the
 // header's and equals the header's size field; else null. Not yet checked.
 CompiledModel* ImageCopyBytes(const BYTE* data, uint64_t size);

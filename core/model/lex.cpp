@@ -93,7 +93,12 @@ int FileReadHead(const WCHAR* path, uint32_t want, BYTE** bytes, uint32_t* got, 
   *got = *size = 0;
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 0;
-  const DWORD length = GetFileSize(file, nullptr);
+  // The length as the open saw it: a file that grows meanwhile is read up to it,
+  // one that shrinks reads short and is refused, as with a look of its own.
+  VxFileStamp stamp;
+  const DWORD length = VxGetFileStamp(file, &stamp, TRUE) && stamp.size < INVALID_FILE_SIZE
+                           ? static_cast<DWORD>(stamp.size)
+                           : INVALID_FILE_SIZE;
   const uint32_t n = length < want ? length : want;
   BYTE* block = length != INVALID_FILE_SIZE && n ? static_cast<BYTE*>(SysAllocZero(n)) : nullptr;
   uint32_t done = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/model/datafile.h"
+#include "core/model/image-digest.h"
 #include "core/model/image.h"
 #include "core/model/item.h"
 #include "core/model/lex.h"
@@ -66,31 +67,8 @@ HANDLE OpenForRead(const WCHAR* path) {
 // Bumped whenever the packed image's layout changes.
 constexpr uint64_t kImageFormat = 1;
 
-// Word-wise mixing: fast over a whole image, every byte counts.
-struct Digest {
-  uint64_t h = 0x9E3779B97F4A7C15ull;
-  void Word(uint64_t w) {
-    h ^= w * 0xBF58476D1CE4E5B9ull;
-    h = (h << 27 | h >> 37) * 0x94D049BB133111EBull + 0x2545F4914F6CDD1Dull;
-  }
-  void Bytes(const void* p, uint64_t n) {
-    const auto* b = static_cast<const BYTE*>(p);
-    uint64_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      uint64_t w;
-      std::memcpy(&w, b + i, 8);
-      Word(w);
-    }
-    uint64_t tail = 0;
-    std::memcpy(&tail, b + i, n - i);
-    Word(tail ^ (n << 56));
-  }
-  void Text(const char* s) { Bytes(s ? s : "", s ? std::strlen(s) : 0); }
-  uint64_t Done() const { return h ^ (h >> 31); }
-};
-
 uint64_t ComputeTableStamp() {
-  Digest d;
+  ImageDigest d;
   d.Word(kImageFormat);
   d.Word(kModelHeaderSize);
   for (int i = 0; i < kSymbolTable.count; ++i) {
@@ -160,21 +138,28 @@ uint64_t ModelTableStamp() {
 }
 
 uint64_t ModelImageChecksum(const BYTE* bytes, uint64_t size) {
-  Digest d;
+  ImageDigest d;
   if (bytes) d.Bytes(bytes, size);
   return d.Done();
 }
 
+namespace {
+
+uint64_t WriteTimeOf(const VxFileStamp& s) {
+  return uint64_t{s.lastWrite.dwHighDateTime} << 32 | s.lastWrite.dwLowDateTime;
+}
+
+}  // namespace
+
 bool ModelDataFileStamp(const WCHAR* dataFile, uint64_t* time, uint64_t* size) {
   HANDLE h = OpenForRead(dataFile);
   if (h == INVALID_HANDLE_VALUE) return false;
-  FILETIME t{};
-  LARGE_INTEGER n{};
-  const bool ok = GetFileTime(h, nullptr, nullptr, &t) && GetFileSizeEx(h, &n);
+  VxFileStamp stamp;
+  const bool ok = VxGetFileStamp(h, &stamp, TRUE);
   CloseHandle(h);
   if (!ok) return false;
-  *time = uint64_t{t.dwHighDateTime} << 32 | t.dwLowDateTime;
-  *size = static_cast<uint64_t>(n.QuadPart);
+  *time = WriteTimeOf(stamp);
+  *size = stamp.size;
   return true;
 }
 
@@ -185,11 +170,10 @@ namespace {
 bool DataFileStampAndVersion(const WCHAR* dataFile, uint64_t* time, uint64_t* size, WCHAR version[16]) {
   HANDLE h = OpenForRead(dataFile);
   if (h == INVALID_HANDLE_VALUE) return false;
-  FILETIME t{};
-  LARGE_INTEGER n{};
+  VxFileStamp stamp;
   BYTE head[kModelPeekHead];
   uint32_t got = 0;
-  bool ok = GetFileTime(h, nullptr, nullptr, &t) && GetFileSizeEx(h, &n);
+  bool ok = VxGetFileStamp(h, &stamp, TRUE);
   while (ok && got < sizeof head) {
     DWORD part = 0;
     ok = ReadFile(h, head + got, static_cast<DWORD>(sizeof head - got), &part, nullptr);
@@ -198,8 +182,8 @@ bool DataFileStampAndVersion(const WCHAR* dataFile, uint64_t* time, uint64_t* si
   }
   CloseHandle(h);
   if (!ok) return false;
-  *time = uint64_t{t.dwHighDateTime} << 32 | t.dwLowDateTime;
-  *size = static_cast<uint64_t>(n.QuadPart);
+  *time = WriteTimeOf(stamp);
+  *size = stamp.size;
   if (!ModelPeekVersionIn(head, got, got == *size, version)) ModelPeekFileVersion(dataFile, version);
   return true;
 }
@@ -211,7 +195,7 @@ bool DataFileStampAndVersion(const WCHAR* dataFile, uint64_t* time, uint64_t* si
 // The file is read (not mapped: mapping a small file costs more than reading
 // it) straight into the block that becomes the model, trailer and all; the
 // length rules are ImageCopyBytes's, for the image before the trailer.
-CompiledModel* ModelLoadCacheFile(const WCHAR* dataFile, WCHAR dataVersion[16]) {
+CompiledModel* ModelLoadCacheFile(const WCHAR* dataFile, WCHAR dataVersion[16], uint64_t* checksum) {
   WCHAR cache[kModelCachePathMax];
   uint64_t dataTime = 0, dataSize = 0;
   if (!ModelGetCacheFileName(cache, dataFile)) return nullptr;
@@ -225,8 +209,10 @@ CompiledModel* ModelLoadCacheFile(const WCHAR* dataFile, WCHAR dataVersion[16]) 
   const uint32_t image = length - static_cast<uint32_t>(sizeof t);
   if (length == fileLength && length > kModelHeaderSize + sizeof t && ReadTrailer(bytes, length, &t) && t.dataTime == dataTime && t.dataSize == dataSize &&
       t.tableStamp == ModelTableStamp() && ImageLoad<uint32_t>(bytes + kHdrSize) == image &&
-      t.checksum == ModelImageChecksum(bytes, image))
+      (checksum || t.checksum == ModelImageChecksum(bytes, image))) {
+    if (checksum) *checksum = t.checksum;
     return reinterpret_cast<CompiledModel*>(bytes);
+  }
   SysFree(bytes);
   return nullptr;
 }
@@ -368,12 +354,13 @@ CompiledModel* ModelAttach(DriverContext* ctx) {
   if (path && path[0] && !model) {
     int write = 1;
     WCHAR peeked[16] = {};
-    if (CompiledModel* block = ModelLoadCacheFile(path, peeked)) {
+    uint64_t checksum = 0;
+    if (CompiledModel* block = ModelLoadCacheFile(path, peeked, &checksum)) {
       const int expected = ModelIsExpectedVersion(ctx, peeked);
       if (!expected) write = 0;
       // A damaged file is treated like a stale one: never relocated unchecked.
       if (expected && VxWideCompareI(VxView(block->header.fileVersion), VxView(peeked)) == 0 &&
-          ImageVerifyAndRelocate(block, block->header.size)) {
+          ImageVerifyChecksumAndRelocate(block, block->header.size, checksum)) {
         model = block;
       } else {
         SysFree(block);

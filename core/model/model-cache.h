@@ -58,7 +58,10 @@ int ModelGetCacheFileName(WCHAR out[kModelCachePathMax], const WCHAR* dataFile);
 // and the image; not yet checked or relocated. Null otherwise. With
 // dataVersion, the data file's FileVersion is peeked into it from the same
 // open that reads the data file's time and size (left alone when it has none).
-CompiledModel* ModelLoadCacheFile(const WCHAR* dataFile, WCHAR dataVersion[16] = nullptr);
+// With checksum, the image's checksum is not computed here: the
+// trailer's is handed out for ImageVerifyChecksumAndRelocate to check.
+CompiledModel* ModelLoadCacheFile(const WCHAR* dataFile, WCHAR dataVersion[16] = nullptr,
+                                  uint64_t* checksum = nullptr);
 // The data file's last-write time and size; false when either cannot be read.
 bool ModelDataFileStamp(const WCHAR* dataFile, uint64_t* time, uint64_t* size);
 // Writes a packed (not relocated) model as the data file's cache file, with the

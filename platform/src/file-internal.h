@@ -27,6 +27,7 @@ struct VxFile : VxObject {
   DWORD share = 0;
   dev_t dev = 0;
   ino_t ino = 0;
+  struct stat opened {};  // the look the open made (before any truncation)
 };
 
 // Maps a wide path argument; null is ERROR_INVALID_PARAMETER. Creates the system

@@ -262,6 +262,7 @@ HANDLE AddFileHandle(int fd, const std::string& host, const struct stat& st, boo
   f->canDelete = d;
   f->dev = st.st_dev;
   f->ino = st.st_ino;
+  f->opened = st;
   if (!VxShareAdmit(f.get(), r, w, d, share)) return INVALID_HANDLE_VALUE;
   if (truncateNow && ftruncate(fd, 0) != 0) {
     SetLastError(VxErrorFromErrno(errno, host));
@@ -522,6 +523,31 @@ BOOL GetFileTime(HANDLE h, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIM
   if (creation) *creation = VxFileTimeOf(st.st_ctim);
   if (lastAccess) *lastAccess = VxFileTimeOf(st.st_atim);
   if (lastWrite) *lastWrite = VxFileTimeOf(st.st_mtim);
+  return TRUE;
+}
+
+namespace {
+
+void StampOf(const struct stat& st, VxFileStamp* out) {
+  out->device = st.st_dev;
+  out->index = st.st_ino;
+  out->size = static_cast<uint64_t>(st.st_size);
+  out->writeSeconds = st.st_mtim.tv_sec;
+  out->writeNanoseconds = st.st_mtim.tv_nsec;
+  out->changeSeconds = st.st_ctim.tv_sec;
+  out->changeNanoseconds = st.st_ctim.tv_nsec;
+  out->lastWrite = VxFileTimeOf(st.st_mtim);
+}
+
+}  // namespace
+
+BOOL VxGetFileStamp(HANDLE h, VxFileStamp* out, BOOL asOpened) {
+  auto f = GetFile(h);
+  if (!f) return FALSE;
+  if (!out) return Fail(ERROR_INVALID_PARAMETER);
+  struct stat st;
+  if (!asOpened && fstat(f->fd, &st) != 0) return Fail(ERROR_INVALID_HANDLE);
+  StampOf(asOpened ? f->opened : st, out);
   return TRUE;
 }
 

@@ -365,6 +365,38 @@ TEST_F(FilesTest, ExpandsTheSystemVariables) {
 // Opening to read follows links that stay inside the root, relative or
 // absolute, and finds names in another case; a link out of the root, by a
 // path or by climbing, is refused as the mapping refuses it.
+// A handle's stamp as its open saw it, against a look now: the same file,
+// and a write since then shows only in the look now.
+TEST_F(FilesTest, AFileStampAsOpenedAndNow) {
+  std::u16string name = Put("a.txt", "12345");
+  HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  VxFileStamp opened, now;
+  ASSERT_TRUE(VxGetFileStamp(h, &opened, TRUE));
+  ASSERT_TRUE(VxGetFileStamp(h, &now, FALSE));
+  FILETIME written{};
+  ASSERT_TRUE(GetFileTime(h, nullptr, nullptr, &written));
+  struct stat st;
+  ASSERT_EQ(stat(Host("a.txt").c_str(), &st), 0);
+  EXPECT_EQ(opened.size, 5u);
+  EXPECT_EQ(opened.index, static_cast<uint64_t>(st.st_ino));
+  EXPECT_EQ(opened.changeNanoseconds, now.changeNanoseconds);
+  EXPECT_EQ(opened.lastWrite.dwLowDateTime, written.dwLowDateTime);
+  EXPECT_EQ(opened.lastWrite.dwHighDateTime, written.dwHighDateTime);
+
+  ASSERT_EQ(SetFilePointer(h, 0, nullptr, FILE_END), 5u);
+  DWORD wrote = 0;
+  ASSERT_TRUE(WriteFile(h, "678", 3, &wrote, nullptr));
+  ASSERT_TRUE(VxGetFileStamp(h, &now, FALSE));
+  EXPECT_EQ(now.size, 8u);
+  EXPECT_EQ(now.index, opened.index);
+  ASSERT_TRUE(VxGetFileStamp(h, &opened, TRUE));
+  EXPECT_EQ(opened.size, 5u);
+  CloseHandle(h);
+  EXPECT_FALSE(VxGetFileStamp(h, &now, FALSE));
+}
+
 TEST_F(FilesTest, OpeningToReadFollowsOnlyLinksInsideTheRoot) {
   Put("a.txt", "inside");
   ASSERT_EQ(symlink("a.txt", Host("rel").c_str()), 0);

@@ -164,6 +164,20 @@ VXAPI DWORD ExpandEnvironmentStringsW(LPCWSTR src, LPWSTR dst, DWORD size);
 
 }  // extern "C"
 
+// What one look at a file shows: which file it is (device and index), its
+// length, and its last-write and change times to the nanosecond.
+struct VxFileStamp {
+  uint64_t device = 0;
+  uint64_t index = 0;
+  uint64_t size = 0;
+  int64_t writeSeconds = 0, writeNanoseconds = 0;
+  int64_t changeSeconds = 0, changeNanoseconds = 0;
+  FILETIME lastWrite{};  // as GetFileTime gives it
+};
+// The stamp of an open file: with asOpened the look its open made (no system
+// call; for a handle just opened as good as a look now), else a look now.
+VXAPI BOOL VxGetFileStamp(HANDLE file, VxFileStamp* out, BOOL asOpened);
+
 // Groups lookups of files: while at least one batch lives, the process's ini
 // reads and library loads by full path remember each name's host path and
 // the names found missing, so a file looked for many times is looked up once.

@@ -1,4 +1,7 @@
 // ModelAttach: the process list, the cache file and its validity rules.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -152,6 +155,8 @@ TEST_F(CompiledTest, DamagedOrStaleCacheFilesAreRebuilt) {
       {"font count too large", [](std::string& b) { b[kHdrDeviceFontCount + 2] = 1; }, 5},
       {"font count negative", [](std::string& b) { b[kHdrDeviceFontCount + 3] = char(0x80); }, 5},
       {"bit flip in a group pointer", [](std::string& b) { b[kHdrGroups + 1] ^= 0x40; }, 5},
+      {"a byte of a cached text (only the checksum sees it)",
+       [](std::string& b) { b[b.find("EXECUTIVE") + 2] ^= 1; }, 5},
   };
   for (const Damage& d : cases) {
     SCOPED_TRACE(d.name);
@@ -189,6 +194,40 @@ TEST_F(CompiledTest, DataFileOfAnotherVersionIsNeverCached) {
   ASSERT_NE(c, nullptr);
   EXPECT_FALSE(CacheExists());
   CtxDestroy(c, kCtxFreeNow);
+}
+
+// A rewrite of the data file of the same size with its time put back leaves
+// the cache file's time and size matching: its version refuses it, and the
+// attach hands the new file's model.
+TEST_F(CompiledTest, ARewrittenDataFileOfTheSameSizeAndTimeIsNotTakenFromTheCache) {
+  DriverContext* a = Create();
+  ASSERT_NE(a, nullptr);
+  CtxDestroy(a, kCtxFreeNow);
+  WCHAR version[16] = {};
+  uint64_t checksum = 0;
+  CompiledModel* block = ModelLoadCacheFile(dataFile.c_str(), version, &checksum);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(checksum, ModelImageChecksum(reinterpret_cast<const BYTE*>(block), block->header.size));
+  SysFree(block);
+  EXPECT_EQ(VxView(version), u"7.68");
+
+  struct stat before;
+  ASSERT_EQ(stat(Host(dataFile).c_str(), &before), 0);
+  std::string text = ReadAll(Host(dataFile));
+  text.replace(text.find("7.68"), 4, "7.69");
+  WriteAll(Host(dataFile), text);
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, Host(dataFile).c_str(), times, 0), 0);
+  block = ModelLoadCacheFile(dataFile.c_str(), version, &checksum);
+  EXPECT_NE(block, nullptr);  // time and size match
+  SysFree(block);
+  EXPECT_EQ(VxView(version), u"7.69");
+
+  ModelResetCacheForTests();
+  DriverContext* b = Create();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(VxView(b->model->header.fileVersion), u"7.69");
+  CtxDestroy(b, kCtxFreeNow);
 }
 
 TEST_F(CompiledTest, ModelsAreKeyedByTheWholePath) {
