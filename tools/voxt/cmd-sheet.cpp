@@ -1,8 +1,9 @@
 // `voxt sheet PRINTER [document|device] [--ok|--cancel|--apply-cancel] [--page ID]`:
 // opens the document or device sheet of a printer through the common
 // property-sheet library, headless, and closes it as a person would: the pages
-// it added, each reason the library called with its answer, the sheet's result
-// and, after OK on the document sheet, the settings the output DEVMODE changed.
+// it added, each reason the library called with its answer, what the sheet
+// showed and how it ended, the result and, after OK on the document sheet, the
+// settings the output DEVMODE changed.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -147,6 +148,9 @@ void Run(const std::string& printerName, const std::string& kind, const std::str
     r = UiCallCommonPropertySheet(nullptr, LoggedDocument, reinterpret_cast<LPARAM>(&h), &result);
   }
   if (r < 0) Fail("sheet: the common property-sheet library cannot be loaded (run ./voxt setup)");
+  // What the sheet itself did (pages shown, how it ended).
+  for (const std::string& line : VxSheetLog())
+    if (line.rfind("sheet ", 0) == 0) std::printf("  %s\n", Printable(line).c_str());
   if (pageId && run.pagePos < 0) std::printf("page %d: not on this sheet\n", pageId);
   std::printf("result: %lu (%s)\n", static_cast<unsigned long>(result), result ? "changed" : "not changed");
   if (!run.device && close == "ok") PrintChanges(printer, out);
