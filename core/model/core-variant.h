@@ -46,6 +46,10 @@ struct CoreVariant {
   void (*resLoadString)(DriverContext* ctx, uint32_t id, WCHAR* buffer, uint32_t capacity, int decorate);
   // The chapters module's event 10 (shared form: ChapterResetDefTrays).
   void (*chapterResetDefTrays)(DriverContext* ctx);
+  // The user interface's update dispatcher: a set rule's value for
+  // wdmBuiltInFunc (1047) is handed here instead of being stored; null where
+  // the library has none.
+  void (*builtInFunc)(DriverContext* ctx, int32_t code) = nullptr;
 };
 
 // The shared steps under a flavour's name (a library overrides what differs).

@@ -23,8 +23,11 @@ uint16_t RunActions(const ActionStep* first, DriverContext* ctx) {
     const ActionStep step = ImageLoad<ActionStep>(a);
     if (step.targetKind == 1) return step.target;
     // The user interface hands this item's value to its update dispatcher
-    // instead of storing it; that dispatcher lives with the pages.
-    if (step.target == kBuiltInFuncItem && CoreGetVariant().flavour == kFlavourUserInterface) continue;
+    // instead of storing it.
+    if (step.target == kBuiltInFuncItem && CoreGetVariant().flavour == kFlavourUserInterface) {
+      if (CoreGetVariant().builtInFunc) CoreGetVariant().builtInFunc(ctx, step.value);
+      continue;
+    }
     ItemSetModelValue(ctx, step.target, static_cast<uint64_t>(static_cast<int64_t>(step.value)));
   }
   return 0;

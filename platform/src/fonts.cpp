@@ -1,6 +1,5 @@
-// The desktop device context and the installed font families (window.h).
+// The installed font families (window.h).
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,13 +7,10 @@
 #include "platform/base.h"
 #include "platform/files.h"
 #include "platform/window.h"
+#include "gdi/gdi-hooks.h"
 #include "sys-internal.h"
 
 namespace {
-
-// Device contexts given out and not yet released; values are never reused.
-std::atomic<uintptr_t> g_nextDc{0x1000};
-std::atomic<int> g_openDcs{0};
 
 struct Family {
   std::u16string name;
@@ -74,30 +70,10 @@ std::vector<Family> InstalledFamilies() {
   return out;
 }
 
-bool IsOurDc(HDC dc) {
-  auto v = reinterpret_cast<uintptr_t>(dc);
-  return v >= 0x1000 && v < g_nextDc.load();
-}
-
 }  // namespace
 
-HDC GetDC(HWND window) {
-  if (window) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
-  g_openDcs.fetch_add(1);
-  return reinterpret_cast<HDC>(g_nextDc.fetch_add(1));
-}
-
-int ReleaseDC(HWND, HDC dc) {
-  if (!IsOurDc(dc)) return 0;
-  g_openDcs.fetch_sub(1);
-  return 1;
-}
-
 int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW proc, LPARAM data) {
-  if (!IsOurDc(dc) || !proc) {
+  if (!vxgdi::IsDc(dc) || !proc) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
   }

@@ -1,19 +1,27 @@
 // `voxt window demo`: opens a small built-in dialog in the headless window
 // model, drives it as a person would (typing, a radio button, a list row, a
-// timer, OK) and prints its window tree before and after.
+// timer, OK) and prints its window tree before and after; with --png DIR it
+// also writes the dialog's picture before OK.
 #include <cstdio>
 #include <string>
 
 #include "command.h"
 #include "platform/base.h"
+#include "platform/gdi.h"
 #include "platform/time.h"
 #include "platform/window-test.h"
 
 namespace voxt {
+
+// `voxt window sheet` (cmd-window-sheet.cpp).
+void RunWindowSheetDemo();
+
 namespace {
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr UINT kDemoDialog = 1;
+
+std::string g_pngDir;  // --png: where the demo's picture goes
 
 VxDialogTemplate DemoTemplate() {
   VxDialogTemplate t;
@@ -82,6 +90,12 @@ void RunWindowDemo() {
   VxWinSelect(dialog, 30, 2);
   VxWinAdvance(1000);
   PrintTree("after typing, choosing Landscape and Tray 2, one second later:", dialog);
+  if (!g_pngDir.empty()) {
+    const std::string file = g_pngDir + "/window-demo.png";
+    std::string error;
+    if (!VxGdiWritePng(dialog, file, &error)) Fail(error);
+    std::printf("picture: %s\n", file.c_str());
+  }
   VxWinClick(dialog, IDOK);
   for (const std::string& line : VxWinLog()) std::printf("log: %s\n", Printable(line).c_str());
   std::printf("OK pressed: the dialog is %s\n", IsWindowVisible(dialog) ? "still shown" : "ended");
@@ -94,9 +108,20 @@ void Register(CLI::App& app) {
   auto* c = app.add_subcommand("window", "The headless window model");
   c->require_subcommand(1);
   c->add_subcommand("demo", "Open a built-in dialog, drive it and print its window tree")->callback(RunWindowDemo);
+  c->add_subcommand("sheet", "Run a sheet of two pages through OK and Cancel and print its notifications")
+      ->callback(RunWindowSheetDemo);
 }
 
 CommandRegistrar reg(99, Register);
+
+// `voxt window demo --png DIR`.
+void RegisterPicture(CLI::App& app) {
+  app.get_subcommand("window")
+      ->get_subcommand("demo")
+      ->add_option("--png", g_pngDir, "Also write the dialog's picture to DIR/window-demo.png")
+      ->check(CLI::ExistingDirectory);
+}
+CommandRegistrar picture(100, RegisterPicture);
 DemoRegistrar demo(99, "window model", RunWindowDemo);
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Control-type handlers whose behaviour later work of the dialog engine builds.
 // Each placeholder names that work and does nothing (0) until it lands; the
 // table rows and the dispatch already reach them.
+#include "core/settings/lists.h"
+#include "ui/host/control-pending.h"
 #include "ui/host/control-types.h"
 
 namespace {
@@ -20,43 +22,8 @@ LRESULT PassOn(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK CtlSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return PassOn(window, message, wParam, lParam);
 }
-// Placeholder for the push buttons' procedure (owner-drawn faces and captions):
-// passes every message on.
-LRESULT CALLBACK CtlButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return PassOn(window, message, wParam, lParam);
-}
-
-// Placeholders for the text, picture, button, check-box and radio-list types.
-LRESULT CtlStaticRefresh(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
+// Placeholder for stepping a picture's linked setting to its next shown option.
 LRESULT CtlPictureClick(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlPictureRefresh(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlOptionPictureRefresh(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlButtonInit(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlCaptionButtonInit(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlButtonCommand(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
-LRESULT CtlButtonDraw(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
-LRESULT CtlCheckLinkClick(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlCheckRefresh(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlCheckCommand(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
-LRESULT CtlRadioLinkClick(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlRadioRefresh(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlRadioCommand(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
-
-// Placeholders for the list and combo types.
-LRESULT CtlListInit(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlListSelectValue(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlListCommand(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
-LRESULT CtlComboInit(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlSelectComboValue(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlComboCommand(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
-LRESULT CtlOdListInit(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlOdListDraw(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
-LRESULT CtlOdComboRefresh(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlOdComboDraw(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
-LRESULT CtlCheckListDraw(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
-LRESULT CtlPresetListInit(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlPresetListCommand(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
-LRESULT CtlPresetListDraw(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
 
 // Placeholders for the text and numeric edit types.
 LRESULT CtlTextEditInit(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
@@ -82,3 +49,14 @@ LRESULT CtlTabInit(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
 LRESULT CtlTabNotify(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
 LRESULT CtlTreeInit(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
 LRESULT CtlTreeNotify(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
+
+// Placeholders for the painting and preset work the control types call.
+int UiPaintButtonFace(DriverContext*, DialogRecord*, ControlRecord*, HWND, HDC, const RECT*, int, int, int) { return 0; }
+void PicDrawPicture(DriverContext*, DialogRecord*, ControlRecord*, HDC, const RECT*, uint16_t, uint32_t, int) {}
+void PicDrawBitmap(DriverContext*, DialogRecord*, ControlRecord*, HDC, const RECT*, int, int, uint16_t, uint32_t, int) {}
+void PreviewPaintControl(DriverContext*, DialogRecord*, ControlRecord*, HDC, const RECT*) {}
+void UiShowTooltip(DriverContext*, ControlRecord*, HWND, int, int, int) {}
+int PresetApplyByKey(DriverContext* ctx, const WCHAR* key) {
+  PresetLoadByKey(ctx, key);
+  return 1;
+}

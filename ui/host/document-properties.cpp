@@ -14,6 +14,7 @@
 #include "platform/spooler.h"
 #include "tables/devmode-layout.h"
 #include "ui/devmode/ui-devmode.h"
+#include "ui/host/value-change.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ __attribute__((constructor)) void UiLibraryAttach() {
   SysInitLocks();
   CoreVariant v = CoreVariantDefaults(kFlavourUserInterface);
   UiInstallDevmodeSteps(&v);
+  v.builtInFunc = UiRaiseUpdate;  // set rules on wdmBuiltInFunc raise an update
   CoreSetVariant(&v);
 }
 

@@ -63,15 +63,16 @@ typedef struct tagTEXTMETRICW {
 // The callback of EnumFontFamiliesW: 0 stops the enumeration.
 typedef int(CALLBACK* FONTENUMPROCW)(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD fontType, LPARAM data);
 
-// The device context of a window; for null, the desktop's. Null for any other
-// window (windows draw nothing yet). Each is released with ReleaseDC.
+// The device context of a window's client area; for null, the desktop's
+// (drawing: platform/gdi.h). Null for a refused window. Each is released with
+// ReleaseDC.
 VXAPI HDC GetDC(HWND window);
 // 1 when the context came from GetDC and is now released, else 0.
 VXAPI int ReleaseDC(HWND window, HDC dc);
 // Calls `proc` once per installed family (family null) or for the family of
 // that name (compared without regard to case), in name order, until it
 // answers 0. Answers the callback's last answer; 1 when none was called; 0
-// with ERROR_INVALID_HANDLE for a context GetDC did not give.
+// with ERROR_INVALID_HANDLE for no live device context.
 VXAPI int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW proc, LPARAM data);
 
 // ---------------------------------------------------------------------------
@@ -188,13 +189,13 @@ typedef struct tagDRAWITEMSTRUCT {
   UINT itemAction;
   UINT itemState;
   HWND hwndItem;
-  HDC hDC;  // null until windows draw
+  HDC hDC;  // the control's context
   RECT rcItem;
   ULONG_PTR itemData;
 } DRAWITEMSTRUCT, *LPDRAWITEMSTRUCT;
 
 typedef struct tagPAINTSTRUCT {
-  HDC hdc;  // null until windows draw
+  HDC hdc;  // clipped to rcPaint, released by EndPaint
   BOOL fErase;
   RECT rcPaint;
   BOOL fRestore;

@@ -176,7 +176,12 @@ void DrawItems(HWND control, UINT type) {
   } catch (...) {
     return;
   }
-  for (DRAWITEMSTRUCT& d : rows) SendMessageW(p.parent, WM_DRAWITEM, p.id, reinterpret_cast<LPARAM>(&d));
+  HDC dc = GetDC(control);
+  for (DRAWITEMSTRUCT& d : rows) {
+    d.hDC = dc;
+    SendMessageW(p.parent, WM_DRAWITEM, p.id, reinterpret_cast<LPARAM>(&d));
+  }
+  ReleaseDC(control, dc);
 }
 
 LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

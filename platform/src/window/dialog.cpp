@@ -147,7 +147,11 @@ HWND Create(const VxDialogTemplate& tmpl, UINT dialogId, HWND parent, DLGPROC pr
   return dialog;
 }
 
+}  // namespace
+
 bool Ended(HWND dialog) { return With(dialog, [](Window& w) { return w.c.ended; }); }
+
+namespace {
 
 // Ends a modal as its Cancel button would, and for sure.
 void Cancel(HWND dialog) {
@@ -157,6 +161,8 @@ void Cancel(HWND dialog) {
   VxWinPump();
   if (IsWindow(dialog) && !Ended(dialog)) EndDialog(dialog, IDCANCEL);
 }
+
+}  // namespace
 
 bool RunStep(HWND dialog, const VxWinStep& s) {
   switch (s.kind) {
@@ -172,7 +178,6 @@ bool RunStep(HWND dialog, const VxWinStep& s) {
   return false;
 }
 
-}  // namespace
 
 LRESULT CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefDlgProcW(window, message, wParam, lParam);
@@ -310,9 +315,7 @@ INT_PTR VxDialogBoxFromTemplate(const VxDialogTemplate& tmpl, UINT dialogId, HWN
   return result;
 }
 
-namespace {
-
-bool LoadTemplate(HINSTANCE module, LPCWSTR name, VxDialogTemplate* out, UINT* id) {
+bool vxwin::LoadTemplate(HINSTANCE module, LPCWSTR name, VxDialogTemplate* out, UINT* id) {
   if (!IS_INTRESOURCE(name) || !name) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return false;
@@ -336,8 +339,6 @@ bool LoadTemplate(HINSTANCE module, LPCWSTR name, VxDialogTemplate* out, UINT* i
   }
   return true;
 }
-
-}  // namespace
 
 extern "C" {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/sheet-test.h"
 #include "platform/time.h"
 #include "window-internal.h"
 
@@ -475,6 +476,7 @@ void VxWinClearLog() {
 void VxWinReset() {
   for (HWND w : VxWinTopWindows())
     if (IsWindow(w)) DestroyWindow(w);
+  VxSheetReset();
   Lock lock(M().lock);
   M().threads.clear();
   M().scripts.clear();

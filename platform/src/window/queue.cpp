@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/time.h"
+#include "../gdi/gdi-hooks.h"
 #include "window-internal.h"
 
 using namespace vxwin;
@@ -280,11 +281,16 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT paint) {
   }
   *paint = PAINTSTRUCT{};
   paint->rcPaint = area;
-  paint->fErase = erase ? (SendMessageW(window, WM_ERASEBKGND, 0, 0) ? FALSE : TRUE) : FALSE;
-  return nullptr;  // windows draw nothing yet
+  paint->hdc = vxgdi::OpenPaintDc(window, area);
+  paint->fErase =
+      erase ? (SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) ? FALSE : TRUE) : FALSE;
+  return paint->hdc;
 }
 
-BOOL EndPaint(HWND window, const PAINTSTRUCT*) { return IsWindow(window); }
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
+  if (paint) vxgdi::ClosePaintDc(paint->hdc);
+  return IsWindow(window);
+}
 
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

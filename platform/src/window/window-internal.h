@@ -218,6 +218,12 @@ void DrawItems(HWND control, UINT type);
 
 // Runs the script of a modal dialog (dialog.cpp, used by the driving API).
 void RunModal(HWND dialog, UINT dialogId);
+// Whether a dialog was ended with EndDialog; one step of a modal script.
+bool Ended(HWND dialog);
+bool RunStep(HWND dialog, const VxWinStep& step);
+// The template `name` (MAKEINTRESOURCEW of a number) of a bundle module, and its
+// number; false with the last error set.
+bool LoadTemplate(HINSTANCE module, LPCWSTR name, VxDialogTemplate* out, UINT* id);
 void Log(std::string line);
 
 }  // namespace vxwin

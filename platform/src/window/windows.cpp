@@ -2,6 +2,7 @@
 // and the slots.
 #include <algorithm>
 
+#include "../gdi/gdi-hooks.h"
 #include "window-internal.h"
 
 namespace vxwin {
@@ -345,6 +346,7 @@ BOOL DestroyWindow(HWND window) {
     if (Window* p = w->parent ? FindQuiet(w->parent) : nullptr) std::erase(p->children, *it);
     w->cls->windows--;
     DropFromQueues(*it);
+    vxgdi::WindowGone(*it);
     M().windows.erase(w->number);
   }
   return TRUE;

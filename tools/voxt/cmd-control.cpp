@@ -1,0 +1,131 @@
+// `voxt control PRINTER DIALOG CONTROL [--select N] [--click]`: one control of
+// a dialog made headless, as a context of the printer binds it, and what it
+// shows: its text, check state, rows with their option ids and the selection.
+// A radio button comes with the other buttons of its setting. With --select or
+// --click the row is chosen or the button pressed, and the settings that
+// changed are listed.
+#include <cstdio>
+#include <string>
+
+#include "command.h"
+#include "core/model/dialog-find.h"
+#include "core/model/item-option.h"
+#include "core/model/item.h"
+#include "demo-printer.h"
+#include "platform/base.h"
+#include "platform/window-test.h"
+#include "tool-util.h"
+#include "ui/host/binding.h"
+#include "ui/host/control-host.h"
+
+namespace voxt {
+namespace {
+
+struct Options {
+  std::string printer;
+  int dialog = 0;
+  int control = 0;
+  int select = -2;  // -2: no --select
+  bool click = false;
+};
+
+// One hosted control's window as a person would see it.
+void Describe(HWND dialog, const ControlRecord& c) {
+  std::printf("  %u type %u", c.controlId, c.type);
+  const std::u16string text = VxWinText(c.window);
+  if (!text.empty()) std::printf(", text \"%s\"", VxWideToUtf8(text).c_str());
+  const int checked = VxWinChecked(dialog, c.controlId);
+  if (checked >= 0 && (c.type == 22 || c.type == 41)) std::printf(", %s", checked ? "checked" : "not checked");
+  std::printf("\n");
+  const auto rows = VxWinRows(dialog, c.controlId);
+  const int selected = VxWinSelection(dialog, c.controlId);
+  for (size_t i = 0; i < rows.size(); ++i)
+    std::printf("    %c %zu: option %lld \"%s\"\n", static_cast<int>(i) == selected ? '>' : ' ', i,
+                static_cast<long long>(VxWinItemData(dialog, c.controlId, static_cast<int>(i))),
+                VxWideToUtf8(rows[i]).c_str());
+  if (!rows.empty() && selected < 0) std::printf("    (no row selected)\n");
+}
+
+void Show(const Options& o) {
+  HANDLE handle = nullptr;
+  DriverContext* ctx = OpenModelContext(VxUtf8ToWide(o.printer), &handle, "control: no model for " + o.printer);
+  ContextCloser closer{ctx, handle};
+  if (!UiDialogRows(ctx, nullptr)) Fail("control: the context has no dialog rows of its own");
+  DlgBindAll(ctx, nullptr);
+  auto* dialog = const_cast<DialogRecord*>(CtxFindDialog(ctx, o.dialog));
+  if (!dialog) Fail("control: no dialog " + std::to_string(o.dialog));
+  ControlRecord* controls = UiControls(dialog);
+  ControlRecord* target = nullptr;
+  for (int i = 0; i < dialog->controlCount && !target; ++i)
+    if (controls[i].controlId == o.control) target = &controls[i];
+  if (!target) Fail("control: dialog " + std::to_string(o.dialog) + " has no control " + std::to_string(o.control));
+
+  VxWinReset();
+  if (!UiHostOpen(ctx, dialog)) Fail("control: no window for the dialog");
+  // A radio button shows with every button of its setting.
+  bool shown = false;
+  for (int i = 0; i < dialog->controlCount; ++i) {
+    ControlRecord& c = controls[i];
+    const bool radioMate = target->type == 41 && c.type == 41 && c.symbol == target->symbol;
+    if (&c == target || radioMate) shown = UiHostAdd(ctx, dialog, &c) || shown;
+  }
+  if (!shown) {
+    UiHostClose(ctx, dialog);
+    Fail("control: type " + std::to_string(target->type) + " of control " + std::to_string(o.control) +
+         " is not one this command shows");
+  }
+  VxWinPump();
+  const auto print = [&] {
+    for (int i = 0; i < dialog->controlCount; ++i)
+      if (controls[i].window) Describe(dialog->window, controls[i]);
+    if (target->item)
+      std::printf("  setting %llu = option %llu\n", static_cast<unsigned long long>(target->item->item),
+                  static_cast<unsigned long long>(ItemReadOptionId(ctx, target->item)));
+    else
+      std::printf("  no setting\n");
+  };
+  std::printf("%u %s, control %u:\n", dialog->dialogId, dialog->name ? dialog->name : "?", target->controlId);
+  print();
+  if (o.select == -2 && !o.click) {
+    UiHostClose(ctx, dialog);
+    return;
+  }
+  SettingsSnapshot before(ctx);
+  VxWinClearLog();
+  const bool done = o.click ? VxWinClick(dialog->window, target->controlId)
+                            : VxWinSelect(dialog->window, target->controlId, o.select);
+  if (o.click)
+    std::printf("clicked %u%s:\n", target->controlId, done ? "" : " (not possible)");
+  else
+    std::printf("selected row %d%s:\n", o.select, done ? "" : " (not possible)");
+  for (const std::string& line : VxWinLog()) std::printf("  %s\n", line.c_str());
+  print();
+  if (PrintChangedItems(ctx, before) == 0) std::printf("  no setting changed\n");
+  UiHostClose(ctx, dialog);
+}
+
+void Register(CLI::App& app) {
+  static Options o;
+  auto* c = app.add_subcommand("control", "One control of a dialog made headless: what it shows, and what a choice does");
+  c->add_option("PRINTER", o.printer, "Printer name")->required();
+  c->add_option("DIALOG", o.dialog, "Dialog identifier (1001 the preset page)")->required()->check(CLI::Range(1, 0xFFFF));
+  c->add_option("CONTROL", o.control, "Control identifier")->required()->check(CLI::Range(1, 0xFFFF));
+  auto* select = c->add_option("--select", o.select, "Choose row N of a list or combo (-1: none)")->check(CLI::Range(-1, 0xFFFF));
+  c->add_flag("--click", o.click, "Press the button")->excludes(select);
+  c->callback([] { Show(o); });
+}
+
+void Demo() {
+  Options o;
+  o.printer = VxWideToUtf8(kDemoPrinter);
+  o.dialog = 1002;
+  o.control = 2017;
+  o.select = 0;
+  Show(o);
+}
+
+CommandRegistrar reg(99, Register);
+DemoRegistrar demo(99, "one control", Demo);
+
+}  // namespace
+}  // namespace voxt
