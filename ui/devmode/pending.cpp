@@ -64,7 +64,6 @@ void SetupResetUserLists(DriverContext*) {}
 void SetupCopyModelIniDefaults(HANDLE, uint32_t, uint32_t, DriverContext*) {}
 void SetupSecureSharedDir(DriverContext*) {}
 void SetupRunPresetRefresh(DriverContext*, uint32_t) {}
-int LockIsDriverLocked(DriverContext*) { return 0; }
 void PdWritePrinterName(DriverContext*) {}
 
 // Placeholder (settings synchronisation with a print server, later work).

@@ -41,7 +41,6 @@ void SetupResetUserLists(DriverContext* ctx);
 void SetupCopyModelIniDefaults(HANDLE printer, uint32_t a, uint32_t b, DriverContext* ctx);
 void SetupSecureSharedDir(DriverContext* ctx);
 void SetupRunPresetRefresh(DriverContext* ctx, uint32_t mode);
-int LockIsDriverLocked(DriverContext* ctx);
 void PdWritePrinterName(DriverContext* ctx);
 
 // ---- settings synchronisation with a print server (later work)
