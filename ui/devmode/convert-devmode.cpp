@@ -24,6 +24,7 @@
 #include "tables/item-ids.h"
 #include "ui/devmode/pending.h"
 #include "ui/devmode/ui-devmode.h"
+#include "ui/host/control-state.h"  // LockIsDriverLocked
 
 namespace {
 

@@ -59,6 +59,13 @@ int DmCopyToCallerDevmode(const DriverDevmode* session, const BYTE* in, size_t i
 
 // ---- conversion (convert-devmode.cpp)
 
+// DrvConvertDevMode modes.
+#ifndef CDM_CONVERT
+#define CDM_CONVERT 0x01
+#define CDM_CONVERT351 0x02
+#define CDM_DRIVER_DEFAULT 0x04
+#endif
+
 // The sizes of the Windows NT 3.51 layout: 188 public bytes and the private part.
 inline constexpr uint32_t kDm351PublicSize = 188;
 inline constexpr uint32_t kDm351SpecVersion = 0x320;

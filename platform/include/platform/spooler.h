@@ -141,11 +141,6 @@ static_assert(offsetof(DEVMODEW, dmPanningHeight) == 216);
 #define DMCOLLATE_FALSE 0
 #define DMCOLLATE_TRUE 1
 
-// DrvConvertDevMode modes.
-#define CDM_CONVERT 0x01
-#define CDM_CONVERT351 0x02
-#define CDM_DRIVER_DEFAULT 0x04
-
 // ---- Rights, attributes, enumeration flags ----
 
 #define SERVER_ACCESS_ADMINISTER 0x00000001
