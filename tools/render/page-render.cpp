@@ -7,6 +7,7 @@
 // by bit: the source is drawn onto a layer of its own, and each pixel it
 // covers becomes rop(brush, source, page).
 #include "page-render.h"
+#include "platform/cairo-face.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>
@@ -85,7 +86,6 @@ FontCache& Fonts() {
   static FontCache cache;
   return cache;
 }
-const cairo_user_data_key_t kFaceKey{};
 
 // The face of a family (fontconfig's nearest when it has no such family), or
 // null when none can be opened.
@@ -96,34 +96,8 @@ cairo_font_face_t* FaceFor(const std::string& family, bool bold, bool italic) {
   if (!c.config) c.config = FcInitLoadConfigAndFonts();
   if (!c.library && FT_Init_FreeType(&c.library)) c.library = nullptr;
   if (!c.config || !c.library) return nullptr;
-  FcPattern* p = FcPatternCreate();
-  if (!p) return nullptr;
-  FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(p, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(p, FC_OUTLINE, FcTrue);
-  FcConfigSubstitute(c.config, p, FcMatchPattern);
-  FcDefaultSubstitute(p);
-  FcResult result;
-  FcPattern* m = FcFontMatch(c.config, p, &result);
-  FcPatternDestroy(p);
-  FcChar8* file = nullptr;
-  int index = 0;
-  FT_Face face = nullptr;
-  if (m && FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) {
-    if (FcPatternGetInteger(m, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-    if (FT_New_Face(c.library, reinterpret_cast<const char*>(file), index, &face)) face = nullptr;
-  }
-  if (m) FcPatternDestroy(m);
-  if (!face) return nullptr;
-  cairo_font_face_t* f = cairo_ft_font_face_create_for_ft_face(face, 0);
-  if (cairo_font_face_status(f) != CAIRO_STATUS_SUCCESS ||
-      cairo_font_face_set_user_data(f, &kFaceKey, face, [](void* d) { FT_Done_Face(static_cast<FT_Face>(d)); }) !=
-          CAIRO_STATUS_SUCCESS) {
-    cairo_font_face_destroy(f);
-    FT_Done_Face(face);
-    return nullptr;
-  }
+  cairo_font_face_t* f = VxCairoMatchFace(c.config, c.library, family.c_str(), bold, italic);
+  if (!f) return nullptr;
   c.faces[key] = f;
   return f;
 }

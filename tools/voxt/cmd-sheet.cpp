@@ -31,14 +31,8 @@ struct SheetRun {
 SheetRun* gRun = nullptr;
 
 const char* ReasonName(WORD reason) {
-  switch (reason) {
-    case PROPSHEETUI_REASON_INIT: return "INIT";
-    case PROPSHEETUI_REASON_GET_INFO_HEADER: return "GET_INFO_HEADER";
-    case PROPSHEETUI_REASON_DESTROY: return "DESTROY";
-    case PROPSHEETUI_REASON_SET_RESULT: return "SET_RESULT";
-    case PROPSHEETUI_REASON_GET_ICON: return "GET_ICON";
-    default: return "other";
-  }
+  const char* name = VxSheetReasonName(reason);
+  return name ? name : "other";
 }
 
 // After INIT: the pages the sheet added, in order.

@@ -21,6 +21,10 @@ struct VxSheetStep {
   int value = 0;
   VxWinStep step = {VxWinStep::kEnd};
 };
+// The name of a common sheet host's reason ("INIT", "GET_INFO_HEADER",
+// "DESTROY", "SET_RESULT", "GET_ICON"), or null for any other number.
+VXAPI const char* VxSheetReasonName(WORD reason);
+
 VXAPI void VxSheetOnShow(std::vector<VxSheetStep> steps);
 VXAPI void VxSheetOnShowCall(std::function<void(HWND sheet)> script);
 

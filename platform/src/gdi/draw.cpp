@@ -215,6 +215,14 @@ bool AddOps(Dc& d, std::initializer_list<PathOp> ops) {
   }
 }
 
+// A figure's points into the open path: a move to the first, lines to the rest.
+bool AddFigure(Dc& d, const POINT* points, int count) {
+  if (!AddOps(d, {PathOp{PathOp::kMove, double(points[0].x), double(points[0].y)}})) return false;
+  for (int i = 1; i < count; ++i)
+    if (!AddOps(d, {PathOp{PathOp::kLine, double(points[i].x), double(points[i].y)}})) return false;
+  return true;
+}
+
 // Fills and strokes the recorded path, then forgets it.
 BOOL DrawPath(HDC dc, bool fill, bool stroke) {
   Lock lock(T().lock);
@@ -388,12 +396,7 @@ BOOL Polyline(HDC dc, const POINT* points, int count) {
   Lock lock(T().lock);
   Dc* d = GetDc(dc);
   if (!d) return FALSE;
-  if (Recording(*d)) {
-    if (!AddOps(*d, {PathOp{PathOp::kMove, double(points[0].x), double(points[0].y)}})) return FALSE;
-    for (int i = 1; i < count; ++i)
-      if (!AddOps(*d, {PathOp{PathOp::kLine, double(points[i].x), double(points[i].y)}})) return FALSE;
-    return TRUE;
-  }
+  if (Recording(*d)) return AddFigure(*d, points, count);
   Canvas c(*d);
   if (c.ok) Stroke(c, *d, points, count, false);
   return TRUE;
@@ -407,12 +410,7 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
   Lock lock(T().lock);
   Dc* d = GetDc(dc);
   if (!d) return FALSE;
-  if (Recording(*d)) {
-    if (!AddOps(*d, {PathOp{PathOp::kMove, double(points[0].x), double(points[0].y)}})) return FALSE;
-    for (int i = 1; i < count; ++i)
-      if (!AddOps(*d, {PathOp{PathOp::kLine, double(points[i].x), double(points[i].y)}})) return FALSE;
-    return AddOps(*d, {PathOp{PathOp::kClose}});
-  }
+  if (Recording(*d)) return AddFigure(*d, points, count) && AddOps(*d, {PathOp{PathOp::kClose}});
   Canvas c(*d);
   if (!c.ok) return TRUE;
   const LOGBRUSH& brush = BrushOf(*d);

@@ -16,6 +16,7 @@
 #include <map>
 
 #include "gdi-internal.h"
+#include "platform/cairo-face.h"
 
 namespace vxgdi {
 
@@ -46,7 +47,6 @@ struct Faces {
   cairo_font_face_t* faces[4] = {};
 };
 Faces g_faces;
-const cairo_user_data_key_t kFaceKey{};
 
 cairo_font_face_t* SystemFace(bool bold, bool italic) {
   Faces& c = g_faces;
@@ -55,34 +55,8 @@ cairo_font_face_t* SystemFace(bool bold, bool italic) {
   if (!c.config) c.config = FcInitLoadConfigAndFonts();
   if (!c.library && FT_Init_FreeType(&c.library)) c.library = nullptr;
   if (!c.config || !c.library) return nullptr;
-  FcPattern* p = FcPatternCreate();
-  if (!p) return nullptr;
-  FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-  FcPatternAddInteger(p, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(p, FC_OUTLINE, FcTrue);
-  FcConfigSubstitute(c.config, p, FcMatchPattern);
-  FcDefaultSubstitute(p);
-  FcResult result;
-  FcPattern* m = FcFontMatch(c.config, p, &result);
-  FcPatternDestroy(p);
-  FcChar8* file = nullptr;
-  int index = 0;
-  FT_Face face = nullptr;
-  if (m && FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) {
-    if (FcPatternGetInteger(m, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-    if (FT_New_Face(c.library, reinterpret_cast<const char*>(file), index, &face)) face = nullptr;
-  }
-  if (m) FcPatternDestroy(m);
-  if (!face) return nullptr;
-  cairo_font_face_t* f = cairo_ft_font_face_create_for_ft_face(face, 0);
-  if (cairo_font_face_status(f) != CAIRO_STATUS_SUCCESS ||
-      cairo_font_face_set_user_data(f, &kFaceKey, face, [](void* d) { FT_Done_Face(static_cast<FT_Face>(d)); }) !=
-          CAIRO_STATUS_SUCCESS) {
-    cairo_font_face_destroy(f);
-    FT_Done_Face(face);
-    return nullptr;
-  }
+  cairo_font_face_t* f = VxCairoMatchFace(c.config, c.library, "sans-serif", bold, italic);
+  if (!f) return nullptr;
   slot = f;
   return f;
 }
@@ -467,6 +441,26 @@ bool LayoutLines(Font& f, std::u16string_view text, UINT format, int width, int 
 
 }  // namespace
 
+namespace {
+
+// Calls `fill(index, glyph)` for each character of first..last in the font
+// selected into `dc` (at most 65,536 of them).
+template <typename Fill>
+BOOL ForEachCharGlyph(HDC dc, UINT first, UINT last, const void* out, Fill fill) {
+  if (!out || last < first || last - first > 0xFFFF) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Lock lock(T().lock);
+  Dc* d = GetDc(dc);
+  auto f = d ? CurrentFont(*d) : nullptr;
+  if (!f) return FALSE;
+  for (UINT c = first; c <= last; ++c) fill(c - first, f->Of(c));
+  return TRUE;
+}
+
+}  // namespace
+
 extern "C" {
 
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics) {
@@ -494,32 +488,12 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size) {
 }
 
 BOOL GetCharABCWidthsW(HDC dc, UINT first, UINT last, LPABC widths) {
-  if (!widths || last < first || last - first > 0xFFFF) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  Lock lock(T().lock);
-  Dc* d = GetDc(dc);
-  auto f = d ? CurrentFont(*d) : nullptr;
-  if (!f) return FALSE;
-  for (UINT c = first; c <= last; ++c) {
-    const Glyph& g = f->Of(c);
-    widths[c - first] = ABC{g.a, static_cast<UINT>(g.b), g.c};
-  }
-  return TRUE;
+  return ForEachCharGlyph(dc, first, last, widths,
+                          [&](UINT i, const Glyph& g) { widths[i] = ABC{g.a, static_cast<UINT>(g.b), g.c}; });
 }
 
 BOOL GetCharWidth32W(HDC dc, UINT first, UINT last, INT* widths) {
-  if (!widths || last < first || last - first > 0xFFFF) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  Lock lock(T().lock);
-  Dc* d = GetDc(dc);
-  auto f = d ? CurrentFont(*d) : nullptr;
-  if (!f) return FALSE;
-  for (UINT c = first; c <= last; ++c) widths[c - first] = f->Of(c).advance;
-  return TRUE;
+  return ForEachCharGlyph(dc, first, last, widths, [&](UINT i, const Glyph& g) { widths[i] = g.advance; });
 }
 
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx) {

@@ -14,14 +14,8 @@ struct HostState {
 };
 
 const char* ReasonName(WORD reason) {
-  switch (reason) {
-    case PROPSHEETUI_REASON_INIT: return "INIT";
-    case PROPSHEETUI_REASON_GET_INFO_HEADER: return "GET_INFO_HEADER";
-    case PROPSHEETUI_REASON_DESTROY: return "DESTROY";
-    case PROPSHEETUI_REASON_SET_RESULT: return "SET_RESULT";
-    case PROPSHEETUI_REASON_GET_ICON: return "GET_ICON";
-  }
-  return "?";
+  const char* name = VxSheetReasonName(reason);
+  return name ? name : "?";
 }
 
 LONG Call(PFNPROPSHEETUI callback, PROPSHEETUI_INFO& info, WORD reason, LPARAM lParam) {
@@ -134,4 +128,15 @@ extern "C" LONG CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI callback, LPAR
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return ERR_CPSUI_ALLOCMEM_FAILED;
   }
+}
+
+const char* VxSheetReasonName(WORD reason) {
+  switch (reason) {
+    case PROPSHEETUI_REASON_INIT: return "INIT";
+    case PROPSHEETUI_REASON_GET_INFO_HEADER: return "GET_INFO_HEADER";
+    case PROPSHEETUI_REASON_DESTROY: return "DESTROY";
+    case PROPSHEETUI_REASON_SET_RESULT: return "SET_RESULT";
+    case PROPSHEETUI_REASON_GET_ICON: return "GET_ICON";
+  }
+  return nullptr;
 }
