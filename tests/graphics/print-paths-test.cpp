@@ -37,6 +37,22 @@ class PrintPaths : public GraphicsTest {
     VxEngUnloadDriver(driver);
     GraphicsTest::TearDown();
   }
+  // Loads and enables the driver with P1's settings and prints the script `text`.
+  void Print(const std::string& text, VxPrintReport* report) {
+    driver = VxEngLoadDriver(u"P1");
+    ASSERT_NE(driver, nullptr);
+    ASSERT_TRUE(VxEngEnablePdev(driver, nullptr, 0)) << GetLastError();
+    VxScript script;
+    VxScriptError e;
+    ASSERT_TRUE(VxScriptRead(text.data(), text.size(), &script, &e)) << e.line << ": " << e.message;
+    ASSERT_TRUE(VxEngPrintScript(driver, &script, nullptr, 0, nullptr, report)) << GetLastError();
+  }
+  // The bytes of the printed job's spool file.
+  void ReadJob(const VxPrintReport& report, std::string* bytes) {
+    std::string spool;
+    ASSERT_TRUE(VxMapPath(u"C:\\Windows\\System32\\spool\\PRINTERS", &spool));
+    *bytes = ReadAll(spool + "/job-" + std::to_string(report.jobId) + ".prn");
+  }
   VxPageDriver* driver = nullptr;
 };
 
@@ -68,20 +84,13 @@ TEST_F(PrintPaths, EveryCommandReadsBackTheScriptsPoints) {
   std::string text = "document \"paths\"\npage\n";
   for (const Drawn& d : drawn) text += d.state + "\n" + d.statement + "\n";
 
-  driver = VxEngLoadDriver(u"P1");
-  ASSERT_NE(driver, nullptr);
-  ASSERT_TRUE(VxEngEnablePdev(driver, nullptr, 0)) << GetLastError();
-  VxScript script;
-  VxScriptError e;
-  ASSERT_TRUE(VxScriptRead(text.data(), text.size(), &script, &e)) << e.line << ": " << e.message;
   VxPrintReport report{};
-  ASSERT_TRUE(VxEngPrintScript(driver, &script, nullptr, 0, nullptr, &report)) << GetLastError();
+  ASSERT_NO_FATAL_FAILURE(Print(text, &report));
   EXPECT_EQ(report.calls, std::size(drawn));
   EXPECT_EQ(report.refused, 0u) << report.firstError << " at line " << report.firstLine;
 
-  std::string spool;
-  ASSERT_TRUE(VxMapPath(u"C:\\Windows\\System32\\spool\\PRINTERS", &spool));
-  const std::string bytes = ReadAll(spool + "/job-" + std::to_string(report.jobId) + ".prn");
+  std::string bytes;
+  ASSERT_NO_FATAL_FAILURE(ReadJob(report, &bytes));
   const decode::Stream stream = decode::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), {});
   ASSERT_FALSE(stream.damage.found) << stream.damage.what;
   ASSERT_EQ(stream.pages.size(), 1u);
@@ -143,18 +152,11 @@ TEST_F(PrintPaths, PictureOfThePrintedPageShowsTheScript) {
       "page\npen none\nbrush solid FF0000\nrect 72 72 144 72\n"
       "clip rect 72 216 72 72\nbrush solid 0000FF\nrect 36 216 216 72\nclip none\n"
       "pen 6 00A000\nline 36 360 288 360\n";
-  driver = VxEngLoadDriver(u"P1");
-  ASSERT_NE(driver, nullptr);
-  ASSERT_TRUE(VxEngEnablePdev(driver, nullptr, 0)) << GetLastError();
-  VxScript script;
-  VxScriptError e;
-  ASSERT_TRUE(VxScriptRead(text.data(), text.size(), &script, &e)) << e.line << ": " << e.message;
   VxPrintReport report{};
-  ASSERT_TRUE(VxEngPrintScript(driver, &script, nullptr, 0, nullptr, &report)) << GetLastError();
+  ASSERT_NO_FATAL_FAILURE(Print(text, &report));
   EXPECT_EQ(report.refused, 0u);
-  std::string spool;
-  ASSERT_TRUE(VxMapPath(u"C:\\Windows\\System32\\spool\\PRINTERS", &spool));
-  const std::string bytes = ReadAll(spool + "/job-" + std::to_string(report.jobId) + ".prn");
+  std::string bytes;
+  ASSERT_NO_FATAL_FAILURE(ReadJob(report, &bytes));
   const decode::Stream stream = decode::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), {});
   ASSERT_EQ(stream.pages.size(), 1u);
   {
