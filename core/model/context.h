@@ -168,6 +168,8 @@ struct WorkArea {
   // first binding; `sheetRelease` frees it with the work area.
   SheetState* sheet;
   void (*sheetRelease)(DriverContext* ctx);
+  // User interface: the installer ini in the driver folder (PathGetInstallIni).
+  WCHAR installIniPath[261];
 };
 
 // The compiled printer model: one heap block, the 16,280-byte header followed

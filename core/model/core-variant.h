@@ -27,6 +27,8 @@ enum CoreFlavour : uint32_t {
   kFlavourGraphics = 2,
 };
 
+struct FontTableRecord;
+
 struct CoreVariant {
   CoreFlavour flavour;
   // Step 16: the language section (shared) or the help language code (UI).
@@ -50,6 +52,10 @@ struct CoreVariant {
   // wdmBuiltInFunc (1047) is handed here instead of being stored; null where
   // the library has none.
   void (*builtInFunc)(DriverContext* ctx, int32_t code) = nullptr;
+  // The font-substitution table's writer of StoreSaveFontTables (shared form:
+  // StoreWriteFontTableEntries); the user interface's deletes the previous
+  // table's pairs first.
+  int (*writeFontTables)(HANDLE printer, const FontTableRecord* records, int32_t count, uint32_t flags) = nullptr;
 };
 
 // The shared steps under a flavour's name (a library overrides what differs).

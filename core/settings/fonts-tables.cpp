@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/model/core-variant.h"
 #include "core/model/item-buffer.h"
 #include "core/model/item.h"
 #include "core/model/model-query.h"
@@ -36,6 +37,12 @@ bool SameAsDefault(DriverContext* ctx, const void* table, uint32_t count) {
   uint32_t size = 0;
   const void* def = ItemBufferGet(ctx, static_cast<uint32_t>(ItemGetDefaultValue(ctx, kItemQdmFontTable)), &size);
   return def && size >= count * sizeof(FontTableRecord) && std::memcmp(def, table, count * sizeof(FontTableRecord)) == 0;
+}
+
+// The installed library's table writer, else the shared one.
+int WriteEntries(HANDLE printer, const FontTableRecord* records, int32_t count, uint32_t flags) {
+  const auto write = CoreGetVariant().writeFontTables;
+  return write ? write(printer, records, count, flags) : StoreWriteFontTableEntries(printer, records, count, flags);
 }
 
 }  // namespace
@@ -138,7 +145,7 @@ int StoreSaveFontTables(HANDLE printer, DriverContext* ctx, uint32_t flags) {
     const TableNames names = NamesFor(flags);
     const bool write = (flags & kFontTableDefault) || (ctx->work && ctx->work->creationMode != 0) ||
                        !(flags & kFontSaveIfChanged) || !SameAsDefault(ctx, table, static_cast<uint32_t>(count));
-    if (write && (!WriteCount(printer, names.count, count) || !StoreWriteFontTableEntries(printer, table, count, flags)))
+    if (write && (!WriteCount(printer, names.count, count) || !WriteEntries(printer, table, count, flags)))
       result = 0;
   }
   SysFree(model);

@@ -7,6 +7,7 @@
 
 #include "command.h"
 #include "demo-printer.h"
+#include "driver-facts.h"
 #include "platform/base.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
@@ -172,7 +173,7 @@ void ListPrinters() {
 // ---- printer data ----
 
 struct DataArgs {
-  std::string printer, action, name, type, value;
+  std::string printer, action = "facts", name, type, value;
 };
 
 HANDLE OpenNamed(const std::string& printer) {
@@ -183,6 +184,7 @@ HANDLE OpenNamed(const std::string& printer) {
 }
 
 void PrinterData(const DataArgs& a) {
+  if (a.action == "facts" || a.action == "publish") return ShowDriverFacts(a.printer, a.action == "publish");
   HANDLE h = OpenNamed(a.printer);
   std::u16string name = VxUtf8ToWide(a.name);
   DWORD rc = ERROR_SUCCESS;
@@ -231,7 +233,7 @@ void PrinterData(const DataArgs& a) {
     if (rc == ERROR_SUCCESS) std::printf("deleted %s\n", a.name.c_str());
   } else {
     ClosePrinter(h);
-    Fail("unknown action '" + a.action + "' (use list, get, set, delete)");
+    Fail("unknown action '" + a.action + "' (use list, get, set, delete, facts, publish)");
   }
   ClosePrinter(h);
   if (rc != ERROR_SUCCESS)
@@ -328,7 +330,7 @@ void Register(CLI::App& app) {
   static DataArgs data;
   auto* pd = app.add_subcommand("printer-data", "Read and write a printer's data: list|get NAME|set NAME TYPE VALUE|delete NAME");
   pd->add_option("PRINTER", data.printer, "Printer name")->required();
-  pd->add_option("ACTION", data.action, "list, get, set or delete")->required();
+  pd->add_option("ACTION", data.action, "list, get, set or delete; facts (the default) or publish: the driver's facts");
   pd->add_option("NAME", data.name, "Value name");
   pd->add_option("TYPE", data.type, "sz, expand_sz, dword, binary (hex), multi_sz (values separated by '|')");
   pd->add_option("VALUE", data.value, "The value");

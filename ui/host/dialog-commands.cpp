@@ -18,6 +18,7 @@
 #include "ui/devmode/ui-devmode.h"
 #include "ui/host/sheet-state.h"
 #include "ui/host/value-change.h"
+#include "ui/setup/printer-data.h"
 
 namespace dlg {
 
@@ -57,11 +58,8 @@ bool ClosePresetMaintenancePending(const Call&) { return true; }
 bool CloseFileCheckPending(const Call&) { return true; }
 // Placeholder for the page wiring's re-initialisation of the tray combos.
 void ReinitTrayCombosPending(const Call&) {}
-// Placeholders of the apply's commit: the printer data of the lock defaults
-// and the administrator locks, and the lock bits.
+// Placeholder of the apply's commit: the printer data of the lock defaults.
 void StoreLockDefaultsPending(DriverContext*) {}
-void WriteAdminLocksPending(DriverContext*) {}
-bool ReadLockInfoBitsPending(DriverContext*, uint32_t*) { return false; }
 
 void TellSheetChanged(const Call& call) {
   HWND parent = GetParent(call.window);
@@ -228,8 +226,8 @@ INT_PTR OnApply(const Call& call) {
     if (document) ModRaiseCommand(ctx, static_cast<uint16_t>(kCommandBuildDocument));
     if (limits) {
       if (ItemGetValue(ctx, kItemQdmLock000InfoBitTray)) {
-        uint32_t bits = 0;
-        ReadLockInfoBitsPending(ctx, &bits);  // the table of gated options is empty
+        BYTE bits = 0;
+        PdReadLockInfoBits(ctx->printer, &bits, kItemQdmLock000InfoBitDefault);  // the table of gated options is empty
       } else {
         ItemSetValue(ctx, kItemQdmLockInfoLockSmallPaperTray, 0);
       }
@@ -254,7 +252,7 @@ INT_PTR OnApply(const Call& call) {
       } else {
         ModRaiseEvent(ctx, kEventLockDefaultsNone, nullptr, nullptr);
       }
-      WriteAdminLocksPending(ctx);
+      if (!CtxIsRemotePrinter(ctx)) PdWriteAdminLocks(ctx->printer, ctx);
       s->limitationChanged = 0;
     }
   }

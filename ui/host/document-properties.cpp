@@ -6,7 +6,9 @@
 #include "core/model/sys-services.h"
 #include "ui/devmode/ui-devmode.h"
 #include "ui/host/property-sheets.h"
+#include "ui/host/ui-paths.h"
 #include "ui/host/value-change.h"
+#include "ui/setup/font-tables.h"
 
 namespace {
 
@@ -15,6 +17,8 @@ __attribute__((constructor)) void UiLibraryAttach() {
   CoreVariant v = CoreVariantDefaults(kFlavourUserInterface);
   v.builtInFunc = UiRaiseUpdate;  // set rules on wdmBuiltInFunc raise an update
   UiInstallDevmodeSteps(&v);
+  v.languageStep = UiHelpLanguageStep;
+  v.writeFontTables = UiStoreWriteFontTables;  // a table write replaces the previous table whole
   CoreSetVariant(&v);
 }
 

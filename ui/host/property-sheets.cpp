@@ -492,9 +492,7 @@ BOOL UiPrinterProperties(HWND parent, HANDLE printer) {
   h.cbSize = sizeof h;
   h.hPrinter = printer;
   const DWORD one = 1;
-  if (SetPrinterDataW(printer, u"Permission", REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one) !=
-      ERROR_SUCCESS)
-    h.Flags |= DPS_NOPERMISSION;
+  if (!PdWritePermissionProbe(printer, &one, sizeof one)) h.Flags |= DPS_NOPERMISSION;
   DWORD result = 1;
   // A sheet that could not be shown is a failure, whatever the result held.
   if (UiCallCommonPropertySheet(parent, UiDevicePropertySheets, reinterpret_cast<LPARAM>(&h), &result) < 0)

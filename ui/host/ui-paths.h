@@ -28,6 +28,9 @@ WCHAR* SysGetPrinterDriverName(HANDLE printer, WCHAR* buffer, uint32_t size);
 // file in creation mode 1, else from printer data "HelpFileName"; "us" when
 // none); a pointer to it.
 const WCHAR* CtxInitHelpLanguageCode(DriverContext* ctx);
+// The interface library's language step of context creation: the language
+// section as the other libraries set it, then CtxInitHelpLanguageCode.
+void UiHelpLanguageStep(DriverContext* ctx);
 // 1 when the driver's help is HTML Help (bit 0 of the constants' help word).
 int UiHelpIsHtml(DriverContext* ctx);
 
@@ -55,6 +58,9 @@ const WCHAR* UiGetHelpFilePath(DriverContext* ctx);
 // base name set to 'C' and its language letters to "XX". Null when the name is
 // not an 8.3 name.
 const WCHAR* ResGetPictureDllPath(DriverContext* ctx);
+// The picture library's file name made from a resource library's 8.3 name
+// into out; 0 (out empty) for any other name.
+int ResMakePictureDllName(const WCHAR* resDllName, WCHAR* out, uint32_t capacity);
 
 // ---- tests and switches (ui-switches.cpp)
 

@@ -24,6 +24,17 @@ uint32_t AuthGetFilledFields(DriverContext* ctx, uint32_t mask) {
   return bits;
 }
 
-// Placeholders until the switches land.
-int BuildHasUiSwitch(int n) { return n == 1 ? 1 : 0; }
-int UiUseGenericTrayNote() { return 0; }
+namespace {
+
+// Switches 1 to 8 of this build: only the preset refresh when a sheet opens.
+constexpr uint32_t kUiSwitches[8] = {1, 0, 0, 0, 0, 0, 0, 0};
+// The generic tray note instead of each tray's own: never in this build.
+constexpr uint32_t kGenericTrayNote = 0;
+
+}  // namespace
+
+// BuildHasUiSwitch
+int BuildHasUiSwitch(int n) { return n >= 1 && n <= 8 && kUiSwitches[n - 1] ? 1 : 0; }
+
+// UiUseGenericTrayNote
+int UiUseGenericTrayNote() { return kGenericTrayNote ? 1 : 0; }
