@@ -100,7 +100,7 @@ TEST_F(UiPathsTest, PictureLibraryNameOnlyFromAnEightThreeName) {
     const char16_t* picture;  // null: none
   } cases[] = {
       {u"ABCDEFus.dll", u"ABCDCFXX.dll"},
-      {u"Wb604d64.dll", u"Wb60Cd64.dll"},
+      {u"Wb604d64.dll", u"Wb60CdXX.dll"},
       {u"AB.dll", nullptr},
       {u"ABCDEFGHus.dll", nullptr},
       {u"ABCDEFus.dl", nullptr},
@@ -118,9 +118,10 @@ TEST_F(UiPathsTest, PictureLibraryNameOnlyFromAnEightThreeName) {
   // The model's own library, in the driver folder.
   WCHAR name[16];
   const WCHAR* path = ResGetPictureDllPath(ctx);
+  const std::u16string picture = path ? path : u"";  // the driver-folder buffer is reused below
   if (ResMakePictureDllName(ModelGetResDllName(ctx), name, 16)) {
     ASSERT_NE(path, nullptr);
-    EXPECT_EQ(std::u16string(path), DriverDir() + name);
+    EXPECT_EQ(picture, DriverDir() + name);
   } else {
     EXPECT_EQ(path, nullptr);
   }

@@ -20,6 +20,7 @@
 #include "tables/item-ids.h"
 #include "ui/devmode/ui-devmode.h"
 #include "ui/host/property-sheets.h"
+#include "ui/host/ui-paths.h"
 #include "ui/host/sheet-setup.h"
 #include "ui/host/sheet-state.h"
 
@@ -435,12 +436,13 @@ TEST_F(PropertySheetTest, CallSourceFollowsTheSystemAndTheCallersMode) {
   CtxDestroy(ctx, kCtxFreeNow);
 }
 
-// COM is started for the help viewer only before Vista, and stopped once.
+// COM is started for the HTML Help viewer only before Vista, and stopped once;
+// this build's help is WinHelp, so it is never started.
 TEST_F(PropertySheetTest, ComForHelpBeforeVistaOnly) {
   for (const char* version : {"5.1.2600", "10.0.19045"}) {
     ASSERT_TRUE(VxSettingSet("os-version", version, false));
     SysResetVersionCachesForTests();
-    const bool old = version[0] == '5';
+    const bool old = version[0] == '5' && UiHelpIsHtml(nullptr);
     FakeHost host(UiDocumentPropertySheets, reinterpret_cast<LPARAM>(&document));
     ASSERT_EQ(host.Call(PROPSHEETUI_REASON_INIT), 1);
     EXPECT_EQ(host.State()->comInitialized, old ? 1 : 0) << version;

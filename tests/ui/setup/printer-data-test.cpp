@@ -12,6 +12,7 @@
 #include "core/model/item-find.h"
 #include "core/model/item-text.h"
 #include "core/settings/paths.h"
+#include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/sysinfo.h"
 #include "printer-data-fixture.h"
