@@ -29,7 +29,10 @@ struct Out {
     whole &= n == text.size();
   }
   void Pad(size_t n) {
-    for (; n > 0; --n) Put(u" ");
+    const size_t room = cap - 1 - len;
+    whole &= n <= room;
+    for (n = n < room ? n : room; n > 0; --n) dst[len++] = u' ';
+    dst[len] = 0;
   }
 };
 

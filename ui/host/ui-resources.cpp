@@ -1,44 +1,17 @@
 // The interface's resource bundles and language indexes (ui-resources.h).
 #include "ui/host/ui-resources.h"
 
-#include <iterator>
-#include <string>
-
 #include "core/model/language.h"
-#include "core/model/model-query.h"
-#include "core/settings/paths.h"
 #include "platform/base.h"
 #include "platform/module.h"
 #include "platform/resources.h"
 #include "platform/sysinfo.h"
+#include "ui/host/ui-paths.h"
+#include "ui/setup/printer-data.h"
 
 namespace {
 
-constexpr uint32_t kPathChars = 261;
-
-// Placeholder (user-interface paths): the picture bundle's path, the driver
-// folder and the model's resource-library name with its eighth character from
-// the end set to 'C' and its sixth and fifth to 'X' (an 8.3 name "QD41E1US.DLL"
-// names "QD41C1XX.DLL"). A name that is no plain 8.3 file name names no
-// bundle: its fixed places would fall outside it.
-bool PicturePathPending(DriverContext* ctx, WCHAR (&path)[kPathChars]) {
-  const WCHAR* name = ModelGetResDllName(ctx);
-  if (!PathIsPlainFileName(name)) return false;
-  const std::u16string_view n(name);
-  if (n.size() != 12 || n[8] != u'.') return false;
-  const WCHAR* dir = PathGetDriverDir(ctx);
-  if (!dir) return false;
-  std::u16string_view d(dir);
-  if (d.size() + n.size() >= kPathChars) return false;
-  d.copy(path, d.size());
-  n.copy(path + d.size(), n.size());
-  const size_t end = d.size() + n.size();
-  path[end] = 0;
-  path[end - 8] = u'C';
-  path[end - 6] = u'X';
-  path[end - 5] = u'X';
-  return true;
-}
+constexpr uint32_t kHelpNameChars = 261;
 
 }  // namespace
 
@@ -54,17 +27,25 @@ void UiResLoadString(DriverContext* ctx, uint32_t id, WCHAR* buffer, uint32_t ca
 HMODULE UiLoadPictureLibrary(DriverContext* ctx) {
   if (!ctx) return nullptr;
   if (!ctx->secondLibrary) {
-    WCHAR path[kPathChars];
-    if (!PicturePathPending(ctx, path)) return nullptr;
+    const WCHAR* path = ResGetPictureDllPath(ctx);
+    if (!path) return nullptr;
     ctx->secondLibrary = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   }
   return ctx->secondLibrary;
 }
 
-// Placeholders (printer-data values): the help file's name as the printer data
-// keeps it, in place of the driver information's.
-int16_t ResGetDriverHelpLanguageIndex(DriverContext* ctx) { return ResGetHelpLanguageIndex(ctx); }
-const WCHAR* ResGetDriverHelpLanguageCode(DriverContext* ctx) { return ResGetHelpLanguageCode(ctx); }
+// The help file's language: the two letters before the extension of its name.
+int16_t ResGetDriverHelpLanguageIndex(DriverContext* ctx) {
+  WCHAR name[kHelpNameChars];
+  if (!SysGetDriverHelpFileName(ctx, name, kHelpNameChars)) return kDefaultLanguageIndex;
+  return ResLanguageIndexFromFileName(name);
+}
+
+const WCHAR* ResGetDriverHelpLanguageCode(DriverContext* ctx) {
+  WCHAR name[kHelpNameChars];
+  if (!SysGetDriverHelpFileName(ctx, name, kHelpNameChars)) return ResLanguageCodeForIndex(kDefaultLanguageIndex);
+  return ResLanguageCodeFromFileName(name);
+}
 
 uint16_t ResGetUserLocaleLanguageIndex() { return ResLanguageIndexFromLcid(GetUserDefaultLCID()); }
 
