@@ -1,7 +1,8 @@
 // voxt-dialog-grid OUTPUT: writes a bundle source whose [dialogs] section holds a
 // template for every dialog of the driver's dialog table, each laid out from its
 // control rows in the engine's two-column grid. Property pages are child
-// windows; every other dialog is a popup with a caption. Captions and control
+// windows; every other dialog is a shown popup with a caption (a modeless one,
+// like the progress window, shows when it is made). Captions and control
 // texts are the symbols' names in words ("QPD_IDD_DIALOG_FREESIZE" reads
 // "Freesize"); the pages fill in their controls' texts when they are made.
 #include <cstdio>
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kDialogTable.count; ++i) {
       const DialogRecord& d = kDialogTable.rows[i];
       const bool page = d.kind & (kDlgKindDocumentPage | kDlgKindDevicePage);
-      const DWORD style = page ? WS_CHILD | DS_CONTROL : WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+      const DWORD style = page ? WS_CHILD | DS_CONTROL : WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
       VxDialogTemplate t;
       if (!DlgMakeGridTemplate(&d, style, &t)) throw std::runtime_error("dialog " + std::to_string(d.dialogId));
       text += "dialog " + std::to_string(d.dialogId) + " " + Hex(t.style) + " " + Hex(t.exStyle) + " " +

@@ -136,6 +136,13 @@ TEST_F(UiResourcesTest, BoxesByDescriptor) {
   EXPECT_EQ(box.text, u"P\r\n\r\nT\r\n\r\nS\r\n\r\n");
   EXPECT_EQ(box.caption, u"P1");  // no caption string: the printer's name
   EXPECT_EQ(box.type, UINT{MB_ICONWARNING});
+  // Strings the bundle lacks leave their pieces empty; the box still shows.
+  d.textId = 999;
+  d.captionId = 998;
+  UiMessageBox(ctx, &d, nullptr);
+  box = Shown();
+  EXPECT_EQ(box.text, u"P\r\n\r\n\r\n\r\nS\r\n\r\n");
+  EXPECT_EQ(box.caption, u"");
 
   const uint16_t numbers[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
   d = MessageBoxDescriptor{};
@@ -251,6 +258,7 @@ TEST_F(UiResourcesTest, SystemErrorTexts) {
 TEST_F(UiResourcesTest, TheProgressWindowShowsItsTextUntilClosed) {
   HWND window = UiShowProgressBox(ctx, nullptr, kStringAskingDevice);
   ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(IsWindowVisible(window));
   WCHAR text[128];
   GetWindowTextW(window, text, 128);
   EXPECT_EQ(VxView(text), u"P1");
