@@ -7,6 +7,7 @@
 #include "ui/devmode/ui-devmode.h"
 #include "ui/host/property-sheets.h"
 #include "ui/host/ui-paths.h"
+#include "ui/host/ui-resources.h"
 #include "ui/host/value-change.h"
 #include "ui/setup/font-tables.h"
 
@@ -19,6 +20,7 @@ __attribute__((constructor)) void UiLibraryAttach() {
   UiInstallDevmodeSteps(&v);
   v.languageStep = UiHelpLanguageStep;
   v.writeFontTables = UiStoreWriteFontTables;  // a table write replaces the previous table whole
+  v.resLoadString = UiResLoadString;  // the interface's hook of the one string loader
   CoreSetVariant(&v);
 }
 
