@@ -22,7 +22,6 @@ LRESULT CtlTreeInit(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
 LRESULT CtlTreeNotify(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
 
 // Placeholders for the painting and preset work the control types call.
-int UiPaintButtonFace(DriverContext*, DialogRecord*, ControlRecord*, HWND, HDC, const RECT*, int, int, int) { return 0; }
 void PicDrawPicture(DriverContext*, DialogRecord*, ControlRecord*, HDC, const RECT*, uint16_t, uint32_t, int) {}
 void PicDrawBitmap(DriverContext*, DialogRecord*, ControlRecord*, HDC, const RECT*, int, int, uint16_t, uint32_t, int) {}
 void PreviewPaintControl(DriverContext*, DialogRecord*, ControlRecord*, HDC, const RECT*) {}
