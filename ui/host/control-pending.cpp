@@ -25,7 +25,6 @@ LRESULT CtlTreeNotify(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARA
 void PicDrawPicture(DriverContext*, DialogRecord*, ControlRecord*, HDC, const RECT*, uint16_t, uint32_t, int) {}
 void PicDrawBitmap(DriverContext*, DialogRecord*, ControlRecord*, HDC, const RECT*, int, int, uint16_t, uint32_t, int) {}
 void PreviewPaintControl(DriverContext*, DialogRecord*, ControlRecord*, HDC, const RECT*) {}
-void UiShowTooltip(DriverContext*, ControlRecord*, HWND, int, int, int) {}
 int PresetApplyByKey(DriverContext* ctx, const WCHAR* key) {
   PresetLoadByKey(ctx, key);
   return 1;
