@@ -51,6 +51,12 @@ constexpr ModuleSlot kNoAnswer = ~ModuleSlot{0};
 constexpr int32_t kMaxWholeMetric = 45455070;
 constexpr int32_t kMaxWholeInch = 1789569;
 
+bool HasDigit(const WCHAR* text) {
+  for (const WCHAR* p = text; *p; ++p)
+    if (*p >= u'0' && *p <= u'9') return true;
+  return false;
+}
+
 bool IsMultiLine(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & ES_MULTILINE) != 0; }
 
 // A string node's data, or false.
@@ -357,6 +363,8 @@ LRESULT CtlNumEditCommand(DriverContext* ctx, DialogRecord*, ControlRecord* cont
   if (code == EN_CHANGE) {
     const uint32_t type = ItemGetType(control->item);
     if (!ItemTypeIsNumber(type)) return 0;
+    // A field emptied to type a new number stores nothing (not 0).
+    if (!HasDigit(text)) return 0;
     bool overflow = false;
     const int32_t value = NumEditParse(ctx, view, text, &overflow);
     bool refuse = overflow;
@@ -400,10 +408,8 @@ LRESULT CtlNumEditKillFocus(DriverContext* ctx, DialogRecord* dialog, ControlRec
     GetWindowTextW(control->window, text, static_cast<int>(std::size(text)));
     const int32_t stored = ValueOf(ctx, control);
     int32_t value = stored;
-    bool hasDigit = false;
-    for (const WCHAR* p = text; *p && !hasDigit; ++p) hasDigit = *p >= u'0' && *p <= u'9';
     bool overflow = false;
-    if (!hasDigit) {
+    if (!HasDigit(text)) {
       // An emptied field keeps the stored value; the refresh shows it again.
     } else if (view.length) {
       WCHAR shown[32] = {};
