@@ -373,6 +373,7 @@ LRESULT CtlNumEditCommand(DriverContext* ctx, DialogRecord*, ControlRecord* cont
       bool wholeOverflow = false;
       const int32_t whole = EditParseDecimal(text, 1, ctx, &wholeOverflow);
       refuse = refuse || wholeOverflow || value > limit || (value < 0 && !CtxGetSignedEditItem(ctx)) ||
+               (type == kItemS16 && value < -32768) ||
                whole > (view.metric ? kMaxWholeMetric : kMaxWholeInch) ||
                whole < -(view.metric ? kMaxWholeMetric : kMaxWholeInch);
     }
