@@ -10,6 +10,7 @@
 // from its symbol at binding; control-items.cpp lists it per row.
 #include <iterator>
 
+#include "tables/control-extra.h"
 #include "tables/name-tables.h"
 
 namespace {
@@ -58,6 +59,12 @@ constexpr ExtraBlock<8> kSampleDependencies = {{1}, {0, 0, 2264, 2267, 0, 0, 0, 
 // turns them into settings and fixes word 2 to the font name.
 constexpr ExtraBlock<14> kPreviewDependencies = {
     {8}, {1143, 0, 1147, 1149, 1151, 1153, 1159, 1156, 1176, 1178, 1134, 1135, 1136, 1137}};
+// The colour-balance buttons repeat while held (kind 5): each step moves the
+// red, green and blue balance edits down or up by one.
+constexpr AutoRepeatRow kBalanceDownRows[] = {{2272, {}, -1, {}}, {2274, {}, -1, {}}, {2276, {}, -1, {}}};
+constexpr AutoRepeatRow kBalanceUpRows[] = {{2272, {}, 1, {}}, {2274, {}, 1, {}}, {2276, {}, 1, {}}};
+constexpr ExtraAutoRepeat kBalanceDown = {kExtraAutoRepeat, 3, kBalanceDownRows};
+constexpr ExtraAutoRepeat kBalanceUp = {kExtraAutoRepeat, 3, kBalanceUpRows};
 
 // clang-format off
 const ControlRecord kControls1001[] = {
@@ -671,8 +678,8 @@ const ControlRecord kControls1038[] = {
     Row(1063, 2275,  84),  // QPD_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCEG
     Row(1065, 2276,  63),  // QPD_IDC_USER_QUALITY_EDIT_COLORBALANCEB
     Row(1066, 2277,  84),  // QPD_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCEB
-    Row(1067, 2502,  21),  // QPD_IDC_USER_QUALITY_BUTTON_COLORBALANCEDOWN
-    Row(1068, 2503,  21),  // QPD_IDC_USER_QUALITY_BUTTON_COLORBALANCEUP
+    WithExtra(Row(1067, 2502,  21), AsControlExtra(&kBalanceDown)),  // QPD_IDC_USER_QUALITY_BUTTON_COLORBALANCEDOWN
+    WithExtra(Row(1068, 2503,  21), AsControlExtra(&kBalanceUp)),  // QPD_IDC_USER_QUALITY_BUTTON_COLORBALANCEUP
     Row(1069, 2644,  21),  // QPD_IDC_USER_BALANCE_BUTTON_DEFAULT
 };
 const ControlRecord kControls4004[] = {

@@ -10,6 +10,7 @@
 
 #include "core/model/dialog-find.h"
 #include "core/model/item-find.h"
+#include "tables/control-extra.h"
 #include "tables/control-items.h"
 #include "tables/item-template.h"
 #include "tables/name-tables.h"
@@ -188,12 +189,21 @@ TEST(ControlTable, KnownRows) {
   EXPECT_EQ(tray->infoStringId, 2004);
   EXPECT_EQ(tray->lockStringId, 10204);
   EXPECT_EQ(tray->lockItem, 10419);
-  // Only the quality sample and the basic tab's preview carry a block here:
-  // its kind tag, then the words the page wiring converts.
+  // Only the quality sample and the basic tab's preview carry a block here
+  // (its kind tag, then the words the page wiring converts), and the two
+  // colour-balance buttons, which repeat over the three balance edits.
   int blocks = 0;
   for (int i = 0; i < kDialogTable.count; ++i)
     for (int c = 0; c < kDialogTable.rows[i].controlCount; ++c) blocks += kDialogTable.rows[i].controls[c].extra != nullptr;
-  EXPECT_EQ(blocks, 2);
+  EXPECT_EQ(blocks, 4);
+  for (uint16_t id : {2502, 2503}) {
+    const auto* repeat = reinterpret_cast<const ExtraAutoRepeat*>(Control(1038, id)->extra);
+    ASSERT_NE(repeat, nullptr);
+    EXPECT_EQ(repeat->kind, kExtraAutoRepeat);
+    ASSERT_EQ(repeat->rowCount, 3);
+    EXPECT_EQ(repeat->rows[2].controlId, 2276);
+    EXPECT_EQ(repeat->rows[0].step, id == 2502 ? -1 : 1);
+  }
   const ControlExtra* sample = Control(1038, 2249)->extra;
   ASSERT_NE(sample, nullptr);
   const auto* words = reinterpret_cast<const uint16_t*>(sample);

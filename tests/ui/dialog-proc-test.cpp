@@ -219,6 +219,7 @@ TEST_F(PageProcTest, CommandsRouteToTheModulesAndTheControlType) {
   HWND combo = GetDlgItem(page, 2017);
   const auto Choose = [&](int row) {
     SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    g_log.messages.clear();  // the combo's own message reached the modules through its subclass
     SendMessageW(page, WM_COMMAND, MAKEWPARAM(2017, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
   };
   g_log.messages.clear();

@@ -1,4 +1,5 @@
-// `voxt page PRINTER DIALOG [--click ID] [--select ID ROW] [--type ID TEXT]`:
+// `voxt page PRINTER DIALOG [--click ID] [--select ID ROW] [--type ID TEXT]
+// [--key ID up|down] [--hold ID MS]`:
 // makes one page of the dialog table headless from a template laid out in a
 // grid, runs the engine's initialisation on it and prints its window tree and
 // each control's state and setting; then each step in the order given, with
@@ -14,6 +15,8 @@
 #include "core/model/item.h"
 #include "platform/base.h"
 #include "platform/sheet.h"
+#include "platform/time.h"
+#include "platform/window-input.h"
 #include "platform/window-test.h"
 #include "tool-util.h"
 #include "ui/host/binding.h"
@@ -61,8 +64,21 @@ void PrintTree(HWND page) {
 
 struct Steps {
   std::vector<int> clicks;
-  std::vector<std::string> selects, types;
+  std::vector<std::string> selects, types, keys, holds;
 };
+
+// Types `text` a key at a time, as a person would; the characters the control
+// refused (its text did not change, or changed back) are gathered.
+bool TypeKeys(HWND page, int id, const std::u16string& text, std::string* refused) {
+  HWND edit = GetDlgItem(page, id);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const std::u16string before = edit ? VxWinText(edit) : u"";
+    const std::u16string key = text.substr(i, 1);
+    if (!VxWinType(page, id, key, i == 0)) return false;
+    if (VxWinText(edit) == before && !(i == 0 && before == key)) *refused += " '" + VxWideToUtf8(key) + "'";
+  }
+  return true;
+}
 
 void Show(const std::string& printer, int dialogId, const Steps& steps, const std::vector<char>& order) {
   HANDLE handle = nullptr;
@@ -92,7 +108,8 @@ void Show(const std::string& printer, int dialogId, const Steps& steps, const st
               IsWindowEnabled(page) ? "enabled" : "disabled");
   PrintTree(page);
   PrintControls(ctx, d);
-  size_t click = 0, select = 0, type = 0;
+  size_t click = 0, select = 0, type = 0, key = 0, hold = 0;
+  VxSetTickCount(GetTickCount());  // holds wait on the window model's clock
   for (char step : order) {
     g_routed.clear();
     bool done = false;
@@ -110,8 +127,32 @@ void Show(const std::string& printer, int dialogId, const Steps& steps, const st
     } else if (step == 't' && type + 1 < steps.types.size()) {
       const auto id = static_cast<int>(ParseNumberOrFail(steps.types[type], 1, 0xFFFF, "control"));
       what = "type " + std::to_string(id) + " \"" + steps.types[type + 1] + "\"";
-      done = VxWinType(page, id, VxUtf8ToWide(steps.types[type + 1]));
+      std::string refused;
+      done = TypeKeys(page, id, VxUtf8ToWide(steps.types[type + 1]), &refused);
       type += 2;
+      if (done) {
+        what += ": shows \"" + VxWideToUtf8(VxWinText(GetDlgItem(page, id))) + "\"";
+        if (!refused.empty()) what += ", refused" + refused;
+      }
+    } else if (step == 'k' && key + 1 < steps.keys.size()) {
+      const auto id = static_cast<int>(ParseNumberOrFail(steps.keys[key], 1, 0xFFFF, "control"));
+      const std::string& dir = steps.keys[key + 1];
+      if (dir != "up" && dir != "down") Fail("page: --key takes up or down, not " + dir);
+      key += 2;
+      what = "key " + std::to_string(id) + " " + dir;
+      done = VxWinKey(page, id, dir == "up" ? VK_UP : VK_DOWN);
+      if (done) what += ": shows \"" + VxWideToUtf8(VxWinText(GetDlgItem(page, id))) + "\"";
+    } else if (step == 'h' && hold + 1 < steps.holds.size()) {
+      const auto id = static_cast<int>(ParseNumberOrFail(steps.holds[hold], 1, 0xFFFF, "control"));
+      const auto ms = static_cast<DWORD>(ParseNumberOrFail(steps.holds[hold + 1], 0, 60000, "milliseconds"));
+      hold += 2;
+      what = "hold " + std::to_string(id) + " for " + std::to_string(ms) + " ms";
+      HWND button = GetDlgItem(page, id);
+      const DWORD start = GetTickCount();
+      done = button && IsWindowVisible(button) && IsWindowEnabled(button) &&
+             VxWinQueueInput(ms, nullptr, WM_LBUTTONUP, 0, 0) &&
+             VxWinMouse(page, id, WM_LBUTTONDOWN, 1, 1, MK_LBUTTON);
+      if (done) what += ", released after " + std::to_string(GetTickCount() - start) + " ms";
     } else {
       continue;
     }
@@ -140,10 +181,19 @@ void Register(CLI::App& app) {
   select->expected(2)->multi_option_policy(all);
   auto* type = c->add_option("--type", steps.types, "Type TEXT into edit ID (ID TEXT)");
   type->expected(2)->multi_option_policy(all);
-  c->callback([c, click, select, type] {
+  auto* key = c->add_option("--key", steps.keys, "Press Up or Down in numeric edit ID (ID up|down)");
+  key->expected(2)->multi_option_policy(all);
+  auto* hold = c->add_option("--hold", steps.holds, "Hold button ID down for MS milliseconds (ID MS)");
+  hold->expected(2)->multi_option_policy(all);
+  c->callback([c, click, select, type, key, hold] {
     std::vector<char> order;
     for (const CLI::Option* o : c->parse_order())
-      order.push_back(o == click ? 'c' : o == select ? 's' : o == type ? 't' : 0);
+      order.push_back(o == click    ? 'c'
+                      : o == select ? 's'
+                      : o == type   ? 't'
+                      : o == key    ? 'k'
+                      : o == hold   ? 'h'
+                                    : 0);
     Show(printer, dialog, steps, order);
   });
 }

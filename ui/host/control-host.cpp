@@ -49,6 +49,8 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     ControlRecord* control = ControlOf(host, static_cast<UINT>(wParam));
     return control ? CtlRouteNotify(host->ctx, host->dialog, control, message, wParam, lParam) : 0;
   }
+  // A posted WM_PAINT refreshes the controls, as a page's does.
+  if (host && message == WM_PAINT) RefreshAll(host);
   if (host && message == WM_NCDESTROY) {
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     delete host;
@@ -60,6 +62,7 @@ bool RegisterHostClass() {
   WNDCLASSW cls{};
   if (GetClassInfoW(nullptr, kHostClass, &cls)) return true;
   cls.lpfnWndProc = HostProc;
+  cls.cbWndExtra = DWLP_USER + static_cast<int>(sizeof(LONG_PTR));  // the context, as a dialog keeps it
   cls.lpszClassName = kHostClass;
   return RegisterClassW(&cls) != 0;
 }
@@ -81,6 +84,8 @@ bool UiHostWindowClass(uint16_t type, const WCHAR** className, DWORD* style) {
       return true;
     case 43: *className = WC_COMBOBOXW, *style = CBS_DROPDOWNLIST | CBS_HASSTRINGS; return true;
     case 48: *className = WC_COMBOBOXW, *style = CBS_DROPDOWNLIST | CBS_HASSTRINGS | CBS_OWNERDRAWFIXED; return true;
+    case 61: case 63: *className = WC_EDITW, *style = WS_BORDER | ES_AUTOHSCROLL; return true;
+    case 62: *className = WC_EDITW, *style = WS_BORDER | ES_MULTILINE | ES_WANTRETURN; return true;
     default: return false;
   }
 }
@@ -96,6 +101,7 @@ HWND UiHostOpen(DriverContext* ctx, DialogRecord* dialog) {
     return nullptr;
   }
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(host));
+  SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
   dialog->window = window;
   ctx->dialogId = dialog->dialogId;
   return window;

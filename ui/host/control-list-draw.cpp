@@ -15,6 +15,7 @@
 #include "ui/host/control-handlers.h"
 #include "ui/host/control-pending.h"
 #include "ui/host/control-types.h"
+#include "ui/host/help-tooltip.h"
 #include "ui/host/sheet-state.h"
 #include "ui/host/value-change.h"
 

@@ -2,6 +2,7 @@
 // character, one or many lines, and its notifications.
 #include <algorithm>
 
+#include "platform/window-input.h"
 #include "window-internal.h"
 
 namespace vxwin {
@@ -176,6 +177,17 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         w.c.selEnd = static_cast<DWORD>(std::min(e, n));
         return 0;
       });
+      return 0;
+    case WM_PASTE:
+      if (!(Look(window).style & ES_READONLY)) {
+        try {
+          std::u16string text = VxWinClipboardText();
+          if (!(Look(window).style & ES_MULTILINE)) text = text.substr(0, text.find_first_of(u"\r\n"));
+          Replace(window, text, true);
+        } catch (...) {
+          NotifyParent(window, EN_ERRSPACE);
+        }
+      }
       return 0;
     case EM_REPLACESEL:
       try {
