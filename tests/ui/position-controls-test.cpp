@@ -302,6 +302,14 @@ TEST_F(PositionControlsTest, PicturedBarAnswersTheNullBrush) {
     else
       EXPECT_NE(brush, reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH)));
   }
+  // The painted bars switched visual styles off (the plain bar did not) when
+  // the styles library is there.
+  const std::filesystem::path theme = Host(u"C:\\Windows\\System32\\UxTheme.so");
+  std::filesystem::create_directories(theme.parent_path());
+  WriteAll(theme.string(), ReadAll(std::string(VOXT_OUT_DIR) + "/UxTheme.so"));
+  VxWinClearLog();
+  for (uint16_t id : {kBar, uint16_t(kBar + 2)}) CtlInitControl(ctx, Record(), &Control(id));
+  EXPECT_EQ(VxWinLog(), std::vector<std::string>{"SetWindowTheme control 2100 \" \" \" \""});
   // The picture's steps replace line 1 and page 10.
   ItemSetValue(ctx, kItemDmCopies, 50);
   CtlRefreshControl(ctx, Record(), &Control(kBar));
