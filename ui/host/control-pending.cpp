@@ -5,22 +5,6 @@
 #include "ui/host/control-pending.h"
 #include "ui/host/control-types.h"
 
-// Placeholders for the spin, scroll-bar, trackbar, tab and tree types.
-LRESULT CtlSpinInit(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlSpinRefresh(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlSpinScroll(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
-LRESULT CtlScrollInit(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlScrollRefresh(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlPaintedScrollRefresh(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlScrollNotify(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
-LRESULT CtlTrackbarInit(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlTrackbarRefresh(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlTrackbarScroll(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
-LRESULT CtlTabInit(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlTabNotify(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
-LRESULT CtlTreeInit(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlTreeNotify(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
-
 // Placeholders for the painting and preset work the control types call.
 void PicDrawPicture(DriverContext*, DialogRecord*, ControlRecord*, HDC, const RECT*, uint16_t, uint32_t, int) {}
 void PicDrawBitmap(DriverContext*, DialogRecord*, ControlRecord*, HDC, const RECT*, int, int, uint16_t, uint32_t, int) {}
