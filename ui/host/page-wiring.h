@@ -61,6 +61,27 @@ struct TrayCaptionRow {
 // The 58 rows and the end row.
 extern const TrayCaptionRow kTrayCaptionTable[59];
 
+// What a tray caption shows and where, as the painters lay it out in the
+// control's client rectangle with the font selected into `dc`: the label at
+// the left edge, the paper size in its box (cut with an ellipsis when it does
+// not fit), the orientation picture in a square of the text height, then "/"
+// and the media name. A part left out has an empty text (picture 0).
+struct TrayCaptionLayout {
+  WCHAR label[1025];
+  WCHAR paper[1025];
+  WCHAR media[1026];
+  RECT client;
+  int textTop;      // the label's and the media text's top (vertically centred)
+  RECT paperBox;    // DrawTextW's rectangle of the paper text
+  RECT pictureBox;  // the orientation picture's square
+  int mediaLeft;
+  uint16_t picture;  // 0: none
+};
+// Fills `out` for the control's caption of `tray` in `variant`; false (out
+// untouched) without a context, control or window.
+bool CtlLayoutTrayCaption(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control, HDC dc,
+                          uint16_t tray, int variant, TrayCaptionLayout* out);
+
 // Painters of a tray caption: WM_ERASEBKGND posts WM_PAINT to the control
 // and answers 1; WM_PAINT paints and answers 1; other messages answer 0.
 int CtlPaintTrayCaptionEx(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control, UINT message,
