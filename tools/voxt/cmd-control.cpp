@@ -6,6 +6,7 @@
 // changed are listed.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "command.h"
 #include "core/model/dialog-find.h"
@@ -13,6 +14,7 @@
 #include "core/model/item.h"
 #include "demo-printer.h"
 #include "platform/base.h"
+#include "platform/gdi.h"
 #include "platform/window-test.h"
 #include "tool-util.h"
 #include "ui/host/binding.h"
@@ -27,7 +29,12 @@ struct Options {
   int control = 0;
   int select = -2;  // -2: no --select
   bool click = false;
+  std::vector<int> scroll;  // --scroll CODE [POS]
+  std::string png;          // --png FILE: the hosted controls' picture at the end
 };
+
+// The type codes shown as a position: spins, scroll bars and trackbars.
+bool IsPositionType(uint16_t type) { return type == 23 || type == 81 || type == 82 || type == 84 || type == 85; }
 
 // One hosted control's window as a person would see it.
 void Describe(HWND dialog, const ControlRecord& c) {
@@ -36,6 +43,9 @@ void Describe(HWND dialog, const ControlRecord& c) {
   if (!text.empty()) std::printf(", text \"%s\"", VxWideToUtf8(text).c_str());
   const int checked = VxWinChecked(dialog, c.controlId);
   if (checked >= 0 && (c.type == 22 || c.type == 41)) std::printf(", %s", checked ? "checked" : "not checked");
+  int pos = 0, min = 0, max = 0;
+  if (IsPositionType(c.type) && VxWinScrollPos(dialog, c.controlId, &pos, &min, &max))
+    std::printf(", position %d of %d..%d", pos, min, max);
   std::printf("\n");
   const auto rows = VxWinRows(dialog, c.controlId);
   const int selected = VxWinSelection(dialog, c.controlId);
@@ -86,22 +96,38 @@ void Show(const Options& o) {
   };
   std::printf("%u %s, control %u:\n", dialog->dialogId, dialog->name ? dialog->name : "?", target->controlId);
   print();
-  if (o.select == -2 && !o.click) {
+  const bool scroll = !o.scroll.empty();
+  // The picture of the hosted controls as they stand when the command ends.
+  const auto close = [&] {
+    std::string error;
+    if (!o.png.empty() && !VxGdiWritePng(dialog->window, o.png, &error)) {
+      UiHostClose(ctx, dialog);
+      Fail("control: " + error);
+    }
+    if (!o.png.empty()) std::printf("picture %s\n", o.png.c_str());
     UiHostClose(ctx, dialog);
+  };
+  if (o.select == -2 && !o.click && !scroll) {
+    close();
     return;
   }
   SettingsSnapshot before(ctx);
   VxWinClearLog();
-  const bool done = o.click ? VxWinClick(dialog->window, target->controlId)
-                            : VxWinSelect(dialog->window, target->controlId, o.select);
-  if (o.click)
+  const int code = scroll ? o.scroll[0] : 0, pos = o.scroll.size() > 1 ? o.scroll[1] : 0;
+  const bool done = scroll    ? VxWinScroll(dialog->window, target->controlId, code, pos)
+                    : o.click ? VxWinClick(dialog->window, target->controlId)
+                              : VxWinSelect(dialog->window, target->controlId, o.select);
+  if (scroll)
+    std::printf("scrolled %u with request %d (position %d)%s:\n", target->controlId, code, pos,
+                done ? "" : " (not possible)");
+  else if (o.click)
     std::printf("clicked %u%s:\n", target->controlId, done ? "" : " (not possible)");
   else
     std::printf("selected row %d%s:\n", o.select, done ? "" : " (not possible)");
   for (const std::string& line : VxWinLog()) std::printf("  %s\n", line.c_str());
   print();
   if (PrintChangedItems(ctx, before) == 0) std::printf("  no setting changed\n");
-  UiHostClose(ctx, dialog);
+  close();
 }
 
 void Register(CLI::App& app) {
@@ -111,7 +137,13 @@ void Register(CLI::App& app) {
   c->add_option("DIALOG", o.dialog, "Dialog identifier (1001 the preset page)")->required()->check(CLI::Range(1, 0xFFFF));
   c->add_option("CONTROL", o.control, "Control identifier")->required()->check(CLI::Range(1, 0xFFFF));
   auto* select = c->add_option("--select", o.select, "Choose row N of a list or combo (-1: none)")->check(CLI::Range(-1, 0xFFFF));
-  c->add_flag("--click", o.click, "Press the button")->excludes(select);
+  auto* click = c->add_flag("--click", o.click, "Press the button")->excludes(select);
+  c->add_option("--scroll", o.scroll, "Send scroll request CODE (0-8; 4 and 5 move the thumb to POS) to a spin, bar or trackbar")
+      ->expected(1, 2)
+      ->check(CLI::Range(-0x8000, 0x7FFF))
+      ->excludes(select)
+      ->excludes(click);
+  c->add_option("--png", o.png, "Write the picture of the shown controls, as they stand at the end, to FILE");
   c->callback([] { Show(o); });
 }
 

@@ -82,6 +82,10 @@ uint16_t CtlGetOptionPicture(const ControlRecord* control, uint16_t option);
 // The tooltip string of the matching row, 0 when none.
 uint16_t CtlGetOptionTooltip(const ControlRecord* control, uint16_t option);
 
+// Whether the node's data is a range; its minimum and maximum into `range`.
+struct ModelRangeRecord;
+bool CtlReadRange(const ModelNode* node, ModelRangeRecord* range);
+
 // Grey state of a control's state word (bits 2-3): non-zero is greyed.
 inline bool CtlIsGreyed(const ControlRecord* control) { return control && (control->state & 0xCu) != 0; }
 

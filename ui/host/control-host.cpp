@@ -49,6 +49,18 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     ControlRecord* control = ControlOf(host, static_cast<UINT>(wParam));
     return control ? CtlRouteNotify(host->ctx, host->dialog, control, message, wParam, lParam) : 0;
   }
+  // Scroll bars and trackbars name themselves in lParam, tabs and trees in the
+  // notification's header.
+  if (host && (message == WM_HSCROLL || message == WM_VSCROLL || message == WM_CTLCOLORSCROLLBAR ||
+               (message == WM_NOTIFY && lParam))) {
+    HWND from = message == WM_NOTIFY ? reinterpret_cast<const NMHDR*>(lParam)->hwndFrom : reinterpret_cast<HWND>(lParam);
+    ControlRecord* control = from ? ControlOf(host, static_cast<UINT>(GetDlgCtrlID(from))) : nullptr;
+    const LRESULT r = control ? CtlRouteNotify(host->ctx, host->dialog, control, message, wParam, lParam) : 0;
+    if (message == WM_CTLCOLORSCROLLBAR)
+      return r ? GetWindowLongPtrW(window, DWLP_MSGRESULT) : DefWindowProcW(window, message, wParam, lParam);
+    if (r) RefreshAll(host);
+    return 0;
+  }
   if (host && message == WM_NCDESTROY) {
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     delete host;
@@ -60,6 +72,7 @@ bool RegisterHostClass() {
   WNDCLASSW cls{};
   if (GetClassInfoW(nullptr, kHostClass, &cls)) return true;
   cls.lpfnWndProc = HostProc;
+  cls.cbWndExtra = sizeof(LONG_PTR);  // the answer slot a dialog has (DWLP_MSGRESULT)
   cls.lpszClassName = kHostClass;
   return RegisterClassW(&cls) != 0;
 }
@@ -81,6 +94,11 @@ bool UiHostWindowClass(uint16_t type, const WCHAR** className, DWORD* style) {
       return true;
     case 43: *className = WC_COMBOBOXW, *style = CBS_DROPDOWNLIST | CBS_HASSTRINGS; return true;
     case 48: *className = WC_COMBOBOXW, *style = CBS_DROPDOWNLIST | CBS_HASSTRINGS | CBS_OWNERDRAWFIXED; return true;
+    case 23: case 81: *className = WC_SCROLLBARW, *style = SBS_VERT; return true;
+    case 82: case 84: *className = WC_SCROLLBARW, *style = SBS_HORZ; return true;
+    case 85: *className = TRACKBAR_CLASSW, *style = TBS_HORZ; return true;
+    case 104: *className = WC_TABCONTROLW, *style = 0; return true;
+    case 105: *className = WC_TREEVIEWW, *style = 0; return true;
     default: return false;
   }
 }
@@ -106,7 +124,8 @@ bool UiHostAdd(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control)
   const WCHAR* className = nullptr;
   DWORD style = 0;
   if (!host || !control || !UiHostWindowClass(control->type, &className, &style)) return false;
-  const bool tall = control->type == 42 || (control->type >= 47 && control->type <= 50 && control->type != 48);
+  const bool tall = control->type == 42 || (control->type >= 47 && control->type <= 50 && control->type != 48) ||
+                    control->type == 105;
   const int height = tall ? kListHeight : kRowHeight;
   control->window = CreateWindowExW(0, className, u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 4, host->nextY,
                                     kWidth, height, dialog->window,

@@ -34,24 +34,7 @@ LRESULT CtlNumEditRefresh(DriverContext*, DialogRecord*, ControlRecord*) { retur
 LRESULT CtlNumEditCommand(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
 LRESULT CtlNumEditKillFocus(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
 
-// Placeholders for the spin, scroll-bar, trackbar, tab and tree types.
-LRESULT CtlSpinInit(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlSpinRefresh(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlSpinScroll(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
-LRESULT CtlScrollInit(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlScrollRefresh(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlPaintedScrollRefresh(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlScrollNotify(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
-LRESULT CtlTrackbarInit(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlTrackbarRefresh(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlTrackbarScroll(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
-LRESULT CtlTabInit(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlTabNotify(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
-LRESULT CtlTreeInit(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
-LRESULT CtlTreeNotify(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
-
 // Placeholders for the painting and preset work the control types call.
-int UiPaintButtonFace(DriverContext*, DialogRecord*, ControlRecord*, HWND, HDC, const RECT*, int, int, int) { return 0; }
 void PicDrawPicture(DriverContext*, DialogRecord*, ControlRecord*, HDC, const RECT*, uint16_t, uint32_t, int) {}
 void PicDrawBitmap(DriverContext*, DialogRecord*, ControlRecord*, HDC, const RECT*, int, int, uint16_t, uint32_t, int) {}
 void PreviewPaintControl(DriverContext*, DialogRecord*, ControlRecord*, HDC, const RECT*) {}

@@ -1,6 +1,6 @@
 // Work of the dialog engine that the control types call but later work builds:
-// owner-draw painting of button faces, pictures and bitmaps from the picture
-// library, previews, tooltips, and the interface's own preset application.
+// pictures and bitmaps from the picture library, previews, tooltips, and the
+// interface's own preset application.
 // Each is a named placeholder in control-pending.cpp with the least behaviour.
 #pragma once
 
@@ -9,10 +9,6 @@
 #include "core/model/context.h"
 #include "platform/window.h"
 
-// Placeholder for owner-draw painting of a button face with its caption (the
-// sheet state's caption id); the caption's width. Paints nothing yet: 0.
-int UiPaintButtonFace(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control, HWND window, HDC dc,
-                      const RECT* rect, int style, int pressed, int focused);
 // Placeholder for placing and drawing one picture of the picture library into
 // the control's window (callerDc 0) or the given device context. Draws nothing.
 void PicDrawPicture(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control, HDC dc, const RECT* rect,

@@ -15,6 +15,7 @@
 #include "ui/host/control-pending.h"
 #include "ui/host/control-state.h"
 #include "ui/host/control-types.h"
+#include "ui/host/paint.h"
 #include "ui/host/sheet-state.h"
 #include "ui/host/value-change.h"
 
@@ -45,18 +46,17 @@ HWND DialogWindow(const DialogRecord* dialog, const ControlRecord* control) {
   return control && control->window ? GetParent(control->window) : nullptr;
 }
 
-// Whether a node's data is a range (minimum, maximum).
-bool ReadRange(const ModelNode* node, ModelRangeRecord* range) {
-  if (!node) return false;
+}  // namespace
+
+// ---- shared
+
+bool CtlReadRange(const ModelNode* node, ModelRangeRecord* range) {
+  if (!node || !range) return false;
   const ModelNode n = ModelReadNode(node);
   if (!n.data || ImageDataShape(n.kind) != kShapeRange) return false;
   *range = ImageLoad<ModelRangeRecord>(n.data);
   return true;
 }
-
-}  // namespace
-
-// ---- shared
 
 void CtlFormatWithValue(const WCHAR* format, int value, WCHAR* out, uint32_t capacity) {
   int conversions = 0;
@@ -265,7 +265,7 @@ LRESULT CtlAutoRepeatStep(DriverContext* ctx, DialogRecord* dialog, ControlRecor
     const AutoRepeatRow& row = repeat->rows[i];
     auto* target = const_cast<ControlRecord*>(CtxFindControlById(ctx, dialog, row.controlId));
     ModelRangeRecord range{};
-    if (!target || !target->item || !ReadRange(target->node, &range)) continue;
+    if (!target || !target->item || !CtlReadRange(target->node, &range)) continue;
     int32_t value = static_cast<int16_t>(CtlGetValue(ctx, target)) + row.step;
     if (value > range.maximum) value = range.maximum;
     if (value < range.minimum) value = range.minimum;

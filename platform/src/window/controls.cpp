@@ -2,6 +2,7 @@
 // owner-draw messages.
 #include <algorithm>
 
+#include "platform/gdi.h"
 #include "window-internal.h"
 
 namespace vxwin {
@@ -285,14 +286,29 @@ LRESULT CALLBACK StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// A scroll bar redrawn at a new position: what a subclass drew over it is
+// wiped (the shaft in the scroll-bar colour), as the bar's own painting would.
+void WipeDrawnBar(HWND window) {
+  VxPixels drawn;
+  if (!VxGdiWindowPixels(window, &drawn) || drawn.rgb.empty()) return;
+  HDC dc = GetDC(window);
+  RECT client{};
+  GetClientRect(window, &client);
+  if (dc) FillRect(dc, &client, GetSysColorBrush(COLOR_SCROLLBAR));
+  if (dc) ReleaseDC(window, dc);
+}
+
 LRESULT CALLBACK ScrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case SBM_SETPOS:
-      return With(window, [&](Window& w) {
+    case SBM_SETPOS: {
+      const LRESULT old = With(window, [&](Window& w) {
         int old = w.c.pos;
         w.c.pos = Clamp(w.c, static_cast<int>(wParam));
         return static_cast<LRESULT>(old);
       });
+      if (lParam) WipeDrawnBar(window);
+      return old;
+    }
     case SBM_GETPOS: return With(window, [](Window& w) { return static_cast<LRESULT>(w.c.pos); });
     case SBM_SETRANGE:
     case SBM_SETRANGEREDRAW:
