@@ -13,6 +13,7 @@
 #include "ui/host/control-pending.h"
 #include "ui/host/control-state.h"
 #include "ui/host/page-wiring.h"
+#include "ui/host/paint.h"
 
 // Control and tray bit number; the end row has control 0.
 const TrayCaptionRow kTrayCaptionTable[59] = {
@@ -36,23 +37,6 @@ constexpr uint16_t kTrayLast = 31;
 constexpr uint16_t kTrayFirstWithoutPicture = 29;  // trays 29 to 31 show label and paper only
 constexpr uint32_t kDrawTransparent = 1;
 constexpr int kChars = 1025;
-
-// Placeholders for the owner-draw painting routines' drawing context of a
-// control and their text measure: the window's own context, and the extent of
-// the text (of an average character at the font's height for no text).
-HDC ControlDcPending(DriverContext*, HWND window) { return GetDC(window); }
-void ReleaseControlDcPending(DriverContext*, HWND window, HDC dc) { ReleaseDC(window, dc); }
-void MeasureTextPending(HDC dc, const WCHAR* text, SIZE* size) {
-  int length = 0;
-  while (text[length]) ++length;
-  *size = SIZE{};
-  if (length) {
-    GetTextExtentPoint32W(dc, text, length, size);
-    return;
-  }
-  TEXTMETRICW metrics{};
-  if (GetTextMetricsW(dc, &metrics)) *size = SIZE{metrics.tmAveCharWidth, metrics.tmHeight};
-}
 
 // Placeholder for the interface's string loader (the language resources'
 // work): the settings core's decorated string until then.
@@ -131,7 +115,7 @@ bool CtlLayoutTrayCaption(DriverContext* ctx, DialogRecord* dialog, ControlRecor
   GetClientRect(control->window, &l.client);
   LoadLabel(ctx, dialog, control, variant, l.label);
   SIZE label{};
-  MeasureTextPending(dc, l.label, &label);
+  UiMeasureText(dc, l.label, &label);
   const int offset = ((l.client.bottom - l.client.top) - label.cy) / 2;
   l.textTop = l.client.top + offset;
   if (variant == kTrayCaptionLabel) return true;
@@ -150,13 +134,13 @@ bool CtlLayoutTrayCaption(DriverContext* ctx, DialogRecord* dialog, ControlRecor
       reserve = label.cy;
       if (l.media[0]) {
         SIZE m{};
-        MeasureTextPending(dc, l.media, &m);
+        UiMeasureText(dc, l.media, &m);
         reserve += m.cx;
       }
     }
     LoadTraySettingText(ctx, size, kItemQdmTray1Paper + tray, l.paper, kChars);
     SIZE paper{};
-    MeasureTextPending(dc, l.paper, &paper);
+    UiMeasureText(dc, l.paper, &paper);
     if (paper.cx < right - left - reserve) reserve = right - left - paper.cx;
     l.paperBox = RECT{left, l.client.top + offset, right - reserve, l.client.bottom + offset};
     left = right - reserve;
@@ -183,12 +167,12 @@ int CtlPaintTrayCaptionEx(DriverContext* ctx, DialogRecord* dialog, ControlRecor
   PAINTSTRUCT ps{};
   BeginPaint(control->window, &ps);
   int answer = 0;
-  if (HDC dc = ControlDcPending(ctx, control->window)) {
+  if (HDC dc = UiGetControlDc(ctx, control->window)) {
     auto* layout = new (std::nothrow) TrayCaptionLayout;
     if (layout && CtlLayoutTrayCaption(ctx, dialog, control, dc, tray, variant, layout))
       answer = PaintTrayCaption(ctx, dialog, control, dc, variant, *layout);
     delete layout;
-    ReleaseControlDcPending(ctx, control->window, dc);
+    UiReleaseControlDc(ctx, control->window, dc);
   }
   EndPaint(control->window, &ps);
   return answer;
