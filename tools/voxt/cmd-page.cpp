@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command.h"
+#include "grid-page.h"
 #include "core/model/context-modules.h"
 #include "core/model/dialog-find.h"
 #include "core/model/item.h"
@@ -22,7 +23,6 @@
 #include "ui/host/binding.h"
 #include "ui/host/control-state.h"
 #include "ui/host/dialog-proc.h"
-#include "ui/host/page-template.h"
 
 namespace voxt {
 namespace {
@@ -48,7 +48,26 @@ void PrintControls(DriverContext* ctx, const DialogRecord* d) {
       std::printf(" setting %llu \"%s\"", static_cast<unsigned long long>(c.item->item),
                   Printable(VxWideToUtf8(text)).c_str());
     }
+    if (c.flags) std::printf(" flags 0x%X", c.flags);
+    if (c.runFlags & 1u) std::printf(" locked");
     std::printf("%s\n", c.window ? "" : " (no window)");
+  }
+}
+
+// Settings that read and write another's storage (the page wiring's twins),
+// and the change bits writing a setting of the dialog raises.
+void PrintWiring(DriverContext* ctx, const DialogRecord* d) {
+  const ItemRecord* rows = ctx->items.rows;
+  for (int i = 0; rows && i < ctx->items.count; ++i)
+    for (int k = 0; k < i; ++k)
+      if (ItemGetArea(&rows[i]) && rows[i].layout == rows[k].layout && rows[i].offset == rows[k].offset)
+        std::printf("  setting %llu shares the storage of setting %llu\n",
+                    static_cast<unsigned long long>(rows[i].item), static_cast<unsigned long long>(rows[k].item));
+  for (int i = 0; i < d->controlCount; ++i) {
+    const ItemRecord* r = d->controls[i].item;
+    if (r && r->notifyMask)
+      std::printf("  control %u: writing setting %llu raises 0x%llX\n", d->controls[i].controlId,
+                  static_cast<unsigned long long>(r->item), static_cast<unsigned long long>(r->notifyMask));
   }
 }
 
@@ -87,8 +106,6 @@ void Show(const std::string& printer, int dialogId, const Steps& steps, const st
   if (!UiDialogRows(ctx, nullptr)) Fail("page: the context has no dialog rows of its own");
   const DialogRecord* d = CtxFindDialog(ctx, dialogId);
   if (!d) Fail("page: no dialog " + std::to_string(dialogId));
-  VxDialogTemplate tmpl;
-  if (!DlgMakeGridTemplate(d, WS_POPUP | WS_VISIBLE, &tmpl)) Fail("page: the template could not be made");
   FeatureModule* traced = ctx->work && ctx->work->modules && ctx->work->modules->count > 0
                               ? &ctx->work->modules->rows[ctx->work->modules->count - 1]
                               : nullptr;
@@ -96,18 +113,12 @@ void Show(const std::string& printer, int dialogId, const Steps& steps, const st
   else traced = nullptr;
   VxWinReset();
   PROPSHEETPAGEW psp{};
-  psp.dwSize = sizeof psp;
-  psp.pszTemplate = MAKEINTRESOURCEW(dialogId);
-  psp.pfnDlgProc = PageDlgProc;
-  psp.lParam = reinterpret_cast<LPARAM>(ctx);
-  HWND page = VxCreateDialogFromTemplate(tmpl, static_cast<UINT>(dialogId), nullptr, PageDlgProc,
-                                         reinterpret_cast<LPARAM>(&psp));
-  if (!page) Fail("page: the page could not be made");
-  VxWinPump();
+  HWND page = OpenGridPage(ctx, d, &psp, "page");
   std::printf("%u %s: %d controls, %s\n", d->dialogId, d->name ? d->name : "?", d->controlCount,
               IsWindowEnabled(page) ? "enabled" : "disabled");
   PrintTree(page);
   PrintControls(ctx, d);
+  PrintWiring(ctx, d);
   size_t click = 0, select = 0, type = 0, key = 0, hold = 0;
   VxSetTickCount(GetTickCount());  // holds wait on the window model's clock
   for (char step : order) {

@@ -16,6 +16,7 @@
 #include "platform/sheet.h"
 #include "tables/item-ids.h"
 #include "ui/host/control-types.h"
+#include "ui/host/page-wiring.h"
 #include "ui/host/sheet-state.h"
 
 namespace {
@@ -55,10 +56,6 @@ bool AnyBound(const DialogRecord* d) {
     if (d->controls[i].node) return true;
   return false;
 }
-
-// Placeholder for the page wiring's flag table (control flags and setting
-// notify masks): nothing is wired yet.
-void RunPageWiringFlags(DriverContext*) {}
 
 // Step 5 for one dialog.
 void BindDialog(DriverContext* ctx, DialogRecord* d) {
@@ -153,7 +150,7 @@ int DlgBindAll(DriverContext* ctx, DialogRecord* dialog) {
   EnsureChapterBuffer(ctx);
   const DialogRecord* checked = dialog ? dialog : &rows[0];
   if (AnyBound(checked)) return checked->controlCount;
-  RunPageWiringFlags(ctx);
+  DlgBindFixups(ctx);  // before binding, so that shared symbols are bound
   for (int i = 0; i < count; ++i) BindDialog(ctx, &rows[i]);
   CtxRaiseChangeFlags(ctx, 0);
   FreeSizeRefreshCache(ctx);

@@ -15,6 +15,7 @@
 #include "ui/host/control-state.h"
 #include "ui/host/dialog-proc-internal.h"
 #include "ui/host/dialog-proc.h"
+#include "ui/host/page-wiring.h"
 #include "ui/devmode/ui-devmode.h"
 #include "ui/host/sheet-state.h"
 #include "ui/host/value-change.h"
@@ -56,8 +57,6 @@ void UpdateDependents(const Call& call, const ControlRecord* control) {
 bool CloseFreeSizePending(const Call&, ControlRecord*, WORD) { return true; }
 bool ClosePresetMaintenancePending(const Call&) { return true; }
 bool CloseFileCheckPending(const Call&) { return true; }
-// Placeholder for the page wiring's re-initialisation of the tray combos.
-void ReinitTrayCombosPending(const Call&) {}
 // Placeholder of the apply's commit: the printer data of the lock defaults.
 void StoreLockDefaultsPending(DriverContext*) {}
 
@@ -96,7 +95,8 @@ bool CloseDialogSteps(const Call& call, ControlRecord* control, WORD id, bool bi
     case kDialogOptions:
       if (id == IDOK || biDirect) {
         call.sheet->okFlag = 1;
-        ReinitTrayCombosPending(call);
+        PageReinitSourceTrayCombos(call.ctx);
+        PageReinitOutputTrayCombos(call.ctx);
       }
       return true;
     case kDialogPresetMaintenance:

@@ -27,6 +27,7 @@
 #include "ui/host/control-types.h"
 #include "ui/host/dialog-proc.h"
 #include "ui/host/module-hook.h"
+#include "ui/host/page-wiring.h"
 #include "ui/host/sheet-state.h"
 
 namespace {
@@ -116,11 +117,6 @@ void PresetApplyPending(DriverContext* ctx, int32_t n) {
   ItemWriteText(ctx, ItemFindById(ctx, kItemWdmPresetComment), u"");
 }
 
-// Placeholder for the page wiring: re-initialising the preset controls of all
-// pages and the orientation-dependent lists of the edit page.
-void ReinitPresetControlsPending(DriverContext*) {}
-void ReinitOrientationListsPending(DriverContext*, DialogRecord*) {}
-
 // Placeholder for the sub-dialog launcher: the rule-named dialog is logged and
 // not opened yet, so it closes at once (the guard goes as a closing dialog
 // clears it) with IDOK.
@@ -197,7 +193,7 @@ void PresetFallBack(DriverContext* ctx, DialogRecord* dialog) {
   });
   if (!userChange) return;
   ItemSetOptionId(ctx, kItemQdmPresetNo, kPresetSlotNone);
-  ReinitPresetControlsPending(ctx);
+  PageReinitPresetControls(ctx);
   PresetApplyPending(ctx, -1);
 }
 
@@ -486,7 +482,7 @@ void PageRefreshControls(DriverContext* ctx, DialogRecord* dialog, int full) {
   if (!AnyChangeBesideCopies(ctx)) changed = false;
   if (ItemChanged(ctx, kItemDmOrientation) && (CtxFindControlById(ctx, dialog, kCtlOrientationListA) ||
                                                CtxFindControlById(ctx, dialog, kCtlOrientationListB)))
-    ReinitOrientationListsPending(ctx, dialog);
+    PageReinitLayoutLists(ctx);
   if (full) MarkAllChanged(ctx);
 
   ControlRecord* controls = dialog->window ? UiControls(dialog) : nullptr;
