@@ -2,10 +2,6 @@
 // built; each names its work.
 #include "ui/host/sheet-pending.h"
 
-// Placeholder (per-user readiness): every user is ready.
-int SetupCheckUserOnEntry(HANDLE) { return 1; }
-// Placeholder (set-up): no rename is followed.
-void SetupHandlePrinterRename(DriverContext*) {}
 // Placeholder (install defaults): nothing is applied.
 void SetupApplyInstallDefaults(const WCHAR*, DriverContext*) {}
 // Placeholder (server synchronisation): nothing is imported.
@@ -27,9 +23,6 @@ void UserCodeTryProviderSync(DriverContext*) {}
 // authentication, nothing deleted.
 int JobInfoIsCardAuthActive(DriverContext*) { return 0; }
 void JobInfoDeleteValue(DriverContext*, uint32_t) {}
-
-// Placeholder (paths and help): the help is HTML Help.
-int UiHelpIsHtml(DriverContext*) { return 1; }
 
 // Placeholders (printer-data values, settings files): no device set-up file.
 int SetupIsSaveDeviceSetupOn(DriverContext*) { return 0; }

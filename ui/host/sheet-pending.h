@@ -8,10 +8,6 @@
 #include "platform/window.h"
 #include "ui/devmode/pending.h"  // job-information sessions, authentication fields, preset refresh
 
-// Per-user readiness: 1 when the user's settings are ready for a sheet.
-int SetupCheckUserOnEntry(HANDLE printer);
-// Set-up: the printer's settings follow a rename.
-void SetupHandlePrinterRename(DriverContext* ctx);
 // Install defaults of a freshly installed printer.
 void SetupApplyInstallDefaults(const WCHAR* printer, DriverContext* ctx);
 // Server synchronisation: the settings a print server holds.
@@ -29,12 +25,10 @@ void UserCodeTryProviderSync(DriverContext* ctx);
 // deleting one code's value.
 int JobInfoIsCardAuthActive(DriverContext* ctx);
 void JobInfoDeleteValue(DriverContext* ctx, uint32_t code);
-// The bits of the authentication fields filled (AuthGetFilledFields), and
-// whether the help is HTML Help.
+// The bits of the authentication fields filled (AuthGetFilledFields).
 inline constexpr uint32_t kAuthUserName = 0x1;
 inline constexpr uint32_t kAuthPassword = 0x2;
 inline constexpr uint32_t kAuthNetworkKey = 0x4;
-int UiHelpIsHtml(DriverContext* ctx);
 // Printer-data values and settings files: saving the device set-up to a file.
 int SetupIsSaveDeviceSetupOn(DriverContext* ctx);
 void UiSetFileSaveDeviceSetup(DriverContext* ctx);
