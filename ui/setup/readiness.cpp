@@ -80,6 +80,14 @@ int CompareStamps(const std::u16string& a, const std::u16string& b) {
   return a.substr(0, kStampDigits).compare(b.substr(0, kStampDigits));
 }
 
+// The set-up writes the machine's shared files, and its contexts do not take
+// the settings mutex: it runs under the mutex, as the printer events run it,
+// so two processes setting up at once cannot interleave their writes.
+int RunSetupLocked(HANDLE printer, uint32_t type) {
+  SettingsMutexHold hold(nullptr);
+  return SetupRunDriverSetup(printer, nullptr, type);
+}
+
 // The set-up's first use of a connection on this machine, or the upgrade of its
 // lists after a driver change (mode bit 0 of SetupCheckUser).
 bool CheckConnection(HANDLE printer, const PRINTER_INFO_2W* info) {
@@ -90,7 +98,7 @@ bool CheckConnection(HANDLE printer, const PRINTER_INFO_2W* info) {
   if (!name[0] || !SettingsIni(printer, 0, shared)) return true;
   if (IniReadInt(name, kKeyBatchDone, 0, shared) == 0) {
     CoreSetInstallSwitch(1);
-    const int ran = SetupRunDriverSetup(printer, nullptr, kSetupFirstUse);
+    const int ran = RunSetupLocked(printer, kSetupFirstUse);
     CoreSetInstallSwitch(0);
     // A first use that could not set up is tried again at the next entry.
     if (!ran) return false;
@@ -296,7 +304,7 @@ int SetupReinitUserSettings(HANDLE printer, uint16_t state) {
   if (BuildHasFeature(ctx.get(), 1)) NotifyLoadSettings(ctx.get(), 1);
   if (comparison == 1 || comparison == 0) {
     ResetToModel(ctx.get(), printer, comparison);
-  } else if (!SetupRunDriverSetup(printer, nullptr, kSetupUserRebuild)) {
+  } else if (!RunSetupLocked(printer, kSetupUserRebuild)) {
     return 0;
   }
   SetupWriteUserWorkPaths(printer);
@@ -322,7 +330,7 @@ int SetupRefreshClientDirectory(HANDLE printer) {
   }
   if (comparison != 0 && comparison != 1) {
     // Absent, an older hundreds: the connection's whole set-up.
-    if (!SetupRunDriverSetup(printer, nullptr, kSetupConnection)) return 0;
+    if (!RunSetupLocked(printer, kSetupConnection)) return 0;
   }
   ContextHold ctx(printer, kReadyContextFlags);
   if (!ctx) return 0;
