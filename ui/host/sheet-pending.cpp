@@ -24,6 +24,5 @@ void UserCodeTryProviderSync(DriverContext*) {}
 int JobInfoIsCardAuthActive(DriverContext*) { return 0; }
 void JobInfoDeleteValue(DriverContext*, uint32_t) {}
 
-// Placeholders (printer-data values, settings files): no device set-up file.
-int SetupIsSaveDeviceSetupOn(DriverContext*) { return 0; }
+// Placeholder (settings files): no device set-up file.
 void UiSetFileSaveDeviceSetup(DriverContext*) {}

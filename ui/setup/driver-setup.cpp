@@ -30,6 +30,8 @@
 #include "ui/devmode/pending.h"
 #include "ui/host/sheet-pending.h"
 #include "ui/setup/setup-common.h"
+#include "ui/setup/font-tables.h"
+#include "ui/setup/printer-data.h"
 #include "ui/setup/setup-pending.h"
 #include "ui/setup/shared-dir.h"
 
@@ -101,14 +103,17 @@ void SaveDeviceState(DriverContext* ctx, const TypeRule& rule) {
   JobInfoTryClearItems(ctx, kJobInfoSetupClearItems);
   const bool fontsOnly =
       BuildHasFeatureBit(7) && ((rule.treated == 1 && rule.batch) || BidiGetWexcomConnection(ctx) == 1);
-  if (!fontsOnly) StoreSaveArea(printer, ctx, 2, 0);
-  PdWriteModelFontLists(ctx);
+  if (fontsOnly) {
+    StoreSaveFontListsFromModel(printer, ctx);
+  } else {
+    StoreSaveDeviceAreaAndModelFonts(printer, ctx);
+  }
   if (BuildHasFeature(ctx, 2) && LockIsDriverLocked(ctx) && ItemIsLockDefaultOn(ctx) && ctx->devmode &&
       ctx->lockDefaultDevmode) {
     std::memcpy(ctx->lockDefaultDevmode, ctx->devmode, sizeof(DriverDevmode));
     StoreWriteLockDefaultData(printer, ctx);
   }
-  PdWriteDriverFileNames(ctx);
+  PdWriteDriverFileNames(printer, ctx);
   SetDword(printer, u"BidiFlag", 0);
   SetDword(printer, u"BidiExFlag", 0);
   const BYTE func = 0;
@@ -189,10 +194,9 @@ int SetupRunDriverSetup(HANDLE printer, BYTE* devmodeOut, uint32_t type) {
   SetupApplyInstallDefaults(PrinterName(ctx), ctx);
   SetupCopyModelIniDefaults(printer, 0, 0, ctx);
   if (rule.treated != 2) {
-    PdWritePrinterName(ctx);
-    PdWriteDriverName(ctx);
-    DWORD tables = 0;
-    if (!SysGetPrinterData(printer, &tables, sizeof tables, u"DefFontTableNum")) PdWriteDefaultFontTables(ctx);
+    PdWritePrinterName(printer);
+    PdWriteDriverName(printer);
+    StoreEnsureDefaultFontTable(printer, ctx);
   }
   BidiDeleteIniSection(ctx);
   // Resetting the user defaults reports no failure yet: the install steps always run.
@@ -201,8 +205,7 @@ int SetupRunDriverSetup(HANDLE printer, BYTE* devmodeOut, uint32_t type) {
   SetupRepairUserLists(ctx);
   CtxBroadcastEvent(ctx, kEventSetupDone, nullptr);
   if (rule.treated != 2) SaveDeviceState(ctx, rule);
-  PdEnsurePrintLogDefaults(ctx);
-  if (rule.treated != 2) PdWriteLogFileName(ctx);
+  PdWriteLogFileName(rule.treated != 2, ctx);
   if (rule.treated == 0 && devmodeOut && ctx->devmode) {
     DmSetPrivateFlagDefaults(ctx);
     std::memcpy(devmodeOut, ctx->devmode->bytes, DmGetExternalSize());
@@ -231,7 +234,7 @@ int SetupHandlePrinterRename(DriverContext* ctx) {
   if (!ctx || !ctx->work || CtxIsRemotePrinter(ctx) || SetupIsClientMarked(ctx)) return 0;
   HANDLE printer = ctx->printer;
   const WCHAR* current = PrinterName(ctx);
-  WCHAR stored[261] = {};
+  WCHAR stored[kPdPrinterNameChars] = {};
   const bool known = SysGetPrinterData(printer, stored, sizeof stored - sizeof(WCHAR), u"VOXTPrinterName") != 0;
   if (known && VxWideCompareI(std::u16string_view(stored), std::u16string_view(current)) == 0) return 0;
   const uint32_t kind = ctx->work->kind;
@@ -251,7 +254,7 @@ int SetupHandlePrinterRename(DriverContext* ctx) {
   SetupRestampInstallDefaults(ctx);
   ctx->work->kind = kind;
   if (!SetupWriteInstallStamp(printer, kInstallTypeSetup, kStampShared)) return 0;
-  PdWritePrinterName(ctx);
-  PdWriteDriverName(ctx);
+  PdWritePrinterName(printer);
+  PdWriteDriverName(printer);
   return 1;
 }

@@ -22,15 +22,6 @@ void SetupRestampInstallDefaults(DriverContext*) {}
 // Placeholder (job information, later work).
 void JobInfoClearCodes(DriverContext*, uint32_t) {}
 
-// Placeholders (printer-data values and font tables, later work).
-void PdWriteHelpFileName(DriverContext*) {}
-void PdWriteDriverName(DriverContext*) {}
-void PdWriteDriverFileNames(DriverContext*) {}
-void PdEnsurePrintLogDefaults(DriverContext*) {}
-void PdWriteLogFileName(DriverContext*) {}
-void PdWriteDefaultFontTables(DriverContext*) {}
-void PdWriteModelFontLists(DriverContext*) {}
-
 // Placeholders (settings synchronisation with a print server, later work).
 void SyncRunForFeature(DriverContext*, uint32_t) {}
 void SyncPullServerSettings(DriverContext*) {}

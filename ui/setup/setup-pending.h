@@ -35,17 +35,6 @@ void SetupRestampInstallDefaults(DriverContext* ctx);
 // Empties the job-information store's values of the masked codes.
 void JobInfoClearCodes(DriverContext* ctx, uint32_t mask);
 
-// ---- printer-data values and font tables (later work)
-
-void PdWriteHelpFileName(DriverContext* ctx);
-void PdWriteDriverName(DriverContext* ctx);
-void PdWriteDriverFileNames(DriverContext* ctx);
-void PdEnsurePrintLogDefaults(DriverContext* ctx);
-void PdWriteLogFileName(DriverContext* ctx);
-void PdWriteDefaultFontTables(DriverContext* ctx);
-// Device fonts, option fonts and font-substitution tables from the model.
-void PdWriteModelFontLists(DriverContext* ctx);
-
 // ---- settings synchronisation with a print server (later work)
 
 void SyncRunForFeature(DriverContext* ctx, uint32_t bit);
