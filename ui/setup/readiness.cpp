@@ -108,7 +108,7 @@ bool CheckConnection(HANDLE printer, const PRINTER_INFO_2W* info) {
   }
   if (VxWideCompareI(ReadKey(name, kKeyInstVersion, shared), std::u16string_view(DriverVersion())) == 0)
     return true;
-  ContextHold ctx(printer, kReadyContextFlags);
+  ContextHold ctx(printer, kCtxNoAdminCheck);
   if (!ctx) return false;
   SetupInstallUserDefaults(ctx.get(), kUserDefaultsReset);
   SetupResetUserLists(ctx.get());

@@ -90,9 +90,9 @@ bool SetupCreateSharedDir(HANDLE printer) {
   if (!PathResolveSharedDirForPrinter(dir, kPathMax + 1, printer)) return false;
   if (!DirCreate(dir)) return false;
   SetFileAttributesW(dir, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY);
-  SecApplyAdminOwner(dir, kSecApplyPathOnly);
-  SecApplySharedDacl(dir, kSecApplyPathOnly);
-  return true;
+  // A folder left without its owner or access list is not reported as made.
+  const bool owner = SecApplyAdminOwner(dir, kSecApplyPathOnly);
+  return SecApplySharedDacl(dir, kSecApplyPathOnly) && owner;
 }
 
 bool SetupCreateSharedDirForCtx(DriverContext* ctx) { return ctx && SetupCreateSharedDir(ctx->printer); }
@@ -109,8 +109,8 @@ bool SetupRemoveDefaultSharedDir(HANDLE) {
 bool SetupSecureSharedDirNt5(HANDLE printer) {
   WCHAR dir[kPathMax + 1] = {};
   if (!PathResolveSharedDirForPrinter(dir, kPathMax + 1, printer)) return false;
-  SecApplyAdminOwner(dir, 0);
-  return SecApplySharedDacl(dir, 0);
+  const bool owner = SecApplyAdminOwner(dir, 0);
+  return SecApplySharedDacl(dir, 0) && owner;
 }
 
 bool SetupSecureSharedDir(DriverContext* ctx) {

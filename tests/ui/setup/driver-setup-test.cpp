@@ -10,6 +10,7 @@
 #include "tables/devmode-layout.h"
 #include "ui/setup/driver-setup.h"
 #include "ui/setup/readiness.h"
+#include "ui/setup/shared-dir.h"
 
 namespace voxt::test {
 namespace {
@@ -62,6 +63,18 @@ TEST_F(DriverSetupTest, BadHandleWritesNothing) {
   EXPECT_FALSE(Exists(kShared));
   EXPECT_EQ(SetupHandlePrinterRename(nullptr), 0);
   EXPECT_EQ(SetupIsClientMarked(nullptr), 0);
+}
+
+// A file where the shared folder belongs: the folder cannot be made, the
+// set-up's other steps still run, and the stamp that needs the folder fails.
+TEST_F(DriverSetupTest, UnwritableSharedFolderFailsWhatNeedsIt) {
+  TerminalServer(true);
+  Put(kShared, "not a folder");
+  EXPECT_FALSE(SetupCreateSharedDir(printer));
+  EXPECT_EQ(SetupRunDriverSetup(printer, nullptr, kSetupInitialize), 1);
+  EXPECT_TRUE(HasData(printer, u"BidiFlag"));
+  EXPECT_EQ(SetupWriteInstallStamp(printer, kInstallTypeSetup, kStampShared), 0);
+  EXPECT_EQ(ReadAll(Host(kShared)), "not a folder");
 }
 
 TEST_F(DriverSetupTest, DefaultSharedFolderStaysWithoutACustomOne) {
