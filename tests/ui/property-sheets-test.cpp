@@ -22,6 +22,7 @@
 #include "ui/host/property-sheets.h"
 #include "ui/host/ui-paths.h"
 #include "ui/host/sheet-setup.h"
+#include "ui/setup/driver-setup.h"
 #include "ui/host/sheet-state.h"
 
 namespace voxt::test {
@@ -442,9 +443,10 @@ TEST_F(PropertySheetTest, ComForHelpBeforeVistaOnly) {
   for (const char* version : {"5.1.2600", "10.0.19045"}) {
     ASSERT_TRUE(VxSettingSet("os-version", version, false));
     SysResetVersionCachesForTests();
-    const bool old = version[0] == '5' && UiHelpIsHtml(nullptr);
     FakeHost host(UiDocumentPropertySheets, reinterpret_cast<LPARAM>(&document));
     ASSERT_EQ(host.Call(PROPSHEETUI_REASON_INIT), 1);
+    // Only HTML Help needs COM (this build's help is not HTML).
+    const bool old = version[0] == '5' && UiHelpIsHtml(host.Context());
     EXPECT_EQ(host.State()->comInitialized, old ? 1 : 0) << version;
     EXPECT_EQ(VxComInitCount(), old ? 1 : 0) << version;
     UiCoUninitializeForHelp(host.Context());

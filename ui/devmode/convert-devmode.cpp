@@ -35,7 +35,6 @@ constexpr uint32_t kUserDefaultsAtSetup = 0x1000;
 constexpr uint32_t kServerTypeClient = 17;
 constexpr uint32_t kStampPlain = 0, kStampServer = 2;
 enum InstallType : uint32_t { kInstallFresh = 1, kInstallUpgrade = 2, kInstallBatch = 3 };
-enum SetupType : uint32_t { kSetupFirst = 0, kSetupUnconvertible = 1, kSetupBatch = 5 };
 // Set-up contexts take no settings mutex (their callers hold it). The
 // administrator test stays on: set-up steps that need an administrator act
 // only for one.
@@ -126,7 +125,7 @@ BOOL DriverDefault(const WCHAR* name, DEVMODEW* out, DWORD outLength) {
   {
     SettingsMutexHold hold(nullptr);
     CoreSetInstallSwitch(1);
-    if (!SetupRunDriverSetup(run.printer, Bytes(out), kSetupFirst)) return FALSE;
+    if (!SetupRunDriverSetup(run.printer, Bytes(out), kSetupDefaultDevmode)) return FALSE;
   }
   CoreSetInstallSwitch(0);
   uint32_t serverType = 0;
@@ -159,7 +158,7 @@ BOOL ConvertStored(const WCHAR* name, const DEVMODEW* in, DEVMODEW* out, DWORD o
   PdWritePrinterName(run.printer);
   uint32_t install = kInstallUpgrade;
   if (SetupHasPendingControlIni(name) || SetupHasPendingModelIni()) {
-    if (!SetupRunDriverSetup(printer, Bytes(out), kSetupBatch)) return FALSE;
+    if (!SetupRunDriverSetup(printer, Bytes(out), kSetupBatchDevmode)) return FALSE;
     install = kInstallBatch;
   } else if (version == 1) {
     SetupSyncTavdbIni(ctx);
@@ -177,7 +176,7 @@ BOOL ConvertStored(const WCHAR* name, const DEVMODEW* in, DEVMODEW* out, DWORD o
     SetupSecureSharedDir(ctx);
     if (BuildHasFeature(ctx, 2) && LockIsDriverLocked(ctx) && ItemIsLockDefaultOn(ctx)) StoreSyncLockDefaults(ctx);
   } else if (version == 2) {
-    if (!SetupRunDriverSetup(printer, Bytes(out), kSetupUnconvertible)) return FALSE;
+    if (!SetupRunDriverSetup(printer, Bytes(out), kSetupInitialize)) return FALSE;
     if (out) {
       UiDmSetAllDefaults(ctx);
       if (BuildHasFeature(ctx, 1)) NotifyLoadSettings(ctx, 0);

@@ -39,13 +39,10 @@ int SetupIsBatchInstallDone(HANDLE printer) {
 }
 int SetupHasPendingControlIni(const WCHAR*) { return 0; }
 int SetupHasPendingModelIni() { return 0; }
-int SetupRunDriverSetup(HANDLE, BYTE*, uint32_t) { return 1; }
-int SetupWriteInstallStamp(HANDLE, uint32_t, uint32_t) { return 1; }
 void SetupSyncTavdbIni(DriverContext*) {}
 void SetupInstallUserDefaults(DriverContext*, uint32_t) {}
 void SetupResetUserLists(DriverContext*) {}
 void SetupCopyModelIniDefaults(HANDLE, uint32_t, uint32_t, DriverContext*) {}
-void SetupSecureSharedDir(DriverContext*) {}
 void SetupRunPresetRefresh(DriverContext*, uint32_t) {}
 
 // Placeholder (settings synchronisation with a print server, later work).

@@ -6,6 +6,9 @@
 
 #include "core/model/context.h"
 #include "platform/types.h"
+#include "ui/setup/driver-setup.h"
+#include "ui/setup/readiness.h"
+#include "ui/setup/shared-dir.h"
 
 // ---- job-information link of the user interface (later work)
 
@@ -25,15 +28,10 @@ uint32_t JobInfoSyncAtSetup(DriverContext* ctx);
 int SetupIsBatchInstallDone(HANDLE printer);
 int SetupHasPendingControlIni(const WCHAR* printerName);
 int SetupHasPendingModelIni();
-// The set-up of a type (0 first install, 1 unconvertible settings, 5 batch
-// install) into `out` (a DEVMODE of the external size, or null). 1 on success.
-int SetupRunDriverSetup(HANDLE printer, BYTE* out, uint32_t type);
-int SetupWriteInstallStamp(HANDLE printer, uint32_t type, uint32_t mode);
 void SetupSyncTavdbIni(DriverContext* ctx);
 void SetupInstallUserDefaults(DriverContext* ctx, uint32_t flags);
 void SetupResetUserLists(DriverContext* ctx);
 void SetupCopyModelIniDefaults(HANDLE printer, uint32_t a, uint32_t b, DriverContext* ctx);
-void SetupSecureSharedDir(DriverContext* ctx);
 void SetupRunPresetRefresh(DriverContext* ctx, uint32_t mode);
 int LockIsDriverLocked(DriverContext* ctx);  // defined with the control state
 

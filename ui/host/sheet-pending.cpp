@@ -2,10 +2,6 @@
 // built; each names its work.
 #include "ui/host/sheet-pending.h"
 
-// Placeholder (per-user readiness): every user is ready.
-int SetupCheckUserOnEntry(HANDLE) { return 1; }
-// Placeholder (set-up): no rename is followed.
-void SetupHandlePrinterRename(DriverContext*) {}
 // Placeholder (install defaults): nothing is applied.
 void SetupApplyInstallDefaults(const WCHAR*, DriverContext*) {}
 // Placeholder (server synchronisation): nothing is imported.

@@ -8,10 +8,6 @@
 #include "platform/window.h"
 #include "ui/devmode/pending.h"  // job-information sessions, authentication fields, preset refresh
 
-// Per-user readiness: 1 when the user's settings are ready for a sheet.
-int SetupCheckUserOnEntry(HANDLE printer);
-// Set-up: the printer's settings follow a rename.
-void SetupHandlePrinterRename(DriverContext* ctx);
 // Install defaults of a freshly installed printer.
 void SetupApplyInstallDefaults(const WCHAR* printer, DriverContext* ctx);
 // Server synchronisation: the settings a print server holds.
