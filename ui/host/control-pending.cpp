@@ -1,7 +1,6 @@
 // Control-type handlers whose behaviour later work of the dialog engine builds.
 // Each placeholder names that work and does nothing (0) until it lands; the
 // table rows and the dispatch already reach them.
-#include "core/settings/lists.h"
 #include "ui/host/control-pending.h"
 #include "ui/host/control-types.h"
 
@@ -50,13 +49,9 @@ LRESULT CtlTabNotify(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM
 LRESULT CtlTreeInit(DriverContext*, DialogRecord*, ControlRecord*) { return 0; }
 LRESULT CtlTreeNotify(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM) { return 0; }
 
-// Placeholders for the painting and preset work the control types call.
+// Placeholders for the painting work the control types call.
 int UiPaintButtonFace(DriverContext*, DialogRecord*, ControlRecord*, HWND, HDC, const RECT*, int, int, int) { return 0; }
 void PicDrawPicture(DriverContext*, DialogRecord*, ControlRecord*, HDC, const RECT*, uint16_t, uint32_t, int) {}
 void PicDrawBitmap(DriverContext*, DialogRecord*, ControlRecord*, HDC, const RECT*, int, int, uint16_t, uint32_t, int) {}
 void PreviewPaintControl(DriverContext*, DialogRecord*, ControlRecord*, HDC, const RECT*) {}
 void UiShowTooltip(DriverContext*, ControlRecord*, HWND, int, int, int) {}
-int PresetApplyByKey(DriverContext* ctx, const WCHAR* key) {
-  PresetLoadByKey(ctx, key);
-  return 1;
-}

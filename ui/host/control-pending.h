@@ -1,6 +1,6 @@
 // Work of the dialog engine that the control types call but later work builds:
 // owner-draw painting of button faces, pictures and bitmaps from the picture
-// library, previews, tooltips, and the interface's own preset application.
+// library, previews and tooltips.
 // Each is a named placeholder in control-pending.cpp with the least behaviour.
 #pragma once
 
@@ -26,7 +26,3 @@ void PreviewPaintControl(DriverContext* ctx, DialogRecord* dialog, ControlRecord
 // Placeholder for arming a control's tooltip at a point of the dialog; entry
 // -1 is none. Shows nothing.
 void UiShowTooltip(DriverContext* ctx, ControlRecord* control, HWND dialogWindow, int x, int y, int entry);
-// Placeholder for the interface's preset application (settings, then name and
-// comment from the settings ini, stamp check, snapshot, event 11): the
-// settings core's load of the preset under `key` until it lands. 1.
-int PresetApplyByKey(DriverContext* ctx, const WCHAR* key);

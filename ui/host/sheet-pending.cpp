@@ -31,6 +31,5 @@ void JobInfoDeleteValue(DriverContext*, uint32_t) {}
 // Placeholder (paths and help): the help is HTML Help.
 int UiHelpIsHtml(DriverContext*) { return 1; }
 
-// Placeholders (printer-data values, settings files): no device set-up file.
+// Placeholder (printer-data values): no device set-up file.
 int SetupIsSaveDeviceSetupOn(DriverContext*) { return 0; }
-void UiSetFileSaveDeviceSetup(DriverContext*) {}

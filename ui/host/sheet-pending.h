@@ -35,6 +35,5 @@ inline constexpr uint32_t kAuthUserName = 0x1;
 inline constexpr uint32_t kAuthPassword = 0x2;
 inline constexpr uint32_t kAuthNetworkKey = 0x4;
 int UiHelpIsHtml(DriverContext* ctx);
-// Printer-data values and settings files: saving the device set-up to a file.
+// Printer-data values: whether the device set-up is saved to a file.
 int SetupIsSaveDeviceSetupOn(DriverContext* ctx);
-void UiSetFileSaveDeviceSetup(DriverContext* ctx);
