@@ -50,6 +50,8 @@ struct CoreVariant {
   // wdmBuiltInFunc (1047) is handed here instead of being stored; null where
   // the library has none.
   void (*builtInFunc)(DriverContext* ctx, int32_t code) = nullptr;
+  // SetFileReadWrite's form; null where the library keeps the shared form.
+  int (*setFileReadWrite)(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx) = nullptr;
 };
 
 // The shared steps under a flavour's name (a library overrides what differs).

@@ -21,6 +21,7 @@
 
 #include "core/model/context.h"
 #include "platform/types.h"
+#include "platform/window.h"
 
 // The text buffers of the list (characters with the terminating zero).
 inline constexpr uint32_t kPresetTextChars = 1025;
@@ -44,10 +45,14 @@ int PresetSwapKeys(DriverContext* ctx, const WCHAR* section, const WCHAR* keyA, 
 // Exchanges path, name and comment of the entries the two rows name; drops the
 // snapshots. 1 when every key was written.
 int PresetSwapEntries(DriverContext* ctx, HWND list, int rowA, int rowB);
+// The same for two entries named by their keys.
+int PresetSwapEntryKeys(DriverContext* ctx, const WCHAR* keyA, const WCHAR* keyB);
 // Writes the name and comment of the row's entry; drops the snapshots.
 int PresetClearEntryText(DriverContext* ctx, HWND list, int row, const WCHAR* name, const WCHAR* comment);
 // Removes the last entry, given as its row (its file stays on disk).
 int PresetRemoveLastEntry(DriverContext* ctx, HWND list, int row);
+// The same for the last entry named by its key.
+int PresetRemoveLastEntryKey(DriverContext* ctx, const WCHAR* key);
 // The name (type 1), comment (type 2) or path (other types) of the row's entry
 // into `out` (kPresetTextChars characters). 1 when the row has a key.
 int PresetReadListEntryText(DriverContext* ctx, HWND list, int row, uint32_t type, WCHAR* out);
@@ -104,3 +109,17 @@ void PresetResaveAll(DriverContext* ctx);
 // The narrow texts of the current preset's name and comment in the DEVMODE.
 char* PresetGetNameBuffer(DriverContext* ctx);
 char* PresetGetCommentBuffer(DriverContext* ctx);
+
+// ---- the sheets' preset save
+
+// Messages of the preset save: an empty name, the first or a read-only preset,
+// overwrite another preset of that name (Yes / No).
+inline constexpr uint32_t kUiMsgPresetEmptyName = 10031;
+inline constexpr uint32_t kUiMsgPresetNotWritable = 10024;
+inline constexpr uint32_t kUiMsgPresetOverwrite = 10032;
+// Saves the context's settings as a preset for the save buttons of a page:
+// `overwrite` keeps the current preset's name (checked against the list),
+// otherwise the save dialog names a new one. The selected preset gets a file
+// of its own, a new one is appended to the list, and setting 37 ends on the
+// saved preset. False when the user or a check stops it, or the save failed.
+bool PresetSaveFromPage(DriverContext* ctx, DialogRecord* dialog, bool overwrite);

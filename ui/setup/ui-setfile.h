@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "core/model/context.h"
+#include "core/model/core-variant.h"
 #include "core/settings/memini.h"
 #include "platform/types.h"
 
@@ -26,6 +27,10 @@
 // differs.
 inline constexpr uint32_t kUiMsgSetFileHeader = 10023;
 inline constexpr uint32_t kUiMsgSetFileLocked = 12041;
+
+// Puts the import and the section read and write of this file in place of
+// the core's in the library's table.
+void UiInstallSetFileSteps(CoreVariant* variant);
 
 // Reads (flag 1) or writes (flag 2) the filtered settings as keys of one
 // section of the file. 1 done, also on a header mismatch (status 1); 0 failed
