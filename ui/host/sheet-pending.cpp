@@ -27,9 +27,3 @@ void UserCodeTryProviderSync(DriverContext*) {}
 // authentication, nothing deleted.
 int JobInfoIsCardAuthActive(DriverContext*) { return 0; }
 void JobInfoDeleteValue(DriverContext*, uint32_t) {}
-
-// Placeholder (paths and help): the help is HTML Help.
-int UiHelpIsHtml(DriverContext*) { return 1; }
-
-// Placeholder (printer-data values): no device set-up file.
-int SetupIsSaveDeviceSetupOn(DriverContext*) { return 0; }
