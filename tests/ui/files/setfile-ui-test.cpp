@@ -49,7 +49,9 @@ TEST_F(UiSetFileTest, ForeignHeaderIsToldAndChangesNothing) {
     EXPECT_EQ(Settings(), before);
     const auto boxes = Boxes();
     ASSERT_EQ(boxes.size(), c.boxes);
-    if (c.boxes) EXPECT_NE(boxes[0].find(kFile), std::u16string::npos);
+    if (c.boxes) {
+      EXPECT_NE(boxes[0].find(kFile), std::u16string::npos);
+    }
   }
 }
 
@@ -96,7 +98,9 @@ TEST_F(UiSetFileTest, DamagedFileChangesNothing) {
   const std::vector<BYTE> before = Settings();
   EXPECT_EQ(UiSetFileImport(printer, kFile, 0, ctx), 0);
   EXPECT_EQ(Settings(), before);
+  // A folder where the file should be cannot be read.
   std::filesystem::remove(Host(kFile));
+  std::filesystem::create_directories(Host(kFile));
   EXPECT_EQ(UiSetFileImport(printer, kFile, 0, ctx), 0);
   EXPECT_EQ(Status(), kSetFileStatusUnreadable);
   EXPECT_EQ(Settings(), before);
