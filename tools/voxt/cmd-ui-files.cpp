@@ -108,6 +108,7 @@ void ApplyPreset(DriverContext* ctx, HANDLE h, int32_t n) {
   if (n >= PresetReadCount(ctx)) Fail("ui-presets: no preset " + std::to_string(n));
   const SettingsSnapshot before(ctx);
   const size_t seen = VxMsgBoxLog().size();
+  const bool hadFile = !EntryText(ctx, n, 0).empty();
   PresetApplyByIndex(ctx, n);
   ItemSetOptionId(ctx, kItemQdmPresetNo, kPresetOptionFirst + static_cast<uint64_t>(n));
   PrintMessages(seen);
@@ -115,6 +116,9 @@ void ApplyPreset(DriverContext* ctx, HANDLE h, int32_t n) {
               CurrentText(ctx, kItemWdmPresetComment).c_str());
   const int changed = PrintChangedItems(ctx, before);
   std::printf("%d setting%s changed\n", changed, changed == 1 ? "" : "s");
+  if (hadFile && EntryText(ctx, n, 0).empty())
+    Fail("ui-presets: preset " + std::to_string(n) + "'s file could not be read; the entry lost its file and " +
+         "nothing was stored");
   SaveAsPrinterDefaultOrFail(ctx, h, "ui-presets");
 }
 
