@@ -56,6 +56,8 @@ struct CoreVariant {
   // StoreWriteFontTableEntries); the user interface's deletes the previous
   // table's pairs first.
   int (*writeFontTables)(HANDLE printer, const FontTableRecord* records, int32_t count, uint32_t flags) = nullptr;
+  // SetFileReadWrite's form; null where the library keeps the shared form.
+  int (*setFileReadWrite)(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx) = nullptr;
 };
 
 // The shared steps under a flavour's name (a library overrides what differs).

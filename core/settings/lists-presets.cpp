@@ -74,9 +74,11 @@ void CopySnapshot(DriverContext* ctx, BYTE* block, bool restore) {
   }
 }
 
-// Step 5 of a load: the stamp the preset names is loaded while it exists,
+}  // namespace
+
+// PresetSyncStamp: the stamp the preset names is loaded while it exists,
 // otherwise the stamp function is turned off.
-void SyncStamp(DriverContext* ctx) {
+void PresetSyncStamp(DriverContext* ctx) {
   const int32_t s = static_cast<int32_t>(ItemGetOptionId(ctx, kItemQdmWmID));
   const bool on = ItemGetOptionId(ctx, kItemQdmFuncSelectWaterMark) != 0;
   if (on && s < StampReadCount(ctx)) {
@@ -90,8 +92,6 @@ void SyncStamp(DriverContext* ctx) {
   ItemSetOptionId(ctx, kItemQdmFuncSelectWaterMark, 0);
   ItemSetOptionId(ctx, kItemQdmWmID, 0);
 }
-
-}  // namespace
 
 int32_t PresetReadCount(DriverContext* ctx) {
   const WCHAR* ini = ctx ? Ini(ctx) : nullptr;
@@ -160,7 +160,7 @@ void PresetLoadByKey(DriverContext* ctx, const WCHAR* key) {
     SetFileImport(ctx->printer, path, kSetFileUnfiltered | kSetFilePreset, ctx);
   }
   SysFree(path);
-  SyncStamp(ctx);
+  PresetSyncStamp(ctx);
   PresetSnapshot(ctx, key, kSnapshotStore);
   ModRaiseChapterRecheck(ctx);
 }

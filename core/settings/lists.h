@@ -58,6 +58,9 @@ void PresetLoadByIndex(DriverContext* ctx, int32_t n);
 // Imports the preset under `key` (entry 0's when its path is empty), brings
 // the stamp choice in line, stores the snapshot and raises event 11.
 void PresetLoadByKey(DriverContext* ctx, const WCHAR* key);
+// The stamp a loaded preset names (items 60, 117, 118) is loaded while it
+// exists; otherwise the stamp function is turned off.
+void PresetSyncStamp(DriverContext* ctx);
 // Type 0 forget, 1 restore (1 when a snapshot was put back), 2 store, 3 free.
 // `key` names the preset ("PresetList<n>", n 0-15) for types 1 and 2.
 int PresetSnapshot(DriverContext* ctx, const WCHAR* key, uint32_t type);

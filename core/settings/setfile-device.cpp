@@ -147,6 +147,11 @@ void SetFileRwItemRange(const WCHAR* path, uint32_t flags, DriverContext* ctx, c
   for (uint32_t n = kFontItemsFirst; n <= kFontItemsLast; ++n) ItemSetValue(ctx, n, kept[n - kFontItemsFirst]);
 }
 
+// SetFileMergeIntoSection
+int SetFileMergeIntoSection(const WCHAR* path, const WCHAR* section, const IniSectionBuffer* lines, uint32_t length) {
+  return path && section && lines && StoreIniPathUsable(path) && MergeIntoSection(path, section, *lines, length) ? 1 : 0;
+}
+
 // SetFileRwDeviceItems: an import reads every key before it stores any in
 // printer data, so a file that lacks one changes nothing there.
 int SetFileRwDeviceItems(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx, uint32_t first,

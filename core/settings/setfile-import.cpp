@@ -84,7 +84,7 @@ void FixForOsKind(DriverContext* ctx, uint64_t osKind) {
 }
 
 // The follow-up of a plain import: lists, derived settings and the merge.
-void FollowUpPlainImport(DriverContext* ctx, const uint64_t* userInfo, uint64_t osKind, bool keepAdjustMode) {
+void FollowUpPlainImport(DriverContext* ctx, const uint64_t* userInfo, uint64_t osKind, const SetFileImportForm& form) {
   for (uint32_t i = 0; i < kUserInfoCount; ++i) ItemSetValue(ctx, kUserInfoFirst + i, userInfo[i]);
   SyncUserLists(ctx);
   FixForOsKind(ctx, osKind);
@@ -95,7 +95,8 @@ void FollowUpPlainImport(DriverContext* ctx, const uint64_t* userInfo, uint64_t 
   const bool uiMode = ItemGetValue(ctx, kItemQdmUIModeChange) == 1;
   if (uiMode) ItemSetValue(ctx, kItemQdmUIModeChange, 0);
   LocaleApplyDefaults(ctx);
-  const bool adjust = !keepAdjustMode && ItemGetValue(ctx, kItemQdmAdjustMode) == 1;
+  if (form.exchangeJobInfo) form.exchangeJobInfo(ctx);
+  const bool adjust = !form.keepAdjustMode && ItemGetValue(ctx, kItemQdmAdjustMode) == 1;
   if (adjust) ItemSetValue(ctx, kItemQdmAdjustMode, 0);
   DmMergeIntoContext(ctx, nullptr, 0, kMergeSettingsFile);
   if (adjust) ItemSetValue(ctx, kItemQdmAdjustMode, 1);
@@ -130,6 +131,11 @@ int SetFileImportShared(HANDLE printer, const WCHAR* path, uint32_t flags, Drive
 }
 
 int SetFileImportAs(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx, bool keepAdjustMode) {
+  return SetFileImportWith(printer, path, flags, ctx, SetFileImportForm{SetFileReadWrite, nullptr, keepAdjustMode});
+}
+
+int SetFileImportWith(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx,
+                      const SetFileImportForm& form) {
   if (!ctx || !ctx->work || !ctx->devmode) return 0;
   const SettingsLock lock(ctx);
   PrinterNameLoan name(ctx);
@@ -140,7 +146,7 @@ int SetFileImportAs(HANDLE printer, const WCHAR* path, uint32_t flags, DriverCon
   for (uint32_t i = 0; i < kUserInfoCount; ++i) userInfo[i] = ItemGetValue(ctx, kUserInfoFirst + i);
   SettingsUndo undo(ctx);
   if (!undo.ok()) return 0;
-  int result = SetFileReadWrite(printer, path, flags | kSetFileRead, ctx);
+  int result = form.readWrite(printer, path, flags | kSetFileRead, ctx);
   const uint32_t status = CtxGetLastFileStatus(ctx);
   const bool whole = result && status == kSetFileStatusDone;
   if (!whole) {
@@ -154,7 +160,7 @@ int SetFileImportAs(HANDLE printer, const WCHAR* path, uint32_t flags, DriverCon
     result = 0;
   // The lists the follow-up saves live under the printer's own section.
   name.Restore();
-  if (plain) FollowUpPlainImport(ctx, userInfo, osKind, keepAdjustMode);
+  if (plain) FollowUpPlainImport(ctx, userInfo, osKind, form);
   CtxSetLastFileStatus(ctx, status);
   return result;
 }

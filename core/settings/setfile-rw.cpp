@@ -3,6 +3,7 @@
 // rewrite of the file.
 #include "core/model/change-flags.h"
 #include "core/model/context-modules.h"
+#include "core/model/core-variant.h"
 #include "core/model/predicates.h"
 #include "core/settings/modules.h"
 #include "core/settings/setfile-key.h"
@@ -35,6 +36,7 @@ struct Walk {
   IniSectionBuffer* buffer;
   uint32_t offset;
   int result;
+  const SetFileForm* form;
 };
 
 // Steps 1-4 of the walk: the class filters on the walked row.
@@ -44,7 +46,7 @@ bool PassesClassFilters(Walk& w, ItemRecord* r) {
   if (presetFilter && !(r->flags & kPresetClass)) return false;
   if ((f & kSetFileQuality) && !(r->flags & kQualityClass)) return false;
   if (f & kSetFileStamp) {
-    if (In(n, kItemWdmWmLinePitch, kItemWdmWmSecretPattern)) r->flags |= kStampClassSet;
+    if (w.form->stampPatternItems && In(n, kItemWdmWmLinePitch, kItemWdmWmSecretPattern)) r->flags |= kStampClassSet;
     if (!(r->flags & kStampClass)) return false;
   } else if (In(n, kItemWdmWmLinePitch, kItemWdmWmSecretPattern)) {
     return false;  // only stamp files hold them: a read would find them missing
@@ -115,16 +117,32 @@ void WalkItems(Walk& w) {
   }
 }
 
+int SharedCheckHeader(const WCHAR* path, const WCHAR* section, uint32_t flags, DriverContext* ctx, const char* body,
+                      IniSectionBuffer* buffer, uint32_t* offset) {
+  return SetFileCheckHeader(path, section, flags, nullptr, ctx, body, buffer, offset, true);
+}
+
+constexpr SetFileForm kSharedForm{SharedCheckHeader, SetFileCheckLockedItems, true};
+
 }  // namespace
 
-// SetFileReadWrite
+// SetFileReadWrite: the installed library's form, else the shared one.
 int SetFileReadWrite(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx) {
+  const auto form = CoreGetVariant().setFileReadWrite;
+  return form ? form(printer, path, flags, ctx) : SetFileReadWriteAs(printer, path, flags, ctx, kSharedForm);
+}
+
+int SetFileReadWriteShared(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx) {
+  return SetFileReadWriteAs(printer, path, flags, ctx, kSharedForm);
+}
+
+int SetFileReadWriteAs(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx, const SetFileForm& form) {
   if (!ctx || !ctx->work) return 0;
   CtxSetLastFileStatus(ctx, kSetFileStatusDone);
   if (!ctx->devmode || !StoreIniPathUsable(path)) return 0;
   WCHAR section[261];
   if (!SetFileChooseSection(flags, ctx, section, 261)) return 0;
-  Walk w{ctx, printer, path, section, flags, (flags & kSetFileWrite) != 0, nullptr, nullptr, 0, nullptr, 0, 1};
+  Walk w{ctx, printer, path, section, flags, (flags & kSetFileWrite) != 0, nullptr, nullptr, 0, nullptr, 0, 1, &form};
   IniText* text = nullptr;
   IniSectionBuffer buffer{};
   int result = 0;
@@ -143,11 +161,11 @@ int SetFileReadWrite(HANDLE printer, const WCHAR* path, uint32_t flags, DriverCo
     }
     w.buffer = &buffer;
   }
-  if (!SetFileCheckHeader(path, section, flags, nullptr, ctx, w.body, w.buffer, &w.offset, true)) {
+  if (!form.checkHeader(path, section, flags, ctx, w.body, w.buffer, &w.offset)) {
     // Writing, the header fails only for want of memory: no status then.
     if (!w.write) CtxSetLastFileStatus(ctx, kSetFileStatusHeader);
     result = w.write ? 0 : 1;
-  } else if (flags == kSetFileRead && ItemIsAnyLockSet(ctx) && !SetFileCheckLockedItems(ctx, path, section, flags)) {
+  } else if (flags == kSetFileRead && ItemIsAnyLockSet(ctx) && !form.checkLocks(ctx, path, section, flags)) {
     CtxSetLastFileStatus(ctx, kSetFileStatusLocked);
   } else {
     WalkItems(w);

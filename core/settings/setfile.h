@@ -99,7 +99,23 @@ uint32_t SetFileReadOsKind(const WCHAR* path, DriverContext* ctx);
 // drive path, a key was missing, a write failed, the file could not be read
 // (status 2), a locked value differs (status 3) or memory ran out; 1 with
 // status 1 when the header does not match (nothing read).
+// Inside a library that installs its own form (CoreVariant), that form.
 int SetFileReadWrite(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
+
+// The steps of the section read and write that a library's form chooses.
+struct SetFileForm {
+  // The header check (SetFileCheckHeader with the same-hundreds rule).
+  int (*checkHeader)(const WCHAR* path, const WCHAR* section, uint32_t flags, DriverContext* ctx, const char* body,
+                     IniSectionBuffer* buffer, uint32_t* offset);
+  // The administrator-lock check of a plain import.
+  bool (*checkLocks)(DriverContext* ctx, const WCHAR* path, const WCHAR* section, uint32_t flags);
+  // Stamp files take the watermark pattern items (1051-1061) into the stamp
+  // class; without it a stamp section never holds them.
+  bool stampPatternItems;
+};
+// The shared form, and the walk with a form's steps.
+int SetFileReadWriteShared(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
+int SetFileReadWriteAs(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx, const SetFileForm& form);
 
 // ---- device keys and item ranges (setfile-device.cpp)
 
@@ -108,6 +124,10 @@ int SetFileReadWrite(HANDLE printer, const WCHAR* path, uint32_t flags, DriverCo
 // buffer ids (10004-10009) keep their values and are written as 0.
 void SetFileRwItemRange(const WCHAR* path, uint32_t flags, DriverContext* ctx, const WCHAR* section,
                         uint32_t first, uint32_t last);
+// Keys built in `lines` (`length` bytes of "key=value" lines) merged into the
+// file's section with one rewrite: keys there keep their place, the others
+// follow, every other key stays. 1 written.
+int SetFileMergeIntoSection(const WCHAR* path, const WCHAR* section, const IniSectionBuffer* lines, uint32_t length);
 // The device keys of a settings file (items first..last): flags exactly 1 read
 // the authentication modes (and store them in printer data once all were
 // read), flags exactly 2 write them and the lock keys. 1 when every key
@@ -133,6 +153,17 @@ int SetFileImport(HANDLE printer, const WCHAR* path, uint32_t flags, DriverConte
 // merge (the shared form clears a 1 for the merge and puts it back after).
 int SetFileImportShared(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
 int SetFileImportAs(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx, bool keepAdjustMode);
+// The steps of the import that a library's form chooses.
+struct SetFileImportForm {
+  // The section read (SetFileReadWrite's arguments).
+  int (*readWrite)(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
+  // After the locale defaults of a plain import, with the printer's own name
+  // in place: the exchange with the job-information library; may be null.
+  void (*exchangeJobInfo)(DriverContext* ctx);
+  bool keepAdjustMode;
+};
+int SetFileImportWith(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx,
+                      const SetFileImportForm& form);
 // True when the file's section named after the driver holds a header: a plain
 // import (or one with 0x20000) then reads that section, which a plain export
 // writes, rather than the printer's.

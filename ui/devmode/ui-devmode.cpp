@@ -3,6 +3,7 @@
 // store) and the copy of the session DEVMODE into the caller's buffer with the
 // collate rules. Also the library's form of the DEVMODE merge.
 #include "ui/devmode/ui-devmode.h"
+#include "ui/setup/ui-setfile.h"
 
 #include <cstring>
 
@@ -210,4 +211,5 @@ int UiDmMergeIntoContext(DriverContext* ctx, const BYTE* dm, size_t length, uint
 
 void UiInstallDevmodeSteps(CoreVariant* variant) {
   if (variant) variant->mergeIntoContext = UiDmMergeIntoContext;
+  UiInstallSetFileSteps(variant);
 }

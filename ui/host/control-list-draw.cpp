@@ -14,6 +14,7 @@
 #include "ui/host/control-extra.h"
 #include "ui/host/control-handlers.h"
 #include "ui/host/control-pending.h"
+#include "ui/pages/preset-list.h"
 #include "ui/host/control-types.h"
 #include "ui/host/help-tooltip.h"
 #include "ui/host/sheet-state.h"

@@ -1,6 +1,5 @@
 // Work of the dialog engine that the control types call but later work builds:
-// pictures and bitmaps from the picture library, previews, and the
-// interface's own preset application.
+// pictures and bitmaps from the picture library, and previews.
 // Each is a named placeholder in control-pending.cpp with the least behaviour.
 #pragma once
 
@@ -19,7 +18,3 @@ void PicDrawBitmap(DriverContext* ctx, DialogRecord* dialog, ControlRecord* cont
 // Placeholder for the preview painter of a picture control, into its window or
 // into `dc` and `rect`. Draws nothing.
 void PreviewPaintControl(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control, HDC dc, const RECT* rect);
-// Placeholder for the interface's preset application (settings, then name and
-// comment from the settings ini, stamp check, snapshot, event 11): the
-// settings core's load of the preset under `key` until it lands. 1.
-int PresetApplyByKey(DriverContext* ctx, const WCHAR* key);

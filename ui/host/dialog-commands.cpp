@@ -20,6 +20,7 @@
 #include "ui/host/sheet-state.h"
 #include "ui/host/value-change.h"
 #include "ui/setup/printer-data.h"
+#include "ui/pages/preset-list.h"
 
 namespace dlg {
 
@@ -44,11 +45,6 @@ constexpr uint16_t kControlPresetIconList = 2001;
 // Settings a preset applied again on the preset page leaves as they are.
 constexpr uint32_t kPresetKeptItems[] = {kItemDmDefaultSource, kItemQdmMediaType, kItemQdmOutputTrayID, kItemDmColor};
 
-// Placeholders for the preset storage work: applying a stored preset, and the
-// preset save's name checks, files and storing. Nothing is stored until it
-// lands.
-void PresetApplyPending(DriverContext*, uint64_t) {}
-bool PresetStorePending(const Call&, WORD) { return true; }
 void UpdateDependents(const Call& call, const ControlRecord* control) {
   if (control) CtlUpdateDependents(call.ctx, call.dialog, control->node, control->updateCode);
 }
@@ -72,7 +68,7 @@ INT_PTR SavePreset(const Call& call, WORD command, WORD realId) {
     RefreshPage(call, false);
     return FALSE;
   }
-  if (PresetStorePending(call, command) &&
+  if (PresetSaveFromPage(call.ctx, call.dialog, command == kDlgCmdSavePresetOver) &&
       (realId == kDlgCmdSavePresetNew || realId == kDlgCmdSavePresetOver)) {
     call.ctx->work->changeFlags &= ~kChangeSaveOnApply;
     PostMessageW(call.window, WM_COMMAND, kDlgMsgPressOk, 0);
@@ -149,7 +145,7 @@ INT_PTR RouteToControls(const Call& call, WPARAM wParam, LPARAM lParam) {
     if (call.dialog->dialogId == kDialogPreset && icons && slot >= kPresetSlotFirst && slot <= kPresetSlotLast) {
       uint64_t kept[std::size(kPresetKeptItems)];
       for (size_t k = 0; k < std::size(kPresetKeptItems); ++k) kept[k] = ItemGetValue(call.ctx, kPresetKeptItems[k]);
-      PresetApplyPending(call.ctx, slot - kPresetSlotFirst);
+      PresetApplyByIndex(call.ctx, static_cast<int32_t>(slot - kPresetSlotFirst));
       for (size_t k = 0; k < std::size(kPresetKeptItems); ++k) ItemSetValue(call.ctx, kPresetKeptItems[k], kept[k]);
       UpdateDependents(call, icons);
     }

@@ -25,6 +25,7 @@
 #include "ui/devmode/ui-devmode.h"
 #include "ui/host/dialog-proc.h"
 #include "ui/host/sheet-pending.h"
+#include "ui/setup/ui-setfile.h"
 #include "ui/host/sheet-setup.h"
 #include "ui/host/sheet-state.h"
 

@@ -23,6 +23,3 @@ void UserCodeTryProviderSync(DriverContext*) {}
 // authentication, nothing deleted.
 int JobInfoIsCardAuthActive(DriverContext*) { return 0; }
 void JobInfoDeleteValue(DriverContext*, uint32_t) {}
-
-// Placeholder (settings files): no device set-up file.
-void UiSetFileSaveDeviceSetup(DriverContext*) {}

@@ -29,5 +29,3 @@ void JobInfoDeleteValue(DriverContext* ctx, uint32_t code);
 // device set-up switch (printer-data.h).
 #include "ui/host/ui-paths.h"
 #include "ui/setup/printer-data.h"
-// Settings files: saving the device set-up to a file.
-void UiSetFileSaveDeviceSetup(DriverContext* ctx);

@@ -29,6 +29,7 @@
 #include "ui/host/module-hook.h"
 #include "ui/host/page-wiring.h"
 #include "ui/host/sheet-state.h"
+#include "ui/pages/preset-list.h"
 
 namespace {
 
@@ -109,13 +110,6 @@ int32_t ShowAlertPending(DriverContext* ctx, DialogRecord* dialog, const AlertEn
   return MessageBoxW(dialog ? dialog->window : nullptr, text, SysGetPrinterName(ctx), type);
 }
 
-// Placeholder for the preset list's apply: a slot that is no preset clears the
-// preset name and comment; loading preset n itself comes with that work.
-void PresetApplyPending(DriverContext* ctx, int32_t n) {
-  if (n >= 0 && n < kPresetSlotLast - kPresetSlotFirst + 1) return;
-  ItemWriteText(ctx, ItemFindById(ctx, kItemWdmPresetName), u"");
-  ItemWriteText(ctx, ItemFindById(ctx, kItemWdmPresetComment), u"");
-}
 
 // Placeholder for the sub-dialog launcher: the rule-named dialog is logged and
 // not opened yet, so it closes at once (the guard goes as a closing dialog
@@ -147,7 +141,7 @@ void FollowPresetSlot(DriverContext* ctx, DialogRecord* dialog, uint16_t slot) {
   const uint16_t now = PresetSlot(ctx);
   if (now == slot) return;
   const int32_t n = static_cast<int32_t>(now) - kPresetSlotFirst;
-  PresetApplyPending(ctx, n);
+  PresetApplyByIndex(ctx, n);
   ItemSetOptionId(ctx, kItemQdmPresetNo, static_cast<uint16_t>(n + kPresetSlotFirst));
   if (!dialog || !dialog->window) return;
   const ControlRecord* icons = CtxFindControlById(ctx, dialog, kCtlPresetIcons);
@@ -194,7 +188,7 @@ void PresetFallBack(DriverContext* ctx, DialogRecord* dialog) {
   if (!userChange) return;
   ItemSetOptionId(ctx, kItemQdmPresetNo, kPresetSlotNone);
   PageReinitPresetControls(ctx);
-  PresetApplyPending(ctx, -1);
+  PresetApplyByIndex(ctx, -1);
 }
 
 // Step 3: only a change of something other than the copy count counts.

@@ -1,0 +1,84 @@
+// The preset save of the pages' save buttons: the name checks, the preset's
+// own file, the new list entry and the save itself.
+#include "core/model/item-option.h"
+#include "core/model/item-text.h"
+#include "core/model/item.h"
+#include "core/settings/lists.h"
+#include "platform/gdi.h"
+#include "platform/sheet.h"
+#include "tables/item-ids.h"
+#include "ui/host/dialog-proc.h"
+#include "ui/host/module-hook.h"
+#include "ui/host/value-change.h"
+#include "ui/pages/preset-list.h"
+#include "ui/setup/message-pending.h"
+
+namespace {
+
+constexpr uint16_t kDialogSavePreset = 1032;
+
+// Placeholder for the sub-dialog launcher opening the save-preset dialog,
+// where the user names the new preset: accepted as it stands (the current
+// name and comment).
+int OpenSavePresetDialogPending(DriverContext*, DialogRecord*, uint16_t) { return IDOK; }
+// Placeholder for the page wiring's re-initialisation of every open page's
+// preset controls.
+void ReinitPresetControlsAfterSavePending(DriverContext*) {}
+
+// A stop of the name check: the module hook puts the focus back.
+bool Stop(DriverContext* ctx, DialogRecord* dialog, uint32_t message, UINT buttons = MB_OK) {
+  if (message) UiWarnBoxPending(ctx, message, nullptr, buttons);
+  if (dialog) ModDispatchWindowMessage(ctx, dialog, nullptr, kDlgMsgRestoreFocus, 0, kPresetNameEdit);
+  return false;
+}
+
+// The overwrite's name check: the current name must be a writable preset
+// other than the first; another preset of that name is taken when the user
+// agrees.
+bool CheckOverwriteName(DriverContext* ctx, DialogRecord* dialog) {
+  WCHAR name[kPresetNameBytes] = {};
+  ItemReadText(ctx, ItemFindById(ctx, kItemWdmPresetName), name, kPresetNameBytes);
+  if (!name[0]) return Stop(ctx, dialog, kUiMsgPresetEmptyName);
+  const int32_t slot = static_cast<int32_t>(ItemGetOptionId(ctx, kItemQdmPresetNo)) - kPresetSlotFirst;
+  const int32_t n = PresetFindByName(ctx, name, slot);
+  if (n < 0) return true;
+  if (n == 0 || !PresetIsWritable(ctx, n)) return Stop(ctx, dialog, kUiMsgPresetNotWritable);
+  if (n == slot) return true;
+  if (UiWarnBoxPending(ctx, kUiMsgPresetOverwrite, nullptr, MB_YESNO) != IDYES) return Stop(ctx, dialog, 0);
+  ItemSetOptionId(ctx, kItemQdmPresetNo, static_cast<uint64_t>(n) + kPresetSlotFirst);
+  return true;
+}
+
+// The selected preset gets a file of its own, or a new entry is appended;
+// false when neither could be done.
+bool PrepareEntry(DriverContext* ctx) {
+  const uint64_t slot = ItemGetOptionId(ctx, kItemQdmPresetNo);
+  if (slot >= kPresetSlotFirst && slot <= kPresetSlotLast)
+    return PresetEnsureUserFile(ctx, static_cast<int32_t>(slot - kPresetSlotFirst)) != 0;
+  WCHAR path[kPresetTextChars], name[kPresetNameBytes] = {}, comment[kPresetCommentBytes] = {};
+  ItemReadText(ctx, ItemFindById(ctx, kItemWdmPresetName), name, kPresetNameBytes);
+  ItemReadText(ctx, ItemFindById(ctx, kItemWdmPresetComment), comment, kPresetCommentBytes);
+  if (!PresetMakeUserFileName(ctx, path) || !PresetAppendEntry(ctx, path, name, comment)) return false;
+  ItemSetOptionId(ctx, kItemQdmPresetNo, static_cast<uint64_t>(PresetReadCount(ctx)) + kPresetSlotFirst - 1);
+  return true;
+}
+
+}  // namespace
+
+bool PresetSaveFromPage(DriverContext* ctx, DialogRecord* dialog, bool overwrite) {
+  if (!ctx || !ctx->work || !ctx->devmode) return false;
+  if (overwrite ? !CheckOverwriteName(ctx, dialog)
+                : OpenSavePresetDialogPending(ctx, dialog, kDialogSavePreset) == IDCANCEL)
+    return false;
+  HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  bool saved = PrepareEntry(ctx);
+  const int32_t i = static_cast<int32_t>(ItemGetOptionId(ctx, kItemQdmPresetNo)) - kPresetSlotFirst;
+  if (saved && i > 0 && i < kPresetMax) {
+    // A read-only preset renamed on the page is not saved over.
+    saved = PresetIsWritable(ctx, i) ? UiPresetSaveByIndex(ctx, i) != 0 : Stop(ctx, dialog, kUiMsgPresetNotWritable);
+    ReinitPresetControlsAfterSavePending(ctx);
+    ItemSetOptionId(ctx, kItemQdmPresetNo, static_cast<uint64_t>(i) + kPresetSlotFirst);
+  }
+  SetCursor(cursor);
+  return saved;
+}
