@@ -1,6 +1,8 @@
-// voxt-bundle SOURCE OUTPUT: builds a language resource bundle from its source.
+// voxt-bundle SOURCE... OUTPUT: builds a language resource bundle from its
+// sources, read in order as one (the dialog templates of the driver's dialogs
+// come from a second, generated source).
 //
-// The source is UTF-8 text in sections; lines starting with '#' and blank lines
+// A source is UTF-8 text in sections; lines starting with '#' and blank lines
 // are skipped. "[strings]": each line is a string number (1 to 65535), blanks,
 // then the text up to the end of the line. In the text "\n" is a line break,
 // "\t" a tab, "\s" a space (for leading or trailing blanks) and "\\" a
@@ -108,9 +110,10 @@ void DialogLine(const std::string& text, size_t line, std::vector<Dialog>* dialo
   dialogs->back().tmpl.controls.push_back(std::move(c));
 }
 
-std::vector<VxBundleItem> Parse(std::istream& in) {
-  std::vector<VxBundleItem> items;
-  std::vector<Dialog> dialogs;
+// One source's resources, added to those of the sources before it.
+void Parse(std::istream& in, std::vector<VxBundleItem>* out, std::vector<Dialog>* dialogList) {
+  std::vector<VxBundleItem>& items = *out;
+  std::vector<Dialog>& dialogs = *dialogList;
   std::string section, text;
   size_t line = 0;
   while (std::getline(in, text)) {
@@ -137,6 +140,9 @@ std::vector<VxBundleItem> Parse(std::istream& in) {
     std::string body = from == std::string::npos ? "" : text.substr(from);
     items.push_back({kResString, static_cast<uint32_t>(std::stoul(digits)), Utf16(Unescape(body, line), line)});
   }
+}
+
+std::vector<VxBundleItem> Templates(const std::vector<Dialog>& dialogs, std::vector<VxBundleItem> items) {
   for (const Dialog& d : dialogs) {
     std::vector<BYTE> bytes;
     if (!VxDialogTemplateEncode(d.tmpl, &bytes))
@@ -149,27 +155,37 @@ std::vector<VxBundleItem> Parse(std::istream& in) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: voxt-bundle SOURCE OUTPUT\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: voxt-bundle SOURCE... OUTPUT\n");
     return 2;
   }
+  const char* source = argv[1];
+  const char* output = argv[argc - 1];
   try {
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) throw Failure{"cannot read the source"};
+    std::vector<VxBundleItem> items;
+    std::vector<Dialog> dialogs;
+    for (int i = 1; i < argc - 1; ++i) {
+      source = argv[i];
+      std::ifstream in(source, std::ios::binary);
+      if (!in) throw Failure{"cannot read the source"};
+      Parse(in, &items, &dialogs);
+    }
+    source = output;
     std::vector<BYTE> bundle;
     std::string error;
-    if (!VxBundleBuild(Parse(in), &bundle, &error) || !VxBundleCheck(bundle.data(), bundle.size()))
+    if (!VxBundleBuild(Templates(dialogs, std::move(items)), &bundle, &error) ||
+        !VxBundleCheck(bundle.data(), bundle.size()))
       throw Failure{error.empty() ? "the bundle does not check" : error};
-    std::string tmp = std::string(argv[2]) + ".new";
+    std::string tmp = std::string(output) + ".new";
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bundle.data()), static_cast<std::streamsize>(bundle.size()));
     out.close();
-    if (!out || std::rename(tmp.c_str(), argv[2]) != 0) throw Failure{std::string("cannot write ") + argv[2]};
+    if (!out || std::rename(tmp.c_str(), output) != 0) throw Failure{std::string("cannot write ") + output};
   } catch (const Failure& f) {
-    std::fprintf(stderr, "voxt-bundle: %s: %s\n", argv[1], f.message.c_str());
+    std::fprintf(stderr, "voxt-bundle: %s: %s\n", source, f.message.c_str());
     return 1;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "voxt-bundle: %s: %s\n", argv[1], e.what());
+    std::fprintf(stderr, "voxt-bundle: %s: %s\n", source, e.what());
     return 1;
   }
   return 0;

@@ -88,12 +88,7 @@ void GrBidiCheckAvailable(DriverContext* ctx) {
 }
 
 void GrResLoadString(DriverContext* ctx, uint32_t id, WCHAR* buffer, uint32_t capacity, int decorate) {
-  if (!buffer || capacity == 0) return;
-  buffer[0] = 0;
-  HMODULE lib = ResLoadLanguageDll(ctx);
-  if (!lib) return;
-  LoadStringW(lib, id, buffer, static_cast<int>(std::min<uint32_t>(capacity, 0x7FFFFFFF)));
-  if (decorate) ResFillStringVariable(ctx, id, buffer, capacity);
+  ResLoadStringShared(ctx, id, buffer, capacity, decorate);
 }
 
 // GrGetLogFileName: the last character of the buffer is kept for the

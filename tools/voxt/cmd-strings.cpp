@@ -1,6 +1,6 @@
 // `voxt strings NUMBER...`: texts of the language bundle a printer's settings
 // read, decorated with their live values as the driver shows them (--plain:
-// as they stand in the bundle).
+// as they stand in the bundle; --dialog: as that dialog shows them).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,12 +18,13 @@ uint32_t ParseNumber(const std::string& s) {
   return static_cast<uint32_t>(ParseNumberOrFail(s, 1, 0xFFFF, "string number"));
 }
 
-void PrintStrings(const std::u16string& printer, const std::vector<uint32_t>& numbers, bool plain) {
+void PrintStrings(const std::u16string& printer, const std::vector<uint32_t>& numbers, bool plain, int dialog = 0) {
   HANDLE h = nullptr;
   DriverContext* ctx = OpenModelContext(printer, &h, "printer '" + VxWideToUtf8(printer) + "' has no printer model");
   const ContextCloser closer{ctx, h};
   if (!ResLoadLanguageDll(ctx))
     Fail("printer '" + VxWideToUtf8(printer) + "' has no language bundle for its interface language");
+  ctx->dialogId = dialog;  // the range texts describe the custom-size dialogs' sizes
   for (uint32_t n : numbers) {
     WCHAR text[1025];
     ResLoadString(ctx, n, text, 1025, plain ? 0 : 1);
@@ -35,14 +36,17 @@ void Register(CLI::App& app) {
   static std::vector<std::string> numbers;
   static std::string printer;
   static bool plain = false;
+  static int dialog = 0;
   auto* c = app.add_subcommand("strings", "Print texts of the printer's language bundle by number");
   c->add_option("NUMBER", numbers, "String numbers")->required();
   c->add_option("--printer", printer, "Printer name (default: the demo printer)");
   c->add_flag("--plain", plain, "Without the live values the driver fills in");
+  c->add_option("--dialog", dialog, "As this dialog shows them (1017, 1041: the custom-size ranges)")
+      ->check(CLI::Range(1, 0xFFFF));
   c->callback([] {
     std::vector<uint32_t> parsed;
     for (const auto& n : numbers) parsed.push_back(ParseNumber(n));
-    PrintStrings(printer.empty() ? std::u16string(kDemoPrinter) : VxUtf8ToWide(printer), parsed, plain);
+    PrintStrings(printer.empty() ? std::u16string(kDemoPrinter) : VxUtf8ToWide(printer), parsed, plain, dialog);
   });
 }
 

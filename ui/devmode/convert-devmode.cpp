@@ -23,6 +23,7 @@
 #include "tables/devmode-layout.h"
 #include "tables/item-ids.h"
 #include "ui/devmode/pending.h"
+#include "ui/setup/printer-data.h"
 #include "ui/devmode/ui-devmode.h"
 #include "ui/host/control-state.h"  // LockIsDriverLocked
 
@@ -155,7 +156,7 @@ BOOL ConvertStored(const WCHAR* name, const DEVMODEW* in, DEVMODEW* out, DWORD o
   DriverContext* ctx = run.ctx;
   HANDLE printer = run.printer;
   JobInfoSyncAtSetup(ctx);
-  PdWritePrinterName(ctx);
+  PdWritePrinterName(run.printer);
   uint32_t install = kInstallUpgrade;
   if (SetupHasPendingControlIni(name) || SetupHasPendingModelIni()) {
     if (!SetupRunDriverSetup(printer, Bytes(out), kSetupBatch)) return FALSE;

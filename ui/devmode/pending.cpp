@@ -29,23 +29,6 @@ uint32_t JobInfoTryClearItems(DriverContext* ctx, uint32_t mask) {
 }
 uint32_t JobInfoSyncAtSetup(DriverContext* ctx) { return JobInfoTryPutValues(ctx, 0x700); }
 
-// Placeholder (authentication page, later work).
-uint32_t AuthGetFilledFields(DriverContext* ctx, uint32_t mask) {
-  if (!ItemGetValue(ctx, kItemQdmPrnFuncAuthenticationMode)) return 0;
-  auto filled = [&](uint32_t item) {
-    WCHAR text[2] = {};
-    ItemRecord* r = ItemFindById(ctx, item);
-    return r && ItemReadText(ctx, r, text, 2) && text[0] != 0;
-  };
-  uint32_t bits = 0;
-  if ((mask & 1) && filled(kItemWdmAuthenticationUserName)) bits |= 1;
-  if ((mask & 2) && filled(kItemWdmAuthenticationPassword)) bits |= 2;
-  if ((mask & 4) && ItemGetValue(ctx, kItemQdmPrnFuncAuthenticationSecureMode) &&
-      filled(kItemWdmAuthenticationNetworkKey))
-    bits |= 4;
-  return bits;
-}
-
 // Placeholders (driver set-up, install stamps and batch install, later work).
 int SetupIsBatchInstallDone(HANDLE printer) {
   DWORD type = 0, value = 0, needed = 0;
@@ -64,7 +47,6 @@ void SetupResetUserLists(DriverContext*) {}
 void SetupCopyModelIniDefaults(HANDLE, uint32_t, uint32_t, DriverContext*) {}
 void SetupSecureSharedDir(DriverContext*) {}
 void SetupRunPresetRefresh(DriverContext*, uint32_t) {}
-void PdWritePrinterName(DriverContext*) {}
 
 // Placeholder (settings synchronisation with a print server, later work).
 int SyncFetchServerDevmode(DriverContext*, BYTE*, uint32_t* serverType) {

@@ -19,12 +19,6 @@ uint32_t JobInfoTryClearItems(DriverContext* ctx, uint32_t mask);
 // The one-shot put of the library's own values at set-up.
 uint32_t JobInfoSyncAtSetup(DriverContext* ctx);
 
-// ---- authentication page (later work)
-
-// Bit 0 user name, bit 1 password, bit 2 network key (with the secure mode):
-// which of the fields asked for by `mask` are filled; 0 with authentication off.
-uint32_t AuthGetFilledFields(DriverContext* ctx, uint32_t mask);
-
 // ---- driver set-up, install stamps, batch install (later work)
 
 // 1 when the printer data "BatchInstallDone" is non-zero.
@@ -42,7 +36,6 @@ void SetupCopyModelIniDefaults(HANDLE printer, uint32_t a, uint32_t b, DriverCon
 void SetupSecureSharedDir(DriverContext* ctx);
 void SetupRunPresetRefresh(DriverContext* ctx, uint32_t mode);
 int LockIsDriverLocked(DriverContext* ctx);  // defined with the control state
-void PdWritePrinterName(DriverContext* ctx);
 
 // ---- settings synchronisation with a print server (later work)
 

@@ -22,6 +22,7 @@
 #include "tables/item-ids.h"
 #include "ui/devmode/app-request.h"
 #include "ui/devmode/pending.h"
+#include "ui/host/ui-paths.h"
 
 namespace {
 
@@ -33,7 +34,6 @@ constexpr uint32_t kJobAllValues = 0x389F;        // 1-5, 8-11
 constexpr uint32_t kJobDocumentValues = 0x189E;   // 2-5, 8-10
 constexpr uint32_t kJobDocumentAndKey = 0x389E;   // 2-5, 8-11
 
-constexpr uint32_t kAuthNetworkKeyFilled = 4;
 constexpr int32_t kDialogAdvanced = 4019;
 constexpr int kControlNetworkKey = 2988;  // QPD_IDC_ADVANCED_EDIT_NETWORK_KEY
 constexpr uint32_t kStoreMode = 3;
@@ -61,7 +61,7 @@ bool SortOn(DriverContext* ctx) { return (ItemGetValue(ctx, kItemQdmFuncSelectSo
 
 // The empty network key is stored too, and the key's edit control emptied.
 void CommitNetworkKey(DriverContext* ctx) {
-  if (AuthGetFilledFields(ctx, 4) & kAuthNetworkKeyFilled) {
+  if (AuthGetFilledFields(ctx, kAuthNetworkKey) & kAuthNetworkKey) {
     JobInfoTryPutInSession(ctx, kJobNetworkKey);
     return;
   }

@@ -6,6 +6,7 @@
 #include "core/model/sys-services.h"
 #include "ui/devmode/ui-devmode.h"
 #include "ui/host/property-sheets.h"
+#include "ui/host/ui-resources.h"
 #include "ui/host/value-change.h"
 
 namespace {
@@ -15,6 +16,7 @@ __attribute__((constructor)) void UiLibraryAttach() {
   CoreVariant v = CoreVariantDefaults(kFlavourUserInterface);
   v.builtInFunc = UiRaiseUpdate;  // set rules on wdmBuiltInFunc raise an update
   UiInstallDevmodeSteps(&v);
+  v.resLoadString = UiResLoadString;  // the interface's hook of the one string loader
   CoreSetVariant(&v);
 }
 

@@ -28,9 +28,5 @@ void UserCodeTryProviderSync(DriverContext*) {}
 int JobInfoIsCardAuthActive(DriverContext*) { return 0; }
 void JobInfoDeleteValue(DriverContext*, uint32_t) {}
 
-// Placeholder (paths and help): the help is HTML Help.
-int UiHelpIsHtml(DriverContext*) { return 1; }
-
-// Placeholders (printer-data values, settings files): no device set-up file.
-int SetupIsSaveDeviceSetupOn(DriverContext*) { return 0; }
+// Placeholder (settings files): no device set-up file.
 void UiSetFileSaveDeviceSetup(DriverContext*) {}

@@ -29,12 +29,9 @@ void UserCodeTryProviderSync(DriverContext* ctx);
 // deleting one code's value.
 int JobInfoIsCardAuthActive(DriverContext* ctx);
 void JobInfoDeleteValue(DriverContext* ctx, uint32_t code);
-// The bits of the authentication fields filled (AuthGetFilledFields), and
-// whether the help is HTML Help.
-inline constexpr uint32_t kAuthUserName = 0x1;
-inline constexpr uint32_t kAuthPassword = 0x2;
-inline constexpr uint32_t kAuthNetworkKey = 0x4;
-int UiHelpIsHtml(DriverContext* ctx);
-// Printer-data values and settings files: saving the device set-up to a file.
-int SetupIsSaveDeviceSetupOn(DriverContext* ctx);
+// The authentication fields filled and the help's kind (ui-paths.h); the
+// device set-up switch (printer-data.h).
+#include "ui/host/ui-paths.h"
+#include "ui/setup/printer-data.h"
+// Settings files: saving the device set-up to a file.
 void UiSetFileSaveDeviceSetup(DriverContext* ctx);

@@ -46,3 +46,21 @@ VXAPI int _snwprintf_s(WCHAR* dst, size_t cap, size_t count, const WCHAR* fmt, .
 VXAPI int _vsnwprintf_s(WCHAR* dst, size_t cap, size_t count, const WCHAR* fmt, va_list args);
 
 }  // extern "C"
+
+// ---- checked formatting of texts that come from outside (resource bundles)
+
+// One argument of VxFormatFieldsW: a number for %d %i %u %x %X %o %c, a wide
+// string for %s (%ls, %ws).
+struct VxFormatArg {
+  bool isText = false;
+  long long number = 0;
+  const WCHAR* text = nullptr;
+};
+
+// Fills the fields of `fmt` in order from `args` into dst[cap], checking each
+// field against its argument: a field whose argument is missing or of the other
+// kind, a width or precision of "*", %n, %S and any conversion not listed above
+// are copied as they stand, unfilled, and take no argument. "%%" gives "%".
+// Returns the characters written, or -1 when the text was cut to fit (dst is
+// then terminated); a null dst or format or cap 0 writes nothing and returns -1.
+VXAPI int VxFormatFieldsW(WCHAR* dst, size_t cap, const WCHAR* fmt, const VxFormatArg* args, size_t count);
