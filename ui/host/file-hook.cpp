@@ -23,6 +23,7 @@
 #include "ui/host/message-box.h"
 #include "ui/host/sheet-state.h"
 #include "ui/host/sub-dialog-internal.h"
+#include "ui/setup/printer-data.h"
 
 namespace {
 
@@ -50,7 +51,6 @@ constexpr uint32_t kImportPreset = 4;
 constexpr uint32_t kImportCheck = 0x20004;
 
 constexpr WCHAR kSpoolValue[] = u"SpoolDirectory";
-constexpr WCHAR kDriverKey[] = u"SOFTWARE\\TAVRO\\VoxtDrv";
 
 // Placeholder for the preset files' read-only test: a file marked read-only.
 bool SettingsFileWritablePending(const WCHAR* path) {
@@ -58,22 +58,11 @@ bool SettingsFileWritablePending(const WCHAR* path) {
   return a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_READONLY);
 }
 
-// Placeholder for the driver's registry writer: the value under the driver's
-// machine-wide key. The system's error code, 0 done.
-DWORD WriteDriverStringPending(const WCHAR* name, const WCHAR* value) {
-  HKEY key = nullptr;
-  LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kDriverKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
-  if (rc != ERROR_SUCCESS) return static_cast<DWORD>(rc);
-  const auto bytes = static_cast<DWORD>((VxView(value).size() + 1) * sizeof(WCHAR));
-  rc = RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), bytes);
-  RegCloseKey(key);
-  return static_cast<DWORD>(rc);
-}
-
 // The folder for every printer may be written by an administrator only.
 DWORD WriteSpoolForAll(DriverContext* ctx, const WCHAR* value) {
   if (!CtxIsAdministrator(ctx)) return ERROR_ACCESS_DENIED;
-  return WriteDriverStringPending(kSpoolValue, value);
+  const auto bytes = static_cast<DWORD>((VxView(value).size() + 1) * sizeof(WCHAR));
+  return RegWriteDriverString(kSpoolValue, value, bytes) == 1 ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 
 DWORD WriteSpoolForPrinter(DriverContext* ctx, const WCHAR* value) {

@@ -21,7 +21,7 @@
 #include "ui/host/control-pending.h"
 #include "ui/host/control-state.h"
 #include "ui/host/help-topics.h"
-#include "ui/host/sheet-pending.h"
+#include "ui/host/ui-paths.h"
 #include "ui/host/sheet-state.h"
 
 namespace {
@@ -74,17 +74,10 @@ Text PresetCommentPending(DriverContext* ctx, int32_t n) {
   return comment;
 }
 
-// Placeholder for the help file's path: the printer's own help file, else
-// the language bundle's path with the help file's extension.
-Text HelpFilePending(DriverContext* ctx, bool html) {
-  WCHAR name[MAX_PATH + 1] = {};
-  if (SysGetHelpFileName(name, sizeof name, ctx) && name[0]) return name;
-  const WCHAR* language = ResGetLanguageDllPath(ctx);
-  Text path = language ? language : u"";
-  const size_t dot = path.rfind(u'.');
-  const size_t slash = path.rfind(u'\\');
-  if (dot != Text::npos && (slash == Text::npos || dot > slash)) path.resize(dot);
-  return path + (html ? u".chm" : u".hlp");
+// The help file, or an empty name (the viewer then says it has none).
+Text HelpFile(DriverContext* ctx) {
+  const WCHAR* path = UiGetHelpFilePath(ctx);
+  return path ? path : u"";
 }
 
 // The text the tooltip of `control` shows, and the anchor it moves to. Empty
@@ -330,7 +323,7 @@ void UiShowHelp(HWND dialogWindow, HWND controlWindow, UINT message) {
   if (!c || !IsWindowVisible(controlWindow)) return;
   try {
     const bool html = UiHelpIsHtml(ctx) != 0;
-    const Text file = HelpFilePending(ctx, html);
+    const Text file = HelpFile(ctx);
     if (html) {
       HWND target = message != kMsgContextHelp && c->type == kTypeGroupFrame ? dialogWindow : controlWindow;
       HtmlHelpW(target, file.c_str(), HH_DISPLAY_TOPIC, reinterpret_cast<DWORD_PTR>(UiFindHelpTopic(c->helpId)));
@@ -349,7 +342,7 @@ void UiShowPageHelp(HWND dialogWindow) {
   if (!dialog) return;
   try {
     const bool html = UiHelpIsHtml(ctx) != 0;
-    const Text file = HelpFilePending(ctx, html);
+    const Text file = HelpFile(ctx);
     if (html)
       HtmlHelpW(dialogWindow, file.c_str(), HH_DISPLAY_TOPIC,
                 reinterpret_cast<DWORD_PTR>(UiFindHelpTopic(static_cast<uint32_t>(dialog->helpId))));

@@ -143,6 +143,7 @@ INT_PTR RunFileDialog(DriverContext* ctx, SheetState* sheet, const DialogRecord*
     sheet->fileDialogButton = 0;
     sheet->okFlag = 0;  // only the hook's acceptance keeps the changes
     result = DlgRunFileDialog(ctx, record, block);
+    if (!result) sheet->okFlag = 0;  // accepted by the hook but refused by the dialog (a name too long)
     if (result && sheet->fileDialogButton) result = FileButtonWork(ctx, sheet, record, block->file, parent);
     sheet->fileDialogButton = 0;
   }
@@ -202,6 +203,7 @@ INT_PTR DlgOpen(DriverContext* ctx, uint32_t kind, uint16_t dialogId, HWND paren
   if (!sheet) return kDlgOpenNotFound;
   const int32_t savedDialog = ctx->dialogId;
   // A dialog whose changes could not be taken back is not opened at all.
+  const uint32_t depth = ctx->work ? ctx->work->undoDepth : 0;
   if (!CtxPushDevmodeSnapshot(ctx)) return kDlgOpenNotFound;
   ctx->dialogId = dialogId;
   DialogRecord* record = nullptr;
@@ -233,6 +235,10 @@ INT_PTR DlgOpen(DriverContext* ctx, uint32_t kind, uint16_t dialogId, HWND paren
   for (int i = 0; rows && i < count && !caller; ++i)
     if (rows[i].dialogId == savedDialog) caller = &rows[i];
   ModuleSlot slot[1] = {reinterpret_cast<uintptr_t>(caller)};
+  // Levels the dialog pushed and left (a first binding leaves one) go first,
+  // so the pop below is this open's own.
+  while (ctx->work->undoDepth > depth + 1 && CtxPopDevmodeSnapshot(ctx, 0)) {
+  }
   if (sheet->okFlag) {
     CtxPopDevmodeSnapshot(ctx, 0);
     if (caller) CtxBroadcastEvent(ctx, kEventSubDialogAccepted, slot);
