@@ -13,7 +13,9 @@ struct Entry {
   WCHAR text[kCommandTextUnits];
 };
 
-Entry g_table[kCommandTextCount] = {{731, 15000, {}}, {733, 15001, {}}, {735, 15002, {}}};
+Entry g_table[kCommandTextCount] = {{kCommandTextKeys[0].key, kCommandTextKeys[0].stringNumber, {}},
+                                    {kCommandTextKeys[1].key, kCommandTextKeys[1].stringNumber, {}},
+                                    {kCommandTextKeys[2].key, kCommandTextKeys[2].stringNumber, {}}};
 CRITICAL_SECTION g_lock = VX_CRITICAL_SECTION_INIT;
 
 class Locked {

@@ -8,20 +8,7 @@
 #include <cstdint>
 
 #include "platform/types.h"
-
-// A record as the escape carries it: key, string number, terminated UTF-16 text.
-inline constexpr size_t kCommandTextUnits = 261;
-#pragma pack(push, 2)
-struct CommandTextRecord {
-  uint16_t key;
-  uint16_t stringNumber;
-  WCHAR text[kCommandTextUnits];
-};
-#pragma pack(pop)
-static_assert(sizeof(CommandTextRecord) == 526);
-
-// Records in the table (before its key-0 end).
-inline constexpr size_t kCommandTextCount = 3;
+#include "tables/command-texts.h"
 
 // The key and language string number of record i (i < kCommandTextCount).
 uint16_t CmdTextKey(size_t i);

@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "platform/engine.h"
 #include "platform/heap.h"
+#include "platform/paths.h"
 
 namespace voxt::test {
 
@@ -74,6 +75,13 @@ class GraphicsTest : public CompiledTest {
     return n && n < 4096 ? std::u16string(buf, n) : u"";
   }
 
+  // The bytes of a printed job's file in the spool folder.
+  static std::string JobFileBytes(DWORD jobId) {
+    std::string spool;
+    EXPECT_TRUE(VxMapPath(u"C:\\Windows\\System32\\spool\\PRINTERS", &spool));
+    return ReadAll(spool + "/job-" + std::to_string(jobId) + ".prn");
+  }
+
   inline static const HMODULE kModule = reinterpret_cast<HMODULE>(uintptr_t{0x5A000000});
   GDIINFO gdi{};
   DEVINFO dev{};
@@ -93,6 +101,21 @@ class GraphicsContextTest : public GraphicsTest {
     GraphicsTest::TearDown();
   }
   DriverContext* ctx = nullptr;
+};
+
+// The same with the built driver in P1's driver folder, for jobs printed
+// through the engine's page driver; `driver` is unloaded after each test.
+class PrintedJobTest : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    InstallDriverFiles();
+  }
+  void TearDown() override {
+    VxEngUnloadDriver(driver);
+    GraphicsTest::TearDown();
+  }
+  VxPageDriver* driver = nullptr;
 };
 
 }  // namespace voxt::test

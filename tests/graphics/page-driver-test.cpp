@@ -135,10 +135,7 @@ TEST_F(PageDriver, PrintsAScriptAsAJobOfItsOwn) {
   EXPECT_EQ(report.pages, 2u);
   EXPECT_EQ(report.calls, 1u);
 
-  std::string spool;
-  ASSERT_TRUE(VxMapPath(u"C:\\Windows\\System32\\spool\\PRINTERS", &spool));
-  const std::string file = spool + "/job-" + std::to_string(report.jobId) + ".prn";
-  const std::string bytes = ReadAll(file);
+  const std::string bytes = JobFileBytes(report.jobId);
   const decode::Stream stream = decode::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), {});
   EXPECT_FALSE(stream.damage.found) << stream.damage.what;
   EXPECT_EQ(stream.pages.size(), 2u);
@@ -187,9 +184,7 @@ TEST_F(PageDriver, PrintsAPageOfTextThatReadsBack) {
   ASSERT_TRUE(VxEngPrintScript(driver, &script, nullptr, 0, nullptr, &report)) << GetLastError();
   EXPECT_EQ(report.refused, 0u) << "line " << report.firstLine << " error " << report.firstError;
 
-  std::string spool;
-  ASSERT_TRUE(VxMapPath(u"C:\\Windows\\System32\\spool\\PRINTERS", &spool));
-  const std::string bytes = ReadAll(spool + "/job-" + std::to_string(report.jobId) + ".prn");
+  const std::string bytes = JobFileBytes(report.jobId);
   const decode::Stream stream = decode::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), {});
   ASSERT_FALSE(stream.damage.found) << stream.damage.what;
   ASSERT_EQ(stream.pages.size(), 1u);

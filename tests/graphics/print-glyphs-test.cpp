@@ -13,19 +13,14 @@
 namespace voxt::test {
 namespace {
 
-class PrintScripts : public GraphicsTest {
+class PrintScripts : public PrintedJobTest {
  protected:
   void SetUp() override {
-    GraphicsTest::SetUp();
-    InstallDriverFiles();
+    PrintedJobTest::SetUp();
     driver = VxEngLoadDriver(u"P1");
     ASSERT_NE(driver, nullptr);
     ASSERT_TRUE(VxEngEnablePdev(driver, nullptr, 0)) << GetLastError();
     device = reinterpret_cast<PhysicalDevice*>(VxEngDriverInfo(driver)->device);
-  }
-  void TearDown() override {
-    VxEngUnloadDriver(driver);
-    GraphicsTest::TearDown();
   }
   // Prints a fixture script; the job file's bytes.
   std::string Print(const char* name, VxScript* script) {
@@ -35,11 +30,8 @@ class PrintScripts : public GraphicsTest {
     VxPrintReport report{};
     EXPECT_TRUE(VxEngPrintScript(driver, script, nullptr, 0, nullptr, &report)) << GetLastError();
     EXPECT_EQ(report.refused, 0u) << "line " << report.firstLine << " error " << report.firstError;
-    std::string spool;
-    EXPECT_TRUE(VxMapPath(u"C:\\Windows\\System32\\spool\\PRINTERS", &spool));
-    return ReadAll(spool + "/job-" + std::to_string(report.jobId) + ".prn");
+    return JobFileBytes(report.jobId);
   }
-  VxPageDriver* driver = nullptr;
   PhysicalDevice* device = nullptr;
 };
 

@@ -19,16 +19,8 @@ namespace {
 
 constexpr char kImageFile[] = VOXT_FIXTURES "/scripts/three-colour.png";  // 8 x 8
 
-class PrintImages : public GraphicsTest {
+class PrintImages : public PrintedJobTest {
  protected:
-  void SetUp() override {
-    GraphicsTest::SetUp();
-    InstallDriverFiles();
-  }
-  void TearDown() override {
-    VxEngUnloadDriver(driver);
-    GraphicsTest::TearDown();
-  }
   // The driver enabled with P1's settings, image printing and colour as asked.
   void Load(bool raster, uint32_t colour) {
     DriverContext* ctx = CtxCreateEx(printer, printer, nullptr, 0, kKindVoxtDrv, 0, nullptr);
@@ -62,9 +54,7 @@ class PrintImages : public GraphicsTest {
     }
     EXPECT_TRUE(VxEngPrintScript(driver, &script, images.data(), images.size(), nullptr, report)) << GetLastError();
     EXPECT_EQ(report->refused, 0u) << "line " << report->firstLine << " error " << report->firstError;
-    std::string spool;
-    EXPECT_TRUE(VxMapPath(u"C:\\Windows\\System32\\spool\\PRINTERS", &spool));
-    const std::string bytes = ReadAll(spool + "/job-" + std::to_string(report->jobId) + ".prn");
+    const std::string bytes = JobFileBytes(report->jobId);
     decode::Stream s = decode::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), {});
     EXPECT_FALSE(s.damage.found) << s.damage.what;
     return s;
@@ -88,7 +78,6 @@ class PrintImages : public GraphicsTest {
     return image;
   }
 
-  VxPageDriver* driver = nullptr;
   LONG dpi = 600;
 };
 

@@ -27,16 +27,8 @@ struct Drawn {
 
 FIX Fix(int pt) { return pt * 400 / 3; }
 
-class PrintPaths : public GraphicsTest {
+class PrintPaths : public PrintedJobTest {
  protected:
-  void SetUp() override {
-    GraphicsTest::SetUp();
-    InstallDriverFiles();
-  }
-  void TearDown() override {
-    VxEngUnloadDriver(driver);
-    GraphicsTest::TearDown();
-  }
   // Loads and enables the driver with P1's settings and prints the script `text`.
   void Print(const std::string& text, VxPrintReport* report) {
     driver = VxEngLoadDriver(u"P1");
@@ -49,11 +41,8 @@ class PrintPaths : public GraphicsTest {
   }
   // The bytes of the printed job's spool file.
   void ReadJob(const VxPrintReport& report, std::string* bytes) {
-    std::string spool;
-    ASSERT_TRUE(VxMapPath(u"C:\\Windows\\System32\\spool\\PRINTERS", &spool));
-    *bytes = ReadAll(spool + "/job-" + std::to_string(report.jobId) + ".prn");
+    *bytes = JobFileBytes(report.jobId);
   }
-  VxPageDriver* driver = nullptr;
 };
 
 TEST_F(PrintPaths, EveryCommandReadsBackTheScriptsPoints) {

@@ -369,15 +369,24 @@ extern "C" {
 // the window model (platform/window.h): a window's context draws on its client
 // area, the desktop's (null) on a screen-sized surface; BeginPaint's context
 // clips to the update rectangle. CreateDCW makes a display context ("DISPLAY",
-// no device); CreateCompatibleDC a memory context holding a 1 x 1 monochrome
-// bitmap. SaveDC answers the new depth; RestoreDC goes back to a depth (a
-// negative one counts back from the top).
+// no device), or a printer's context for any other driver name (such as
+// "WINSPOOL") with a printer name as the device: the printer's graphics driver
+// is loaded and its device enabled with the DEVMODE given (or its own
+// defaults), and DeleteDC unloads it; such a context draws nothing itself but
+// takes the driver's escapes (ExtEscape). CreateCompatibleDC makes a memory
+// context holding a 1 x 1 monochrome bitmap. SaveDC answers the new depth;
+// RestoreDC goes back to a depth (a negative one counts back from the top).
 VXAPI HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR port, const void* devmode);
 VXAPI HDC CreateCompatibleDC(HDC dc);
 VXAPI BOOL DeleteDC(HDC dc);
 VXAPI int SaveDC(HDC dc);
 VXAPI BOOL RestoreDC(HDC dc, int saved);
 VXAPI int GetDeviceCaps(HDC dc, int index);
+// A driver escape on a printer's context: its DrvEscape with the input and
+// output as given; the driver's answer (0 when it has no escape hook). Any
+// other context answers 0 (ERROR_NOT_SUPPORTED); a bad handle or size 0 with
+// ERROR_INVALID_PARAMETER. Every escape sent to a printer is logged.
+VXAPI int ExtEscape(HDC dc, int escape, int inSize, LPCSTR input, int outSize, LPSTR output);
 // The window of a window's context (null for others).
 VXAPI HWND WindowFromDC(HDC dc);
 
@@ -533,5 +542,14 @@ VXAPI bool VxGdiBitmapPixels(HBITMAP bitmap, VxPixels* out);
 // texts, check marks) first. VxGdiWritePng writes that picture.
 VXAPI bool VxGdiComposeWindow(HWND window, VxPixels* out);
 VXAPI bool VxGdiWritePng(HWND window, const std::string& path, std::string* error);
+// The escapes sent to printers' contexts since the log was last cleared: the
+// escape, its input bytes, the driver's answer.
+struct VxEscapeSent {
+  int escape = 0;
+  std::vector<uint8_t> input;
+  int answer = 0;
+};
+VXAPI std::vector<VxEscapeSent> VxGdiEscapesSent();
+VXAPI void VxGdiClearEscapes();
 // Live device contexts and objects (not stock ones), to find leaks in tests.
 VXAPI size_t VxGdiLiveObjects();

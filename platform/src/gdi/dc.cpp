@@ -32,6 +32,8 @@ bool SizeWindowSurface(uintptr_t window, int width, int height) {
   return ok;
 }
 
+}  // namespace
+
 HDC NewDc(Dc::Kind kind, uintptr_t window, const RECT* limit) {
   EnsureStock();
   Obj o;
@@ -56,6 +58,8 @@ HDC NewDc(Dc::Kind kind, uintptr_t window, const RECT* limit) {
   }
   return As<HDC>(Add(std::move(o)));
 }
+
+namespace {
 
 // GetDC and BeginPaint: the window's size is read before the table is locked.
 HDC WindowDc(HWND window, const RECT* limit) {
@@ -121,6 +125,7 @@ Surface* SurfaceOf(const Dc& dc) {
       auto it = t.objs.find(N(dc.s.bitmap));
       return it == t.objs.end() || !it->second.surface ? nullptr : it->second.surface.get();
     }
+    case Dc::kPrinter: return nullptr;  // a printer draws through its driver's jobs
   }
   return nullptr;
 }
@@ -228,13 +233,14 @@ int ReleaseDC(HWND, HDC dc) {
 
 extern "C" {
 
-HDC CreateDCW(LPCWSTR driver, LPCWSTR, LPCWSTR, const void*) {
+HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR, const void* devmode) {
   static constexpr std::u16string_view kDisplay = u"display";
   std::u16string_view name = driver ? VxView(driver) : std::u16string_view();
   const bool display = name.size() == kDisplay.size() &&
                        std::equal(name.begin(), name.end(), kDisplay.begin(), [](char16_t a, char16_t b) {
                          return (a >= u'A' && a <= u'Z' ? a - u'A' + u'a' : a) == b;
                        });
+  if (!display && device && device[0]) return NewPrinterDc(device, devmode);
   if (!display) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -258,7 +264,9 @@ BOOL DeleteDC(HDC dc) {
     return FALSE;
   }
   if (Obj* b = Get(d->s.bitmap, OBJ_BITMAP); b && !b->stock) b->selectedIn = 0;
+  VxPageDriver* printer = d->printer;
   T().objs.erase(N(dc));
+  ReleasePrinter(printer);
   return TRUE;
 }
 

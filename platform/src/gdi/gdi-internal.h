@@ -79,8 +79,9 @@ struct DcState {
 };
 
 struct Dc {
-  enum Kind { kWindow, kDesktop, kMemory, kDisplay } kind = kDesktop;
+  enum Kind { kWindow, kDesktop, kMemory, kDisplay, kPrinter } kind = kDesktop;
   uintptr_t window = 0;  // kWindow
+  VxPageDriver* printer = nullptr;  // kPrinter: its loaded, enabled driver
   bool paint = false;    // from BeginPaint
   bool limitSet = false;
   RECT limit{};  // the system's clip (a paint's update rectangle)
@@ -146,6 +147,14 @@ void EnsureStock();
 // may draw in: its clip, the system's, the surface's bounds.
 Surface* SurfaceOf(const Dc& dc);
 std::vector<RECT> ClipOf(const Dc& dc, const Surface& s);
+
+// A new context of a kind (its window for kWindow; a paint's update rectangle
+// or null); null when memory runs out.
+HDC NewDc(Dc::Kind kind, uintptr_t window, const RECT* limit);
+// A printer's context (printer-dc.cpp): its driver loaded and enabled with
+// `devmode`, as CreateDCW makes it for a printer name; and its release.
+HDC NewPrinterDc(LPCWSTR printerName, const void* devmode);
+void ReleasePrinter(VxPageDriver* driver);
 
 // Drawing helpers of one context (draw.cpp).
 struct Canvas {
