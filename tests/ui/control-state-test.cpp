@@ -567,7 +567,7 @@ TEST_F(ChangeTest, AcceptedChangesRunTheSetRulesAndTheirUpdates) {
   EXPECT_EQ(CtlUpdateDependents(ctx, &rows_[0], rules_.node(), 0), 0);  // copies 30: no dialog
   Copies(31);
   EXPECT_EQ(CtlUpdateDependents(ctx, &rows_[0], rules_.node(), 0), 1);
-  EXPECT_TRUE(LogHas("rule dialog 1017"));
+  EXPECT_EQ(UiGetSheetState(ctx)->ruleDialogOpen, 0);  // 1017 is not in this table: never shown, guard free
   EXPECT_EQ(CtlUpdateDependents(ctx, nullptr, rules_.node(), 0), 0);  // no dialog to open over
   SheetState* sheet = UiGetSheetState(ctx);
   sheet->ruleDialogOpen = 1;

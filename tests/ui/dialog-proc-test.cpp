@@ -371,8 +371,9 @@ TEST_F(PageProcTest, OkWaitsForAQueuedAlert) {
   ctx->dialogId = kModal;
   VxDialogTemplate t;
   ASSERT_TRUE(DlgMakeGridTemplate(&rows_[2], WS_POPUP | WS_VISIBLE, &t));
+  static const AlertEntry alert{};  // no message of its own: no box
   VxWinOnModalCall(kModal, [](HWND dialog) {
-    PostMessageW(dialog, kDlgMsgDeferredAlert, IDCANCEL, 1);
+    PostMessageW(dialog, kDlgMsgDeferredAlert, IDCANCEL, reinterpret_cast<LPARAM>(&alert));
     SendMessageW(dialog, WM_COMMAND, IDOK, 0);
   });
   Sheet()->okFlag = 1;

@@ -166,7 +166,8 @@ INT_PTR OnCommand(const Call& call, WPARAM wParam, LPARAM lParam) {
   const WORD id = control && (control->flags & kCtlFlagPresetSave) ? kDlgCmdSavePresetNew : realId;
   switch (id) {
     case kDlgCmdHelpMenu:
-      if (call.sheet) ShowControlHelp(call, CtxFindControlByHwnd(call.ctx, call.dialog, call.sheet->helpMenuTarget));
+      if (call.sheet) ShowControlHelp(call, CtxFindControlByHwnd(call.ctx, call.dialog, call.sheet->helpMenuTarget),
+                                      WM_CONTEXTMENU);
       return FALSE;
     case kDlgMsgPressOk:
       if (HWND sheet = GetParent(call.window)) PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);

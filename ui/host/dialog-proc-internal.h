@@ -62,7 +62,7 @@ int CheckNode(const Call& call, ModelNode* node);
 void HideTooltip(const Call& call);
 // Help of the dialog, of the page (its sheet's Help button) or of one control.
 void ShowDialogHelp(const Call& call);
-void ShowControlHelp(const Call& call, ControlRecord* control);
+void ShowControlHelp(const Call& call, ControlRecord* control, UINT message);
 
 // The page check of an apply or a preset save: the rules of the dialog's own
 // symbol, with okFlag 1 during the check. True when the page may go on.

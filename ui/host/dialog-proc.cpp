@@ -16,6 +16,7 @@
 #include "ui/host/control-dispatch.h"
 #include "ui/host/control-state.h"
 #include "ui/host/dialog-proc-internal.h"
+#include "ui/host/help-tooltip.h"
 #include "ui/host/module-hook.h"
 #include "ui/host/sheet-pending.h"
 #include "ui/host/sheet-state.h"
@@ -48,14 +49,12 @@ int CheckNode(const Call& call, ModelNode* node) {
   return CtlApplyValue(call.ctx, call.dialog, &blank, 0, 0);
 }
 
-void HideTooltip(const Call& call) {
-  if (call.sheet && call.sheet->tooltipWindow) ShowWindow(call.sheet->tooltipWindow, SW_HIDE);
-}
+void HideTooltip(const Call& call) { UiHideTooltip(call.ctx, call.window); }
 
-// Placeholders for the help calls (help files, help menu and context help):
-// no help is shown until that work lands.
-void ShowDialogHelp(const Call&) {}
-void ShowControlHelp(const Call&, ControlRecord*) {}
+void ShowDialogHelp(const Call& call) { UiShowPageHelp(call.window); }
+void ShowControlHelp(const Call& call, ControlRecord* control, UINT message) {
+  if (control && control->window) UiShowHelp(call.window, control->window, message);
+}
 
 }  // namespace dlg
 
@@ -75,9 +74,6 @@ bool PictureSize(UINT, int*, int*) { return false; }
 // Placeholder for undoing the host's subclassing of the sheet window (preset
 // storage work): nothing is subclassed yet.
 void UndoHostSubclassing(DriverContext*, HWND) {}
-// Placeholder for the alert of a numeric edit shown late (alert work): the
-// focus still goes back to the control.
-void ShowDeferredAlert(DriverContext*, LPARAM) {}
 
 RECT ChildRect(HWND parent, HWND child) {
   RECT r{};
@@ -209,22 +205,7 @@ POINT ScreenPoint(HWND window, LPARAM lParam) {
 
 // WM_TIMER: the armed tooltip shows when the mouse still rests on its control
 // and the focus is within the control's dialog.
-void OnTooltipTimer(const Call& call) {
-  SheetState* s = call.sheet;
-  if (!s || !s->tooltipTimer) return;
-  KillTimer(call.window, s->tooltipTimer);
-  s->tooltipTimer = 0;
-  ControlRecord* c = FindControl(call.dialog, s->tooltipControlId);
-  if (!c || !c->window || !s->tooltipWindow) return;
-  RECT r{};
-  GetWindowRect(c->window, &r);
-  POINT cursor{};
-  GetCursorPos(&cursor);
-  HWND parent = GetParent(c->window);
-  HWND focusParent = GetFocus() ? GetParent(GetFocus()) : nullptr;
-  if (PtInRect(&r, cursor) && focusParent && (focusParent == parent || focusParent == GetParent(parent)))
-    ShowWindow(s->tooltipWindow, SW_SHOWNOACTIVATE);
-}
+void OnTooltipTimer(const Call& call) { UiTooltipTimerExpired(call.ctx, call.window); }
 
 INT_PTR OnContextMenu(const Call& call, WPARAM wParam, LPARAM lParam) {
   HWND target = reinterpret_cast<HWND>(wParam);
@@ -234,9 +215,14 @@ INT_PTR OnContextMenu(const Call& call, WPARAM wParam, LPARAM lParam) {
     c = CtlHitTest(call.dialog, p.x, p.y);
     if (c && (c->flags & kCtlFlagHiddenGesture)) c = nullptr;
   }
-  if (c && c->helpId && IsWindowVisible(c->window)) {
-    if (call.sheet) call.sheet->helpMenuTarget = c->window;
-    ShowControlHelp(call, c);
+  if (!c || !c->helpId || !IsWindowVisible(c->window)) return TRUE;
+  if (!UiHelpIsHtml(call.ctx)) {
+    ShowControlHelp(call, c, WM_CONTEXTMENU);
+  } else if (call.sheet && call.sheet->helpMenu) {
+    // The one-item help menu; its command asks for the control's help.
+    call.sheet->helpMenuTarget = c->window;
+    TrackPopupMenu(call.sheet->helpMenu, TPM_RIGHTBUTTON, static_cast<int16_t>(LOWORD(lParam)),
+                   static_cast<int16_t>(HIWORD(lParam)), 0, call.window, nullptr);
   }
   return TRUE;
 }
@@ -357,7 +343,7 @@ INT_PTR CALLBACK DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_HELP: {
       HideTooltip(call);
       const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-      if (info) ShowControlHelp(call, ControlOfWindow(call, static_cast<HWND>(info->hItemHandle)));
+      if (info) ShowControlHelp(call, ControlOfWindow(call, static_cast<HWND>(info->hItemHandle)), WM_HELP);
       return TRUE;
     }
     case WM_RBUTTONDBLCLK: {
@@ -373,7 +359,7 @@ INT_PTR CALLBACK DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case kDlgMsgDeferredAlert: {
       ControlRecord* c = FindControl(call.dialog, static_cast<uint32_t>(wParam));
       if (c && lParam) {
-        ShowDeferredAlert(call.ctx, lParam);
+        UiShowAlert(call.ctx, reinterpret_cast<const AlertEntry*>(lParam), window);
         if (c->window) SetFocus(c->window);
       }
       return FALSE;

@@ -26,10 +26,12 @@
 #include "ui/host/control-state.h"
 #include "ui/host/control-types.h"
 #include "ui/host/dialog-proc.h"
+#include "ui/host/help-tooltip.h"
 #include "ui/host/module-hook.h"
 #include "ui/host/page-wiring.h"
 #include "ui/host/sheet-state.h"
 #include "ui/pages/preset-list.h"
+#include "ui/host/sub-dialog.h"
 
 namespace {
 
@@ -85,44 +87,6 @@ void ForEachItem(DriverContext* ctx, F f) {
   for (int32_t i = 0; ctx && ctx->items.rows && i < ctx->items.count; ++i) f(ctx->items.rows[i]);
 }
 
-void LogLine(const std::string& text) noexcept {
-  try {
-    VxWinLogAdd(text);
-  } catch (...) {
-  }
-}
-
-// Placeholder for the tooltip work: no tooltip is shown yet, so there is none
-// to hide.
-void HideTooltipPending(DriverContext*, DialogRecord*) {}
-
-// Placeholder for the alert display of the information-icon and help work: the
-// alert's message in a plain message box (its buttons and icon, the printer's
-// name as caption). An alert whose key has no message is not shown; it answers 0.
-int32_t ShowAlertPending(DriverContext* ctx, DialogRecord* dialog, const AlertEntry* alert) {
-  const AlertEntry a = ImageLoad<AlertEntry>(alert);
-  const MessageEntry* entry = ResFindMessage(ctx, a.message);
-  if (!entry) return 0;
-  WCHAR text[1025] = {};
-  ResLoadString(ctx, entry->stringId, text, std::size(text), 1);
-  UINT type = static_cast<UINT>(a.buttons) & 0xF;
-  if (a.icon > 0) type |= static_cast<UINT>(a.icon) & 0xF0;
-  return MessageBoxW(dialog ? dialog->window : nullptr, text, SysGetPrinterName(ctx), type);
-}
-
-
-// Placeholder for the sub-dialog launcher: the rule-named dialog is logged and
-// not opened yet, so it closes at once (the guard goes as a closing dialog
-// clears it) with IDOK.
-int32_t OpenRuleDialogPending(DriverContext* ctx, SheetState* sheet, uint16_t dialogId) {
-  LogLine("rule dialog " + std::to_string(dialogId) + ": the sub-dialog launcher is not built yet");
-  (void)ctx;
-  if (sheet) {
-    sheet->ruleDialogOpen = 0;
-    sheet->ruleDialogNode = nullptr;
-  }
-  return IDOK;
-}
 
 // Opens a rule-named dialog under the guard; refreshes in full after Cancel.
 void OpenRuleDialog(DriverContext* ctx, DialogRecord* dialog, const ModelNode* node, uint16_t dialogId) {
@@ -131,7 +95,12 @@ void OpenRuleDialog(DriverContext* ctx, DialogRecord* dialog, const ModelNode* n
     sheet->ruleDialogOpen = 1;
     sheet->ruleDialogNode = const_cast<ModelNode*>(node);
   }
-  if (OpenRuleDialogPending(ctx, sheet, dialogId) == IDCANCEL) PageRefreshControls(ctx, dialog, 1);
+  const INT_PTR result = DlgOpen(ctx, kDlgOpenModal, dialogId, dialog ? dialog->window : nullptr);
+  if (result <= 0 && sheet) {  // never shown: nothing closed it to clear the guard
+    sheet->ruleDialogOpen = 0;
+    sheet->ruleDialogNode = nullptr;
+  }
+  if (result == IDCANCEL) PageRefreshControls(ctx, dialog, 1);
 }
 
 uint16_t PresetSlot(DriverContext* ctx) { return static_cast<uint16_t>(ItemGetOptionId(ctx, kItemQdmPresetNo)); }
@@ -273,9 +242,8 @@ void CreateInfoIcon(DriverContext* ctx, DialogRecord* dialog, ControlRecord* c) 
                               reinterpret_cast<HINSTANCE>(ResLoadLanguageDll(ctx)), nullptr);
   if (!icon) return;
   SetWindowPos(icon, c->window, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  // Placeholder for the information icon's own window procedure (its picture,
-  // focus frame and click): until it lands the icon keeps the static one.
   SetWindowLongPtrW(icon, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(c));
+  SetWindowLongPtrW(icon, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CtlInfoIconProc));
 }
 
 void RemoveInfoIcon(DialogRecord* dialog, ControlRecord* c) {
@@ -405,7 +373,7 @@ int32_t CtlResolveNodeConflict(DriverContext* ctx, DialogRecord* dialog, const M
   if (!ctx || !node || RuleGetActiveAlert(node, ctx) == 0) return 0;
   const AlertEntry* alert = RuleFindTrueAlert(RuleNodeAlerts(node), ctx);
   if (!alert) return 0;
-  const int32_t answer = ShowAlertPending(ctx, dialog, alert);
+  const int32_t answer = UiShowAlert(ctx, alert, dialog ? dialog->window : nullptr);
   const uint16_t named = RuleRunNodeAlertAnswer(node, alert, answer, ctx);
   if (named && dialog) OpenRuleDialog(ctx, dialog, node, named);
   return answer;
@@ -413,7 +381,7 @@ int32_t CtlResolveNodeConflict(DriverContext* ctx, DialogRecord* dialog, const M
 
 int CtlApplyValue(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control, uint16_t value, int set) {
   if (!ctx || !dialog || !control) return 0;
-  HideTooltipPending(ctx, dialog);
+  UiHideTooltip(ctx, dialog ? dialog->window : nullptr);
   const uint16_t old = CtlGetValue(ctx, control);
   if (set) CtlSetValue(ctx, control, value);
   const ModelNode* node = control->node;
@@ -435,7 +403,7 @@ int CtlApplyValue(DriverContext* ctx, DialogRecord* dialog, ControlRecord* contr
       if (dialog->window)
         PostMessageW(dialog->window, kDlgMsgDeferredAlert, control->controlId, reinterpret_cast<LPARAM>(alert));
     } else {
-      answer = ShowAlertPending(ctx, dialog, alert);
+      answer = UiShowAlert(ctx, alert, dialog ? dialog->window : nullptr);
     }
     if (IsPrintMethodAlert(ctx, a)) {
       RuleRunNodeAlertAnswer(node, alert, answer, ctx);

@@ -1060,4 +1060,9 @@ VXAPI BOOL EqualRect(const RECT* a, const RECT* b);
 VXAPI BOOL IntersectRect(LPRECT out, const RECT* a, const RECT* b);
 VXAPI BOOL UnionRect(LPRECT out, const RECT* a, const RECT* b);
 
+// The first top-level window, oldest first, of class `className` (null: any)
+// and caption `windowName` (null: any), compared without regard to case; null
+// when there is none.
+VXAPI HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
+
 }  // extern "C"
