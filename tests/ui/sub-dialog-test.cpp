@@ -23,6 +23,7 @@
 #include "ui/host/binding.h"
 #include "ui/host/dialog-proc.h"
 #include "ui/host/help-tooltip.h"
+#include "ui/host/ui-paths.h"
 #include "ui/host/page-template.h"
 #include "ui/host/sheet-state.h"
 #include "ui/host/sub-dialog.h"
@@ -349,9 +350,20 @@ TEST_F(SubDialogTest, HelpIsLoggedForShownControlsAndPages) {
   DlgOpen(ctx, kDlgOpenModal, kOuter, nullptr);
   const std::vector<VxHelpCall> log = VxHelpLog();
   ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[0].command, static_cast<UINT>(HH_DISPLAY_TOPIC));
-  EXPECT_EQ(log[0].topic, u"voxt_rtf/IDH_TAB_PRESET.htm#papertray");
-  EXPECT_EQ(log[1].topic, u"voxt_rtf/IDH_TAB_PRESET.htm");
+  if (UiHelpIsHtml(ctx)) {
+    EXPECT_EQ(log[0].command, static_cast<UINT>(HH_DISPLAY_TOPIC));
+    EXPECT_EQ(log[0].topic, u"voxt_rtf/IDH_TAB_PRESET.htm#papertray");
+    EXPECT_EQ(log[1].topic, u"voxt_rtf/IDH_TAB_PRESET.htm");
+    return;
+  }
+  // This build's help is WinHelp: the control's help id in the pairs, the
+  // page's as the context; both name the same topics.
+  EXPECT_FALSE(log[0].html);
+  EXPECT_EQ(log[0].command, static_cast<UINT>(HELP_WM_HELP));
+  ASSERT_GE(log[0].pairs.size(), 2u);
+  EXPECT_EQ(std::u16string(UiFindHelpTopic(log[0].pairs[1])), u"voxt_rtf/IDH_TAB_PRESET.htm#papertray");
+  EXPECT_EQ(log[1].command, static_cast<UINT>(HELP_CONTEXT));
+  EXPECT_EQ(std::u16string(UiFindHelpTopic(static_cast<uint32_t>(log[1].data))), u"voxt_rtf/IDH_TAB_PRESET.htm");
 }
 
 // Armed on hover, shown after 1,000 ms while the mouse rests on the control,

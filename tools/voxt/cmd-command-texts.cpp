@@ -15,6 +15,7 @@
 #include "platform/spooler.h"
 #include "tool-util.h"
 #include "ui/host/command-texts.h"
+#include "ui/setup/printer-data.h"
 
 namespace voxt {
 namespace {
@@ -35,10 +36,7 @@ void Show(const std::string& name, const std::string& helpFile) {
     if (e != ERROR_SUCCESS) Fail("cannot set the help file name: " + ErrorText(e));
   }
   WCHAR help[260] = {};
-  DWORD type = 0, needed = 0;
-  if (GetPrinterDataW(printer, u"HelpFileName", &type, reinterpret_cast<BYTE*>(help), sizeof help - 2, &needed) !=
-      ERROR_SUCCESS)
-    help[0] = 0;
+  if (!PdReadHelpFileName(help, sizeof help, printer)) help[0] = 0;
   WCHAR dir[260] = {};
   PathGetDriverDirForPrinter(printer, dir, nullptr);
   std::printf("help file      %s\n", help[0] ? Printable(VxWideToUtf8(help)).c_str() : "(none)");

@@ -12,24 +12,12 @@
 #include "platform/module.h"
 #include "platform/resources.h"
 #include "platform/spooler.h"
+#include "ui/setup/printer-data.h"
 
 namespace {
 
 constexpr size_t kPathChars = 260;
 constexpr WCHAR kLibraryExtension[] = u"dll";
-
-// Printer data "HelpFileName", terminated within `chars`; false when it
-// cannot be read.
-bool ReadHelpFileName(HANDLE printer, WCHAR* out, size_t chars) {
-  out[0] = 0;
-  DWORD type = 0, needed = 0;
-  const DWORD size = static_cast<DWORD>((chars - 1) * sizeof(WCHAR));
-  if (GetPrinterDataW(printer, u"HelpFileName", &type, reinterpret_cast<BYTE*>(out), size,
-                      &needed) != ERROR_SUCCESS)
-    return false;
-  out[std::min<size_t>(needed / sizeof(WCHAR), chars - 1)] = 0;
-  return true;
-}
 
 // The library's path: the driver folder, the help file's name with its
 // extension (everything after the last dot of the name, or the whole name
@@ -39,7 +27,7 @@ bool LibraryPath(HANDLE printer, WCHAR* path) {
   WCHAR dir[kPathChars] = {};
   if (!PathGetDriverDirForPrinter(printer, dir, nullptr)) return false;
   WCHAR name[kPathChars] = {};
-  ReadHelpFileName(printer, name, kPathChars);  // none: "dll" alone
+  if (!PdReadHelpFileName(name, sizeof name, printer)) name[0] = 0;  // none: "dll" alone
   if (name[0] && !PathIsPlainFileName(name)) return false;
   const WCHAR* ext = PathFindExtension(name, nullptr);
   const size_t keep = ext ? static_cast<size_t>(ext - name) : 0;
