@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "language-bundle.h"
 #include "../core/lists/lists-fixture.h"
 #include "core/model/context-modules.h"
 #include "core/model/core-variant.h"
@@ -329,18 +330,9 @@ class FormatTest : public StateTest {
   // A language bundle of the few strings the texts use.
   void BeforeContext() override {
     StateTest::BeforeContext();
-    std::vector<VxBundleItem> items;
-    for (const auto& [id, text] : std::vector<std::pair<uint32_t, std::u16string>>{
-             {262, u"Staple left"}, {370, u"On"}, {371, u"Off"}, {96, u"Unknown"}, {4001, u" mm"}}) {
-      std::vector<BYTE> data(text.size() * 2);
-      std::memcpy(data.data(), text.data(), data.size());
-      items.push_back({kResString, id, data});
-    }
-    std::vector<BYTE> bundle;
-    ASSERT_TRUE(VxBundleBuild(items, &bundle, nullptr));
-    const std::string path = Host(VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E1US.so");
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    WriteAll(path, std::string(bundle.begin(), bundle.end()));
+    ASSERT_TRUE(WriteBundle(Host(VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E1US.so"),
+                            StringItems({{262, u"Staple left"}, {370, u"On"}, {371, u"Off"}, {96, u"Unknown"},
+                                         {4001, u" mm"}})));
   }
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(StateTest::SetUp());

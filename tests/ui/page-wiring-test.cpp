@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "language-bundle.h"
 #include "../core/lists/lists-fixture.h"
 #include "core/model/context-modules.h"
 #include "core/model/core-variant.h"
@@ -39,7 +40,7 @@ namespace {
 
 // Texts of the bundle: the opening captions, the caption separator, two
 // paper names (options 38 and 39 of the tray paper lists) and a media name.
-const std::vector<std::pair<uint32_t, std::u16string>> kStrings = {
+const BundleStrings kStrings = {
     {563, u"Stamp/overlay"}, {13500, u"Layout"},  {13724, u"Short edge"},
     {13725, u"Long edge"},   {854, u":"},          {38, u"A4"},
     {39, u"Paper of a very long name indeed"},     {1, u"Plain"}};
@@ -56,17 +57,7 @@ class WiringTest : public ListsTest {
  protected:
   void BeforeContext() override {
     ListsTest::BeforeContext();
-    std::vector<VxBundleItem> items;
-    for (const auto& [id, text] : kStrings) {
-      std::vector<BYTE> data(text.size() * 2);
-      std::memcpy(data.data(), text.data(), data.size());
-      items.push_back({kResString, id, data});
-    }
-    std::vector<BYTE> bundle;
-    ASSERT_TRUE(VxBundleBuild(items, &bundle, nullptr));
-    const std::string path = Host(VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E1US.so");
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    WriteAll(path, std::string(bundle.begin(), bundle.end()));
+    ASSERT_TRUE(WriteBundle(Host(VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E1US.so"), StringItems(kStrings)));
   }
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ListsTest::SetUp());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "language-bundle.h"
 #include "../core/lists/lists-fixture.h"
 #include "core/model/item-find.h"
 #include "core/model/item-text.h"
@@ -39,7 +40,7 @@ constexpr uint16_t kStringTip = 9001, kStringInfo = 9002, kStringLock = 9003;
 constexpr uint16_t kHelpPapertray = 10102, kHelpPresetPage = 20101;
 constexpr uint32_t kEventCancelled = 34, kEventAccepted = 35;
 
-const std::vector<std::pair<uint32_t, std::u16string>> kStrings = {
+const BundleStrings kStrings = {
     {kStringTip, u"Accept\nthe settings"}, {kStringInfo, u"Why greyed"}, {kStringLock, u"Locked by the administrator"},
     {10024, u"Bad name"}, {10049, u"Too many presets"}, {376, u"Settings files"}, {433, u"Overlays"}};
 
@@ -73,12 +74,7 @@ class SubDialogTest : public ListsTest {
  protected:
   void BeforeContext() override {
     ListsTest::BeforeContext();
-    std::vector<VxBundleItem> items;
-    for (const auto& [id, text] : kStrings) {
-      std::vector<BYTE> data(text.size() * 2);
-      std::memcpy(data.data(), text.data(), data.size());
-      items.push_back({kResString, id, data});
-    }
+    std::vector<VxBundleItem> items = StringItems(kStrings);
     std::vector<ControlRecord> buttons = Buttons();
     for (uint16_t id = kOuter; id < kOuter + kModals; ++id) {
       DialogRecord d{id, 0, kDlgKindModal, "QPD_IDD_TEST", 0, buttons.data(), int16_t(buttons.size())};
@@ -91,11 +87,8 @@ class SubDialogTest : public ListsTest {
     std::vector<BYTE> file;
     ASSERT_TRUE(VxDialogTemplateEncode(FileTemplate(), &file));
     for (uint16_t id : {4001, 4002, 4007, 4015}) items.push_back({kResDialog, id, file});
-    std::vector<BYTE> bundle;
-    ASSERT_TRUE(VxBundleBuild(items, &bundle, nullptr));
     bundle_ = Host(VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E1US.so");
-    std::filesystem::create_directories(std::filesystem::path(bundle_).parent_path());
-    WriteAll(bundle_, std::string(bundle.begin(), bundle.end()));
+    ASSERT_TRUE(WriteBundle(bundle_, items));
     std::filesystem::create_directories(Host(u"C:\\_voxt\\files"));
   }
   void SetUp() override {
