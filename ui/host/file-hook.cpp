@@ -23,7 +23,9 @@
 #include "ui/host/message-box.h"
 #include "ui/host/sheet-state.h"
 #include "ui/host/sub-dialog-internal.h"
+#include "ui/pages/preset-list.h"
 #include "ui/setup/printer-data.h"
+#include "ui/setup/ui-setfile.h"
 
 namespace {
 
@@ -51,12 +53,6 @@ constexpr uint32_t kImportPreset = 4;
 constexpr uint32_t kImportCheck = 0x20004;
 
 constexpr WCHAR kSpoolValue[] = u"SpoolDirectory";
-
-// Placeholder for the preset files' read-only test: a file marked read-only.
-bool SettingsFileWritablePending(const WCHAR* path) {
-  const DWORD a = GetFileAttributesW(path);
-  return a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_READONLY);
-}
 
 // The folder for every printer may be written by an administrator only.
 DWORD WriteSpoolForAll(DriverContext* ctx, const WCHAR* value) {
@@ -299,7 +295,7 @@ struct Hook {
         SetName(WithExtension(name, Extension()));
       }
       if (!overlay) {
-        if (!SettingsFileWritablePending(path.c_str())) return Warn(kMsgReadOnlySettings), TRUE;
+        if (!PresetFileIsWritable(ctx, path.c_str())) return Warn(kMsgReadOnlySettings), TRUE;
         if (button == kFileButtonNew && !Ask(kMsgOverwrite)) return TRUE;
         if (button == kFileButtonDelete && PresetIsFileInUse(ctx, path.c_str())) return Warn(kMsgFileInUse), TRUE;
       }
@@ -322,9 +318,7 @@ struct Hook {
 }  // namespace
 
 int DlgImportSettingsFile(DriverContext* ctx, const WCHAR* path, uint32_t flags) {
-  // Placeholder for the interface's settings-file import (messages, preset
-  // class checks): the settings core's import until it lands.
-  return ctx && path && SetFileImport(ctx->printer, path, flags, ctx) == 1 ? 1 : 0;
+  return ctx && path && UiSetFileImport(ctx->printer, path, flags, ctx) == 1 ? 1 : 0;
 }
 
 void DlgDefaultSpoolFolder(WCHAR* out, size_t size) {

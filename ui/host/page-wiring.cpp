@@ -20,6 +20,7 @@
 #include "ui/host/control-extra.h"
 #include "ui/host/control-state.h"
 #include "ui/host/dialog-proc-internal.h"
+#include "ui/host/ui-resources.h"
 #include "ui/host/value-change.h"
 
 namespace {
@@ -258,18 +259,12 @@ void WireTwins(DriverContext* ctx) {
 
 constexpr uint32_t kCaptionBlockBytes = 2050;  // 1,025 characters, zero-filled
 
-// Placeholder for the interface's string loader with its dynamic texts (the
-// language resources' work): the settings core's decorated string until then.
-void LoadUiString(DriverContext* ctx, uint32_t id, WCHAR* buffer, uint32_t capacity) {
-  ResLoadString(ctx, id, buffer, capacity, 1);
-}
-
 void SetCaption(DriverContext* ctx, DialogRecord* dialog, uint16_t controlId, uint32_t stringId) {
   HWND item = dialog->window ? GetDlgItem(dialog->window, controlId) : nullptr;
   if (!item) return;
   auto* text = static_cast<WCHAR*>(SysAllocZero(kCaptionBlockBytes));
   if (!text) return;  // the template's caption stays
-  LoadUiString(ctx, stringId, text, kCaptionBlockBytes / sizeof(WCHAR));
+  UiResLoadString(ctx, stringId, text, kCaptionBlockBytes / sizeof(WCHAR), 1);
   SetWindowTextW(item, text);
   SysFree(text);
 }

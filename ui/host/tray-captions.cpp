@@ -14,6 +14,7 @@
 #include "ui/host/control-state.h"
 #include "ui/host/page-wiring.h"
 #include "ui/host/paint.h"
+#include "ui/host/ui-resources.h"
 
 // Control and tray bit number; the end row has control 0.
 const TrayCaptionRow kTrayCaptionTable[59] = {
@@ -38,12 +39,6 @@ constexpr uint16_t kTrayFirstWithoutPicture = 29;  // trays 29 to 31 show label 
 constexpr uint32_t kDrawTransparent = 1;
 constexpr int kChars = 1025;
 
-// Placeholder for the interface's string loader (the language resources'
-// work): the settings core's decorated string until then.
-void LoadUiString(DriverContext* ctx, uint32_t id, WCHAR* buffer, uint32_t capacity) {
-  ResLoadString(ctx, id, buffer, capacity, 1);
-}
-
 int Length(const WCHAR* text) {
   int n = 0;
   while (text[n]) ++n;
@@ -61,7 +56,7 @@ void Append(WCHAR* buffer, int capacity, const WCHAR* text) {
 void LoadTraySettingText(DriverContext* ctx, const ControlRecord* combo, uint32_t item, WCHAR* out, int capacity) {
   const ItemRecord* setting = ItemFindBySymbol(ctx, combo->symbol);
   const uint64_t option = ItemValueToOptionId(ctx, setting, ItemGetOptionId(ctx, item));
-  LoadUiString(ctx, static_cast<uint32_t>(option), out, static_cast<uint32_t>(capacity));
+  UiResLoadString(ctx, static_cast<uint32_t>(option), out, static_cast<uint32_t>(capacity), 1);
 }
 
 void LoadLabel(DriverContext* ctx, const DialogRecord* dialog, const ControlRecord* control, int variant,
@@ -70,10 +65,10 @@ void LoadLabel(DriverContext* ctx, const DialogRecord* dialog, const ControlReco
     GetWindowTextW(control->window, label, kChars);
     return;
   }
-  LoadUiString(ctx, CtlGetValue(ctx, control), label, kChars);
+  UiResLoadString(ctx, CtlGetValue(ctx, control), label, kChars, 1);
   if (variant == kTrayCaptionLabel) return;
   WCHAR separator[kChars] = {};
-  LoadUiString(ctx, kLabelSeparator, separator, kChars);
+  UiResLoadString(ctx, kLabelSeparator, separator, kChars, 1);
   Append(label, kChars, separator);
 }
 

@@ -22,7 +22,7 @@
 #include "platform/window.h"
 #include "tables/build-switches.h"
 #include "tables/item-ids.h"
-#include "ui/setup/message-pending.h"
+#include "ui/host/message-box.h"
 #include "ui/setup/ui-setfile.h"
 
 namespace {
@@ -283,7 +283,7 @@ int PresetApplyByKey(DriverContext* ctx, const WCHAR* key) {
     LoadEntryText(ctx, ini, key);
   }
   FinishApply(ctx, key);
-  if (failed) UiWarnBoxPending(ctx, kUiMsgPresetUnreadable, nullptr, MB_OK);
+  if (failed) UiWarnBox(ctx, nullptr, kUiMsgPresetUnreadable, MB_OK);
   return 1;
 }
 

@@ -8,10 +8,11 @@
 #include "platform/sheet.h"
 #include "tables/item-ids.h"
 #include "ui/host/dialog-proc.h"
+#include "ui/host/message-box.h"
 #include "ui/host/module-hook.h"
+#include "ui/host/page-wiring.h"
 #include "ui/host/value-change.h"
 #include "ui/pages/preset-list.h"
-#include "ui/setup/message-pending.h"
 
 namespace {
 
@@ -21,13 +22,10 @@ constexpr uint16_t kDialogSavePreset = 1032;
 // where the user names the new preset: accepted as it stands (the current
 // name and comment).
 int OpenSavePresetDialogPending(DriverContext*, DialogRecord*, uint16_t) { return IDOK; }
-// Placeholder for the page wiring's re-initialisation of every open page's
-// preset controls.
-void ReinitPresetControlsAfterSavePending(DriverContext*) {}
 
 // A stop of the name check: the module hook puts the focus back.
 bool Stop(DriverContext* ctx, DialogRecord* dialog, uint32_t message, UINT buttons = MB_OK) {
-  if (message) UiWarnBoxPending(ctx, message, nullptr, buttons);
+  if (message) UiWarnBox(ctx, nullptr, static_cast<uint16_t>(message), static_cast<uint16_t>(buttons));
   if (dialog) ModDispatchWindowMessage(ctx, dialog, nullptr, kDlgMsgRestoreFocus, 0, kPresetNameEdit);
   return false;
 }
@@ -44,7 +42,7 @@ bool CheckOverwriteName(DriverContext* ctx, DialogRecord* dialog) {
   if (n < 0) return true;
   if (n == 0 || !PresetIsWritable(ctx, n)) return Stop(ctx, dialog, kUiMsgPresetNotWritable);
   if (n == slot) return true;
-  if (UiWarnBoxPending(ctx, kUiMsgPresetOverwrite, nullptr, MB_YESNO) != IDYES) return Stop(ctx, dialog, 0);
+  if (UiWarnBox(ctx, nullptr, kUiMsgPresetOverwrite, MB_YESNO) != IDYES) return Stop(ctx, dialog, 0);
   ItemSetOptionId(ctx, kItemQdmPresetNo, static_cast<uint64_t>(n) + kPresetSlotFirst);
   return true;
 }
@@ -76,7 +74,7 @@ bool PresetSaveFromPage(DriverContext* ctx, DialogRecord* dialog, bool overwrite
   if (saved && i > 0 && i < kPresetMax) {
     // A read-only preset renamed on the page is not saved over.
     saved = PresetIsWritable(ctx, i) ? UiPresetSaveByIndex(ctx, i) != 0 : Stop(ctx, dialog, kUiMsgPresetNotWritable);
-    ReinitPresetControlsAfterSavePending(ctx);
+    PageReinitPresetControls(ctx);
     ItemSetOptionId(ctx, kItemQdmPresetNo, static_cast<uint64_t>(i) + kPresetSlotFirst);
   }
   SetCursor(cursor);

@@ -230,7 +230,7 @@ int SetupHandlePrinterRename(DriverContext* ctx) {
   HANDLE printer = ctx->printer;
   const WCHAR* current = PrinterName(ctx);
   WCHAR stored[kPdPrinterNameChars] = {};
-  const bool known = SysGetPrinterData(printer, stored, sizeof stored - sizeof(WCHAR), u"VOXTPrinterName") != 0;
+  const bool known = PdReadPrinterName(printer, stored, ctx) != 0;
   if (known && VxWideCompareI(std::u16string_view(stored), std::u16string_view(current)) == 0) return 0;
   const uint32_t kind = ctx->work->kind;
   ctx->work->kind = kind | kKindInstalling;

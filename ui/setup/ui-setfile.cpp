@@ -15,7 +15,7 @@
 #include "platform/sheet.h"
 #include "tables/item-ids.h"
 #include "ui/devmode/pending.h"
-#include "ui/setup/message-pending.h"
+#include "ui/host/message-box.h"
 
 namespace {
 
@@ -84,6 +84,20 @@ int UiSetFileImport(HANDLE printer, const WCHAR* path, uint32_t flags, DriverCon
   return SetFileImportWith(printer, path, flags, ctx, kUiImportForm);
 }
 
+namespace {
+
+// A warning naming the file it is about, below the message.
+void WarnWithPath(DriverContext* ctx, uint16_t textId, const WCHAR* path) {
+  MessageBoxDescriptor box;
+  box.textId = textId;
+  box.iconFlags = MB_ICONWARNING;
+  box.buttonFlags = MB_OK;
+  box.suffix = path;
+  UiMessageBox(ctx, &box, nullptr);
+}
+
+}  // namespace
+
 // UiSetFileCheckHeader: the refusal of a whole header is told, except for a
 // quality file, which the import then rebuilds from the driver's copy.
 int UiSetFileCheckHeader(const WCHAR* path, const WCHAR* section, uint32_t flags, bool showMessage,
@@ -92,14 +106,14 @@ int UiSetFileCheckHeader(const WCHAR* path, const WCHAR* section, uint32_t flags
   const int accepted = SetFileCheckHeader(path, section, flags, nullptr, ctx, body, buffer, offset, sameMajorOnly);
   const bool wholeRead = !(flags & (kSetFileWrite | kSetFileConversion | kHeaderVersionOnly));
   if (!accepted && wholeRead && showMessage && !(flags & kSetFileQuality))
-    UiWarnBoxPending(ctx, kUiMsgSetFileHeader, path, MB_OK);
+    WarnWithPath(ctx, kUiMsgSetFileHeader, path);
   return accepted;
 }
 
 // UiSetFileCheckLockedItems
 int UiSetFileCheckLockedItems(DriverContext* ctx, const WCHAR* path, const WCHAR* section, uint32_t flags) {
   if (SetFileCheckLockedItems(ctx, path, section, flags)) return 1;
-  UiWarnBoxPending(ctx, kUiMsgSetFileLocked, path, MB_OK);
+  WarnWithPath(ctx, kUiMsgSetFileLocked, path);
   return 0;
 }
 
