@@ -36,8 +36,8 @@ struct Out {
   }
 };
 
-// A field's specification as written, kept short: a longer one is left unfilled.
-struct Spec {
+// A field as written (its flags, width and precision), kept short: a longer one is left unfilled.
+struct WrittenField {
   WCHAR text[24] = u"%";
   size_t len = 1;
   bool fits = true;
@@ -51,14 +51,14 @@ struct Spec {
   }
 };
 
-size_t Digits(const WCHAR*& p, Spec* spec, bool* star) {
+size_t Digits(const WCHAR*& p, WrittenField* written, bool* star) {
   size_t value = 0;
   if (*p == u'*') {
     *star = true;
     ++p;
   }
   for (; *p >= u'0' && *p <= u'9'; ++p) {
-    spec->Add(*p);
+    written->Add(*p);
     if (value < 100000) value = value * 10 + static_cast<size_t>(*p - u'0');
   }
   return value;
@@ -87,18 +87,18 @@ int VxFormatFieldsW(WCHAR* dst, size_t cap, const WCHAR* fmt, const VxFormatArg*
     }
     // One field: % flags width .precision size conversion.
     const WCHAR* start = p++;
-    Spec spec;
+    WrittenField written;
     bool star = false, left = false, hasPrecision = false;
     for (; *p && std::u16string_view(u"-+ #0").find(*p) != std::u16string_view::npos; ++p) {
       left |= *p == u'-';
-      spec.Add(*p);
+      written.Add(*p);
     }
-    const size_t width = Digits(p, &spec, &star);
+    const size_t width = Digits(p, &written, &star);
     size_t precision = 0;
     if (*p == u'.') {
       hasPrecision = true;
-      spec.Add(*p++);
-      precision = Digits(p, &spec, &star);
+      written.Add(*p++);
+      precision = Digits(p, &written, &star);
     }
     // Size prefixes: h, l, ll, w, z, I, I32, I64. Numbers are all passed as
     // 64-bit, so the prefix is dropped; a wide string takes none, l or w.
@@ -116,22 +116,22 @@ int VxFormatFieldsW(WCHAR* dst, size_t cap, const WCHAR* fmt, const VxFormatArg*
     const WCHAR conversion = *p;
     if (conversion) ++p;
     const VxFormatArg* arg = args && next < count ? &args[next] : nullptr;
-    if (!star && spec.fits && arg && !arg->isText && IsNumberConversion(conversion)) {
+    if (!star && written.fits && arg && !arg->isText && IsNumberConversion(conversion)) {
       if (conversion != u'c') {
-        spec.Add(u'l');
-        spec.Add(u'l');
+        written.Add(u'l');
+        written.Add(u'l');
       }
-      spec.Add(conversion);
+      written.Add(conversion);
       WCHAR field[128];
-      int n = conversion == u'c' ? VxFormatW(field, std::size(field), spec.text, static_cast<int>(arg->number))
-                                 : VxFormatW(field, std::size(field), spec.text, arg->number);
-      if (spec.fits) {
+      int n = conversion == u'c' ? VxFormatW(field, std::size(field), written.text, static_cast<int>(arg->number))
+                                 : VxFormatW(field, std::size(field), written.text, arg->number);
+      if (written.fits) {
         out.whole &= n >= 0;
         out.Put(VxView(field));
         ++next;
         continue;
       }
-    } else if (!star && spec.fits && arg && arg->isText && conversion == u's' && !narrow) {
+    } else if (!star && written.fits && arg && arg->isText && conversion == u's' && !narrow) {
       // Strings are copied here, however long, with the width and precision.
       std::u16string_view text = VxView(arg->text);
       if (hasPrecision && precision < text.size()) text = text.substr(0, precision);
