@@ -542,8 +542,8 @@ VXAPI bool VxGdiBitmapPixels(HBITMAP bitmap, VxPixels* out);
 // texts, check marks) first. VxGdiWritePng writes that picture.
 VXAPI bool VxGdiComposeWindow(HWND window, VxPixels* out);
 VXAPI bool VxGdiWritePng(HWND window, const std::string& path, std::string* error);
-// The escapes sent to printers' contexts since the log was last cleared: the
-// escape, its input bytes, the driver's answer.
+// The escapes sent to printers' contexts since the log was last cleared (the
+// newest 256): the escape, its input bytes, the driver's answer.
 struct VxEscapeSent {
   int escape = 0;
   std::vector<uint8_t> input;

@@ -9,7 +9,8 @@ namespace vxgdi {
 
 namespace {
 
-// The escapes sent, for tests and the command line.
+// The escapes sent, for tests and the command line: the newest kEscapeLogMax.
+constexpr size_t kEscapeLogMax = 256;
 struct EscapeLog {
   std::mutex lock;
   std::vector<VxEscapeSent> sent;
@@ -90,7 +91,9 @@ int ExtEscape(HDC dc, int escape, int inSize, LPCSTR input, int outSize, LPSTR o
     if (inSize > 0) sent.input.assign(input, input + inSize);
     sent.answer = answer;
     std::lock_guard<std::mutex> lock(Log().lock);
-    Log().sent.push_back(std::move(sent));
+    std::vector<VxEscapeSent>& log = Log().sent;
+    if (log.size() >= kEscapeLogMax) log.erase(log.begin());  // a long-running process keeps the newest
+    log.push_back(std::move(sent));
   } catch (...) {
     // The log is an aid: an escape is never refused for it.
   }
