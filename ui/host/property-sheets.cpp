@@ -269,6 +269,7 @@ LONG DeviceInit(PPROPSHEETUI_INFO info, DEVICEPROPERTYHEADER* h) {
   s->mayChange = noPermission ? 0 : 1;
   HostSheet(s, info, kUiSheetDevice);
   PageAddAll(ctx, kDlgKindDevicePage);
+  PluginTessuUiAddPage(ctx);
   return 1;
 }
 
@@ -302,6 +303,7 @@ LONG DeviceDestroy(PPROPSHEETUI_INFO info, DriverContext* ctx, SheetState* s) {
   } else {
     info->Result = 0;  // also after an apply
   }
+  PluginTessuUiUnload(ctx);
   return 1;
 }
 
