@@ -7,12 +7,16 @@
 
 #include "core/model/context.h"
 #include "core/model/devmode-private.h"  // CtxGetDmPrintLog and the other run-time flags
+#include "core/settings/devmode.h"
 #include "platform/spooler.h"
+#include "tables/item-template.h"
+
+// The catalogue row of an item (its DEVMODE position, store key ...), or null.
+const ItemTemplate* UiItemTemplateRow(uint32_t item);
 
 // ---- run-time flags of the session DEVMODE
+// CtxSetDmBatchInstOn and CtxSetDmPrintLogOff are in core/settings/devmode.h.
 void CtxSetDmBatchInstOff(DriverContext* ctx);
-void CtxSetDmBatchInstOn(DriverContext* ctx);
-void CtxSetDmPrintLogOff(DriverContext* ctx);
 void CtxSetDmPrintLogOn(DriverContext* ctx);
 
 // ---- fields of a DEVMODE (0 for a null one)

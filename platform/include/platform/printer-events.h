@@ -114,6 +114,4 @@ VXAPI HANDLE RevertToPrinterSelf();
 // Takes the client identity of a RevertToPrinterSelf token back and closes
 // the token. FALSE (ERROR_INVALID_HANDLE) for a null or unknown token.
 VXAPI BOOL ImpersonatePrinterClient(HANDLE token);
-// Thread notifications are never sent to a library here: TRUE for a module.
-VXAPI BOOL DisableThreadLibraryCalls(HMODULE module);
 }
