@@ -22,10 +22,10 @@
 #include "ui/host/command-texts.h"
 #include "ui/host/export-bodies.h"
 #include "ui/host/export-internal.h"
-#include "ui/host/export-pending.h"
 #include "ui/host/page-wiring.h"
 #include "ui/host/sheet-pending.h"
 #include "ui/host/ui-accessors.h"
+#include "ui/jobinfo/job-info.h"
 #include "ui/setup/driver-setup.h"
 #include "ui/setup/printer-data.h"
 #include "ui/setup/readiness.h"
@@ -44,7 +44,6 @@ constexpr ACCESS_MASK kServerAccessAll = 0xF0003;
 // Job-information codes a deleted connection or printer leaves no value of.
 constexpr uint32_t kConnectionCodes[] = {2, 3, 4, 5, 8, 9, 10};
 constexpr uint32_t kPrinterCodes[] = {256, 257, 258};
-constexpr uint32_t kUserCodeMask = 1;
 constexpr uint32_t kFeatureMutexForConnection = 7;
 
 // Runs as the spooler for one scope: the client's identity comes back at its
@@ -198,7 +197,7 @@ BOOL UiPrinterConnectionDeleted(const WCHAR* printerName) {
   if (!ctx) return TRUE;
   JobInfoTryBegin(ctx);
   if (ItemRecord* userCode = ItemFindById(ctx, kItemQdmUserCode)) ItemWriteText(ctx, userCode, u"");
-  JobInfoTryPutInSession(ctx, kUserCodeMask);
+  JobInfoTryPutInSession(ctx, kJobInfoMaskUserCode);
   DeleteJobInfoValues(ctx, kConnectionCodes);
   JobInfoTryEnd(ctx);
   const WCHAR* ini = IniGetSettingsPath(ctx);
