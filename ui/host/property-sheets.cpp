@@ -1,5 +1,6 @@
 // The bodies of the property-sheet exports and the page hosting.
 #include "ui/host/property-sheets.h"
+#include "ui/host/export-bodies.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -320,7 +321,7 @@ LONG InfoHeader(LPARAM lParam, LPWSTR title) {
   if (!header) return -1;
   header->Flags = PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE;
   header->pTitle = title;
-  header->hInst = nullptr;  // the module handle a host's DllMain call would leave
+  header->hInst = UiGetModuleHandle();  // kept by DllMain at process attach
   header->IconID = kSheetIconId;
   return 1;
 }
