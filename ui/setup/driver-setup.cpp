@@ -31,6 +31,7 @@
 #include "ui/host/sheet-pending.h"
 #include "ui/setup/setup-common.h"
 #include "ui/setup/font-tables.h"
+#include "ui/setup/ini-upkeep.h"
 #include "ui/setup/printer-data.h"
 #include "ui/setup/setup-pending.h"
 #include "ui/setup/shared-dir.h"
