@@ -32,6 +32,7 @@
 #include "ui/jobinfo/pattern-page.h"
 #include "ui/setup/setup-common.h"
 #include "ui/setup/font-tables.h"
+#include "ui/setup/ini-upkeep.h"
 #include "ui/setup/printer-data.h"
 #include "ui/setup/setup-pending.h"
 #include "ui/setup/shared-dir.h"
