@@ -12,6 +12,7 @@
 #include "core/model/item.h"
 #include "core/model/snapshot.h"
 #include "core/model/sys-services.h"
+#include "core/settings/helpers.h"
 #include "core/settings/ini.h"
 #include "core/settings/lists.h"
 #include "core/settings/paths.h"
@@ -369,6 +370,9 @@ int SetupCopySettingsIniKeys(DriverContext* ctx, uint32_t mode, const WCHAR* tex
       IniWriteString(printerName, row->key, on ? u"1" : u"0", settingsIni);
     }
   }
+  // The work area (chapters and their limits) is read lazily: read it first,
+  // so the save keeps what is stored instead of writing the defaults over it.
+  StoreEnsureWorkItems(ctx);
   StoreSaveDocumentItems(ctx->printer, ctx);
   return 1;
 }
@@ -462,13 +466,13 @@ int SetupCopyModelIniDefaults(HANDLE printer, uint32_t, uint32_t versionOnly, Dr
   if (!source[0] || !target[0]) return 1;
   const WCHAR* language = IniGetLanguageSection(ctx);
   if (versionOnly) {
-    if (!Empty(language)) CopyKey(language, u"QstVersion", source, target, false);
+    if (!Empty(language)) CopyKey(language, u"QstVersion", source, target, true);
   } else {
     SetupCopyModelIniLists(target, source, ctx);
     // The colour-matching profiles of the default settings list join the
     // shared ini only in builds whose variant flags ask for it (not this one).
   }
-  CopyKey(u"PrinterInformation", u"TAVROINFO", source, target, false);
+  CopyKey(u"PrinterInformation", u"TAVROINFO", source, target, true);
   SetupCopyDefaultFreeSizes(target, source, ctx);
   return 1;
 }

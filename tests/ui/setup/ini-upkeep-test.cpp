@@ -82,6 +82,7 @@ TEST_F(IniUpkeepTest, PrinterKeysFollowTheirModeAndKind) {
   Set(model, lang, SysIsNt5OrLater() ? u"DrvDefJobMergePath2k" : u"DrvDefJobMergePathnt", u"C:\\merge");
   SetIni(section, u"MergeSubKey", u"mine");
   SetIni(section, u"MergeKey", u"mine");
+  SetIni(section, u"ChapterMax", u"10");  // stored, read only when needed
 
   // Mode 0: every model key, empty ones too; the refresh flag from printer data.
   ASSERT_EQ(SetupCopySettingsIniKeys(ctx, kCopyKeysSetup), 1);
@@ -90,6 +91,7 @@ TEST_F(IniUpkeepTest, PrinterKeysFollowTheirModeAndKind) {
   EXPECT_EQ(Key(ini, section, u"MergeSubKey"), u"");
   EXPECT_EQ(Key(ini, section, u"PresetRefresh"), u"0");
   EXPECT_EQ(Key(ini, section, u"DefaultQst"), u"<none>");
+  EXPECT_EQ(Key(ini, section, u"ChapterMax"), u"10");  // the save keeps what is stored
   const DWORD on = 1;
   ASSERT_EQ(SetPrinterDataW(printer, u"PresetRefresh", REG_BINARY, reinterpret_cast<const BYTE*>(&on), 4), 0u);
   ASSERT_EQ(SetupCopySettingsIniKeys(ctx, kCopyKeysSetup), 1);
