@@ -30,15 +30,6 @@ uint32_t JobInfoTryClearItems(DriverContext* ctx, uint32_t mask) {
 uint32_t JobInfoSyncAtSetup(DriverContext* ctx) { return JobInfoTryPutValues(ctx, 0x700); }
 
 // Placeholders (driver set-up, install stamps and batch install, later work).
-int SetupIsBatchInstallDone(HANDLE printer) {
-  DWORD type = 0, value = 0, needed = 0;
-  if (GetPrinterDataW(printer, u"BatchInstallDone", &type, reinterpret_cast<BYTE*>(&value), sizeof value,
-                      &needed) != ERROR_SUCCESS)
-    return 0;
-  return value != 0;
-}
-int SetupHasPendingControlIni(const WCHAR*) { return 0; }
-int SetupHasPendingModelIni() { return 0; }
 void SetupSyncTavdbIni(DriverContext*) {}
 void SetupInstallUserDefaults(DriverContext*, uint32_t) {}
 void SetupResetUserLists(DriverContext*) {}

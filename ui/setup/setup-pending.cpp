@@ -3,21 +3,11 @@
 // set-up falls back to the model's defaults.
 #include "ui/setup/setup-pending.h"
 
-// Placeholders (batch install from the control ini, later work).
-void SetupApplyDirectoryRequests(DriverContext*) {}
-int SetupHasPendingControlIniForCtx(DriverContext*) { return 0; }
-int SetupApplyControlIni(DriverContext*) { return 0; }
-int SetupApplyDefaultQst(DriverContext*, bool) { return 0; }
-int SetupApplyModelDefaultList(DriverContext*, uint32_t, int32_t) { return 1; }
-
 // Placeholders (settings-ini upkeep and install programs, later work).
 void SetupRunExpandFilePrograms(DriverContext*) {}
 void SetupCopySettingsIniKeys(DriverContext*, uint32_t) {}
 void SetupWriteTavdbIni(DriverContext*) {}
 void SetupRepairUserLists(DriverContext*) {}
-
-// Placeholder (install defaults, later work).
-void SetupRestampInstallDefaults(DriverContext*) {}
 
 // Placeholder (job information, later work).
 void JobInfoClearCodes(DriverContext*, uint32_t) {}

@@ -6,17 +6,8 @@
 
 #include "core/model/context.h"
 
-// ---- batch install from the control ini (later work)
-
-// Folder requests of the model-list ini and the control ini.
-void SetupApplyDirectoryRequests(DriverContext* ctx);
-// 1 when the control ini holds a request for the context's printer.
-int SetupHasPendingControlIniForCtx(DriverContext* ctx);
-// The control ini's request and its default settings file: 1 when applied.
-int SetupApplyControlIni(DriverContext* ctx);
-int SetupApplyDefaultQst(DriverContext* ctx, bool batch);
-// The model-list ini's default list: 1 when applied.
-int SetupApplyModelDefaultList(DriverContext* ctx, uint32_t flags, int32_t type);
+#include "ui/setup/batch-install.h"
+#include "ui/setup/install-defaults.h"
 
 // ---- settings-ini upkeep and install programs (later work)
 
@@ -24,11 +15,6 @@ void SetupRunExpandFilePrograms(DriverContext* ctx);
 void SetupCopySettingsIniKeys(DriverContext* ctx, uint32_t mode);
 void SetupWriteTavdbIni(DriverContext* ctx);
 void SetupRepairUserLists(DriverContext* ctx);
-
-// ---- install defaults (later work)
-
-// The install defaults stamped under the printer's new name.
-void SetupRestampInstallDefaults(DriverContext* ctx);
 
 // ---- job information (later work)
 
