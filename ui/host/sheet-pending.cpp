@@ -16,8 +16,3 @@ void UiBidiSetExFlag(DriverContext*) {}
 
 // Placeholder (user-code provider): never active in this build.
 void UserCodeTryProviderSync(DriverContext*) {}
-
-// Placeholders (job information of the user interface): no card
-// authentication, nothing deleted.
-int JobInfoIsCardAuthActive(DriverContext*) { return 0; }
-void JobInfoDeleteValue(DriverContext*, uint32_t) {}

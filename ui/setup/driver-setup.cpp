@@ -143,7 +143,7 @@ void InstallSettings(DriverContext* ctx, const TypeRule& rule, bool* packageMark
   JobInfoTryPutValues(ctx, kJobInfoSetupValues);
   if (rule.treated == 2) {
     JobInfoTryBegin(ctx);
-    JobInfoClearCodes(ctx, BuildHasFeature(ctx, 0) ? kJobInfoConnectionClear : kJobInfoConnectionClearAll);
+    JobInfoTryClearInSession(ctx, BuildHasFeature(ctx, 0) ? kJobInfoConnectionClear : kJobInfoConnectionClearAll);
     JobInfoTryEnd(ctx);
   }
   const bool storeOpen = SetupHasPendingControlIniForCtx(ctx) && JobInfoTryBegin(ctx) == 0;

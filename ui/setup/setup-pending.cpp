@@ -9,8 +9,8 @@ void SetupCopySettingsIniKeys(DriverContext*, uint32_t) {}
 void SetupWriteTavdbIni(DriverContext*) {}
 void SetupRepairUserLists(DriverContext*) {}
 
-// Placeholder (job information, later work).
-void JobInfoClearCodes(DriverContext*, uint32_t) {}
+// Placeholder (default quality lists, later work): nothing to install.
+int QualityInstallFromList(const WCHAR*, const WCHAR*, uint32_t, DriverContext*) { return 1; }
 
 // Placeholders (settings synchronisation with a print server, later work).
 void SyncRunForFeature(DriverContext*, uint32_t) {}

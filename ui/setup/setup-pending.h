@@ -16,10 +16,11 @@ void SetupCopySettingsIniKeys(DriverContext* ctx, uint32_t mode);
 void SetupWriteTavdbIni(DriverContext* ctx);
 void SetupRepairUserLists(DriverContext* ctx);
 
-// ---- job information (later work)
+// ---- default quality lists (later work)
 
-// Empties the job-information store's values of the masked codes.
-void JobInfoClearCodes(DriverContext* ctx, uint32_t mask);
+// The quality files of a default settings list installed into the user's
+// quality list: 1 when done.
+int QualityInstallFromList(const WCHAR* list, const WCHAR* section, uint32_t flags, DriverContext* ctx);
 
 // ---- settings synchronisation with a print server (later work)
 
