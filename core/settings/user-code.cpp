@@ -32,12 +32,21 @@ struct CodeBuffer {
 // Opens the sealed value of a key into `code`; false (code empty) when the key
 // is empty or the value is not sealed for this user.
 bool ReadSealed(const WCHAR* section, const WCHAR* key, const WCHAR* path, CodeBuffer* code) {
-  return UserCodeReadSealed(section, key, path, code->text, kCodeChars) != 0;
+  WCHAR sealed[kSealedChars] = {};
+  IniReadString(section, key, u"", sealed, kSealedChars, path);
+  if (!sealed[0]) return false;
+  if (StoreUnsealHex(sealed, reinterpret_cast<BYTE*>(code->text), sizeof code->text, 2)) return true;
+  std::memset(code->text, 0, sizeof code->text);
+  return false;
 }
 
 // Writes the code sealed (an empty code as an empty value).
 void WriteSealed(const WCHAR* section, const WCHAR* key, const CodeBuffer& code, const WCHAR* path) {
-  UserCodeWriteSealed(section, key, code.text, path);
+  WCHAR sealed[kSealedChars] = {};
+  if (code.text[0] &&
+      !StoreSealToHex(reinterpret_cast<const BYTE*>(code.text), sizeof code.text, sealed, kSealedChars))
+    return;  // never fall back to the clear text
+  IniWriteString(section, key, sealed, path);
 }
 
 bool KeyPresent(const WCHAR* section, const WCHAR* key, const WCHAR* path) {
@@ -46,6 +55,23 @@ bool KeyPresent(const WCHAR* section, const WCHAR* key, const WCHAR* path) {
 }
 
 }  // namespace
+
+int UserCodeIniPath(DriverContext* ctx, WCHAR* path) {
+  return ctx && path && PathJoinSharedDir(path, 260, kUserCodeIni, ctx) ? 1 : 0;
+}
+
+bool UserCodeIniReadSealed(const WCHAR* section, const WCHAR* key, const WCHAR* path, WCHAR* code) {
+  CodeBuffer buffer;
+  const bool ok = ReadSealed(section, key, path, &buffer);
+  std::memcpy(code, buffer.text, sizeof buffer.text);
+  return ok;
+}
+
+void UserCodeIniWriteSealed(const WCHAR* section, const WCHAR* key, const WCHAR* code, const WCHAR* path) {
+  CodeBuffer buffer;
+  VxWideCopy(buffer.text, kCodeChars, code ? code : u"");
+  WriteSealed(section, key, buffer, path);
+}
 
 int UserCodeLoadIfEnabled(DriverContext* ctx) {
   if (BuildHasUserCodeIni()) UserCodeLoadUnlessServer(ctx);
@@ -85,26 +111,4 @@ int UserCodeLoadFromIni(DriverContext* ctx) {
     if (ItemRecord* r = ItemFindById(ctx, item)) ItemWriteText(ctx, r, code.text);
   CtxSetDmUserCodeFIX(ctx, fix ? 1u : 0u);
   return 1;
-}
-
-int UserCodeReadSealed(const WCHAR* section, const WCHAR* key, const WCHAR* path, WCHAR* code, uint32_t capacity) {
-  if (!code || !capacity) return 0;
-  std::memset(code, 0, capacity * sizeof(WCHAR));
-  WCHAR sealed[kSealedChars] = {};
-  IniReadString(section, key, u"", sealed, kSealedChars, path);
-  if (!sealed[0]) return 0;
-  if (StoreUnsealHex(sealed, reinterpret_cast<BYTE*>(code), capacity * sizeof(WCHAR), 2)) return 1;
-  std::memset(code, 0, capacity * sizeof(WCHAR));
-  return 0;
-}
-
-int UserCodeWriteSealed(const WCHAR* section, const WCHAR* key, const WCHAR* code, const WCHAR* path) {
-  if (!code) return 0;
-  CodeBuffer clear;
-  VxWideCopy(clear.text, kCodeChars, VxView(code));
-  WCHAR sealed[kSealedChars] = {};
-  if (clear.text[0] &&
-      !StoreSealToHex(reinterpret_cast<const BYTE*>(clear.text), sizeof clear.text, sealed, kSealedChars))
-    return 0;  // never fall back to the clear text
-  return IniWriteString(section, key, sealed, path) ? 1 : 0;
 }

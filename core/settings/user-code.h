@@ -8,8 +8,6 @@
 // so one user's most recent code never reaches another.
 #pragma once
 
-#include <cstdint>
-
 #include "core/model/context.h"
 
 // 1; runs UserCodeLoadUnlessServer only when BuildHasUserCodeIni is on (it is
@@ -21,10 +19,12 @@ int UserCodeLoadUnlessServer(DriverContext* ctx);
 // 1 done; 0 without memory or a path (nothing changed).
 int UserCodeLoadFromIni(DriverContext* ctx);
 
-// The sealed keys of that ini. Read: the value opened for the current user
-// into `code` (`capacity` characters); 0 and an empty code when the key is
-// empty or not sealed for this user. Write: the code sealed (an empty code
-// as an empty value); 0 and nothing written when it cannot be sealed.
-inline constexpr uint32_t kUserCodeSealedChars = 261;
-int UserCodeReadSealed(const WCHAR* section, const WCHAR* key, const WCHAR* path, WCHAR* code, uint32_t capacity);
-int UserCodeWriteSealed(const WCHAR* section, const WCHAR* key, const WCHAR* code, const WCHAR* path);
+// Characters of a code buffer of the ini's sealed values.
+inline constexpr uint32_t kUserCodeIniChars = 261;
+// The user-code ini's path into `path` (260 characters); 0 without one.
+int UserCodeIniPath(DriverContext* ctx, WCHAR* path);
+// A sealed value of the ini opened into `code` (kUserCodeIniChars); false,
+// with the code empty, for an empty key or a value not sealed for this user.
+bool UserCodeIniReadSealed(const WCHAR* section, const WCHAR* key, const WCHAR* path, WCHAR* code);
+// Writes the code sealed for this user (an empty code as an empty value).
+void UserCodeIniWriteSealed(const WCHAR* section, const WCHAR* key, const WCHAR* code, const WCHAR* path);

@@ -11,10 +11,8 @@
 #include "core/model/item-text.h"
 
 // Placeholders (driver set-up, install stamps and batch install, later work).
-void SetupSyncTavdbIni(DriverContext*) {}
 void SetupInstallUserDefaults(DriverContext*, uint32_t) {}
 void SetupResetUserLists(DriverContext*) {}
-void SetupCopyModelIniDefaults(HANDLE, uint32_t, uint32_t, DriverContext*) {}
 void SetupRunPresetRefresh(DriverContext*, uint32_t) {}
 
 // Placeholder (settings synchronisation with a print server, later work).

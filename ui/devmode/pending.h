@@ -15,10 +15,8 @@
 
 // ---- driver set-up, install stamps, batch install (later work)
 
-void SetupSyncTavdbIni(DriverContext* ctx);
 void SetupInstallUserDefaults(DriverContext* ctx, uint32_t flags);
 void SetupResetUserLists(DriverContext* ctx);
-void SetupCopyModelIniDefaults(HANDLE printer, uint32_t a, uint32_t b, DriverContext* ctx);
 void SetupRunPresetRefresh(DriverContext* ctx, uint32_t mode);
 int LockIsDriverLocked(DriverContext* ctx);  // defined with the control state
 

@@ -13,6 +13,3 @@ void UiBidiRequestQuery(DriverContext*, HWND) {}
 int UiBidiIsExFlagSet(DriverContext*) { return 1; }
 void UiBidiApplyDefaultTrays(DriverContext*) {}
 void UiBidiSetExFlag(DriverContext*) {}
-
-// Placeholder (user-code provider): never active in this build.
-void UserCodeTryProviderSync(DriverContext*) {}

@@ -52,17 +52,17 @@ void FromRegion(uint16_t region, InstallDefaults* block) {
 // The user code of the answers: sealed for this user, or an installer's
 // clear digits (then sealed in place). At most 8 characters are kept.
 void TakeUserCode(const WCHAR* section, const WCHAR* path, InstallDefaults* block) {
-  WCHAR code[kUserCodeSealedChars] = {};
-  if (!UserCodeReadSealed(section, u"UserCodeString", path, code, kUserCodeSealedChars)) {
+  WCHAR code[kUserCodeIniChars] = {};
+  if (!UserCodeIniReadSealed(section, u"UserCodeString", path, code)) {
     // Not sealed for this user: an installer's clear digits are taken and
     // sealed in their place; anything else (another user's sealed code) is no
     // code and stays as it is.
-    IniReadString(section, u"UserCodeString", u"", code, kUserCodeSealedChars, path);
+    IniReadString(section, u"UserCodeString", u"", code, kUserCodeIniChars, path);
     bool digits = code[0] != 0;
     for (const WCHAR* c = code; *c && digits; ++c) digits = *c >= u'0' && *c <= u'9';
     if (digits) {
       code[kUserCodeChars] = 0;
-      UserCodeWriteSealed(section, u"UserCodeString", code, path);
+      UserCodeIniWriteSealed(section, u"UserCodeString", code, path);
     } else {
       std::memset(code, 0, sizeof code);
     }
@@ -179,13 +179,13 @@ int SetupWriteUserCodeKeys(const WCHAR* section, uint32_t mode, DriverContext* c
     IniWriteString(section, u"UserCodeString", u"", path);
     if (mode == 2) return 1;
   }
-  WCHAR code[kUserCodeSealedChars] = {};
-  if (ItemRecord* r = ItemFindById(ctx, kItemQdmLogCode)) ItemReadText(ctx, r, code, kUserCodeSealedChars);
+  WCHAR code[kUserCodeIniChars] = {};
+  if (ItemRecord* r = ItemFindById(ctx, kItemQdmLogCode)) ItemReadText(ctx, r, code, kUserCodeIniChars);
   if (ItemGetValue(ctx, kItemQdmLogCodeUse) && code[0]) {
     IniWriteString(section, u"UserCode", u"1", path);
     IniWriteString(section, u"UserCodeFIX", u"1", path);
-    UserCodeWriteSealed(section, u"UserCodeString", code, path);
-    if (mode == 1) UserCodeWriteSealed(kMruSection, u"MRUUserCode", code, path);
+    UserCodeIniWriteSealed(section, u"UserCodeString", code, path);
+    if (mode == 1) UserCodeIniWriteSealed(kMruSection, u"MRUUserCode", code, path);
   }
   std::memset(code, 0, sizeof code);
   return 1;

@@ -3,12 +3,6 @@
 // set-up falls back to the model's defaults.
 #include "ui/setup/setup-pending.h"
 
-// Placeholders (settings-ini upkeep and install programs, later work).
-void SetupRunExpandFilePrograms(DriverContext*) {}
-void SetupCopySettingsIniKeys(DriverContext*, uint32_t) {}
-void SetupWriteTavdbIni(DriverContext*) {}
-void SetupRepairUserLists(DriverContext*) {}
-
 // Placeholder (default quality lists, later work): nothing to install.
 int QualityInstallFromList(const WCHAR*, const WCHAR*, uint32_t, DriverContext*) { return 1; }
 

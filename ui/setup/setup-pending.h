@@ -9,13 +9,6 @@
 #include "ui/setup/batch-install.h"
 #include "ui/setup/install-defaults.h"
 
-// ---- settings-ini upkeep and install programs (later work)
-
-void SetupRunExpandFilePrograms(DriverContext* ctx);
-void SetupCopySettingsIniKeys(DriverContext* ctx, uint32_t mode);
-void SetupWriteTavdbIni(DriverContext* ctx);
-void SetupRepairUserLists(DriverContext* ctx);
-
 // ---- default quality lists (later work)
 
 // The quality files of a default settings list installed into the user's
