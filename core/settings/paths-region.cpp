@@ -11,14 +11,17 @@ constexpr uint16_t kPaperA4 = 9;
 
 }  // namespace
 
-// LocaleGetRegionCode: the first digit of the calling code when it is 1, 2 or
-// 5; those regions get Letter and inches.
+// LocaleGetRegionCode: the regions that get Letter and inches by the first
+// digit of the locale's country code: 1 (North America), 5 (Latin America)
+// and 2, which the system gives Canada alone. Longer codes that begin with 2
+// are African and North Atlantic countries (20 Egypt, 27 South Africa, 212
+// Morocco, 299 Greenland ...), which use A4 and millimetres: region 0.
 int LocaleGetRegionCode(DriverContext*) {
   WCHAR country[7] = {};
   if (GetLocaleInfoW(GetUserDefaultLCID(), LOCALE_ICOUNTRY, country, 7) <= 0) return 0;
   switch (country[0]) {
     case u'1': return 1;
-    case u'2': return 2;
+    case u'2': return country[1] ? 0 : 2;
     case u'5': return 5;
     default: return 0;
   }

@@ -534,6 +534,7 @@ constexpr LocaleRow kLocales[] = {
     {2052, 86, "zh", "CN", 936, 936, "Chinese", "China", "CHS", 0, 9},
     {1028, 886, "zh", "TW", 950, 950, "Chinese", "Taiwan", "CHT", 0, 9},
     {1042, 82, "ko", "KR", 949, 949, "Korean", "Korea", "KOR", 0, 9},
+    {7177, 27, "en", "ZA", 1252, 437, "English", "South Africa", "ENS", 0, 9},
 };
 
 int DeliverLocale(std::u16string_view s, LPWSTR data, int cch) {

@@ -21,6 +21,7 @@
 #include "ui/devmode/ui-devmode.h"
 #include "ui/host/property-sheets.h"
 #include "ui/host/ui-paths.h"
+#include "ui/host/ui-resources.h"
 #include "ui/host/sheet-setup.h"
 #include "ui/setup/driver-setup.h"
 #include "ui/host/sheet-state.h"
@@ -394,11 +395,14 @@ TEST_F(PropertySheetTest, InterfaceLanguageFromTheInstallDefaults) {
   ASSERT_NE(PathJoinSharedDir(path, 260, u"QD00C170.ini", ctx), nullptr);
   std::filesystem::create_directories(std::filesystem::path(Host(path)).parent_path());
   const uint64_t stored = ItemGetValue(ctx, kItemQdmLanguageID);
+  // Answers still waiting are taken by the install defaults, where the help
+  // file's language wins over the answer's.
+  const uint64_t help = static_cast<uint16_t>(ResGetDriverHelpLanguageIndex(ctx));
   struct Case {
     const char16_t* done;  // null: no key
     const char16_t* language;
     uint64_t expected;
-  } const cases[] = {{nullptr, u"5", stored}, {u"1", u"5", 5}, {u"1", u"261", 5}, {u"0", u"6", stored},
+  } const cases[] = {{nullptr, u"5", stored}, {u"1", u"5", 5}, {u"1", u"261", 5}, {u"0", u"6", help},
                      {u"2", u"6", stored}};
   UiApplyInstallLanguage(ctx);  // no file yet
   EXPECT_EQ(ItemGetValue(ctx, kItemQdmLanguageID), stored);

@@ -14,6 +14,7 @@
 #include "core/model/sys-services.h"
 #include "core/settings/paths.h"
 #include "demo-printer.h"
+#include "ini-lines.h"
 #include "platform/base.h"
 #include "platform/file-security.h"
 #include "platform/profile.h"
@@ -73,19 +74,6 @@ std::string ValueText(DWORD type, const std::vector<BYTE>& v) {
     return std::to_string(n) + " (" + std::to_string(v.size()) + " bytes)";
   }
   return std::to_string(v.size()) + " bytes";
-}
-
-// The keys of one section as "key=value" lines.
-std::vector<std::u16string> Section(const std::u16string& section, const std::u16string& ini) {
-  std::vector<WCHAR> buf(32768, 0);
-  const DWORD n = GetPrivateProfileSectionW(section.c_str(), buf.data(), static_cast<DWORD>(buf.size()), ini.c_str());
-  std::vector<std::u16string> out;
-  for (DWORD i = 0; i < n && buf[i];) {
-    std::u16string line(buf.data() + i);
-    i += static_cast<DWORD>(line.size()) + 1;
-    out.push_back(line);
-  }
-  return out;
 }
 
 std::string SidName(const BYTE* sid, DWORD length) {
@@ -154,7 +142,8 @@ void SetupPrinter(const std::string& printer, uint32_t type) {
   const PrinterCloser closer{h};
   const std::u16string ini = SettingsIniOf(h, 0);
   const DataMap dataBefore = PrinterData(h);
-  const std::vector<std::u16string> iniBefore = ini.empty() ? std::vector<std::u16string>{} : Section(name, ini);
+  const std::vector<std::u16string> iniBefore =
+      ini.empty() ? std::vector<std::u16string>{} : IniSectionLines(name, ini);
   int ran = 0, stamped = 1;
   {
     // As the printer events run it: under the settings mutex, with the stores
@@ -183,7 +172,7 @@ void SetupPrinter(const std::string& printer, uint32_t type) {
   if (!count) std::printf("  (nothing new)\n");
   std::printf("settings ini %s [%s] written:\n", Printable(VxWideToUtf8(ini)).c_str(), Printable(printer).c_str());
   count = 0;
-  for (const std::u16string& line : ini.empty() ? std::vector<std::u16string>{} : Section(name, ini)) {
+  for (const std::u16string& line : ini.empty() ? std::vector<std::u16string>{} : IniSectionLines(name, ini)) {
     bool old = false;
     for (const std::u16string& b : iniBefore) old = old || b == line;
     if (old) continue;

@@ -158,7 +158,7 @@ BOOL ConvertStored(const WCHAR* name, const DEVMODEW* in, DEVMODEW* out, DWORD o
   JobInfoSyncAtSetup(ctx);
   PdWritePrinterName(run.printer);
   uint32_t install = kInstallUpgrade;
-  if (SetupHasPendingControlIni(name) || SetupHasPendingModelIni()) {
+  if (SetupHasPendingControlIni(name) || SetupHasPendingModelIni(name, printer)) {
     if (!SetupRunDriverSetup(printer, Bytes(out), kSetupBatchDevmode)) return FALSE;
     install = kInstallBatch;
   } else if (version == 1) {

@@ -11,15 +11,6 @@
 #include "core/model/item-text.h"
 
 // Placeholders (driver set-up, install stamps and batch install, later work).
-int SetupIsBatchInstallDone(HANDLE printer) {
-  DWORD type = 0, value = 0, needed = 0;
-  if (GetPrinterDataW(printer, u"BatchInstallDone", &type, reinterpret_cast<BYTE*>(&value), sizeof value,
-                      &needed) != ERROR_SUCCESS)
-    return 0;
-  return value != 0;
-}
-int SetupHasPendingControlIni(const WCHAR*) { return 0; }
-int SetupHasPendingModelIni() { return 0; }
 void SetupInstallUserDefaults(DriverContext*, uint32_t) {}
 void SetupResetUserLists(DriverContext*) {}
 void SetupRunPresetRefresh(DriverContext*, uint32_t) {}

@@ -6,6 +6,7 @@
 
 #include "core/model/context.h"
 #include "platform/types.h"
+#include "ui/setup/batch-install.h"
 #include "ui/setup/driver-setup.h"
 #include "ui/setup/readiness.h"
 #include "ui/setup/shared-dir.h"
@@ -14,10 +15,6 @@
 
 // ---- driver set-up, install stamps, batch install (later work)
 
-// 1 when the printer data "BatchInstallDone" is non-zero.
-int SetupIsBatchInstallDone(HANDLE printer);
-int SetupHasPendingControlIni(const WCHAR* printerName);
-int SetupHasPendingModelIni();
 void SetupInstallUserDefaults(DriverContext* ctx, uint32_t flags);
 void SetupResetUserLists(DriverContext* ctx);
 void SetupRunPresetRefresh(DriverContext* ctx, uint32_t mode);

@@ -2,8 +2,6 @@
 // built; each names its work.
 #include "ui/host/sheet-pending.h"
 
-// Placeholder (install defaults): nothing is applied.
-void SetupApplyInstallDefaults(const WCHAR*, DriverContext*) {}
 // Placeholder (server synchronisation): nothing is imported.
 void SyncImportServerSettings(DriverContext*) {}
 

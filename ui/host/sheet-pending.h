@@ -8,8 +8,7 @@
 #include "platform/window.h"
 #include "ui/devmode/pending.h"  // job-information sessions, authentication fields, preset refresh
 
-// Install defaults of a freshly installed printer.
-void SetupApplyInstallDefaults(const WCHAR* printer, DriverContext* ctx);
+#include "ui/setup/install-defaults.h"  // install defaults of a freshly installed printer
 // Server synchronisation: the settings a print server holds.
 void SyncImportServerSettings(DriverContext* ctx);
 // Device information.

@@ -3,15 +3,8 @@
 // set-up falls back to the model's defaults.
 #include "ui/setup/setup-pending.h"
 
-// Placeholders (batch install from the control ini, later work).
-void SetupApplyDirectoryRequests(DriverContext*) {}
-int SetupHasPendingControlIniForCtx(DriverContext*) { return 0; }
-int SetupApplyControlIni(DriverContext*) { return 0; }
-int SetupApplyDefaultQst(DriverContext*, bool) { return 0; }
-int SetupApplyModelDefaultList(DriverContext*, uint32_t, int32_t) { return 1; }
-
-// Placeholder (install defaults, later work).
-void SetupRestampInstallDefaults(DriverContext*) {}
+// Placeholder (default quality lists, later work): nothing to install.
+int QualityInstallFromList(const WCHAR*, const WCHAR*, uint32_t, DriverContext*) { return 1; }
 
 // Placeholders (settings synchronisation with a print server, later work).
 void SyncRunForFeature(DriverContext*, uint32_t) {}

@@ -6,22 +6,14 @@
 
 #include "core/model/context.h"
 
-// ---- batch install from the control ini (later work)
+#include "ui/setup/batch-install.h"
+#include "ui/setup/install-defaults.h"
 
-// Folder requests of the model-list ini and the control ini.
-void SetupApplyDirectoryRequests(DriverContext* ctx);
-// 1 when the control ini holds a request for the context's printer.
-int SetupHasPendingControlIniForCtx(DriverContext* ctx);
-// The control ini's request and its default settings file: 1 when applied.
-int SetupApplyControlIni(DriverContext* ctx);
-int SetupApplyDefaultQst(DriverContext* ctx, bool batch);
-// The model-list ini's default list: 1 when applied.
-int SetupApplyModelDefaultList(DriverContext* ctx, uint32_t flags, int32_t type);
+// ---- default quality lists (later work)
 
-// ---- install defaults (later work)
-
-// The install defaults stamped under the printer's new name.
-void SetupRestampInstallDefaults(DriverContext* ctx);
+// The quality files of a default settings list installed into the user's
+// quality list: 1 when done.
+int QualityInstallFromList(const WCHAR* list, const WCHAR* section, uint32_t flags, DriverContext* ctx);
 
 // ---- settings synchronisation with a print server (later work)
 

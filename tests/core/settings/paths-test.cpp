@@ -307,6 +307,7 @@ TEST_F(SettingsTest, RegionDefaultsByLocale) {
   } cases[] = {
       {"1033", 1, 1, 1},  // 1
       {"4105", 2, 1, 1},  // 2
+      {"7177", 0, 0, 9},  // 27: the African codes that begin with 2 are not Canada's 2
       {"2058", 5, 1, 1},  // 52
       {"1046", 5, 1, 1},  // 55
       {"1031", 0, 0, 9},  // 49
