@@ -50,6 +50,9 @@ struct SheetState {
   DriverDevmode* savedDevmode;  // the session DEVMODE as device information first left it, or null
   int32_t mayChange;            // device sheet: the user may change the printer
   int32_t comInitialized;       // COM was started for the help viewer
+
+  // Custom paper sizes: the free size (0-9) the free-size dialog edits.
+  int32_t freeSizeSlot;
 };
 
 // The context's sheet state, made zero-filled on first use (tooltipIndex -1);

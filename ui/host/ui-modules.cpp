@@ -19,7 +19,7 @@ constexpr int32_t kRowChapters = 4;
 
 const RowOverride kOverrides[] = {
     // Custom sizes: commands 200-205 and the free-size, input and unit dialogs.
-    {kRowCustomSize, CustomSizeModuleCommand, reinterpret_cast<void*>(&CustomSizeModuleHook), nullptr},
+    {kRowCustomSize, CustomSizeModuleCommand, reinterpret_cast<void*>(&CustomSizeModuleHook), CustomSizeModuleEvent},
     // Covers and chapters: Add, Delete, Delete all, the lists and tray notes.
     {kRowChapters, ChapterUiRunCommand, reinterpret_cast<void*>(&ChapterUiHook), ChapterUiEvent},
 };

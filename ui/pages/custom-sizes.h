@@ -55,6 +55,29 @@ int CustomSizeGetDisplayLimits(DriverContext* ctx, int32_t dialog, int32_t contr
 // display unit changed.
 void CustomSizeUnitChanged(DriverContext* ctx);
 
+// The row's event handler: the unit dialog's OK (event 25) converts the custom
+// size; every other event goes to the shared row's handler.
+uint32_t CustomSizeModuleEvent(DriverContext* ctx, uint32_t event, void* parameter, void* state);
+// Whether the last edit of dialog 1017 changed its setting (process-wide).
+int FreeSizeValueChanged();
+
+// Why FreeSizeSetEntry refused.
+enum FreeSizeSetResult : int {
+  kFreeSizeSet = 0,
+  kFreeSizeBadIndex = 1,
+  kFreeSizeWidthOutside = 2,
+  kFreeSizeLengthOutside = 3,
+  kFreeSizeNotWritten = 4,
+};
+// Free size n (0-9) := name, width and length given in `unit` (kUnitTenthMm or
+// kUnitHundredthInch); its tray and orientation stay. A length below the width
+// is exchanged with it, as in the dialog. Sizes outside the limits of the
+// entry's tray and orientation (else the model's range) are refused; `min` and
+// `max` (optional) then hold those limits in `unit`. Written into the entry's
+// section of the settings ini and its record.
+int FreeSizeSetEntry(DriverContext* ctx, int32_t n, const WCHAR* name, int32_t width, int32_t length, uint8_t unit,
+                     int32_t* min = nullptr, int32_t* max = nullptr);
+
 // Closing dialog 1017 with OK (after its dependents were updated): the cached
 // records are written, the paper change is raised and the paper-size combos
 // re-initialised. Always keeps the close going (true).
