@@ -504,6 +504,16 @@ int FreeSizeSetEntry(DriverContext* ctx, int32_t n, const WCHAR* name, int32_t w
     return static_cast<int32_t>(UnitInternalToDisplay(unit, static_cast<uint32_t>(std::max(v, 0)), kInternalPerInch));
   };
   FreeSizeLoadByIndex(ctx, n);
+  if (Length(ctx, kItemWdmFreeSizeWidth) == 0 && Length(ctx, kItemWdmFreeSizeLength) == 0) {
+    // Never written: the tray and orientation of the model-list ini's default.
+    WCHAR section[64];
+    const WCHAR* s = FreeSizeFormatSection(section, std::size(section), n, ctx) ? section : u"";
+    ItemSetValue(ctx, kItemWdmFreeSizeTray, static_cast<uint32_t>(ReadModelInt(
+                                                ctx, s, kItemWdmFreeSizeTray, u"wdmFreeSizeTray", kFreeSizeDefaultTray)));
+    ItemSetValue(ctx, kItemWdmFreeSizeOrient,
+                 static_cast<uint32_t>(ReadModelInt(ctx, s, kItemWdmFreeSizeOrient, u"wdmFreeSizeOrient",
+                                                    kFreeSizeDefaultOrientation)));
+  }
   int32_t w = internal(width), l = internal(length);
   if (l < w) std::swap(w, l);
   const auto tray = static_cast<int32_t>(ItemGetValue(ctx, kItemWdmFreeSizeTray));
