@@ -80,16 +80,16 @@ struct Collector {
   ChapterPageList* list;
   std::bitset<kChapterPageMax + 1> seen;
   bool Has(int32_t page) const { return seen.test(static_cast<size_t>(page)); }
-  void Push(int32_t first, int32_t last) {
+  void Push(int32_t page) {
     const int32_t n = list->count++;
-    list->pages[n] = first;
+    list->pages[n] = page;
     std::memset(list->labels[n], 0, sizeof list->labels[n]);
-    seen.set(static_cast<size_t>(first));
-    (void)last;
+    seen.set(static_cast<size_t>(page));
   }
+  // A value with its range text ("%d", or "%d-%d" for two pages or more).
   void PushLabelled(int32_t first, int32_t last) {
     const int32_t n = list->count;
-    Push(first, last);
+    Push(first);
     ModFormatChapterRange(first, last, list->labels[n], kChapterRangeChars);
   }
 };
@@ -114,7 +114,7 @@ uint32_t TakeRange(Collector& c, const WCHAR* begin, const WCHAR* end, uint8_t k
   for (int32_t page = first; page <= last; ++page) {
     if (c.Has(page)) continue;
     if (c.list->count >= limit) return kMsgChapterTooMany;
-    c.Push(page, page);
+    c.Push(page);
   }
   return 0;
 }
@@ -431,8 +431,7 @@ void FillTrayCombo(DriverContext* ctx, DialogRecord* dialog, ControlRecord* cont
 
 // Chapters switched on while an entry takes its paper from the main source.
 void WarnMainTrayUsed(DriverContext* ctx, ControlRecord* control) {
-  if (ItemGetValue(ctx, kItemQdmFuncSelectChapter) != 0) return;  // only when switching on
-  if (control->window && SendMessageW(control->window, BM_GETCHECK, 0, 0) == BST_UNCHECKED) return;
+  if (ItemGetValue(ctx, kItemQdmFuncSelectChapter) != 0) return;  // only when it is being switched on
   const uint64_t source = ItemGetValue(ctx, kItemDmDefaultSource);
   if (ChapterGetCount(ctx) <= 0 || source == kSourceAuto) return;
   for (int32_t n = 0; const ChapterEntry* e = ChapterGetEntry(ctx, n); ++n) {
@@ -499,10 +498,7 @@ uint32_t ChapterParsePageList(const WCHAR* text, uint8_t kind, int32_t max, Chap
     if (!IsPageCharacter(text[i])) return kMsgChapterBadCharacter;
   const WCHAR* end = text + n;
   if (end[-1] == u',') --end;  // a comma at the very end is allowed
-  auto* collector = static_cast<Collector*>(SysAllocZero(sizeof(Collector)));
-  if (!collector) return kChapterNoMemory;
-  Collector& c = *collector;
-  c.list = out;
+  Collector c{out, {}};
   const int32_t limit = max < kChapterListMax ? (max < 0 ? 0 : max) : kChapterListMax;
   // Ranges first, left to right; then the single numbers.
   uint32_t refusal = ForEachItem(text, end, [&](const WCHAR* b, const WCHAR* e) {
@@ -516,12 +512,11 @@ uint32_t ChapterParsePageList(const WCHAR* text, uint8_t kind, int32_t max, Chap
       if (c.Has(page)) return 0;
       if (out->count >= kChapterListMax) return UINT32_MAX;  // the list is full: parsing stops
       if (kind == kChapterKindRange) c.PushLabelled(page, page);
-      else c.Push(page, page);
+      else c.Push(page);
       return 0;
     });
     if (refusal == UINT32_MAX) refusal = 0;
   }
-  SysFree(collector);
   if (refusal) {
     out->count = 0;
     out->pages[0] = 0;

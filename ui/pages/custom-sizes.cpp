@@ -336,14 +336,15 @@ LRESULT CustomSizeInputHook(DriverContext* ctx, DialogRecord* dialog, ControlRec
 
 // ---- the unit change
 
-// Clamps `v` into the display limits of the first shown edit of dialog 1041.
+// Clamps `v` into the limits of the first shown edit of dialog 1041: in the
+// display unit, or (`internal`) those limits as 1/1200 inch.
 int32_t ClampToEdit(DriverContext* ctx, int flag, int32_t v, bool internal) {
   const int32_t edit = CustomSizeFindEditControl(ctx, kDialogCustomSizeInput, flag);
   int32_t lo = 0, hi = 0;
   if (!edit || !CustomSizeGetDisplayLimits(ctx, kDialogCustomSizeInput, edit, &lo, &hi)) return v;
   if (internal) {
-    lo = UnitSetItemFromDisplay(ctx, 0, static_cast<int32_t>(UnitInchToMm(static_cast<uint32_t>(std::max(lo, 0)))));
-    hi = UnitSetItemFromDisplay(ctx, 0, static_cast<int32_t>(UnitInchToMm(static_cast<uint32_t>(std::max(hi, 0)))));
+    lo = UnitSetItemFromDisplay(ctx, 0, lo);
+    hi = UnitSetItemFromDisplay(ctx, 0, hi);
   }
   return std::clamp(v, std::min(lo, hi), std::max(lo, hi));
 }
@@ -376,23 +377,24 @@ void FreeSizeLoadDefaults(DriverContext* ctx) {
 // The terminal-server save guard is off in this build: the save always runs.
 int FreeSizeSaveAllCached(DriverContext* ctx) {
   if (!ctx || !ctx->work) return 0;
-  const int pushed = CtxPushDevmodeSnapshot(ctx);
+  // Without its snapshot the save would leave the edited settings changed.
+  if (!CtxPushDevmodeSnapshot(ctx)) return 0;
   for (int32_t n = 0; n < kFreeSizeCount; ++n) {
     FreeSizeCacheToItems(ctx, n);
     FreeSizeSaveByIndex(ctx, n);
   }
-  if (pushed) CtxPopDevmodeSnapshot(ctx, 1);
+  CtxPopDevmodeSnapshot(ctx, 1);
   return 1;
 }
 
 void FreeSizeResaveAll(DriverContext* ctx) {
   if (!ctx || !ctx->work) return;
-  const int pushed = CtxPushDevmodeSnapshot(ctx);
+  if (!CtxPushDevmodeSnapshot(ctx)) return;
   for (int32_t n = 0; n < kFreeSizeCount; ++n) {
     FreeSizeLoadByIndex(ctx, n);
     FreeSizeSaveByIndex(ctx, n);
   }
-  if (pushed) CtxPopDevmodeSnapshot(ctx, 1);
+  CtxPopDevmodeSnapshot(ctx, 1);
 }
 
 int32_t FreeSizeCheckModelIniCount(DriverContext* ctx) {
