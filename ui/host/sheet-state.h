@@ -13,6 +13,7 @@
 #include "core/model/context.h"
 #include "platform/window.h"
 #include "ui/devmode/ui-devmode.h"
+#include "ui/jobinfo/pattern-page.h"
 
 struct SheetState {
   int32_t okFlag;            // 1 after OK, Yes or Close (1, 6, 8) or an apply; 0 after Cancel or No
@@ -53,6 +54,8 @@ struct SheetState {
 
   // Custom paper sizes: the free size (0-9) the free-size dialog edits.
   int32_t freeSizeSlot;
+  // The background-pattern plug-in's page of the device sheet.
+  TintBlockUiPlugin tintBlockUi;
 };
 
 // The context's sheet state, made zero-filled on first use (tooltipIndex -1);

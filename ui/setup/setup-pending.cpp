@@ -19,9 +19,6 @@ void SetupRepairUserLists(DriverContext*) {}
 // Placeholder (install defaults, later work).
 void SetupRestampInstallDefaults(DriverContext*) {}
 
-// Placeholder (job information, later work).
-void JobInfoClearCodes(DriverContext*, uint32_t) {}
-
 // Placeholders (settings synchronisation with a print server, later work).
 void SyncRunForFeature(DriverContext*, uint32_t) {}
 void SyncPullServerSettings(DriverContext*) {}

@@ -30,11 +30,6 @@ void SetupRepairUserLists(DriverContext* ctx);
 // The install defaults stamped under the printer's new name.
 void SetupRestampInstallDefaults(DriverContext* ctx);
 
-// ---- job information (later work)
-
-// Empties the job-information store's values of the masked codes.
-void JobInfoClearCodes(DriverContext* ctx, uint32_t mask);
-
 // ---- settings synchronisation with a print server (later work)
 
 void SyncRunForFeature(DriverContext* ctx, uint32_t bit);
