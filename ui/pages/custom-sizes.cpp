@@ -38,6 +38,7 @@
 #include "ui/host/control-handlers.h"
 #include "ui/host/page-wiring.h"
 #include "ui/host/sheet-state.h"
+#include "ui/host/ui-accessors.h"
 #include "ui/host/value-change.h"
 
 namespace {
@@ -78,10 +79,6 @@ constexpr InputBinding kInputBindings[] = {
     {2701, 2702, kItemQdmPaperFreeSizeOrient, kItemQdmPrintFreeSizeOrient},
     {3073, 3074, kItemWdmPaperFreeSizeOrient2, kItemWdmPrintFreeSizeOrient2},
 };
-
-// Placeholder for the accessors' free-size tray step (mode 1: the tray of the
-// free size chosen as paper `item` into the source tray); does nothing yet.
-void FreeSizeApplyTrayPending(DriverContext*, uint32_t) {}
 
 // Whether the last edit of dialog 1017 changed its setting.
 std::atomic<int> g_freeSizeValueChanged{0};
@@ -565,7 +562,8 @@ uint32_t CustomSizeModuleCommand(DriverContext* ctx, int16_t command, void*, uin
       return 1;
     case 203:
     case 204:
-      FreeSizeApplyTrayPending(ctx, command == 203 ? kItemDmPaperSize : kItemQdmOutPaperSize);
+      FreeSizeApplyTray(ctx, static_cast<uint32_t>(ItemGetValue(ctx, command == 203 ? kItemDmPaperSize : kItemQdmOutPaperSize)),
+                        1);
       return 1;
     case 205:
       FreeSizeItemsToCache(ctx, Slot(ctx));

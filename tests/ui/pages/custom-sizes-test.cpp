@@ -152,6 +152,15 @@ TEST_F(CustomSizesTest, EntriesOutsideTheLimitsAreRefused) {
   EXPECT_EQ(FreeSizeSetEntry(ctx, 10, u"x", 2100, 2970, kUnitTenthMm), kFreeSizeBadIndex);
 }
 
+TEST_F(CustomSizesTest, ChosenFreeSizeGivesItsTrayToTheSource) {
+  ASSERT_EQ(FreeSizeSetEntry(ctx, 2, u"A", 2100, 2970, kUnitTenthMm), kFreeSizeSet);
+  CtxClearChangeFlags(ctx, kChangeFreeSizesCached);
+  Put(kItemDmPaperSize, 386);  // free size 2
+  Put(kItemDmDefaultSource, 7);
+  EXPECT_EQ(CustomSizeModuleCommand(ctx, 203, nullptr, 0), 1u);
+  EXPECT_EQ(Get(kItemDmDefaultSource), static_cast<uint64_t>(kFreeSizeDefaultTray));
+}
+
 // OK writes every cached record and leaves the settings as they were; Cancel
 // drops the edits by reading the records again.
 TEST_F(CustomSizesTest, CachedRecordsAreWrittenOnOkAndDroppedOnCancel) {
