@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "core/model/core-variant.h"
 #include "core/model/pending-steps.h"
 #include "core/model/sys-services.h"
 
@@ -18,6 +19,7 @@ const FeatureModule* TemplateRows(int32_t* count) {
     *count = n;
     return g_testRows.load();
   }
+  if (const auto rows = CoreGetVariant().moduleRows) return rows(count);
   return ModGetTable(count);
 }
 

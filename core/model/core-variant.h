@@ -28,6 +28,7 @@ enum CoreFlavour : uint32_t {
 };
 
 struct FontTableRecord;
+struct FeatureModule;
 
 struct CoreVariant {
   CoreFlavour flavour;
@@ -58,6 +59,9 @@ struct CoreVariant {
   int (*writeFontTables)(HANDLE printer, const FontTableRecord* records, int32_t count, uint32_t flags) = nullptr;
   // SetFileReadWrite's form; null where the library keeps the shared form.
   int (*setFileReadWrite)(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx) = nullptr;
+  // The library's own feature-module rows (its handlers and window-message
+  // hooks), copied into each new context; null keeps the shared rows.
+  const FeatureModule* (*moduleRows)(int32_t* count) = nullptr;
 };
 
 // The shared steps under a flavour's name (a library overrides what differs).

@@ -34,13 +34,7 @@ namespace {
 
 constexpr int32_t kDialogChapter = 1044;
 constexpr int32_t kControlChapterList = 2800;
-constexpr uint32_t kUseTrays = 8;
-constexpr uint32_t kChapterUseTrayItems[kUseTrays] = {
-    kItemWdmChapterUseTray1, kItemWdmChapterUseTray2, kItemWdmChapterUseTray3, kItemWdmChapterUseTray4,
-    kItemWdmChapterUseTray5, kItemWdmChapterUseTray6, kItemWdmChapterUseTray7, kItemWdmChapterUseTray8};
-constexpr uint32_t kDesignUseTrayItems[kUseTrays] = {
-    kItemWdmDesignUseTray1, kItemWdmDesignUseTray2, kItemWdmDesignUseTray3, kItemWdmDesignUseTray4,
-    kItemWdmDesignUseTray5, kItemWdmDesignUseTray6, kItemWdmDesignUseTray7, kItemWdmDesignUseTray8};
+constexpr uint32_t kUseTrays = kChapterUseTrays;
 constexpr uint32_t kMediaItems[5] = {kItemQdmCoverMediaType, kItemQdmBackCoverMediaType, kItemQdmMPInputMediaType,
                                      kItemQdmChapterMediaType, kItemQdmReverseCoverMediaType};
 

@@ -9,6 +9,7 @@
 
 #include "core/model/context.h"
 #include "core/settings/modules.h"
+#include "tables/item-ids.h"
 
 struct ItemRecord;
 
@@ -25,6 +26,15 @@ struct ChapterEntry {
 static_assert(sizeof(ChapterEntry) == 38);
 inline constexpr uint8_t kChapterKindOwnTray = 0;
 inline constexpr uint8_t kChapterKindRange = 3;
+// The items that list the distinct trays of kind-0 entries (wdmChapterUseTray1
+// to 8) and of kind-3 entries (wdmDesignUseTray1 to 8), in order.
+inline constexpr uint32_t kChapterUseTrays = 8;
+inline constexpr uint32_t kChapterUseTrayItems[kChapterUseTrays] = {
+    kItemWdmChapterUseTray1, kItemWdmChapterUseTray2, kItemWdmChapterUseTray3, kItemWdmChapterUseTray4,
+    kItemWdmChapterUseTray5, kItemWdmChapterUseTray6, kItemWdmChapterUseTray7, kItemWdmChapterUseTray8};
+inline constexpr uint32_t kDesignUseTrayItems[kChapterUseTrays] = {
+    kItemWdmDesignUseTray1, kItemWdmDesignUseTray2, kItemWdmDesignUseTray3, kItemWdmDesignUseTray4,
+    kItemWdmDesignUseTray5, kItemWdmDesignUseTray6, kItemWdmDesignUseTray7, kItemWdmDesignUseTray8};
 // The most entries a table holds, whatever "ChapterMax" says.
 inline constexpr uint32_t kChapterMaxLimit = 0xFFFF;
 

@@ -1,13 +1,17 @@
 // `voxt chapters PRINTER [list|add PAGES TRAY|delete N|clear]`: the printer's
 // chapter table as the settings ini keeps it, changed through the add check
-// with its tray rules; every change is stored back.
+// with its tray rules; every change is stored back. `voxt chapters PRINTER
+// "LIST" [TRAY]` adds a page list as the chapter dialog's Add does: parsed,
+// sorted, merged and checked, with the message that refuses it.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "command.h"
 #include "core/model/item-find.h"
 #include "core/model/item-option.h"
 #include "core/model/item.h"
+#include "core/model/res-strings.h"
 #include "core/settings/ini.h"
 #include "core/settings/modules-chapters.h"
 #include "core/settings/paths.h"
@@ -16,6 +20,7 @@
 #include "platform/base.h"
 #include "tables/item-ids.h"
 #include "tool-util.h"
+#include "ui/pages/chapters.h"
 
 namespace voxt {
 namespace {
@@ -91,6 +96,27 @@ void Add(DriverContext* ctx, const std::string& pagesText, const std::string& tr
   if (ChapterAddPages(ctx, pages, ranges, &reason)) Fail(std::string("chapters: not added: ") + RefusalText(reason));
 }
 
+// The chapter dialog's Add of a page list; the tray (optional) as for add.
+void AddPageList(DriverContext* ctx, const std::string& text, const std::string& trayText, int kind, int print) {
+  const std::u16string wide = VxUtf8ToWide(text);
+  ItemSetValue(ctx, kItemWdmChapterKind, static_cast<uint32_t>(kind < 0 ? kChapterKindOwnTray : kind));
+  if (!trayText.empty()) ItemSetValue(ctx, kItemWdmChapterTray, ParseNumberOrFail(trayText, 0, 32767, "chapters: tray"));
+  if (print >= 0) ItemSetValue(ctx, kItemWdmChapterPrint, static_cast<uint32_t>(print));
+  const auto list = std::make_unique<ChapterPageList>();
+  const uint32_t parsed = ChapterParsePageList(wide.c_str(), static_cast<uint8_t>(ItemGetValue(ctx, kItemWdmChapterKind)),
+                                               ChapterGetMax(ctx), list.get());
+  std::string values;
+  for (int32_t i = 0; i < list->count; ++i)
+    values += (i ? "," : "") + (list->labels[i][0] ? U8(list->labels[i]) : std::to_string(list->pages[i]));
+  std::printf("page list \"%s\": %s\n", Printable(text).c_str(), parsed ? "refused" : values.empty() ? "nothing" : values.c_str());
+  const uint32_t message = ChapterAddText(ctx, wide.c_str());
+  if (message) {
+    WCHAR shown[1025] = {};
+    ResLoadString(ctx, message, shown, 1025, 1);
+    Fail("chapters: message " + std::to_string(message) + (shown[0] ? ": " + Printable(U8(shown)) : std::string()));
+  }
+}
+
 void Run(const std::string& printer, const std::string& action, const std::string& arg, const std::string& tray,
          int kind, int print) {
   HANDLE h = nullptr;
@@ -106,7 +132,7 @@ void Run(const std::string& printer, const std::string& action, const std::strin
   } else if (action == "clear") {
     ChapterClearAll(ctx);
   } else if (action != "list") {
-    Fail("chapters: unknown action " + action);
+    AddPageList(ctx, action, arg, kind, print);
   }
   if (action != "list" && !StoreSaveArea(h, ctx, kAreaWork, kStoreSaveOwnName))
     Fail("chapters: the settings ini could not be written");
@@ -118,8 +144,8 @@ void Register(CLI::App& app) {
   static int kind = -1, print = -1;
   auto* c = app.add_subcommand("chapters", "List, add, delete or clear the printer's chapter entries");
   c->add_option("PRINTER", printer, "Printer name")->required();
-  c->add_option("ACTION", action, "list (default), add PAGES TRAY, delete N or clear");
-  c->add_option("ARG", arg, "add: a page (chapter) or FIRST-LAST (range); delete: the entry number");
+  c->add_option("ACTION", action, "list (default), add PAGES TRAY, delete N, clear, or a page list such as \"1,3-5\"");
+  c->add_option("ARG", arg, "add: a page (chapter) or FIRST-LAST (range); delete: the entry number; a page list: the tray");
   c->add_option("TRAY", tray, "add: the tray, a number or a tray option name");
   c->add_option("--kind", kind, "add: the entry's kind (0 chapter from a tray, 3 range, others no tray)")
       ->check(CLI::Range(0, 255));
@@ -148,6 +174,14 @@ void Demo() {
   for (const auto& add : refused) {
     try {
       Run(printer, "add", add[0], add[1], -1, 1);
+    } catch (const CommandError& e) {
+      std::printf("%s\n", e.message.c_str());
+    }
+  }
+  // Page lists as the chapter dialog's Add takes them: one merged, one refused.
+  for (const char* list : {"10,2", "4-5,x"}) {
+    try {
+      Run(printer, list, "2", "", -1, 1);
     } catch (const CommandError& e) {
       std::printf("%s\n", e.message.c_str());
     }

@@ -16,6 +16,7 @@
 #include "platform/sheet-test.h"
 #include "tables/devmode-layout.h"
 #include "tool-util.h"
+#include "ui/host/ui-modules.h"
 #include "ui/devmode/ui-devmode.h"
 #include "ui/host/property-sheets.h"
 #include "ui/host/sheet-setup.h"
@@ -68,6 +69,7 @@ struct UiVariant {
   UiVariant() {
     CoreVariant v = CoreVariantDefaults(kFlavourUserInterface);
     UiInstallDevmodeSteps(&v);
+    v.moduleRows = UiModuleRows;  // the feature pages' handlers and hooks
     CoreSetVariant(&v);
   }
   ~UiVariant() { CoreSetVariant(&saved); }

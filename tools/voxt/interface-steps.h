@@ -4,6 +4,7 @@
 
 #include "core/model/core-variant.h"
 #include "ui/devmode/ui-devmode.h"
+#include "ui/host/ui-modules.h"
 
 namespace voxt {
 
@@ -12,6 +13,7 @@ struct InterfaceStepsScope {
   InterfaceStepsScope() {
     CoreVariant v = CoreVariantDefaults(kFlavourUserInterface);
     UiInstallDevmodeSteps(&v);
+    v.moduleRows = UiModuleRows;  // the feature pages' handlers and hooks
     CoreSetVariant(&v);
   }
   ~InterfaceStepsScope() { CoreSetVariant(&was); }

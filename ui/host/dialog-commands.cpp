@@ -21,6 +21,7 @@
 #include "ui/host/value-change.h"
 #include "ui/setup/printer-data.h"
 #include "ui/pages/preset-list.h"
+#include "ui/pages/custom-sizes.h"
 
 namespace dlg {
 
@@ -48,9 +49,8 @@ constexpr uint32_t kPresetKeptItems[] = {kItemDmDefaultSource, kItemQdmMediaType
 void UpdateDependents(const Call& call, const ControlRecord* control) {
   if (control) CtlUpdateDependents(call.ctx, call.dialog, control->node, control->updateCode);
 }
-// Placeholders for the per-dialog closing steps of the free-size, preset
-// maintenance and file-choice work; they keep the dialog closing as it would.
-bool CloseFreeSizePending(const Call&, ControlRecord*, WORD) { return true; }
+// Placeholders for the per-dialog closing steps of the preset maintenance and
+// file-choice work; they keep the dialog closing as it would.
 bool ClosePresetMaintenancePending(const Call&) { return true; }
 bool CloseFileCheckPending(const Call&) { return true; }
 // Placeholder of the apply's commit: the printer data of the lock defaults.
@@ -84,7 +84,10 @@ bool CloseDialogSteps(const Call& call, ControlRecord* control, WORD id, bool bi
       if (id == IDOK) UpdateDependents(call, control);
       return true;
     case kDialogFreeSize:
-      if (id == IDOK) return CloseFreeSizePending(call, control, id);
+      if (id == IDOK) {
+        UpdateDependents(call, control);
+        return FreeSizeDialogAccepted(call.ctx);
+      }
       CtxClearChangeFlags(call.ctx, kChangeFreeSizesCached);
       FreeSizeRefreshCache(call.ctx);
       return true;

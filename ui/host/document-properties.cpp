@@ -6,6 +6,7 @@
 #include "core/model/sys-services.h"
 #include "ui/devmode/ui-devmode.h"
 #include "ui/host/property-sheets.h"
+#include "ui/host/ui-modules.h"
 #include "ui/host/ui-paths.h"
 #include "ui/host/ui-resources.h"
 #include "ui/host/value-change.h"
@@ -21,6 +22,7 @@ __attribute__((constructor)) void UiLibraryAttach() {
   v.languageStep = UiHelpLanguageStep;
   v.writeFontTables = UiStoreWriteFontTables;  // a table write replaces the previous table whole
   v.resLoadString = UiResLoadString;  // the interface's hook of the one string loader
+  v.moduleRows = UiModuleRows;  // the feature pages' handlers and hooks
   CoreSetVariant(&v);
 }
 

@@ -52,6 +52,8 @@ struct SheetState {
   int32_t mayChange;            // device sheet: the user may change the printer
   int32_t comInitialized;       // COM was started for the help viewer
 
+  // Custom paper sizes: the free size (0-9) the free-size dialog edits.
+  int32_t freeSizeSlot;
   // The background-pattern plug-in's page of the device sheet.
   TintBlockUiPlugin tintBlockUi;
 };

@@ -34,6 +34,7 @@
 #include "ui/host/sheet-state.h"
 #include "ui/host/sub-dialog-internal.h"
 #include "ui/host/value-change.h"
+#include "ui/host/page-wiring.h"
 
 namespace {
 
@@ -79,15 +80,28 @@ size_t Length(const WCHAR* s) { return s ? VxView(s).size() : 0; }
 
 // Placeholders for the work of later parts the launcher calls: the settings
 // file's scenario bundle (export, write, delete), the settings text file, the
-// last-file buffer of the preset pages, re-initialising the page wiring's
-// controls after a read, and the chapter count. Each does nothing yet.
+// last-file buffer of the preset pages. Each does nothing yet.
 int ScenarioMakeExportPathPending(DriverContext*, const WCHAR*, WCHAR*, size_t) { return 0; }
 void ScenarioDeleteExportPending(DriverContext*, const WCHAR*) {}
 void SaveSettingsTextPending(DriverContext*, const WCHAR*) {}
 void LastFilePathPending(DriverContext*, const WCHAR*, WORD) {}
-void ReinitAfterReadPending(DriverContext*) {}
 // Placeholder for the colour-profile dialog's own hook: default processing.
 UINT_PTR CALLBACK ProfileHookPending(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+// After a Read: the controls that depend on the loaded settings on every page
+// (the stamp type, the orientation-dependent lists, the source trays, the
+// presets, the output trays, the paper sizes) and the chapter lists, so they
+// show the loaded chapter table.
+void ReinitAfterRead(DriverContext* ctx) {
+  static constexpr PageControlPair kChapterLists[] = {{1042, 2813}, {1044, 2800}, {0, 0}};
+  PageReinitStampTypeCombo(ctx);
+  PageReinitLayoutLists(ctx);
+  PageReinitSourceTrayCombos(ctx);
+  PageReinitPresetControls(ctx);
+  PageReinitOutputTrayCombos(ctx);
+  PageReinitPaperSizeCombos(ctx);
+  PageReinitControlList(ctx, kChapterLists);
+}
 
 // The folder shown first when nothing is remembered: the user's documents (the
 // system directory before that folder existed).
@@ -125,7 +139,7 @@ INT_PTR FileButtonWork(DriverContext* ctx, SheetState* sheet, const DialogRecord
     }
     case kFileButtonRead:
       DlgImportSettingsFile(ctx, path, 0);
-      ReinitAfterReadPending(ctx);
+      ReinitAfterRead(ctx);
       return 1;
     case kFileButtonDelete:
       if (DeleteFileW(path)) ScenarioDeleteExportPending(ctx, path);

@@ -1,0 +1,50 @@
+#include "ui/host/ui-modules.h"
+
+#include "core/settings/modules.h"
+#include "ui/pages/chapters.h"
+#include "ui/pages/custom-sizes.h"
+
+namespace {
+
+// One row's interface handlers; a null entry keeps the shared row's.
+struct RowOverride {
+  int32_t row;
+  uint32_t (*command)(DriverContext*, int16_t, void*, uint64_t);
+  void* messageHook;
+  uint32_t (*event)(DriverContext*, uint32_t, void*, void*);
+};
+
+constexpr int32_t kRowCustomSize = 3;
+constexpr int32_t kRowChapters = 4;
+
+const RowOverride kOverrides[] = {
+    // Custom sizes: commands 200-205 and the free-size, input and unit dialogs.
+    {kRowCustomSize, CustomSizeModuleCommand, reinterpret_cast<void*>(&CustomSizeModuleHook), CustomSizeModuleEvent},
+    // Covers and chapters: Add, Delete, Delete all, the lists and tray notes.
+    {kRowChapters, ChapterUiRunCommand, reinterpret_cast<void*>(&ChapterUiHook), ChapterUiEvent},
+};
+
+struct Rows {
+  FeatureModule rows[kFeatureModuleCount]{};
+  int32_t count = 0;
+  Rows() {
+    int32_t n = 0;
+    const FeatureModule* shared = ModGetTable(&n);
+    count = shared && n > 0 ? (n < kFeatureModuleCount ? n : kFeatureModuleCount) : 0;
+    for (int32_t i = 0; i < count; ++i) rows[i] = shared[i];
+    for (const RowOverride& o : kOverrides) {
+      if (o.row < 0 || o.row >= count) continue;
+      if (o.command) rows[o.row].command = o.command;
+      if (o.messageHook) rows[o.row].messageHook = o.messageHook;
+      if (o.event) rows[o.row].event = o.event;
+    }
+  }
+};
+
+}  // namespace
+
+const FeatureModule* UiModuleRows(int32_t* count) {
+  static const Rows rows;
+  if (count) *count = rows.count;
+  return rows.rows;
+}
