@@ -18,7 +18,7 @@
 #include "tables/build-switches.h"
 #include "ui/host/binding.h"
 #include "ui/host/control-handlers.h"
-#include "ui/host/control-pending.h"
+#include "ui/host/pictures.h"
 #include "ui/host/control-state.h"
 #include "ui/host/help-topics.h"
 #include "ui/host/ui-paths.h"
