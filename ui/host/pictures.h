@@ -14,7 +14,10 @@
 
 #include "core/model/context.h"
 #include "platform/gdi.h"
+#include "platform/lfile.h"
 #include "platform/window.h"
+
+struct SheetState;
 
 // Drawing flags (the caller's, and those a layout row adds).
 inline constexpr uint32_t kPicOverlay = 0x1;      // transparent pixels show what is already drawn
@@ -77,6 +80,10 @@ void PicDrawBitmapAdjusted(DriverContext* ctx, HDC dc, const RECT* rect, int x, 
 // stretched to the canvas) to the window or rectangle at the end.
 void PicBeginComposition(DriverContext* ctx);
 void PicEndComposition(DriverContext* ctx, HWND window, const RECT* rect);
+// Drops a composition without drawing it (its context and bitmap freed); with
+// the prepared preview bitmap too when the sheet state goes.
+void PicReleaseComposition(SheetState* sheet);
+void PicReleaseSheetPictures(SheetState* sheet);
 
 // Bitmaps through the range table: loaded (caller deletes), by name from the
 // picture library, or the raw resource (header, colour table, bits; checked,
@@ -88,7 +95,7 @@ const BITMAPINFOHEADER* PicFindBitmapResource(DriverContext* ctx, uint16_t numbe
 // A bitmap made from a ".bmp" file and its size; null and 0 x 0 on failure.
 HBITMAP PicLoadBitmapFile(const WCHAR* path, int* width, int* height);
 // Reads `size` bytes of an open file in pieces of at most 16,384 bytes.
-bool PicReadFileBits(HANDLE file, void* memory, DWORD size);
+bool PicReadFileBits(HFILE file, void* memory, DWORD size);
 
 // A colour through the context's six adjustment values (50 neutral); grey:
 // the grey level only.
@@ -105,3 +112,30 @@ int UiGetCommonControlsVersion();
 // Icon `number` of the language library at (0, 0) of the window, or at (x, y).
 void UiDrawIcon(DriverContext* ctx, HWND window, uint16_t number);
 void UiDrawIconAt(DriverContext* ctx, HDC dc, int x, int y, uint16_t number);
+
+// A memory context compatible with `like` holding `bitmap` (taken over);
+// frees both when it goes. Empty when either is missing.
+class PicMemoryDc {
+ public:
+  PicMemoryDc(HDC like, HBITMAP bitmap) : bitmap_(bitmap) {
+    if (!bitmap_) return;
+    dc_ = CreateCompatibleDC(like);
+    if (dc_) old_ = SelectObject(dc_, bitmap_);
+  }
+  PicMemoryDc(const PicMemoryDc&) = delete;
+  PicMemoryDc& operator=(const PicMemoryDc&) = delete;
+  ~PicMemoryDc() {
+    if (dc_) {
+      SelectObject(dc_, old_);
+      DeleteDC(dc_);
+    }
+    if (bitmap_) DeleteObject(bitmap_);
+  }
+  explicit operator bool() const { return dc_ != nullptr; }
+  HDC dc() const { return dc_; }
+
+ private:
+  HBITMAP bitmap_ = nullptr;
+  HDC dc_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
