@@ -217,11 +217,18 @@ TEST_F(PicturesTest, BitmapFilesAreCheckedBeforeUse) {
   std::string file(14, '\0');
   file[0] = 'B', file[1] = 'M';
   file.append(full.begin(), full.end());
+  // 24 bits, two pixels, a colour count in the header but no table.
+  BITMAPINFOHEADER deep{40, 2, 1, 1, 24, BI_RGB, 0, 0, 0, 255, 0};
+  std::string trueColour(14, '\0');
+  trueColour.append(reinterpret_cast<const char*>(&deep), sizeof deep);
+  trueColour.append(8, '\x7F');
   struct Case {
     const char* name;
     std::string bytes;
     int width;  // 0: refused
   } cases[] = {{"good", file, 4},
+               {"24 bits with a colour count", trueColour, 2},
+               {"compressed", [&] { std::string b = file; b[14 + 16] = BI_RLE8; return b; }(), 0},
                {"short", file.substr(0, file.size() - 1), 0},
                {"not 40 at byte 14", [&] { std::string b = file; b[14] = 12; return b; }(), 0},
                {"huge", [&] { std::string b = file; b[22] = 0; b[23] = 0x70; return b; }(), 0}};

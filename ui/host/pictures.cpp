@@ -418,14 +418,16 @@ HBITMAP PicLoadBitmapFile(const WCHAR* path, int* width, int* height) {
     const uint64_t image = (static_cast<uint64_t>(std::max<LONG>(h.biWidth, 0)) * h.biBitCount + 31) / 32 * 4 *
                            static_cast<uint64_t>(rows);
     const bool fits = h.biWidth > 0 && h.biWidth <= kGdiMaxSide && rows > 0 && rows <= kGdiMaxSide &&
-                      h.biBitCount > 0 && h.biBitCount <= 32 && h.biClrUsed <= 256 &&
+                      h.biBitCount > 0 && h.biBitCount <= 32 && h.biCompression == BI_RGB &&
                       end > 0 && kFileHeaderSize + headerSize + image <= static_cast<uint64_t>(end);
     BYTE* buffer = fits ? static_cast<BYTE*>(SysAllocZero(static_cast<size_t>(headerSize + image))) : nullptr;
     if (buffer && _llseek(file, kFileHeaderSize, 0) == kFileHeaderSize &&
         PicReadFileBits(file, buffer, static_cast<DWORD>(headerSize + image))) {
       auto* info = reinterpret_cast<BITMAPINFOHEADER*>(buffer);
       info->biSizeImage = static_cast<DWORD>(image);
-      if (h.biBitCount <= 8) info->biClrUsed = 1u << h.biBitCount;
+      // The colour table is the one the header size counted: a full one up to
+      // 8 bits per pixel, none above.
+      info->biClrUsed = h.biBitCount <= 8 ? 1u << h.biBitCount : 0;
       if (HDC display = CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr)) {
         result = CreateDIBitmap(display, info, CBM_INIT, buffer + headerSize, reinterpret_cast<BITMAPINFO*>(buffer),
                                 DIB_RGB_COLORS);
@@ -638,7 +640,7 @@ void PicEndComposition(DriverContext* ctx, HWND window, const RECT* rect) {
     r = *rect;
   else
     GetClientRect(window, &r);
-  if (sheet->compositionDc) {
+  if (sheet->compositionDc && (sheet->paintDc || window)) {
     HDC dc = sheet->paintDc ? sheet->paintDc : UiGetControlDc(ctx, window);
     if (dc) {
       const int w = r.right - r.left, h = r.bottom - r.top;
