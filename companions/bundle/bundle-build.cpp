@@ -11,15 +11,18 @@
 // followed by its controls, in tab order,
 //   control ID CLASS STYLE EXSTYLE X Y WIDTH HEIGHT text
 // where styles are numbers (0x... for hexadecimal), places are pixels and the
-// caption and text run to the end of the line with the escapes above. Later
-// sections (pictures) get their own names; an unknown section is an error, so
-// nothing is dropped unseen.
+// caption and text run to the end of the line with the escapes above.
+// "[pictures]": generated bitmaps, each a line
+//   ID WIDTH HEIGHT KIND
+// with KIND one of picture-draw.h. An unknown section is an error, so nothing
+// is dropped unseen.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "picture-draw.h"
 #include "platform/base.h"
 #include "platform/resources.h"
 #include "platform/window.h"
@@ -110,6 +113,20 @@ void DialogLine(const std::string& text, size_t line, std::vector<Dialog>* dialo
   dialogs->back().tmpl.controls.push_back(std::move(c));
 }
 
+// One line of the [pictures] section: a generated bitmap.
+void PictureLine(const std::string& text, size_t line, std::vector<VxBundleItem>* items) {
+  std::istringstream in(text);
+  long id = 0;
+  int width = 0, height = 0;
+  std::string kind, more;
+  in >> id >> width >> height >> kind;
+  if (!in || (in >> more) || id < 1 || id > 0xFFFF) Fail(line, "expected ID WIDTH HEIGHT KIND");
+  std::vector<BYTE> dib;
+  if (!DrawPicture(static_cast<uint32_t>(id), width, height, kind, &dib))
+    Fail(line, "no picture of kind \"" + kind + "\" and that size");
+  items->push_back({kResBitmap, static_cast<uint32_t>(id), std::move(dib)});
+}
+
 // One source's resources, added to those of the sources before it.
 void Parse(std::istream& in, std::vector<VxBundleItem>* out, std::vector<Dialog>* dialogList) {
   std::vector<VxBundleItem>& items = *out;
@@ -123,12 +140,17 @@ void Parse(std::istream& in, std::vector<VxBundleItem>* out, std::vector<Dialog>
     if (start == std::string::npos || text[start] == '#') continue;
     if (text[start] == '[') {
       section = text.substr(start);
-      if (section != "[strings]" && section != "[dialogs]") Fail(line, "unknown section " + section);
+      if (section != "[strings]" && section != "[dialogs]" && section != "[pictures]")
+        Fail(line, "unknown section " + section);
       continue;
     }
     if (section.empty()) Fail(line, "a resource before the first section");
     if (section == "[dialogs]") {
       DialogLine(text.substr(start), line, &dialogs);
+      continue;
+    }
+    if (section == "[pictures]") {
+      PictureLine(text.substr(start), line, &items);
       continue;
     }
     size_t end = text.find_first_not_of("0123456789", start);

@@ -454,7 +454,10 @@ TEST_F(TrayCaptionTest, PaintingByPixels) {
   for (int y = 0; y < p.height; ++y)
     for (int x = l.pictureBox.left; x < l.pictureBox.right && x < p.width; ++x)
       ASSERT_EQ(p.At(x, y), Rgb(COLOR_BTNFACE)) << x << "," << y;
-  EXPECT_EQ(VxGdiLiveObjects(), 1u);  // the test's own device context
+  // The test's own device context and the sheet's face and white brushes.
+  const SheetState* sheet = UiGetSheetState(ctx);
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(VxGdiLiveObjects(), 1u + (sheet->faceBrush ? 1 : 0) + (sheet->whiteBrush ? 1 : 0));
 }
 
 // The table painter: the control's tray from the table; without a control an

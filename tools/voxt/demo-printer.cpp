@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 // The driver's libraries and the companion stand-ins, as setup looks for them
 // beside the voxt program.
 const char* const kDriverFiles[] = {"QD41E100.so", "QD41E130.so", "QD41E140.so"};
-const char* const kCompanionFiles[] = {"QD00C150.so", "TAVZV64.so", "QD41E1US.so", "QD41C124.so", "PassFilter.so",
-                                         "qd4man64.so"};
+const char* const kCompanionFiles[] = {"QD00C150.so", "TAVZV64.so",    "QD41E1US.so", "QD41C1XX.so",
+                                         "QD41C124.so", "PassFilter.so", "qd4man64.so"};
 // Companions the driver loads from the system folder.
 const char* const kSystemCompanionFiles[] = {"ZEZEDar.so", "compstui.so", "UxTheme.so"};
 // The sample model, copied beside the voxt program by the build.

@@ -17,6 +17,7 @@
 #include "tables/item-ids.h"
 #include "ui/host/control-types.h"
 #include "ui/host/page-wiring.h"
+#include "ui/host/pictures.h"
 #include "ui/host/sheet-state.h"
 
 namespace {
@@ -29,6 +30,9 @@ constexpr uint64_t kUserQualityOptionFirst = 32;
 void ReleaseSheet(DriverContext* ctx) {
   if (ctx->work->sheet) SysFree(ctx->work->sheet->savedDevmode);
   if (ctx->work->sheet && ctx->work->sheet->helpMenu) DestroyMenu(ctx->work->sheet->helpMenu);  // the help popup menu
+  PicReleaseSheetPictures(ctx->work->sheet);  // a composition or preview bitmap left over
+  if (ctx->work->sheet && ctx->work->sheet->faceBrush) DeleteObject(ctx->work->sheet->faceBrush);
+  if (ctx->work->sheet && ctx->work->sheet->whiteBrush) DeleteObject(ctx->work->sheet->whiteBrush);
   SysFree(ctx->work->sheet);
   ctx->work->sheet = nullptr;
 }
@@ -76,9 +80,15 @@ void BindDialog(DriverContext* ctx, DialogRecord* d) {
   }
 }
 
-// Placeholder for the hand and grab cursors and the face brushes: they wait
-// for the window model's cursor and drawing services. No cursor is saved.
-void LoadCursorsAndBrushes(SheetState* sheet) { sheet->savedCursor = nullptr; }
+// Step 7: the button-face colour and its brush and the white brush, made once
+// for the sheet state's life. Placeholder for the hand and grab cursors: they
+// wait for the window model's cursor resources. No cursor is saved.
+void LoadCursorsAndBrushes(SheetState* sheet) {
+  sheet->savedCursor = nullptr;
+  sheet->faceColour = GetSysColor(COLOR_BTNFACE);
+  if (!sheet->faceBrush) sheet->faceBrush = CreateSolidBrush(sheet->faceColour);
+  if (!sheet->whiteBrush) sheet->whiteBrush = CreateSolidBrush(RGB(255, 255, 255));
+}
 
 // Step 8: the stored name and comment of the chosen preset slot.
 void LoadPresetText(DriverContext* ctx) {
@@ -130,6 +140,7 @@ SheetState* UiGetSheetState(DriverContext* ctx) {
     w->sheet = static_cast<SheetState*>(SysAllocZero(sizeof(SheetState)));
     if (!w->sheet) return nullptr;
     w->sheet->tooltipIndex = -1;
+    for (int32_t& v : w->sheet->colourAdjust) v = 50;  // neutral
     w->sheetRelease = ReleaseSheet;
   }
   return w->sheet;

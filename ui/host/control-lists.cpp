@@ -15,7 +15,6 @@
 #include "ui/host/control-dispatch.h"
 #include "ui/host/control-extra.h"
 #include "ui/host/control-handlers.h"
-#include "ui/host/control-pending.h"
 #include "ui/pages/preset-list.h"
 #include "ui/host/control-state.h"
 #include "ui/host/control-types.h"

@@ -18,7 +18,7 @@
 #include "ui/host/control-dispatch.h"
 #include "ui/host/control-extra.h"
 #include "ui/host/control-handlers.h"
-#include "ui/host/control-pending.h"
+#include "ui/host/pictures.h"
 #include "ui/host/control-state.h"
 #include "ui/host/control-types.h"
 #include "ui/host/paint.h"

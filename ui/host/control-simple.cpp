@@ -12,7 +12,7 @@
 #include "platform/format.h"
 #include "ui/host/control-extra.h"
 #include "ui/host/control-handlers.h"
-#include "ui/host/control-pending.h"
+#include "ui/host/pictures.h"
 #include "ui/host/control-state.h"
 #include "ui/host/control-types.h"
 #include "ui/host/paint.h"

@@ -28,7 +28,8 @@
 #include "ui/host/control-edit.h"
 #include "ui/host/control-extra.h"
 #include "ui/host/control-handlers.h"
-#include "ui/host/control-pending.h"
+#include "ui/host/pictures.h"
+#include "ui/host/previews.h"
 #include "ui/host/control-state.h"
 #include "ui/host/control-types.h"
 #include "ui/host/dialog-proc.h"
@@ -292,10 +293,6 @@ bool Covered(DriverContext* ctx, DialogRecord* dialog, const ControlRecord* cont
   }
   return false;
 }
-
-// Placeholder for the picture layout table of the picture library: no
-// option's picture area is known yet, so no option lies under the point.
-uint16_t PicOptionUnderPoint(DriverContext*, DialogRecord*, const ControlRecord*, POINT) { return 0; }
 
 // Whether a screen point lies on a painted scroll bar's arrow that cannot move
 // further: the left one at the minimum, the right one at the maximum.

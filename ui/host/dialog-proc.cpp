@@ -18,6 +18,7 @@
 #include "ui/host/dialog-proc-internal.h"
 #include "ui/host/help-tooltip.h"
 #include "ui/host/module-hook.h"
+#include "ui/host/pictures.h"
 #include "ui/host/sheet-pending.h"
 #include "ui/host/sheet-state.h"
 #include "ui/host/value-change.h"
@@ -68,9 +69,6 @@ constexpr UINT kStringSaveOver = 373;
 constexpr UINT kStringHelpMenu = 13775;
 constexpr uint32_t kOkWidenNum = 4, kOkWidenDen = 3;
 
-// Placeholder for the picture-size table of owner-drawn picture lists and
-// combos: no row until the picture work lands.
-bool PictureSize(UINT, int*, int*) { return false; }
 // Placeholder for undoing the host's subclassing of the sheet window (preset
 // storage work): nothing is subclassed yet.
 void UndoHostSubclassing(DriverContext*, HWND) {}
@@ -303,7 +301,7 @@ INT_PTR CALLBACK DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     if (ModDispatchWindowMessage(nullptr, nullptr, nullptr, message, wParam, lParam) == 1) return TRUE;
     auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
     int width = 0, height = 0;
-    if (item && PictureSize(item->CtlID, &width, &height) && width > 0 && height > 0) {
+    if (item && item->CtlID <= 0xFFFF && PicItemSize(static_cast<uint16_t>(item->CtlID), &width, &height) && width > 0 && height > 0) {
       item->itemWidth = static_cast<UINT>(width);
       item->itemHeight = static_cast<UINT>(height);
       return TRUE;

@@ -18,7 +18,7 @@
 #include "tables/build-switches.h"
 #include "ui/host/binding.h"
 #include "ui/host/control-handlers.h"
-#include "ui/host/control-pending.h"
+#include "ui/host/pictures.h"
 #include "ui/host/control-state.h"
 #include "ui/host/help-topics.h"
 #include "ui/host/ui-paths.h"
@@ -33,8 +33,6 @@ constexpr uint16_t kCtlPrinterPictureA = 2067, kCtlPrinterPictureB = 3203;
 constexpr uint16_t kTypeComboA = 43, kTypeComboB = 48;
 constexpr uint16_t kTypeIconList = 50;
 constexpr uint16_t kTypeGroupFrame = 4;
-// The preset icon list's cell until the picture-size table lands.
-constexpr int kIconCellWidth = 108, kIconCellHeight = 107;
 // Room around the tooltip: its border and inset, and the distance to the
 // usable area's edges.
 constexpr int kTipPadX = 8, kTipPadY = 6, kTipInset = 2;
@@ -114,14 +112,18 @@ Tip TipText(DriverContext* ctx, ControlRecord* control, HWND dialog, int* x, int
     RECT r{};
     GetWindowRect(control->window, &r);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-    if (*x < r.left || *y < r.top || *y >= r.top + kIconCellHeight) return tip;
+    int cellWidth = 0, cellHeight = 0;  // the list's item size
+    if (!PicItemSize(control->controlId, &cellWidth, &cellHeight) || cellWidth <= 0 ||
+        cellHeight <= 0)
+      return tip;
+    if (*x < r.left || *y < r.top || *y >= r.top + cellHeight) return tip;
     const LRESULT top = SendMessageW(control->window, LB_GETTOPINDEX, 0, 0);
     const LRESULT count = SendMessageW(control->window, LB_GETCOUNT, 0, 0);
-    const LRESULT column = (*x - r.left) / kIconCellWidth;
+    const LRESULT column = (*x - r.left) / cellWidth;
     const LRESULT item = column + std::max<LRESULT>(top, 0);
     if (item >= count) return tip;
-    *x = r.left + static_cast<int>(column) * kIconCellWidth + kIconCellWidth / 2;
-    *y = r.top + kIconCellHeight / 2;
+    *x = r.left + static_cast<int>(column) * cellWidth + cellWidth / 2;
+    *y = r.top + cellHeight / 2;
     if (!CtxPushDevmodeSnapshot(ctx)) return tip;
     Text comment = PresetCommentPending(ctx, static_cast<int32_t>(item));
     CtxPopDevmodeSnapshot(ctx, 1);

@@ -6,7 +6,7 @@
 #include "platform/base.h"
 
 #include "ui/host/control-handlers.h"
-#include "ui/host/control-pending.h"
+#include "ui/host/pictures.h"
 #include "ui/host/sheet-state.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/model/context.h"
+#include "platform/gdi.h"
 #include "platform/window.h"
 #include "ui/devmode/ui-devmode.h"
 #include "ui/jobinfo/pattern-page.h"
@@ -56,6 +57,21 @@ struct SheetState {
   int32_t freeSizeSlot;
   // The background-pattern plug-in's page of the device sheet.
   TintBlockUiPlugin tintBlockUi;
+
+  // Pictures: the composition that collects the layers of one picture control
+  // (its memory context and the bitmap it replaced), the canvas size a canvas
+  // picture fixed, the bitmap prepared for picture 0, and the colour
+  // adjustment of canvas pictures (brightness, contrast, saturation, red,
+  // green, blue; 0 to 100, 50 neutral) with the one-shot adjusted draw.
+  int32_t compositionOn;
+  HDC compositionDc;
+  HGDIOBJ compositionOldBitmap;
+  int32_t canvasKnown;
+  int32_t canvasWidth;
+  int32_t canvasHeight;
+  HBITMAP previewBitmap;
+  int32_t colourAdjust[6];
+  int32_t adjustedDraw;
 };
 
 // The context's sheet state, made zero-filled on first use (tooltipIndex -1);

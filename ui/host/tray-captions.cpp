@@ -10,7 +10,7 @@
 #include "core/model/res-strings.h"
 #include "platform/gdi.h"
 #include "tables/item-ids.h"
-#include "ui/host/control-pending.h"
+#include "ui/host/pictures.h"
 #include "ui/host/control-state.h"
 #include "ui/host/page-wiring.h"
 #include "ui/host/paint.h"
