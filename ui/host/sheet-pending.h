@@ -12,13 +12,8 @@
 void SetupApplyInstallDefaults(const WCHAR* printer, DriverContext* ctx);
 // Server synchronisation: the settings a print server holds.
 void SyncImportServerSettings(DriverContext* ctx);
-// Device information.
-void UiBidiImportIni(DriverContext* ctx);
-void UiBidiInitDeviceInfo(DriverContext* ctx, HWND owner);
-void UiBidiRequestQuery(DriverContext* ctx, HWND owner);
-int UiBidiIsExFlagSet(DriverContext* ctx);
-void UiBidiApplyDefaultTrays(DriverContext* ctx);
-void UiBidiSetExFlag(DriverContext* ctx);
+// Device information from the printer.
+#include "ui/setup/device-info.h"
 // User-code provider (never active in this build).
 void UserCodeTryProviderSync(DriverContext* ctx);
 // Job information of the user interface: the card-authentication state, and
