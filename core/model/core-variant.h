@@ -58,6 +58,9 @@ struct CoreVariant {
   int (*writeFontTables)(HANDLE printer, const FontTableRecord* records, int32_t count, uint32_t flags) = nullptr;
   // SetFileReadWrite's form; null where the library keeps the shared form.
   int (*setFileReadWrite)(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx) = nullptr;
+  // The device exchange of BidiQueryDevice (shared form: BidiRunQuery); the
+  // user interface's shows its progress window. Null keeps the shared form.
+  int (*bidiRunQuery)(void* uiState, uint16_t flags, DriverContext* ctx) = nullptr;
 };
 
 // The shared steps under a flavour's name (a library overrides what differs).

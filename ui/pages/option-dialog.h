@@ -58,6 +58,8 @@ const InstallableOptionRow* OptionFindRow(uint16_t option, uint32_t machineId);
 const InstallableOptionRow* OptionTable();
 // Whether a row is on in the context's device items.
 bool OptionRowIsOn(DriverContext* ctx, const InstallableOptionRow* row);
+// Whether the row's disabling pair holds (greyed, not switchable).
+bool OptionRowIsDisabled(DriverContext* ctx, const InstallableOptionRow* row);
 // Switches the row on or off as a click on it does (on list or off list, then
 // the repair); kOptionRepair... bits of what must be redone, or -1 when the
 // row cannot be switched.
@@ -68,3 +70,7 @@ int OptionRepairRequirements(DriverContext* ctx, const InstallableOptionRow* cha
 
 // The tray row of a tray option, or the terminating all-zero row.
 const TrayInfoRow* TrayFindInfo(uint16_t option);
+// A per-tray item of the tray: `first` is the item of tray index 0
+// (kItemQdmTrayField0, kItemQdmTrayOrient0, kItemQdmTray1Paper,
+// kItemQdmTray1Media, kItemQdmTrayLock0).
+uint32_t TrayItem(uint32_t first, const TrayInfoRow* tray);

@@ -31,6 +31,10 @@ int UiBidiReadVersionText(BidiSession* s, HANDLE device, HANDLE query, DriverCon
 // the system version was read.
 int UiBidiStoreVersionAnswer(BidiSession* s, HANDLE device, HANDLE query, DriverContext* ctx);
 
+// The interface's form of the device exchange behind module event 17: the
+// progress window stands while a query asked from a page (kBidiFromUi) runs.
+int UiBidiRunQuery(void* uiState, uint16_t flags, DriverContext* ctx);
+
 // ---- what the sheets and dialogs call
 
 // The versions for the version dialog, with the progress window; 0 (versions
