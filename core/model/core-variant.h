@@ -62,6 +62,9 @@ struct CoreVariant {
   // The library's own feature-module rows (its handlers and window-message
   // hooks), copied into each new context; null keeps the shared rows.
   const FeatureModule* (*moduleRows)(int32_t* count) = nullptr;
+  // The device exchange of BidiQueryDevice (shared form: BidiRunQuery); the
+  // user interface's shows its progress window. Null keeps the shared form.
+  int (*bidiRunQuery)(void* uiState, uint16_t flags, DriverContext* ctx) = nullptr;
 };
 
 // The shared steps under a flavour's name (a library overrides what differs).

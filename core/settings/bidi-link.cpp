@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/model/core-variant.h"
 #include "core/model/devmode-private.h"
 #include "core/model/item.h"
 #include "core/model/no-throw.h"
@@ -216,17 +217,18 @@ bool SameText(const WCHAR* a, const WCHAR* b) {
   return *a == *b;
 }
 
-// The device model must be one the driver serves: a key of "Models1",
-// "Models2" ... with the check on, or the alias when "Models1" has none.
+// The device model must be one the driver serves: with the check on, a key of
+// "Models1", "Models2" ... or, when "Models1" has none, the alias. With the
+// check off every model is served, whether or not there is a list.
 bool ModelIsServed(DriverContext* ctx, const WCHAR* deviceModel, const WCHAR* alias) {
-  const bool check = BidiIsModelCheckOn(ctx) != 0;
+  if (!BidiIsModelCheckOn(ctx)) return true;
   WCHAR key[kModelNameChars + 1] = {};
   ReadModelKey(ctx, 1, key);
-  if (!key[0]) return !check || SameText(deviceModel, alias);
+  if (!key[0]) return SameText(deviceModel, alias);
   for (int n = 1; n <= kMaxModelSections; ++n) {
     if (n > 1) ReadModelKey(ctx, n, key);
     if (!key[0]) return false;
-    if (check && SameText(key, deviceModel)) return true;
+    if (SameText(key, deviceModel)) return true;
   }
   return false;
 }
@@ -417,7 +419,6 @@ int BidiRunQuery(void*, uint16_t flags, DriverContext* ctx) {
 // ---- the device query
 
 int BidiQueryDevice(DriverContext* ctx, void* uiState, uint16_t flags) {
-  (void)uiState;  // the settings library shows no progress window
   if (!ctx) return 0;
   if ((BuildHasFeatureBit(0) || BuildHasFeatureBit(7)) && BidiGetWexcomConnection(ctx) == 1) return 1;
   ItemRecord* system = ItemFindById(ctx, kItemQdmSystemVersion);
@@ -438,7 +439,7 @@ int BidiQueryDevice(DriverContext* ctx, void* uiState, uint16_t flags) {
   } else if (!BidiProbeDevice(ctx, flags)) {
     SetBiDirect(ctx, 0);
     BidiRecordError(ctx, nullptr);
-  } else if (BidiRunQuery(nullptr, flags, ctx)) {
+  } else if ((CoreGetVariant().bidiRunQuery ? CoreGetVariant().bidiRunQuery : BidiRunQuery)(uiState, flags, ctx)) {
     SetBiDirect(ctx, 1);
     BidiPersistQueryResult(ctx);
     answer = 1;

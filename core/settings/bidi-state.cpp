@@ -161,17 +161,16 @@ int BidiHasStoredInfo(DriverContext* ctx) {
   return BidiIniFlagOn(ctx);
 }
 
-// StoreLoadOnCreate: the stored items, then a pending fallback section, which
-// moves into printer data when this user may write there.
+// StoreLoadOnCreate: the stored items, then, for a user who may not write
+// printer data, the fallback section with that user's device answers. The
+// section is any user's to write, so it only ever reaches this context's
+// settings: a user who may write printer data keeps what printer data holds,
+// and nothing of the section is written there.
 int StoreLoadOnCreate(DriverContext* ctx) {
   if (!ctx) return 0;
   StoreLoadItems(ctx->printer, -1, ctx);
-  if (IsServerConnection(ctx) || !BidiIniFlagOn(ctx)) return 1;
+  if (IsServerConnection(ctx) || !BidiIniFlagOn(ctx) || BidiCanWritePrinterData(ctx)) return 1;
   BidiImportIni(ctx);
-  if (BidiCanWritePrinterData(ctx)) {
-    StoreSaveArea(ctx->printer, ctx, 2, 0x80000001u);
-    BidiDeleteIniSection(ctx);
-  }
   return 1;
 }
 

@@ -2,11 +2,13 @@
 // (bit 0: device information stored) and "BidiFunc" (the bidirectional
 // function byte), or, for a user who may not change printer data, a section
 // of the maker-wide fallback ini "QD00C171.ini" in the shared settings
-// directory that the next context of a user who may moves into printer data.
+// directory.
 //
 // The fallback ini can be written by any user: what it carries is imported as
-// device items only, and never the administrator lock switches (10386-10434),
-// which keep the values they had before the import.
+// device items only, never the administrator lock switches (10386-10434),
+// which keep the values they had before the import; it is imported only into
+// the settings of a user who may not write printer data, and never written
+// into printer data.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,8 @@
 #include "ui/host/ui-resources.h"
 #include "ui/host/value-change.h"
 #include "ui/setup/font-tables.h"
+// Device information from the printer: the progress window of a page's query.
+#include "ui/setup/device-info.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ __attribute__((constructor)) void UiLibraryAttach() {
   v.writeFontTables = UiStoreWriteFontTables;  // a table write replaces the previous table whole
   v.resLoadString = UiResLoadString;  // the interface's hook of the one string loader
   v.moduleRows = UiModuleRows;  // the feature pages' handlers and hooks
+  v.bidiRunQuery = UiBidiRunQuery;  // a page's device query shows the progress window
   CoreSetVariant(&v);
 }
 

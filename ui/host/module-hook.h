@@ -16,3 +16,7 @@ using ModWindowMessageHook = LRESULT (*)(DriverContext* ctx, DialogRecord* dialo
 // Without a context only page wiring is asked.
 LRESULT ModDispatchWindowMessage(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control, UINT message,
                                  WPARAM wParam, LPARAM lParam);
+
+// The interface's own window-message hook of module row `row` (the template
+// rows of the settings core carry none), or null.
+ModWindowMessageHook UiModuleMessageHook(int32_t row);

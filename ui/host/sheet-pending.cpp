@@ -5,11 +5,3 @@
 // Placeholder (server synchronisation): nothing is imported.
 void SyncImportServerSettings(DriverContext*) {}
 
-// Placeholders (device information): nothing is asked of the device, and its
-// information counts as applied before, so a sheet keeps no saved DEVMODE.
-void UiBidiImportIni(DriverContext*) {}
-void UiBidiInitDeviceInfo(DriverContext*, HWND) {}
-void UiBidiRequestQuery(DriverContext*, HWND) {}
-int UiBidiIsExFlagSet(DriverContext*) { return 1; }
-void UiBidiApplyDefaultTrays(DriverContext*) {}
-void UiBidiSetExFlag(DriverContext*) {}

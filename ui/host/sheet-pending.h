@@ -11,13 +11,8 @@
 #include "ui/setup/install-defaults.h"  // install defaults of a freshly installed printer
 // Server synchronisation: the settings a print server holds.
 void SyncImportServerSettings(DriverContext* ctx);
-// Device information.
-void UiBidiImportIni(DriverContext* ctx);
-void UiBidiInitDeviceInfo(DriverContext* ctx, HWND owner);
-void UiBidiRequestQuery(DriverContext* ctx, HWND owner);
-int UiBidiIsExFlagSet(DriverContext* ctx);
-void UiBidiApplyDefaultTrays(DriverContext* ctx);
-void UiBidiSetExFlag(DriverContext* ctx);
+// Device information from the printer.
+#include "ui/setup/device-info.h"
 #include "ui/jobinfo/user-code-provider.h"  // the user-code provider
 // The authentication fields filled and the help's kind (ui-paths.h); the
 // device set-up switch (printer-data.h).

@@ -11,10 +11,10 @@
 #include "platform/base.h"
 #include "platform/files.h"
 #include "platform/heap.h"
+#include "ui/setup/device-info.h"
 
 namespace {
 
-constexpr WCHAR kFallbackIni[] = u"QD00C171.ini";
 constexpr WCHAR kDefaultFolder[] = u"_voxt";
 
 // The rights of ordinary users in the shared folder: read, write, run and
@@ -116,20 +116,7 @@ bool SetupSecureSharedDirNt5(HANDLE printer) {
 bool SetupSecureSharedDir(DriverContext* ctx) {
   if (!ctx) return false;
   if (SysIsNt5OrLater()) return SetupSecureSharedDirNt5(ctx->printer);
-  WCHAR dir[kPathMax + 1] = {}, ini[kPathMax + 1] = {};
-  if (!PathGetSharedDir(dir, kPathMax + 1, ctx) || !Join(ini, std::size(ini), dir, kFallbackIni)) return false;
-  const VxEntryKind kind = VxGetEntryKind(ini);
-  if (kind == kVxEntryLink || kind == kVxEntryDir) return false;
-  if (kind == kVxEntryMissing) {
-    HANDLE h = CreateFileW(ini, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok = WriteFile(h, "\r\n", 2, &written, nullptr) && written == 2;
-    CloseHandle(h);
-    if (!ok) return false;
-  }
-  return SecApplySharedDacl(ini, kSecApplyPathOnly);
+  return UiBidiEnsureIniFile(ctx) != 0;
 }
 
 // ---- security descriptors

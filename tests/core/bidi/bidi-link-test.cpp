@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bidi-hooks.h"
+#include "stand-in-device.h"
 #include "core/context/context-fixture.h"
 #include "core/model/devmode-private.h"
 #include "core/model/item-text.h"
@@ -33,51 +34,20 @@ namespace {
 
 constexpr int32_t kUntouched = -5;
 
-class BidiLinkTest : public SharedDirContextTest {
+class BidiLinkTest : public StandInDeviceTest {
  protected:
   void SetUp() override {
-    SharedDirContextTest::SetUp();
+    StandInDeviceTest::SetUp();
     if (HasFatalFailure()) return;
-    driverDir = PathGetDriverDir(ctx);
-    std::string host;
-    ASSERT_TRUE(VxMapPath(driverDir, &host));
-    std::filesystem::create_directories(host);
-    std::filesystem::copy_file(std::string(VOXT_OUT_DIR) + "/qd4man64.so", host + "/qd4man64.so",
-                               std::filesystem::copy_options::overwrite_existing);
-    WCHAR sys[261] = {};
-    GetSystemDirectoryW(sys, 261);
-    ASSERT_TRUE(VxMapPath(sys, &host));
-    std::filesystem::create_directories(host);
-    description = std::u16string(sys) + u"\\qd4man64.ini";
-    SetModels(u"Dev", u"", u"");
     session.lastError = kUntouched;
     ctx->work->apiSession = &session;
   }
   void TearDown() override {
     BidiSetCallTimeoutForTests(0);
     if (ctx) ctx->work->apiSession = nullptr;
-    SharedDirContextTest::TearDown();
+    StandInDeviceTest::TearDown();
   }
 
-  // The model list: the alias under "Models", keys under "Models1" and "Models2".
-  void SetModels(const char16_t* alias, const char16_t* first, const char16_t* second) {
-    const std::u16string ini = driverDir + u"QD41E172.ini";
-    WritePrivateProfileStringW(u"Models", u"DrvA", *alias ? alias : nullptr, ini.c_str());
-    WritePrivateProfileStringW(u"Models1", u"DrvA", *first ? first : nullptr, ini.c_str());
-    WritePrivateProfileStringW(u"Models2", u"DrvA", *second ? second : nullptr, ini.c_str());
-  }
-  // The stand-in device's answers: "Key=Value" lines separated by '\n'.
-  void Describe(const std::u16string& lines) {
-    std::u16string entries = lines;
-    for (auto& c : entries)
-      if (c == u'\n') c = 0;
-    entries.push_back(0);
-    entries.push_back(0);
-    ASSERT_TRUE(WritePrivateProfileSectionW(u"P1", entries.c_str(), description.c_str()));
-  }
-  void SetSupportKey(const char16_t* key, const char16_t* value) {
-    IniWriteString(IniSetLanguageSectionFromItem(ctx), key, value, IniGetSettingsPath(ctx));
-  }
   std::vector<BYTE> Area2() {
     const BYTE* a = CtxGetArea2(ctx);
     return std::vector<BYTE>(a, a + DmGetArea2Size());
@@ -89,7 +59,6 @@ class BidiLinkTest : public SharedDirContextTest {
   }
   uint64_t V(uint32_t item) { return ItemGetValue(ctx, item); }
 
-  std::u16string driverDir, description;
   ApiSessionBlock session{};
 };
 
@@ -172,7 +141,7 @@ TEST_F(BidiLinkTest, ModelCheck) {
       {"second key", u"A", u"B", u"1", u"B", 1},
       {"case counts", u"A", u"B", u"1", u"b", 0},
       {"no key matches", u"A", u"B", u"1", u"C", 0},
-      {"check off with a list", u"A", u"", u"0", u"A", 0},
+      {"check off with a list", u"A", u"", u"0", u"C", 1},
   };
   for (const Case& c : cases) {
     SetModels(u"Dev", c.first, c.second);

@@ -1,6 +1,6 @@
 // Stored device-query state: printer data or, for a user who may not write
-// there, the fallback ini section that the next writer's context takes over
-// once and deletes; lock switches are never taken from that section.
+// there, the fallback ini section, which only such a user's contexts import
+// and which never reaches printer data; lock switches are never taken from it.
 #include "core/settings/bidi-state.h"
 
 #include <gtest/gtest.h>
@@ -66,9 +66,10 @@ TEST_F(BidiStateTest, PrinterDataWritableOnlyWhereTheFlagReadsBack) {
   CtxDestroy(other, kCtxFreeNow);
 }
 
-// A reader's query result waits in the ini; the writer's next context takes it
-// into printer data once, and the section goes.
-TEST_F(BidiStateTest, PendingSectionMovesToPrinterDataOnce) {
+// A reader's query result waits in the ini and reaches that reader's next
+// context; a writer's context keeps what printer data holds, and nothing of the
+// section (which any user can write) is written into printer data.
+TEST_F(BidiStateTest, PendingSectionServesReadersAndNeverReachesPrinterData) {
   BidiWriteFlag(printer, 0, ctx);
   DriverContext* user = CreateReader();
   ASSERT_NE(user, nullptr);
@@ -80,24 +81,31 @@ TEST_F(BidiStateTest, PendingSectionMovesToPrinterDataOnce) {
   EXPECT_EQ(Read(u"BidiFunc"), u"71");
   EXPECT_EQ(Read(u"BidiExFlag"), u"1");
   EXPECT_EQ(Read(u"qdmPrinterMemory"), u"256");
-  EXPECT_EQ(BidiHasStoredInfo(ctx), 1);
+
+  DriverContext* again = Create(0, kKindVoxtDrv, reader);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(ItemGetValue(again, kItemQdmPrinterMemory), 256u);
+  EXPECT_EQ(CtxGetDmBidiFunc(again), 0x47u);
+  CtxDestroy(again, kCtxFreeNow);
 
   DriverContext* admin = Create();
   ASSERT_NE(admin, nullptr);
-  EXPECT_EQ(ItemGetValue(admin, kItemQdmPrinterMemory), 256u);
-  EXPECT_EQ(CtxGetDmBidiFunc(admin), 0x47u);
-  EXPECT_EQ(Read(u"BidiFlag"), u"<none>");
+  EXPECT_NE(ItemGetValue(admin, kItemQdmPrinterMemory), 256u);
+  EXPECT_EQ(Read(u"BidiFlag"), u"1");
   CtxDestroy(admin, kCtxFreeNow);
-  DriverContext* later = Create();  // from printer data alone now
+  uint32_t flag = 7;
+  ASSERT_EQ(BidiReadFlag(printer, &flag, nullptr), 1);
+  EXPECT_EQ(flag, 0u);
+  DriverContext* later = Create();
   ASSERT_NE(later, nullptr);
-  EXPECT_EQ(ItemGetValue(later, kItemQdmPrinterMemory), 256u);
+  EXPECT_NE(ItemGetValue(later, kItemQdmPrinterMemory), 256u);
   CtxDestroy(later, kCtxFreeNow);
 }
 
 TEST_F(BidiStateTest, SectionWithFlagZeroIsNotImported) {
   IniWriteString(u"P1", u"BidiFlag", u"0", ini);
   IniWriteString(u"P1", u"qdmPrinterMemory", u"512", ini);
-  DriverContext* next = Create();
+  DriverContext* next = CreateReader();
   ASSERT_NE(next, nullptr);
   EXPECT_NE(ItemGetValue(next, kItemQdmPrinterMemory), 512u);
   EXPECT_EQ(Read(u"BidiFlag"), u"0");
