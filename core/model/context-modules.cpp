@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "core/model/core-variant.h"
 #include "core/model/pending-steps.h"
 #include "core/model/sys-services.h"
 
@@ -51,6 +52,7 @@ int CtxCreateModules(DriverContext* ctx) {
     copy[i] = rows[i];
     copy[i].state = nullptr;
   }
+  if (const auto install = CoreGetVariant().moduleRows) install(copy, count);
   table->rows = copy;
   table->count = count;
   for (int32_t i = 0; i < count; ++i) {

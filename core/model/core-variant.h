@@ -28,6 +28,7 @@ enum CoreFlavour : uint32_t {
 };
 
 struct FontTableRecord;
+struct FeatureModule;
 
 struct CoreVariant {
   CoreFlavour flavour;
@@ -58,6 +59,10 @@ struct CoreVariant {
   int (*writeFontTables)(HANDLE printer, const FontTableRecord* records, int32_t count, uint32_t flags) = nullptr;
   // SetFileReadWrite's form; null where the library keeps the shared form.
   int (*setFileReadWrite)(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx) = nullptr;
+  // The library's own handlers put into a context's copy of the feature-module
+  // rows before event 1 (the user interface's command handlers and window
+  // hooks); null where the library keeps the template's rows.
+  void (*moduleRows)(FeatureModule* rows, int32_t count) = nullptr;
 };
 
 // The shared steps under a flavour's name (a library overrides what differs).

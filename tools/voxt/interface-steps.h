@@ -4,6 +4,7 @@
 
 #include "core/model/core-variant.h"
 #include "ui/devmode/ui-devmode.h"
+#include "ui/pages/module-rows.h"
 
 namespace voxt {
 
@@ -12,6 +13,7 @@ struct InterfaceStepsScope {
   InterfaceStepsScope() {
     CoreVariant v = CoreVariantDefaults(kFlavourUserInterface);
     UiInstallDevmodeSteps(&v);
+    v.moduleRows = UiInstallModuleRows;  // the interface's feature-module handlers
     CoreSetVariant(&v);
   }
   ~InterfaceStepsScope() { CoreSetVariant(&was); }

@@ -9,6 +9,7 @@
 #include "ui/host/ui-paths.h"
 #include "ui/host/ui-resources.h"
 #include "ui/host/value-change.h"
+#include "ui/pages/module-rows.h"
 #include "ui/setup/font-tables.h"
 
 namespace {
@@ -21,6 +22,8 @@ __attribute__((constructor)) void UiLibraryAttach() {
   v.languageStep = UiHelpLanguageStep;
   v.writeFontTables = UiStoreWriteFontTables;  // a table write replaces the previous table whole
   v.resLoadString = UiResLoadString;  // the interface's hook of the one string loader
+  // Feature modules: the interface's commands, window hooks and events.
+  v.moduleRows = UiInstallModuleRows;
   CoreSetVariant(&v);
 }
 

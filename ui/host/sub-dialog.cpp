@@ -34,6 +34,7 @@
 #include "ui/host/sheet-state.h"
 #include "ui/host/sub-dialog-internal.h"
 #include "ui/host/value-change.h"
+#include "ui/pages/colour-profiles.h"
 
 namespace {
 
@@ -86,8 +87,6 @@ void ScenarioDeleteExportPending(DriverContext*, const WCHAR*) {}
 void SaveSettingsTextPending(DriverContext*, const WCHAR*) {}
 void LastFilePathPending(DriverContext*, const WCHAR*, WORD) {}
 void ReinitAfterReadPending(DriverContext*) {}
-// Placeholder for the colour-profile dialog's own hook: default processing.
-UINT_PTR CALLBACK ProfileHookPending(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 // The folder shown first when nothing is remembered: the user's documents (the
 // system directory before that folder existed).
@@ -354,7 +353,7 @@ int DlgPrepareFileDialog(DriverContext* ctx, const DialogRecord* record, FileDia
   ofn.lpstrFilter = block->filter;
   ofn.nFilterIndex = 1;
   ofn.lpTemplateName = MAKEINTRESOURCEW(record->dialogId);
-  ofn.lpfnHook = (record->kind & kDlgKindProfileFile) ? ProfileHookPending : DlgFileHook;
+  ofn.lpfnHook = (record->kind & kDlgKindProfileFile) ? CmmProfileOpenHookProc : DlgFileHook;
   ofn.lCustData = reinterpret_cast<LPARAM>(ctx);
   ofn.Flags = k->flags;
   block->title[0] = 0;

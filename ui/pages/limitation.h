@@ -8,6 +8,7 @@
 // qualities are the core's (core/settings/modules-locks.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/model/context.h"
@@ -15,6 +16,8 @@
 
 // The confirmation of the limitation dialog.
 inline constexpr uint16_t kUiMsgLimitationConfirm = 12034;
+// The merge of command 323: the printer's defaults without a DEVMODE handed in.
+inline constexpr uint32_t kLockMergeFlags = 0x408000C;
 
 // The row's command handler: 312, 318-323, 326, 328 and 10000-11993.
 // 1 handled, 0 not.
@@ -22,7 +25,9 @@ uint32_t LockUiCommand(DriverContext* ctx, int16_t command, void* state, uint64_
 // The row's window-message hook: dialogs 4031 and 4032.
 LRESULT LockUiHook(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control, UINT message, WPARAM wParam,
                    LPARAM lParam, void* state);
-// The row's event handler: 59-64 answer 1, the rest 0.
+// The row's event handler: 59-64 answer 1, the rest 0. Events 63 and 64 carry
+// the exported bundle's path (a WCHAR* the handler may rewrite: 64 moves its
+// serial on).
 uint32_t LockUiEvent(DriverContext* ctx, uint32_t event, void* parameter, void* state);
 
 // Command 318-322: stamp n from its locked copy in the settings ini.
@@ -38,6 +43,14 @@ void LockDeleteStampCopies(DriverContext* ctx);
 // and quality companions. 1 done, 0 refused (a path too short to name them).
 int LockStripPresetMarkers(DriverContext* ctx, const WCHAR* bundlePath);
 int LockStripQualityMarkers(DriverContext* ctx, WCHAR* bundlePath);
+// The N-up text of the limitation dialog into `out`: every N-up kind the
+// rules show, one per line, while the lock covers all kinds; else the kind
+// captured. Cut to whole kinds that fit.
+void LimitationNupText(DriverContext* ctx, WCHAR* out, size_t capacity);
+// Moves a six-character base-36 serial ('0'-'9', 'A'-'Z', most significant
+// first) on by one, in place; "ZZZZZZ" wraps to "000000". 0 (unchanged) for a
+// character that is not such a digit.
+int ScnIncrementBase36(WCHAR* digits);
 // The limitation dialog's texts and the current preset's name items.
 void LimitationFillTexts(DriverContext* ctx, DialogRecord* dialog);
 void LockLoadPresetNameItems(DriverContext* ctx);

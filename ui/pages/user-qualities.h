@@ -46,6 +46,19 @@ void QualityResaveAll(DriverContext* ctx);
 // The "qualityname" of the slot's lock companion into setting 947.
 void QualityLoadNameByKey(DriverContext* ctx, const WCHAR* key);
 void QualityLoadNameByIndex(DriverContext* ctx, int32_t n);
+// After the store button's dialogs ended with OK: setting 179 takes the slot
+// of the icon chosen in the save dialog (setting 948) and the settings are
+// stored into that slot's file with their name. 1 stored; 0 for an icon
+// outside the slots or a refused save.
+int QualityStoreChosenSlot(DriverContext* ctx);
+// The colour-matching module's quality commands: 310 (the page shows setting
+// 179's slot), 311 (the selected quality's name), 325 (the quality in force
+// stored again). 1 when the command is one of them.
+int QualityRunCommand(DriverContext* ctx, int16_t command);
+// The module hook's quality messages: the focus on a quality's name (32775),
+// the slot list's doubled row height, and page 1006 (QualityListHook).
+LRESULT QualityModuleHook(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control, UINT message,
+                          WPARAM wParam, LPARAM lParam);
 // Page 1006's part of the colour-matching hook: the user-quality box 2133,
 // the slot list 2134 and the store button 2136. Non-zero when handled.
 LRESULT QualityListHook(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control, UINT message,
