@@ -13,6 +13,7 @@
 #include "core/model/context.h"
 #include "platform/window.h"
 #include "ui/devmode/ui-devmode.h"
+#include "ui/jobinfo/pattern-page.h"
 
 struct SheetState {
   int32_t okFlag;            // 1 after OK, Yes or Close (1, 6, 8) or an apply; 0 after Cancel or No
@@ -50,6 +51,9 @@ struct SheetState {
   DriverDevmode* savedDevmode;  // the session DEVMODE as device information first left it, or null
   int32_t mayChange;            // device sheet: the user may change the printer
   int32_t comInitialized;       // COM was started for the help viewer
+
+  // The background-pattern plug-in's page of the device sheet.
+  TintBlockUiPlugin tintBlockUi;
 };
 
 // The context's sheet state, made zero-filled on first use (tooltipIndex -1);

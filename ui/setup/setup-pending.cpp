@@ -10,17 +10,8 @@ int SetupApplyControlIni(DriverContext*) { return 0; }
 int SetupApplyDefaultQst(DriverContext*, bool) { return 0; }
 int SetupApplyModelDefaultList(DriverContext*, uint32_t, int32_t) { return 1; }
 
-// Placeholders (settings-ini upkeep and install programs, later work).
-void SetupRunExpandFilePrograms(DriverContext*) {}
-void SetupCopySettingsIniKeys(DriverContext*, uint32_t) {}
-void SetupWriteTavdbIni(DriverContext*) {}
-void SetupRepairUserLists(DriverContext*) {}
-
 // Placeholder (install defaults, later work).
 void SetupRestampInstallDefaults(DriverContext*) {}
-
-// Placeholder (job information, later work).
-void JobInfoClearCodes(DriverContext*, uint32_t) {}
 
 // Placeholders (settings synchronisation with a print server, later work).
 void SyncRunForFeature(DriverContext*, uint32_t) {}
