@@ -11,6 +11,7 @@
 #include "graphics/templates/templates.h"
 #include "platform/base.h"
 #include "tables/item-ids.h"
+#include "tool-texts.h"
 #include "tool-util.h"
 
 namespace voxt {
@@ -57,15 +58,6 @@ void Names(DriverContext* ctx) {
   }
 }
 
-// The display name of a profile file: its name without folder and extension.
-std::u16string DisplayName(const std::u16string& file) {
-  const size_t slash = file.find_last_of(u"\\/");
-  std::u16string name = slash == std::u16string::npos ? file : file.substr(slash + 1);
-  const size_t dot = name.rfind(u'.');
-  if (dot != std::u16string::npos && dot > 0) name.resize(dot);
-  return name;
-}
-
 void Run(const std::string& printer, const std::string& action, const std::string& arg) {
   HANDLE h = nullptr;
   DriverContext* ctx = OpenContext(VxUtf8ToWide(printer), &h);
@@ -73,7 +65,7 @@ void Run(const std::string& printer, const std::string& action, const std::strin
   if (action == "add") {
     if (arg.empty()) Fail("profiles: add needs a FILE");
     const std::u16string file = VxUtf8ToWide(arg);
-    if (!CmmAddProfile(ctx, DisplayName(file).c_str(), file.c_str()))
+    if (!CmmAddProfile(ctx, FileDisplayName(file).c_str(), file.c_str()))
       Fail("profiles: not added (the list is full, the name too long or the file outside its folder)");
   } else if (action == "delete") {
     int32_t n = -1;

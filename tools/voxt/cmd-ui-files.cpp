@@ -19,6 +19,7 @@
 #include "platform/paths.h"
 #include "platform/sheet-test.h"
 #include "tables/item-ids.h"
+#include "tool-texts.h"
 #include "tool-util.h"
 #include "ui/pages/preset-list.h"
 #include "ui/setup/ui-setfile.h"
@@ -27,17 +28,6 @@ namespace voxt {
 namespace {
 
 constexpr uint64_t kPresetOptionFirst = 119;
-
-// The message boxes shown since `seen`, one line each.
-void PrintMessages(size_t seen) {
-  const auto boxes = VxMsgBoxLog();
-  for (size_t i = seen; i < boxes.size(); ++i) {
-    std::string text = VxWideToUtf8(boxes[i].text);
-    for (char& c : text)
-      if (c == '\n') c = ' ';
-    std::printf("message: %s\n", Printable(text).c_str());
-  }
-}
 
 void MakeParentFolder(const WCHAR* path) {
   std::string host;

@@ -1,5 +1,7 @@
 #include "tool-util.h"
 
+#include "tool-texts.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/base.h"
 #include "platform/crypt.h"
+#include "platform/sheet-test.h"
 #include "platform/spooler.h"
 
 namespace voxt {
@@ -295,6 +298,24 @@ void SaveSettingsOrFail(DriverContext* ctx, HANDLE printer, const std::string& c
   if (!device || !document)
     Fail(command + ": a value could not be written: " +
          (key.empty() ? ErrorText(error) : "a secret cannot be sealed: " + Printable(key)));
+}
+
+std::u16string FileDisplayName(const std::u16string& file) {
+  const size_t slash = file.find_last_of(u"\\/");
+  std::u16string name = slash == std::u16string::npos ? file : file.substr(slash + 1);
+  const size_t dot = name.rfind(u'.');
+  if (dot != std::u16string::npos && dot > 0) name.resize(dot);
+  return name;
+}
+
+void PrintMessages(size_t seen) {
+  const auto boxes = VxMsgBoxLog();
+  for (size_t i = seen; i < boxes.size(); ++i) {
+    std::string text = VxWideToUtf8(boxes[i].text);
+    for (char& c : text)
+      if (c == '\n') c = ' ';
+    std::printf("message: %s\n", Printable(text).c_str());
+  }
 }
 
 void SaveAsPrinterDefaultOrFail(DriverContext* ctx, HANDLE printer, const std::string& command) {

@@ -20,6 +20,7 @@
 #include "ui/host/sheet-state.h"
 #include "ui/host/value-change.h"
 #include "ui/setup/printer-data.h"
+#include "ui/pages/limitation.h"
 #include "ui/pages/preset-list.h"
 #include "ui/pages/custom-sizes.h"
 
@@ -53,8 +54,6 @@ void UpdateDependents(const Call& call, const ControlRecord* control) {
 // file-choice work; they keep the dialog closing as it would.
 bool ClosePresetMaintenancePending(const Call&) { return true; }
 bool CloseFileCheckPending(const Call&) { return true; }
-// Placeholder of the apply's commit: the printer data of the lock defaults.
-void StoreLockDefaultsPending(DriverContext*) {}
 
 void TellSheetChanged(const Call& call) {
   HWND parent = GetParent(call.window);
@@ -247,7 +246,7 @@ INT_PTR OnApply(const Call& call) {
       ModRaiseEvent(ctx, kEventLimitsApplied, nullptr, nullptr);
       ModRaiseEvent(ctx, kEventLimitsSaved, nullptr, nullptr);
       if (ItemGetValue(ctx, kItemQdmLock000InfoBitDefault)) {
-        StoreLockDefaultsPending(ctx);
+        StoreLockDefaults(ctx);
         ModRaiseEvent(ctx, kEventLockDefaultsStored, nullptr, nullptr);
       } else {
         ModRaiseEvent(ctx, kEventLockDefaultsNone, nullptr, nullptr);

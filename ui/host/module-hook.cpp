@@ -10,8 +10,8 @@ LRESULT ModDispatchWindowMessage(DriverContext* ctx, DialogRecord* dialog, Contr
   const FeatureModuleTable* table = ctx->work->modules;
   for (int32_t i = 0; table->rows && i < table->count; ++i) {
     const FeatureModule& m = table->rows[i];
-    const auto hook = m.messageHook ? reinterpret_cast<ModWindowMessageHook>(m.messageHook) : UiModuleMessageHook(i);
-    if (!hook) continue;
+    if (!m.messageHook) continue;
+    const auto hook = reinterpret_cast<ModWindowMessageHook>(m.messageHook);
     if (const LRESULT r = hook(ctx, dialog, control, message, wParam, lParam, m.state)) return r;
   }
   return 0;

@@ -17,6 +17,3 @@ using ModWindowMessageHook = LRESULT (*)(DriverContext* ctx, DialogRecord* dialo
 LRESULT ModDispatchWindowMessage(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control, UINT message,
                                  WPARAM wParam, LPARAM lParam);
 
-// The interface's own window-message hook of module row `row` (the template
-// rows of the settings core carry none), or null.
-ModWindowMessageHook UiModuleMessageHook(int32_t row);

@@ -35,6 +35,7 @@
 #include "ui/host/sub-dialog-internal.h"
 #include "ui/host/value-change.h"
 #include "ui/host/page-wiring.h"
+#include "ui/pages/colour-profiles.h"
 
 namespace {
 
@@ -85,8 +86,6 @@ int ScenarioMakeExportPathPending(DriverContext*, const WCHAR*, WCHAR*, size_t) 
 void ScenarioDeleteExportPending(DriverContext*, const WCHAR*) {}
 void SaveSettingsTextPending(DriverContext*, const WCHAR*) {}
 void LastFilePathPending(DriverContext*, const WCHAR*, WORD) {}
-// Placeholder for the colour-profile dialog's own hook: default processing.
-UINT_PTR CALLBACK ProfileHookPending(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 // After a Read: the controls that depend on the loaded settings on every page
 // (the stamp type, the orientation-dependent lists, the source trays, the
@@ -368,7 +367,7 @@ int DlgPrepareFileDialog(DriverContext* ctx, const DialogRecord* record, FileDia
   ofn.lpstrFilter = block->filter;
   ofn.nFilterIndex = 1;
   ofn.lpTemplateName = MAKEINTRESOURCEW(record->dialogId);
-  ofn.lpfnHook = (record->kind & kDlgKindProfileFile) ? ProfileHookPending : DlgFileHook;
+  ofn.lpfnHook = (record->kind & kDlgKindProfileFile) ? CmmProfileOpenHookProc : DlgFileHook;
   ofn.lCustData = reinterpret_cast<LPARAM>(ctx);
   ofn.Flags = k->flags;
   block->title[0] = 0;

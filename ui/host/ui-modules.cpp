@@ -1,8 +1,14 @@
 #include "ui/host/ui-modules.h"
 
+#include <type_traits>
+
 #include "core/settings/modules.h"
+#include "ui/host/module-hook.h"
 #include "ui/pages/chapters.h"
+#include "ui/pages/colour-profiles.h"
 #include "ui/pages/custom-sizes.h"
+#include "ui/pages/limitation.h"
+#include "ui/pages/option-dialog.h"
 
 namespace {
 
@@ -14,14 +20,30 @@ struct RowOverride {
   uint32_t (*event)(DriverContext*, uint32_t, void*, void*);
 };
 
+constexpr int32_t kRowColourMatching = 2;
 constexpr int32_t kRowCustomSize = 3;
 constexpr int32_t kRowChapters = 4;
+constexpr int32_t kRowInstallableOptions = 5;
+constexpr int32_t kRowLimitation = 8;
+
+static_assert(std::is_same_v<decltype(&CmmModuleHook), ModWindowMessageHook>);
+static_assert(std::is_same_v<decltype(&LockUiHook), ModWindowMessageHook>);
+static_assert(std::is_same_v<decltype(&OptionUiHook), ModWindowMessageHook>);
+static_assert(std::is_same_v<decltype(&CustomSizeModuleHook), ModWindowMessageHook>);
+static_assert(std::is_same_v<decltype(&ChapterUiHook), ModWindowMessageHook>);
 
 const RowOverride kOverrides[] = {
+    // Colour matching and user qualities: commands 100-124, 308, 310, 311, 325
+    // and the profile, colour-setting and quality dialogs.
+    {kRowColourMatching, CmmModuleCommand, reinterpret_cast<void*>(&CmmModuleHook), nullptr},
     // Custom sizes: commands 200-205 and the free-size, input and unit dialogs.
     {kRowCustomSize, CustomSizeModuleCommand, reinterpret_cast<void*>(&CustomSizeModuleHook), CustomSizeModuleEvent},
     // Covers and chapters: Add, Delete, Delete all, the lists and tray notes.
     {kRowChapters, ChapterUiRunCommand, reinterpret_cast<void*>(&ChapterUiHook), ChapterUiEvent},
+    // Installable options: the units list, the tray list and its combos.
+    {kRowInstallableOptions, nullptr, reinterpret_cast<void*>(&OptionUiHook), nullptr},
+    // Administrator limitation: the lock commands, dialog 4031 and events 59-64.
+    {kRowLimitation, LockUiCommand, reinterpret_cast<void*>(&LockUiHook), LockUiEvent},
 };
 
 struct Rows {

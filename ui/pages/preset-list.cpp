@@ -424,3 +424,5 @@ char* PresetGetNameBuffer(DriverContext* ctx) {
 char* PresetGetCommentBuffer(DriverContext* ctx) {
   return ctx ? reinterpret_cast<char*>(ItemGetFieldPtr(ctx, ItemFindById(ctx, kItemWdmPresetComment))) : nullptr;
 }
+
+bool PresetSaveAllowed(DriverContext* ctx) { return ctx && SaveAllowed(ctx); }

@@ -123,3 +123,8 @@ inline constexpr uint32_t kUiMsgPresetOverwrite = 10032;
 // of its own, a new one is appended to the list, and setting 37 ends on the
 // saved preset. False when the user or a check stops it, or the save failed.
 bool PresetSaveFromPage(DriverContext* ctx, DialogRecord* dialog, bool overwrite);
+
+// ---- the lists' save guard (user qualities too)
+
+// False when the terminal-server save guard refuses the user's list writes.
+bool PresetSaveAllowed(DriverContext* ctx);
