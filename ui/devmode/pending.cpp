@@ -40,10 +40,8 @@ int SetupIsBatchInstallDone(HANDLE printer) {
 int SetupHasPendingControlIni(const WCHAR*) { return 0; }
 int SetupHasPendingModelIni() { return 0; }
 void SetupSyncTavdbIni(DriverContext*) {}
-void SetupInstallUserDefaults(DriverContext*, uint32_t) {}
 void SetupResetUserLists(DriverContext*) {}
 void SetupCopyModelIniDefaults(HANDLE, uint32_t, uint32_t, DriverContext*) {}
-void SetupRunPresetRefresh(DriverContext*, uint32_t) {}
 
 // Placeholder (settings synchronisation with a print server, later work).
 int SyncFetchServerDevmode(DriverContext*, BYTE*, uint32_t* serverType) {

@@ -6,6 +6,7 @@
 
 #include "core/model/context.h"
 #include "platform/types.h"
+#include "ui/setup/default-lists.h"  // user defaults and the preset refresh
 #include "ui/setup/driver-setup.h"
 #include "ui/setup/readiness.h"
 #include "ui/setup/shared-dir.h"
@@ -29,10 +30,8 @@ int SetupIsBatchInstallDone(HANDLE printer);
 int SetupHasPendingControlIni(const WCHAR* printerName);
 int SetupHasPendingModelIni();
 void SetupSyncTavdbIni(DriverContext* ctx);
-void SetupInstallUserDefaults(DriverContext* ctx, uint32_t flags);
 void SetupResetUserLists(DriverContext* ctx);
 void SetupCopyModelIniDefaults(HANDLE printer, uint32_t a, uint32_t b, DriverContext* ctx);
-void SetupRunPresetRefresh(DriverContext* ctx, uint32_t mode);
 int LockIsDriverLocked(DriverContext* ctx);  // defined with the control state
 
 // ---- settings synchronisation with a print server (later work)
