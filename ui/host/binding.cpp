@@ -18,6 +18,7 @@
 #include "ui/host/control-types.h"
 #include "ui/host/page-wiring.h"
 #include "ui/host/sheet-state.h"
+#include "ui/pages/preset-pages.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ constexpr uint64_t kUserQualityOptionFirst = 32;
 void ReleaseSheet(DriverContext* ctx) {
   if (ctx->work->sheet) SysFree(ctx->work->sheet->savedDevmode);
   if (ctx->work->sheet && ctx->work->sheet->helpMenu) DestroyMenu(ctx->work->sheet->helpMenu);  // the help popup menu
+  if (ctx->work->sheet) SysFree(ctx->work->sheet->presetDeviceValues);  // a maintenance refresh's values
   SysFree(ctx->work->sheet);
   ctx->work->sheet = nullptr;
 }
@@ -147,6 +149,7 @@ int DlgBindAll(DriverContext* ctx, DialogRecord* dialog) {
   SheetState* sheet = UiGetSheetState(ctx);
   if (!rows || !sheet) return 0;
   MarkUiStart(ctx);
+  PresetInstallModule(ctx);  // the preset controls' hook and greyed states
   EnsureChapterBuffer(ctx);
   const DialogRecord* checked = dialog ? dialog : &rows[0];
   if (AnyBound(checked)) return checked->controlCount;

@@ -21,6 +21,7 @@
 #include "ui/host/value-change.h"
 #include "ui/setup/printer-data.h"
 #include "ui/pages/preset-list.h"
+#include "ui/pages/preset-pages.h"
 
 namespace dlg {
 
@@ -48,10 +49,9 @@ constexpr uint32_t kPresetKeptItems[] = {kItemDmDefaultSource, kItemQdmMediaType
 void UpdateDependents(const Call& call, const ControlRecord* control) {
   if (control) CtlUpdateDependents(call.ctx, call.dialog, control->node, control->updateCode);
 }
-// Placeholders for the per-dialog closing steps of the free-size, preset
-// maintenance and file-choice work; they keep the dialog closing as it would.
+// Placeholders for the per-dialog closing steps of the free-size and
+// file-choice work; they keep the dialog closing as it would.
 bool CloseFreeSizePending(const Call&, ControlRecord*, WORD) { return true; }
-bool ClosePresetMaintenancePending(const Call&) { return true; }
 bool CloseFileCheckPending(const Call&) { return true; }
 // Placeholder of the apply's commit: the printer data of the lock defaults.
 void StoreLockDefaultsPending(DriverContext*) {}
@@ -96,7 +96,7 @@ bool CloseDialogSteps(const Call& call, ControlRecord* control, WORD id, bool bi
       }
       return true;
     case kDialogPresetMaintenance:
-      return ClosePresetMaintenancePending(call);
+      return PresetMaintenanceCloseStep(call.ctx, call.dialog, call.window, id);
     case kDialogStampBitmap:
     case kDialogOverlay:
       return id != IDOK || CloseFileCheckPending(call);

@@ -50,6 +50,12 @@ struct SheetState {
   DriverDevmode* savedDevmode;  // the session DEVMODE as device information first left it, or null
   int32_t mayChange;            // device sheet: the user may change the printer
   int32_t comInitialized;       // COM was started for the help viewer
+
+  // Preset pages: the device values a refresh of the maintenance dialog
+  // recorded ({item table index, option} pairs ended by {0, 0}; null when
+  // none), and the path the last file dialog returned.
+  uint32_t* presetDeviceValues;
+  WCHAR lastFilePath[1025];
 };
 
 // The context's sheet state, made zero-filled on first use (tooltipIndex -1);

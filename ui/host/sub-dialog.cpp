@@ -34,6 +34,7 @@
 #include "ui/host/sheet-state.h"
 #include "ui/host/sub-dialog-internal.h"
 #include "ui/host/value-change.h"
+#include "ui/pages/preset-pages.h"
 
 namespace {
 
@@ -78,13 +79,12 @@ void Copy(WCHAR (&to)[N], const WCHAR* from) {
 size_t Length(const WCHAR* s) { return s ? VxView(s).size() : 0; }
 
 // Placeholders for the work of later parts the launcher calls: the settings
-// file's scenario bundle (export, write, delete), the settings text file, the
-// last-file buffer of the preset pages, re-initialising the page wiring's
-// controls after a read, and the chapter count. Each does nothing yet.
+// file's scenario bundle (export, write, delete), the settings text file,
+// re-initialising the page wiring's controls after a read, and the chapter
+// count. Each does nothing yet.
 int ScenarioMakeExportPathPending(DriverContext*, const WCHAR*, WCHAR*, size_t) { return 0; }
 void ScenarioDeleteExportPending(DriverContext*, const WCHAR*) {}
 void SaveSettingsTextPending(DriverContext*, const WCHAR*) {}
-void LastFilePathPending(DriverContext*, const WCHAR*, WORD) {}
 void ReinitAfterReadPending(DriverContext*) {}
 // Placeholder for the colour-profile dialog's own hook: default processing.
 UINT_PTR CALLBACK ProfileHookPending(HWND, UINT, WPARAM, LPARAM) { return 0; }
@@ -418,7 +418,7 @@ BOOL DlgRunFileDialog(DriverContext* ctx, const DialogRecord* record, FileDialog
   if (k->targetItem) ItemWriteText(ctx, ItemFindById(ctx, k->targetItem), block->file);
   if (k->kind == kDlgKindSpoolFolder) return accepted;
   DlgRememberFileFolder(ctx, record, block->file);
-  LastFilePathPending(ctx, block->file, block->ofn.nFileOffset);
+  UiKeepLastFile(ctx, block->file, block->ofn.nFileOffset);
   return accepted;
 }
 

@@ -16,6 +16,9 @@ void SetupCopySettingsIniKeys(DriverContext*, uint32_t) {}
 void SetupWriteTavdbIni(DriverContext*) {}
 void SetupRepairUserLists(DriverContext*) {}
 
+// Placeholder (scenario export and default-list upkeep, later work).
+void SetupApplyDefaultListSections(DriverContext*) {}
+
 // Placeholder (install defaults, later work).
 void SetupRestampInstallDefaults(DriverContext*) {}
 

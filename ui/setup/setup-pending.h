@@ -25,6 +25,12 @@ void SetupCopySettingsIniKeys(DriverContext* ctx, uint32_t mode);
 void SetupWriteTavdbIni(DriverContext* ctx);
 void SetupRepairUserLists(DriverContext* ctx);
 
+// ---- scenario export and default-list upkeep (later work)
+
+// The per-file sections of the driver's default list copied into the default
+// preset and quality files.
+void SetupApplyDefaultListSections(DriverContext* ctx);
+
 // ---- install defaults (later work)
 
 // The install defaults stamped under the printer's new name.
