@@ -254,7 +254,7 @@ Text Join(const Text& folder, const Text& name) {
 // longest blank-ended prefix that is a folder; a quoted name is one name, and
 // blank-separated words are joined until they name a file of the folder, so a
 // name with blanks stays whole. Only plain names are kept: none leaves the
-// folder.
+// folder (and only names of files that exist there are added).
 void SplitSelection(const Text& text, size_t firstName, Text* folder, std::vector<Text>* names) {
   size_t split = text.find(u' ', firstName);
   for (size_t at = text.find(u' ', firstName); at != Text::npos; at = text.find(u' ', at + 1))
@@ -690,7 +690,7 @@ void PresetAddFiles(DriverContext* ctx, DialogRecord* dialog, HWND, const WCHAR*
     SplitSelection(paths, firstName, &folder, &names);
     for (const Text& name : names) {
       const Text path = Join(folder, name);
-      if (path.size() >= kPresetPathChars) continue;
+      if (path.size() >= kPresetPathChars || !FileExists(path.c_str())) continue;
       if (!AddFile(ctx, dialog, list, path.c_str())) break;
     }
   });

@@ -147,14 +147,15 @@ TEST_F(PresetPagesTest, MaintenanceButtonsGreyByRowAndCount) {
 
 // Adding files: a name with blanks stays whole (typed in quotes or not), a
 // file without a preset name is listed under its file name, a name that would
-// leave the folder is skipped, and the list stops at 16.
+// leave the folder or names no file is skipped, and the list stops at 16.
 TEST_F(PresetPagesTest, AddedFilesKeepTheirNamesAndTheirFolder) {
   std::filesystem::create_directories(Host(u"C:\\_voxt\\in files"));
   const std::u16string folder = u"C:\\_voxt\\in files\\";
   for (const char16_t* f : {u"one.qst", u"two words.qst", u"x y z.qst"}) WriteFile(folder + f, kSetFilePreset);
   IniWriteString(section.c_str(), u"wdmPresetName", u"Named", (folder + u"two words.qst").c_str());
   WriteFile(u"C:\\_voxt\\evil.qst", kSetFilePreset);
-  const std::u16string selection = u"C:\\_voxt\\in files one.qst two words.qst \"x y z.qst\" ..\\evil.qst";
+  const std::u16string selection =
+      u"C:\\_voxt\\in files one.qst two words.qst \"x y z.qst\" ..\\evil.qst missing.qst";
   PresetAddFiles(ctx, Dialog(kMaintenance), nullptr, selection.c_str(), 9);
   EXPECT_EQ(Names(), u"A|B|C|D|E|one|Named|x y z");
   WCHAR path[kListPathMax + 1] = {};
