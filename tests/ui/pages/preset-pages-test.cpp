@@ -237,6 +237,30 @@ TEST_F(PresetPagesTest, CancelledSaveChangesNothing) {
   EXPECT_FALSE(std::filesystem::exists(Host(u"C:\\_voxt\\user0000.qst")));
 }
 
+// A new preset named in the dialog gets a per-user file and the next slot;
+// with sixteen presets the dialog refuses the name and nothing is written.
+TEST_F(PresetPagesTest, NewPresetGetsAUserFileUnlessTheListIsFull) {
+  auto saveAs = [this](const char16_t* name) {
+    ItemSetOptionId(ctx, kItemQdmPresetNo, kPresetSlotNone);
+    VxWinOnModalCall(kSaveDialog, [name](HWND d) {
+      VxWinType(d, kSaveName, name);
+      VxWinClick(d, IDOK);
+      VxWinClick(d, IDCANCEL);  // ends a refused dialog; an accepted one has ended already
+    });
+    return PresetSaveFromPage(ctx, Dialog(1001), false);
+  };
+  ASSERT_TRUE(saveAs(u"Brand new"));
+  EXPECT_EQ(ItemGetOptionId(ctx, kItemQdmPresetNo), 124u);
+  EXPECT_EQ(Names(), u"A|B|C|D|E|Brand new");
+  EXPECT_EQ(Key(ini, section, u"PresetList5"), u"C:\\_voxt\\user0000.qst");
+  EXPECT_TRUE(std::filesystem::exists(Host(u"C:\\_voxt\\user0000.qst")));
+  while (PresetReadCount(ctx) < kPresetMax) AddPreset(u"More");
+  EXPECT_FALSE(saveAs(u"One more"));
+  EXPECT_EQ(Boxes(), std::vector<std::u16string>{u"Too many presets"});
+  EXPECT_EQ(PresetReadCount(ctx), kPresetMax);
+  EXPECT_FALSE(std::filesystem::exists(Host(u"C:\\_voxt\\user0001.qst")));
+}
+
 // ---- default lists and the preset refresh
 
 constexpr char16_t kDefaults[] = u"C:\\_voxt\\defaults.ini";
