@@ -260,7 +260,7 @@ uint32_t DeleteValue(HANDLE store, uint32_t code) {
   }
 }
 
-uint32_t SetOption(HANDLE, uint32_t, uint32_t) { return 0; }
+uint32_t SetOption(HANDLE, uint32_t, const void*) { return 0; }
 
 uint32_t SwitchMode(HANDLE store, uint32_t on, uint32_t off) {
   if (!store) return kBadStore;
@@ -288,7 +288,7 @@ struct Interface {
   uint32_t (*getValue)(HANDLE, uint32_t, uint32_t, void*, uint32_t, uint32_t*);
   uint32_t (*setValue)(HANDLE, uint32_t, uint32_t, const void*, uint32_t);
   uint32_t (*deleteValue)(HANDLE, uint32_t);
-  uint32_t (*setOption)(HANDLE, uint32_t, uint32_t);
+  uint32_t (*setOption)(HANDLE, uint32_t, const void*);
   uint32_t (*switchMode)(HANDLE, uint32_t, uint32_t);
   uint32_t (*getValueEx)(HANDLE, uint32_t, uint32_t, uint32_t, void*, uint32_t, uint32_t*);
   uint32_t (*getValueFlags)(HANDLE, uint32_t, uint32_t*);

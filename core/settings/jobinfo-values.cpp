@@ -19,10 +19,14 @@
 #include "platform/spooler.h"
 #include "tables/build-switches.h"
 
+void JobInfoWipe(void* p, size_t n) {
+  volatile BYTE* b = static_cast<volatile BYTE*>(p);
+  for (size_t i = 0; b && i < n; ++i) b[i] = 0;
+}
+
 void JobInfoWipeFree(void* p, size_t n) {
   if (!p) return;
-  volatile BYTE* b = static_cast<volatile BYTE*>(p);
-  for (size_t i = 0; i < n; ++i) b[i] = 0;
+  JobInfoWipe(p, n);
   SysFree(p);
 }
 
@@ -198,24 +202,7 @@ int JobInfoReadValueForPrinter(HANDLE printer, uint32_t code, uint32_t kind, voi
   if (!info) return 0;
   int result = 0;
   JobInfoLink link{};
-  WCHAR path[260 + 16] = {};
-  if (PathGetDriverDirForPrinter(printer, path, nullptr) && *path) {
-    size_t n = 0;
-    while (path[n]) ++n;
-    if (n < 260 && n + 12 < sizeof path / sizeof *path) VxWideCopy(path + n, sizeof path / sizeof *path - n, kJobInfoLibrary);
-    link.library = LoadLibraryW(path);
-  }
-  if (link.library) {
-    link.getInterface = reinterpret_cast<JobInfoGetInterfaceFn>(GetProcAddress(link.library, "ZVGetInterface"));
-    link.disposeInterface =
-        reinterpret_cast<JobInfoDisposeInterfaceFn>(GetProcAddress(link.library, "ZVDisposeInterface"));
-    if (link.getInterface && link.disposeInterface)
-      for (const uint16_t* v = JobInfoVersions; *v; ++v) {
-        link.version = *v;
-        if (link.getInterface(*v, &link.iface) == 0) break;
-        link.iface = nullptr;
-      }
-  }
+  JobInfoLoadForPrinter(&link, printer);
   if (link.iface && link.iface->open(info->pPrinterName ? info->pPrinterName : u"", &link.store) == 0) {
     const uint32_t size = std::min(JobInfoFixedSize(code), capacity & ~1u);
     uint32_t needed = 0;
@@ -234,8 +221,7 @@ int JobInfoReadValueForPrinter(HANDLE printer, uint32_t code, uint32_t kind, voi
     }
     link.iface->close(link.store);
   }
-  if (link.iface) link.disposeInterface(link.iface);
-  if (link.library) FreeLibrary(link.library);
+  JobInfoUnload(&link, nullptr);
   SysFree(info);
   return result;
 }

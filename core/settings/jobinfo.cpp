@@ -41,19 +41,23 @@ uint32_t JobInfoUnload(JobInfoLink* link, DriverContext*) {
   return 0;
 }
 
-// JobInfoLoad: a link that still holds its library keeps it and resolves again.
-uint32_t JobInfoLoad(JobInfoLink* link, DriverContext* ctx) {
-  if (!link || !ctx) return ERROR_INVALID_PARAMETER;
+namespace {
+
+// Loads the library at `path` into an emptied link.
+uint32_t LoadFrom(JobInfoLink* link, const WCHAR* path) {
+  std::memset(link, 0, sizeof *link);
+  if (!path || !*path) return ERROR_MOD_NOT_FOUND;
+  link->library = LoadLibraryW(path);
   if (!link->library) {
-    std::memset(link, 0, sizeof *link);
-    const WCHAR* path = PathJoinDriverDir(ctx, kJobInfoLibrary);
-    if (!path || !*path) return ERROR_MOD_NOT_FOUND;
-    link->library = LoadLibraryW(path);
-    if (!link->library) {
-      uint32_t e = GetLastError();
-      return e ? e : ERROR_MOD_NOT_FOUND;
-    }
+    uint32_t e = GetLastError();
+    return e ? e : ERROR_MOD_NOT_FOUND;
   }
+  return 0;
+}
+
+// Resolves the two entries and takes the first interface version the library
+// accepts; any failure unloads and empties the link.
+uint32_t Negotiate(JobInfoLink* link, DriverContext* ctx) {
   uint32_t result = 0;
   link->getInterface = reinterpret_cast<JobInfoGetInterfaceFn>(GetProcAddress(link->library, "ZVGetInterface"));
   link->disposeInterface =
@@ -75,6 +79,28 @@ uint32_t JobInfoLoad(JobInfoLink* link, DriverContext* ctx) {
     link->disposeInterface = nullptr;
   }
   return result;
+}
+
+}  // namespace
+
+// JobInfoLoad: a link that still holds its library keeps it and resolves again.
+uint32_t JobInfoLoad(JobInfoLink* link, DriverContext* ctx) {
+  if (!link || !ctx) return ERROR_INVALID_PARAMETER;
+  if (!link->library)
+    if (const uint32_t r = LoadFrom(link, PathJoinDriverDir(ctx, kJobInfoLibrary))) return r;
+  return Negotiate(link, ctx);
+}
+
+uint32_t JobInfoLoadForPrinter(JobInfoLink* link, HANDLE printer) {
+  if (!link) return ERROR_INVALID_PARAMETER;
+  std::memset(link, 0, sizeof *link);
+  WCHAR path[kPathMax + 16] = {};
+  if (!PathGetDriverDirForPrinter(printer, path, nullptr) || !*path) return ERROR_MOD_NOT_FOUND;
+  const size_t n = VxWideLen(path);
+  if (n >= kPathMax || n + VxWideLen(kJobInfoLibrary) >= sizeof path / sizeof *path) return ERROR_MOD_NOT_FOUND;
+  VxWideCopy(path + n, sizeof path / sizeof *path - n, kJobInfoLibrary);
+  if (const uint32_t r = LoadFrom(link, path)) return r;
+  return Negotiate(link, nullptr);
 }
 
 uint32_t JobInfoOpen(DriverContext* ctx) {

@@ -32,7 +32,8 @@ struct JobInfoInterface {
   uint32_t (*getValue)(HANDLE store, uint32_t code, uint32_t kind, void* buffer, uint32_t size, uint32_t* needed);
   uint32_t (*setValue)(HANDLE store, uint32_t code, uint32_t kind, const void* buffer, uint32_t size);
   uint32_t (*deleteValue)(HANDLE store, uint32_t code);
-  uint32_t (*setOption)(HANDLE store, uint32_t option, uint32_t value);
+  // The option's block is the library's to read (option 1: the interface language).
+  uint32_t (*setOption)(HANDLE store, uint32_t option, const void* block);
   uint32_t (*switchMode)(HANDLE store, uint32_t on, uint32_t off);
   uint32_t (*getValueEx)(HANDLE store, uint32_t code, uint32_t a, uint32_t b, void* buffer, uint32_t size,
                          uint32_t* needed);
@@ -91,6 +92,9 @@ uint32_t JobInfoTryPutValues(DriverContext* ctx, uint32_t mask);
 // Loads the library from the driver folder and gets an interface; 0 or the
 // error that stopped it (the link then emptied).
 uint32_t JobInfoLoad(JobInfoLink* link, DriverContext* ctx);
+// The same for a link of the caller's own, from the driver folder of a printer
+// handle (no context): code that works on the printer alone.
+uint32_t JobInfoLoadForPrinter(JobInfoLink* link, HANDLE printer);
 // Disposes the interface and frees the library; the store is not touched.
 uint32_t JobInfoUnload(JobInfoLink* link, DriverContext* ctx);
 uint32_t JobInfoOpen(DriverContext* ctx);
@@ -118,7 +122,9 @@ uint32_t JobInfoGetDword(JobInfoInterface* iface, HANDLE store, uint32_t code, u
 // GetPrinterW at a level into a zero-filled block the caller frees (SysFree), or null.
 void* SysGetPrinterInfoBuffer(HANDLE printer, DWORD level);
 
-// Zeroes n bytes so the compiler keeps the stores, then frees (SysFree).
+// Zeroes n bytes so the compiler keeps the stores (a buffer that held a value).
+void JobInfoWipe(void* p, size_t n);
+// JobInfoWipe, then frees (SysFree).
 void JobInfoWipeFree(void* p, size_t n);
 
 // A zero-filled heap block (p null without memory), wiped and freed on every

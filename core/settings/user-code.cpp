@@ -11,6 +11,7 @@
 #include "core/settings/ini.h"
 #include "core/settings/paths.h"
 #include "core/settings/store.h"
+#include "platform/base.h"
 #include "tables/build-switches.h"
 #include "tables/item-ids.h"
 
@@ -54,6 +55,23 @@ bool KeyPresent(const WCHAR* section, const WCHAR* key, const WCHAR* path) {
 }
 
 }  // namespace
+
+int UserCodeIniPath(DriverContext* ctx, WCHAR* path) {
+  return ctx && path && PathJoinSharedDir(path, 260, kUserCodeIni, ctx) ? 1 : 0;
+}
+
+bool UserCodeIniReadSealed(const WCHAR* section, const WCHAR* key, const WCHAR* path, WCHAR* code) {
+  CodeBuffer buffer;
+  const bool ok = ReadSealed(section, key, path, &buffer);
+  std::memcpy(code, buffer.text, sizeof buffer.text);
+  return ok;
+}
+
+void UserCodeIniWriteSealed(const WCHAR* section, const WCHAR* key, const WCHAR* code, const WCHAR* path) {
+  CodeBuffer buffer;
+  VxWideCopy(buffer.text, kCodeChars, code ? code : u"");
+  WriteSealed(section, key, buffer, path);
+}
 
 int UserCodeLoadIfEnabled(DriverContext* ctx) {
   if (BuildHasUserCodeIni()) UserCodeLoadUnlessServer(ctx);

@@ -18,3 +18,13 @@ int UserCodeLoadIfEnabled(DriverContext* ctx);
 int UserCodeLoadUnlessServer(DriverContext* ctx);
 // 1 done; 0 without memory or a path (nothing changed).
 int UserCodeLoadFromIni(DriverContext* ctx);
+
+// Characters of a code buffer of the ini's sealed values.
+inline constexpr uint32_t kUserCodeIniChars = 261;
+// The user-code ini's path into `path` (260 characters); 0 without one.
+int UserCodeIniPath(DriverContext* ctx, WCHAR* path);
+// A sealed value of the ini opened into `code` (kUserCodeIniChars); false,
+// with the code empty, for an empty key or a value not sealed for this user.
+bool UserCodeIniReadSealed(const WCHAR* section, const WCHAR* key, const WCHAR* path, WCHAR* code);
+// Writes the code sealed for this user (an empty code as an empty value).
+void UserCodeIniWriteSealed(const WCHAR* section, const WCHAR* key, const WCHAR* code, const WCHAR* path);

@@ -4,6 +4,7 @@
 // the identity settings when the token is opened. SIDs, ACLs and descriptors are
 // the documented byte layouts, built in the caller's memory (SIDs in ours).
 #include "platform/security.h"
+#include "platform/printer-events.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -331,5 +332,28 @@ BOOL AccessCheck(PSECURITY_DESCRIPTOR sd, HANDLE clientToken, DWORD desiredAcces
   *accessStatus = granted ? TRUE : FALSE;
   *grantedAccess = granted ? want : 0;
   if (!granted) SetLastError(ERROR_ACCESS_DENIED);
+  return TRUE;
+}
+
+// ---- the spooler's identity switch around printer events
+
+// RevertToPrinterSelf: the client's token (to give back), the thread as itself.
+HANDLE RevertToPrinterSelf() {
+  if (!t_impersonating) return nullptr;
+  HANDLE token = NewToken(t_impersonatingAdmin);
+  if (token) t_impersonating = false;
+  return token;
+}
+
+// ImpersonatePrinterClient: the thread takes the token's identity; the token is closed.
+BOOL ImpersonatePrinterClient(HANDLE token) {
+  auto t = VxHandleGetAs<TokenObject>(token, VxKind::Token);
+  if (!t) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  t_impersonating = true;
+  t_impersonatingAdmin = t->admin;
+  CloseHandle(token);
   return TRUE;
 }

@@ -39,7 +39,7 @@ struct Fake {
   }
   static uint32_t Set(HANDLE, uint32_t, uint32_t, const void*, uint32_t) { return 0; }
   static uint32_t Del(HANDLE, uint32_t) { return 0; }
-  static uint32_t Opt(HANDLE, uint32_t, uint32_t) { return 0; }
+  static uint32_t Opt(HANDLE, uint32_t, const void*) { return 0; }
   static uint32_t Mode(HANDLE, uint32_t a, uint32_t b) {
     return log.push_back("Mode " + std::to_string(a) + "," + std::to_string(b)), 0;
   }

@@ -23,6 +23,7 @@
 #include "tables/devmode-layout.h"
 #include "tables/item-ids.h"
 #include "ui/devmode/pending.h"
+#include "ui/setup/ini-upkeep.h"
 #include "ui/setup/printer-data.h"
 #include "ui/devmode/ui-devmode.h"
 #include "ui/host/control-state.h"  // LockIsDriverLocked

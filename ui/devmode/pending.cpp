@@ -10,25 +10,6 @@
 #include "core/model/item.h"
 #include "core/model/item-text.h"
 
-// Placeholder (job-information link of the user interface, later work).
-uint32_t JobInfoTryBegin(DriverContext* ctx) {
-  return BuildHasJobInfo() ? JobInfoRun(ctx, kJobInfoOpBegin, 0) : 0;
-}
-uint32_t JobInfoTryEnd(DriverContext* ctx) { return BuildHasJobInfo() ? JobInfoRun(ctx, kJobInfoOpEnd, 0) : 0; }
-uint32_t JobInfoTryPutInSession(DriverContext* ctx, uint32_t mask) {
-  return BuildHasJobInfo() ? JobInfoRun(ctx, kJobInfoOpPut, mask) : 0;
-}
-uint32_t JobInfoTryGetInSession(DriverContext* ctx, uint32_t mask) {
-  return BuildHasJobInfo() ? JobInfoRun(ctx, kJobInfoOpGet, mask) : 0;
-}
-uint32_t JobInfoTryClearItems(DriverContext* ctx, uint32_t mask) {
-  if (!BuildHasJobInfo()) return 0;
-  for (const JobInfoCode& c : JobInfoCodeTable)
-    if (mask & c.mask) JobInfoClearItem(ctx, c.code);
-  return 0;
-}
-uint32_t JobInfoSyncAtSetup(DriverContext* ctx) { return JobInfoTryPutValues(ctx, 0x700); }
-
 // Placeholders (driver set-up, install stamps and batch install, later work).
 int SetupIsBatchInstallDone(HANDLE printer) {
   DWORD type = 0, value = 0, needed = 0;
@@ -39,9 +20,15 @@ int SetupIsBatchInstallDone(HANDLE printer) {
 }
 int SetupHasPendingControlIni(const WCHAR*) { return 0; }
 int SetupHasPendingModelIni() { return 0; }
+<<<<<<< HEAD
 void SetupSyncTavdbIni(DriverContext*) {}
 void SetupResetUserLists(DriverContext*) {}
 void SetupCopyModelIniDefaults(HANDLE, uint32_t, uint32_t, DriverContext*) {}
+=======
+void SetupInstallUserDefaults(DriverContext*, uint32_t) {}
+void SetupResetUserLists(DriverContext*) {}
+void SetupRunPresetRefresh(DriverContext*, uint32_t) {}
+>>>>>>> main
 
 // Placeholder (settings synchronisation with a print server, later work).
 int SyncFetchServerDevmode(DriverContext*, BYTE*, uint32_t* serverType) {

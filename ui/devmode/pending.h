@@ -11,17 +11,7 @@
 #include "ui/setup/readiness.h"
 #include "ui/setup/shared-dir.h"
 
-// ---- job-information link of the user interface (later work)
-
-// The connection wrappers: 0 on success.
-uint32_t JobInfoTryBegin(DriverContext* ctx);
-uint32_t JobInfoTryEnd(DriverContext* ctx);
-uint32_t JobInfoTryPutInSession(DriverContext* ctx, uint32_t mask);
-uint32_t JobInfoTryGetInSession(DriverContext* ctx, uint32_t mask);
-// Empties the settings bound to the masked codes. 0.
-uint32_t JobInfoTryClearItems(DriverContext* ctx, uint32_t mask);
-// The one-shot put of the library's own values at set-up.
-uint32_t JobInfoSyncAtSetup(DriverContext* ctx);
+#include "ui/jobinfo/job-info.h"  // the job-information link of the interface
 
 // ---- driver set-up, install stamps, batch install (later work)
 
@@ -29,9 +19,15 @@ uint32_t JobInfoSyncAtSetup(DriverContext* ctx);
 int SetupIsBatchInstallDone(HANDLE printer);
 int SetupHasPendingControlIni(const WCHAR* printerName);
 int SetupHasPendingModelIni();
+<<<<<<< HEAD
 void SetupSyncTavdbIni(DriverContext* ctx);
 void SetupResetUserLists(DriverContext* ctx);
 void SetupCopyModelIniDefaults(HANDLE printer, uint32_t a, uint32_t b, DriverContext* ctx);
+=======
+void SetupInstallUserDefaults(DriverContext* ctx, uint32_t flags);
+void SetupResetUserLists(DriverContext* ctx);
+void SetupRunPresetRefresh(DriverContext* ctx, uint32_t mode);
+>>>>>>> main
 int LockIsDriverLocked(DriverContext* ctx);  // defined with the control state
 
 // ---- settings synchronisation with a print server (later work)

@@ -1,5 +1,6 @@
 // The bodies of the property-sheet exports and the page hosting.
 #include "ui/host/property-sheets.h"
+#include "ui/host/export-bodies.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -269,6 +270,7 @@ LONG DeviceInit(PPROPSHEETUI_INFO info, DEVICEPROPERTYHEADER* h) {
   s->mayChange = noPermission ? 0 : 1;
   HostSheet(s, info, kUiSheetDevice);
   PageAddAll(ctx, kDlgKindDevicePage);
+  PluginTessuUiAddPage(ctx);
   return 1;
 }
 
@@ -302,6 +304,7 @@ LONG DeviceDestroy(PPROPSHEETUI_INFO info, DriverContext* ctx, SheetState* s) {
   } else {
     info->Result = 0;  // also after an apply
   }
+  PluginTessuUiUnload(ctx);
   return 1;
 }
 
@@ -318,7 +321,7 @@ LONG InfoHeader(LPARAM lParam, LPWSTR title) {
   if (!header) return -1;
   header->Flags = PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE;
   header->pTitle = title;
-  header->hInst = nullptr;  // the module handle a host's DllMain call would leave
+  header->hInst = UiGetModuleHandle();  // kept by DllMain at process attach
   header->IconID = kSheetIconId;
   return 1;
 }

@@ -15,11 +15,3 @@ void UiBidiRequestQuery(DriverContext*, HWND) {}
 int UiBidiIsExFlagSet(DriverContext*) { return 1; }
 void UiBidiApplyDefaultTrays(DriverContext*) {}
 void UiBidiSetExFlag(DriverContext*) {}
-
-// Placeholder (user-code provider): never active in this build.
-void UserCodeTryProviderSync(DriverContext*) {}
-
-// Placeholders (job information of the user interface): no card
-// authentication, nothing deleted.
-int JobInfoIsCardAuthActive(DriverContext*) { return 0; }
-void JobInfoDeleteValue(DriverContext*, uint32_t) {}

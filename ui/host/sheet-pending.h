@@ -19,12 +19,7 @@ void UiBidiRequestQuery(DriverContext* ctx, HWND owner);
 int UiBidiIsExFlagSet(DriverContext* ctx);
 void UiBidiApplyDefaultTrays(DriverContext* ctx);
 void UiBidiSetExFlag(DriverContext* ctx);
-// User-code provider (never active in this build).
-void UserCodeTryProviderSync(DriverContext* ctx);
-// Job information of the user interface: the card-authentication state, and
-// deleting one code's value.
-int JobInfoIsCardAuthActive(DriverContext* ctx);
-void JobInfoDeleteValue(DriverContext* ctx, uint32_t code);
+#include "ui/jobinfo/user-code-provider.h"  // the user-code provider
 // The authentication fields filled and the help's kind (ui-paths.h); the
 // device set-up switch (printer-data.h).
 #include "ui/host/ui-paths.h"

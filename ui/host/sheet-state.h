@@ -13,6 +13,7 @@
 #include "core/model/context.h"
 #include "platform/window.h"
 #include "ui/devmode/ui-devmode.h"
+#include "ui/jobinfo/pattern-page.h"
 
 struct SheetState {
   int32_t okFlag;            // 1 after OK, Yes or Close (1, 6, 8) or an apply; 0 after Cancel or No
@@ -51,11 +52,16 @@ struct SheetState {
   int32_t mayChange;            // device sheet: the user may change the printer
   int32_t comInitialized;       // COM was started for the help viewer
 
+<<<<<<< HEAD
   // Preset pages: the device values a refresh of the maintenance dialog
   // recorded ({item table index, option} pairs ended by {0, 0}; null when
   // none), and the path the last file dialog returned.
   uint32_t* presetDeviceValues;
   WCHAR lastFilePath[1025];
+=======
+  // The background-pattern plug-in's page of the device sheet.
+  TintBlockUiPlugin tintBlockUi;
+>>>>>>> main
 };
 
 // The context's sheet state, made zero-filled on first use (tooltipIndex -1);

@@ -29,8 +29,10 @@
 #include "tables/item-ids.h"
 #include "ui/devmode/pending.h"
 #include "ui/host/sheet-pending.h"
+#include "ui/jobinfo/pattern-page.h"
 #include "ui/setup/setup-common.h"
 #include "ui/setup/font-tables.h"
+#include "ui/setup/ini-upkeep.h"
 #include "ui/setup/printer-data.h"
 #include "ui/setup/setup-pending.h"
 #include "ui/setup/shared-dir.h"
@@ -101,6 +103,7 @@ void SaveDeviceState(DriverContext* ctx, const TypeRule& rule) {
   HANDLE printer = ctx->printer;
   if (BuildHasFeature(ctx, 1)) NotifyLoadSettings(ctx, 0);
   JobInfoTryClearItems(ctx, kJobInfoSetupClearItems);
+  if (PluginTessuUiIsBuilt(ctx)) PdWriteQCapability(printer, 1, ctx);
   const bool fontsOnly =
       BuildHasFeatureBit(7) && ((rule.treated == 1 && rule.batch) || BidiGetWexcomConnection(ctx) == 1);
   if (fontsOnly) {
@@ -143,7 +146,7 @@ void InstallSettings(DriverContext* ctx, const TypeRule& rule, bool* packageMark
   JobInfoTryPutValues(ctx, kJobInfoSetupValues);
   if (rule.treated == 2) {
     JobInfoTryBegin(ctx);
-    JobInfoClearCodes(ctx, BuildHasFeature(ctx, 0) ? kJobInfoConnectionClear : kJobInfoConnectionClearAll);
+    JobInfoTryClearInSession(ctx, BuildHasFeature(ctx, 0) ? kJobInfoConnectionClear : kJobInfoConnectionClearAll);
     JobInfoTryEnd(ctx);
   }
   const bool storeOpen = SetupHasPendingControlIniForCtx(ctx) && JobInfoTryBegin(ctx) == 0;

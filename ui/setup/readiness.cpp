@@ -24,6 +24,7 @@
 #include "tables/driver-constants.h"
 #include "ui/devmode/pending.h"
 #include "ui/setup/driver-setup.h"
+#include "ui/setup/ini-upkeep.h"
 #include "ui/setup/setup-common.h"
 #include "ui/setup/shared-dir.h"
 

@@ -10,20 +10,11 @@ int SetupApplyControlIni(DriverContext*) { return 0; }
 int SetupApplyDefaultQst(DriverContext*, bool) { return 0; }
 int SetupApplyModelDefaultList(DriverContext*, uint32_t, int32_t) { return 1; }
 
-// Placeholders (settings-ini upkeep and install programs, later work).
-void SetupRunExpandFilePrograms(DriverContext*) {}
-void SetupCopySettingsIniKeys(DriverContext*, uint32_t) {}
-void SetupWriteTavdbIni(DriverContext*) {}
-void SetupRepairUserLists(DriverContext*) {}
-
 // Placeholder (scenario export and default-list upkeep, later work).
 void SetupApplyDefaultListSections(DriverContext*) {}
 
 // Placeholder (install defaults, later work).
 void SetupRestampInstallDefaults(DriverContext*) {}
-
-// Placeholder (job information, later work).
-void JobInfoClearCodes(DriverContext*, uint32_t) {}
 
 // Placeholders (settings synchronisation with a print server, later work).
 void SyncRunForFeature(DriverContext*, uint32_t) {}

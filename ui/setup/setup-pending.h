@@ -18,13 +18,6 @@ int SetupApplyDefaultQst(DriverContext* ctx, bool batch);
 // The model-list ini's default list: 1 when applied.
 int SetupApplyModelDefaultList(DriverContext* ctx, uint32_t flags, int32_t type);
 
-// ---- settings-ini upkeep and install programs (later work)
-
-void SetupRunExpandFilePrograms(DriverContext* ctx);
-void SetupCopySettingsIniKeys(DriverContext* ctx, uint32_t mode);
-void SetupWriteTavdbIni(DriverContext* ctx);
-void SetupRepairUserLists(DriverContext* ctx);
-
 // ---- scenario export and default-list upkeep (later work)
 
 // The per-file sections of the driver's default list copied into the default
@@ -35,11 +28,6 @@ void SetupApplyDefaultListSections(DriverContext* ctx);
 
 // The install defaults stamped under the printer's new name.
 void SetupRestampInstallDefaults(DriverContext* ctx);
-
-// ---- job information (later work)
-
-// Empties the job-information store's values of the masked codes.
-void JobInfoClearCodes(DriverContext* ctx, uint32_t mask);
 
 // ---- settings synchronisation with a print server (later work)
 

@@ -35,7 +35,7 @@ struct Fake {
     return 0;
   }
   static uint32_t Del(HANDLE, uint32_t) { return 0; }
-  static uint32_t Opt(HANDLE, uint32_t, uint32_t) { return 0; }
+  static uint32_t Opt(HANDLE, uint32_t, const void*) { return 0; }
   static uint32_t Mode(HANDLE, uint32_t, uint32_t) { return 0; }
   static uint32_t GetEx(HANDLE, uint32_t code, uint32_t, uint32_t, void* b, uint32_t, uint32_t*) {
     if (code == 9) std::memcpy(b, &cardWord, 4);
