@@ -62,8 +62,11 @@ bool Drops(const PresetSnapshotEntry& e, WCHAR (*files)[kPath], uint32_t n, Driv
   return !PresetIsApplicable(e.path, ctx);
 }
 
+}  // namespace
+
 // Step 4.4: the default file and its user copy brought up to date.
-int Refresh(const WCHAR* file, const WCHAR* copy, uint32_t flags, DriverContext* ctx) {
+int PresetRefreshDefaultFile(const WCHAR* file, const WCHAR* copy, uint32_t flags, uint32_t fileClass,
+                             DriverContext* ctx) {
   const bool setup = flags & kPresetInstallSetup;
   int result = 0;
   if (ListPathIsConfined(ctx, file, true)) {
@@ -72,14 +75,12 @@ int Refresh(const WCHAR* file, const WCHAR* copy, uint32_t flags, DriverContext*
   }
   if (!FileExists(copy)) {
     if (setup) FileRefreshFromDriverDir(copy, PathFindFileName(file), 1, ctx);
-    if (!SetFileHasVersion(copy, ctx)) SetFileConvertCopy(copy, file, kSetFilePreset, ctx);
+    if (!SetFileHasVersion(copy, ctx)) SetFileConvertCopy(copy, file, fileClass, ctx);
     return result > 1 ? result : 1;
   }
-  if (!(flags & kPresetInstallKeepCopies)) SetFileConvertCopy(copy, file, kSetFilePreset, ctx);
+  if (!(flags & kPresetInstallKeepCopies)) SetFileConvertCopy(copy, file, fileClass, ctx);
   return result;
 }
-
-}  // namespace
 
 bool IniReadString260(const WCHAR* path, const WCHAR* section, const WCHAR* key, WCHAR* destination) {
   if (!path || !section || !key || !destination) return false;
@@ -143,7 +144,9 @@ bool PresetListHasDefault(const WCHAR* userCopy, const WCHAR*, uint32_t count, c
   return false;
 }
 
-int PresetInstallDefaults(DriverContext* ctx, uint32_t) {
+int PresetInstallDefaults(DriverContext* ctx, uint32_t) { return PresetInstallDefaultsConfirmed(ctx, nullptr); }
+
+int PresetInstallDefaultsConfirmed(DriverContext* ctx, bool (*confirm)(DriverContext* ctx)) {
   if (!ctx || !ctx->work) return 0;
   const int32_t count = PresetReadCount(ctx);
   const uint32_t n = count > 0 ? static_cast<uint32_t>(count) : 0;
@@ -167,7 +170,14 @@ int PresetInstallDefaults(DriverContext* ctx, uint32_t) {
   for (int i = 0; complete && i < files; ++i)
     complete = ReadDefaultFile(list, section, static_cast<uint32_t>(i + 1), defaults[i], ctx);
   if (complete) {
-    for (uint32_t i = 0; i < n; ++i) entries[i].drop = Drops(entries[i], defaults, static_cast<uint32_t>(files), ctx);
+    bool dropping = false;
+    for (uint32_t i = 0; i < n; ++i) {
+      entries[i].drop = Drops(entries[i], defaults, static_cast<uint32_t>(files), ctx);
+      dropping = dropping || entries[i].drop;
+    }
+    complete = !dropping || !confirm || confirm(ctx);
+  }
+  if (complete) {
     PresetClearList(ctx);
     for (uint32_t i = 0; i < n; ++i)
       if (!entries[i].drop) PresetAppendEntry(ctx, entries[i].path, entries[i].name, entries[i].comment);
@@ -216,7 +226,7 @@ int PresetInstallFromList(const WCHAR* listPath, const WCHAR* section, uint32_t 
       }
       if (flags & kPresetInstallRewriteCopies) SetFileConvertCopy(copy, file, kSetFilePreset, ctx);
     }
-    if (flags & kPresetInstallRefresh) result = Refresh(file, copy, flags, ctx);
+    if (flags & kPresetInstallRefresh) result = PresetRefreshDefaultFile(file, copy, flags, kSetFilePreset, ctx);
     if (flags & kPresetInstallDeleteCopies) FileDelete(copy);
   }
   if (setup && result == 1) IniWriteString(section, u"DrvInstPresetDone", u"1", listPath);

@@ -40,9 +40,18 @@ bool PresetGetDefaultQstPath(WCHAR* destination, DriverContext* ctx);
 // taken into the list; 0 when there is no default list, an entry is empty or
 // cannot be expanded, or memory runs out (the list is then left alone).
 int PresetInstallDefaults(DriverContext* ctx, uint32_t flag);
+// PresetInstallDefaults that asks `confirm` (when given) before it drops a
+// preset; a false answer leaves the list as it was (result 0).
+int PresetInstallDefaultsConfirmed(DriverContext* ctx, bool (*confirm)(DriverContext* ctx));
 // False when the preset, imported, makes an alert of the preset-number
 // setting hold; the context's settings are left as they were.
 bool PresetIsApplicable(const WCHAR* path, DriverContext* ctx);
+// A default file refreshed from the driver folder (only inside the settings,
+// shared or driver folders; once more in an installation, flag 0x100) and its
+// user copy made (in an installation) or rewritten from it with the file class
+// (not an existing copy with flag 0x1000). 0 when the refresh failed.
+int PresetRefreshDefaultFile(const WCHAR* file, const WCHAR* copy, uint32_t flags, uint32_t fileClass,
+                             DriverContext* ctx);
 // The walk over the default files of a list (see PresetInstallFlags).
 int PresetInstallFromList(const WCHAR* listPath, const WCHAR* section, uint32_t flags, DriverContext* ctx,
                           uint32_t count, const PresetSnapshotEntry* entries);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "language-bundle.h"
 #include "../core/lists/lists-fixture.h"
 #include "core/model/context-modules.h"
 #include "core/model/item-find.h"
@@ -27,6 +28,7 @@ constexpr uint16_t kSymbolPaperSize = 577;   // the paper-size combo
 constexpr uint16_t kLabelId = 9000;          // a template label without a control row
 constexpr uint16_t kModal = 1050;            // a modal dialog with no closing steps of its own
 constexpr uint16_t kOptions = 1011;          // the option dialog
+constexpr uint16_t kSavePreset = 1032;       // the save-preset dialog
 
 // What the feature modules saw: window messages (with the control's
 // identifier, 0 for the dialog itself), events and commands. The hook answers
@@ -68,6 +70,16 @@ INT_PTR CALLBACK FrameProc(HWND, UINT message, WPARAM, LPARAM) {
 
 class PageProcTest : public ListsTest {
  protected:
+  // The save-preset dialog's template (OK and Cancel), for the preset saves.
+  void BeforeContext() override {
+    ListsTest::BeforeContext();
+    std::vector<ControlRecord> buttons = {{kSymbolText, IDOK, 21}, {kSymbolText, IDCANCEL, 21}};
+    DialogRecord d{kSavePreset, 0, kDlgKindModal, "QPD_IDD_DIALOG_SAVE_PRESET", 0, buttons.data(), 2};
+    VxDialogTemplate t;
+    std::vector<BYTE> bytes;
+    ASSERT_TRUE(DlgMakeGridTemplate(&d, WS_POPUP | WS_VISIBLE, &t) && VxDialogTemplateEncode(t, &bytes));
+    ASSERT_TRUE(WriteBundle(Host(VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E1US.so"), {{kResDialog, kSavePreset, bytes}}));
+  }
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ListsTest::SetUp());
     VxWinReset();
@@ -81,7 +93,8 @@ class PageProcTest : public ListsTest {
     rows_ = {{1001, 484, kDlgKindDocumentPage, "QPD_IDD_PRESET", 0, first_.data(), int16_t(first_.size())},
              {1002, 485, kDlgKindDocumentPage, "QPD_IDD_BASIC", 0, second_.data(), int16_t(second_.size())},
              {kModal, 0, kDlgKindModal, "QPD_IDD_MODAL", 0, buttons_.data(), int16_t(buttons_.size())},
-             {kOptions, 0, kDlgKindModal, "QPD_IDD_OPTION", 0, options_.data(), int16_t(options_.size())}};
+             {kOptions, 0, kDlgKindModal, "QPD_IDD_OPTION", 0, options_.data(), int16_t(options_.size())},
+             {kSavePreset, 0, kDlgKindModal, "QPD_IDD_DIALOG_SAVE_PRESET", 0, buttons_.data(), int16_t(buttons_.size())}};
     own_ = ctx->dialogs;
     ctx->dialogs = TableHeader<DialogRecord>{int16_t(rows_.size()), rows_.data()};
     FeatureModuleTable* modules = ctx->work->modules;
@@ -280,6 +293,7 @@ TEST_F(PageProcTest, ApplyInASaveModeKeepsThePageAndPressesOkAfterTheSave) {
   MSG queued{};
   ASSERT_TRUE(PeekMessageW(&queued, root, WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
   EXPECT_EQ(LOWORD(queued.wParam), kDlgCmdSavePresetNew);
+  VxWinOnModal(kSavePreset, {{VxWinStep::kClick, IDOK}});  // the new preset's name is taken as it stands
   VxWinPump();
   EXPECT_EQ(ctx->work->changeFlags & 0x800000u, 0u);
   EXPECT_EQ(std::count(g_frame.begin(), g_frame.end(), PSM_PRESSBUTTON), 1);

@@ -69,7 +69,7 @@ class WiringTest : public ListsTest {
     g_inits.clear();
     FeatureModuleTable* modules = ctx->work->modules;
     ASSERT_TRUE(modules && modules->count > 0);
-    hooked_ = &modules->rows[modules->count - 1];
+    hooked_ = &modules->rows[0];  // first, so it sees what the preset controls' hook answers
     ASSERT_EQ(hooked_->messageHook, nullptr);
     hooked_->messageHook = reinterpret_cast<void*>(&RecordInit);
   }

@@ -10,10 +10,8 @@
 #include "core/model/item.h"
 #include "core/model/item-text.h"
 
-// Placeholders (driver set-up, install stamps and batch install, later work).
-void SetupInstallUserDefaults(DriverContext*, uint32_t) {}
+// Placeholder (the per-user list reset of the scenario export, later work).
 void SetupResetUserLists(DriverContext*) {}
-void SetupRunPresetRefresh(DriverContext*, uint32_t) {}
 
 // Placeholder (settings synchronisation with a print server, later work).
 int SyncFetchServerDevmode(DriverContext*, BYTE*, uint32_t* serverType) {

@@ -7,17 +7,16 @@
 #include "core/model/context.h"
 #include "platform/types.h"
 #include "ui/setup/batch-install.h"
+#include "ui/setup/default-lists.h"  // user defaults and the preset refresh
 #include "ui/setup/driver-setup.h"
 #include "ui/setup/readiness.h"
 #include "ui/setup/shared-dir.h"
 
 #include "ui/jobinfo/job-info.h"  // the job-information link of the interface
 
-// ---- driver set-up, install stamps, batch install (later work)
+// ---- the per-user list reset of the scenario export (later work)
 
-void SetupInstallUserDefaults(DriverContext* ctx, uint32_t flags);
 void SetupResetUserLists(DriverContext* ctx);
-void SetupRunPresetRefresh(DriverContext* ctx, uint32_t mode);
 int LockIsDriverLocked(DriverContext* ctx);  // defined with the control state
 
 // ---- settings synchronisation with a print server (later work)

@@ -19,6 +19,7 @@
 #include "ui/host/page-wiring.h"
 #include "ui/host/pictures.h"
 #include "ui/host/sheet-state.h"
+#include "ui/pages/preset-pages.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ void ReleaseSheet(DriverContext* ctx) {
   PicReleaseSheetPictures(ctx->work->sheet);  // a composition or preview bitmap left over
   if (ctx->work->sheet && ctx->work->sheet->faceBrush) DeleteObject(ctx->work->sheet->faceBrush);
   if (ctx->work->sheet && ctx->work->sheet->whiteBrush) DeleteObject(ctx->work->sheet->whiteBrush);
+  if (ctx->work->sheet) SysFree(ctx->work->sheet->presetDeviceValues);  // a maintenance refresh's values
   SysFree(ctx->work->sheet);
   ctx->work->sheet = nullptr;
 }
@@ -158,6 +160,7 @@ int DlgBindAll(DriverContext* ctx, DialogRecord* dialog) {
   SheetState* sheet = UiGetSheetState(ctx);
   if (!rows || !sheet) return 0;
   MarkUiStart(ctx);
+  PresetInstallModule(ctx);  // the preset controls' hook and greyed states
   EnsureChapterBuffer(ctx);
   const DialogRecord* checked = dialog ? dialog : &rows[0];
   if (AnyBound(checked)) return checked->controlCount;

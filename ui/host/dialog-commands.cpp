@@ -23,6 +23,7 @@
 #include "ui/pages/limitation.h"
 #include "ui/pages/preset-list.h"
 #include "ui/pages/custom-sizes.h"
+#include "ui/pages/preset-pages.h"
 
 namespace dlg {
 
@@ -50,9 +51,8 @@ constexpr uint32_t kPresetKeptItems[] = {kItemDmDefaultSource, kItemQdmMediaType
 void UpdateDependents(const Call& call, const ControlRecord* control) {
   if (control) CtlUpdateDependents(call.ctx, call.dialog, control->node, control->updateCode);
 }
-// Placeholders for the per-dialog closing steps of the preset maintenance and
-// file-choice work; they keep the dialog closing as it would.
-bool ClosePresetMaintenancePending(const Call&) { return true; }
+// Placeholder for the closing step of the file-choice work; it keeps the
+// dialog closing as it would.
 bool CloseFileCheckPending(const Call&) { return true; }
 
 void TellSheetChanged(const Call& call) {
@@ -98,7 +98,7 @@ bool CloseDialogSteps(const Call& call, ControlRecord* control, WORD id, bool bi
       }
       return true;
     case kDialogPresetMaintenance:
-      return ClosePresetMaintenancePending(call);
+      return PresetMaintenanceCloseStep(call.ctx, call.dialog, call.window, id);
     case kDialogStampBitmap:
     case kDialogOverlay:
       return id != IDOK || CloseFileCheckPending(call);

@@ -23,6 +23,7 @@
 #include "ui/host/help-topics.h"
 #include "ui/host/ui-paths.h"
 #include "ui/host/sheet-state.h"
+#include "ui/pages/preset-list.h"
 
 namespace {
 
@@ -65,10 +66,10 @@ std::vector<Text> Lines(const Text& text, WCHAR end) {
   return lines;
 }
 
-// Placeholder for the preset list's entry texts: the comment of preset n.
-Text PresetCommentPending(DriverContext* ctx, int32_t n) {
-  WCHAR comment[kListPathMax + 1] = {};
-  if (!PresetReadEntry(ctx, n, nullptr, nullptr, comment)) return Text();
+// The comment of the list row's preset.
+Text PresetRowComment(DriverContext* ctx, HWND list, int32_t row) {
+  WCHAR comment[kPresetTextChars] = {};
+  if (!PresetReadListEntryText(ctx, list, row, 2, comment)) return Text();
   return comment;
 }
 
@@ -125,7 +126,7 @@ Tip TipText(DriverContext* ctx, ControlRecord* control, HWND dialog, int* x, int
     *x = r.left + static_cast<int>(column) * cellWidth + cellWidth / 2;
     *y = r.top + cellHeight / 2;
     if (!CtxPushDevmodeSnapshot(ctx)) return tip;
-    Text comment = PresetCommentPending(ctx, static_cast<int32_t>(item));
+    Text comment = PresetRowComment(ctx, control->window, static_cast<int32_t>(item));
     CtxPopDevmodeSnapshot(ctx, 1);
     for (size_t at; (at = comment.find(u"\\n")) != Text::npos;) comment.replace(at, 2, u"\r");
     tip.text = comment;

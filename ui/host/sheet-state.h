@@ -72,6 +72,12 @@ struct SheetState {
   HBITMAP previewBitmap;
   int32_t colourAdjust[6];
   int32_t adjustedDraw;
+
+  // Preset pages: the device values a refresh of the maintenance dialog
+  // recorded ({item table index, option} pairs ended by {0, 0}; null when
+  // none), and the path the last file dialog returned.
+  uint32_t* presetDeviceValues;
+  WCHAR lastFilePath[1025];
 };
 
 // The context's sheet state, made zero-filled on first use (tooltipIndex -1);

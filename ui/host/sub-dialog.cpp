@@ -36,6 +36,7 @@
 #include "ui/host/value-change.h"
 #include "ui/host/page-wiring.h"
 #include "ui/pages/colour-profiles.h"
+#include "ui/pages/preset-pages.h"
 
 namespace {
 
@@ -80,12 +81,11 @@ void Copy(WCHAR (&to)[N], const WCHAR* from) {
 size_t Length(const WCHAR* s) { return s ? VxView(s).size() : 0; }
 
 // Placeholders for the work of later parts the launcher calls: the settings
-// file's scenario bundle (export, write, delete), the settings text file, the
-// last-file buffer of the preset pages. Each does nothing yet.
+// file's scenario bundle (export, write, delete) and the settings text file.
+// Each does nothing yet.
 int ScenarioMakeExportPathPending(DriverContext*, const WCHAR*, WCHAR*, size_t) { return 0; }
 void ScenarioDeleteExportPending(DriverContext*, const WCHAR*) {}
 void SaveSettingsTextPending(DriverContext*, const WCHAR*) {}
-void LastFilePathPending(DriverContext*, const WCHAR*, WORD) {}
 
 // After a Read: the controls that depend on the loaded settings on every page
 // (the stamp type, the orientation-dependent lists, the source trays, the
@@ -431,7 +431,7 @@ BOOL DlgRunFileDialog(DriverContext* ctx, const DialogRecord* record, FileDialog
   if (k->targetItem) ItemWriteText(ctx, ItemFindById(ctx, k->targetItem), block->file);
   if (k->kind == kDlgKindSpoolFolder) return accepted;
   DlgRememberFileFolder(ctx, record, block->file);
-  LastFilePathPending(ctx, block->file, block->ofn.nFileOffset);
+  UiKeepLastFile(ctx, block->file, block->ofn.nFileOffset);
   return accepted;
 }
 

@@ -13,15 +13,9 @@
 #include "ui/host/page-wiring.h"
 #include "ui/host/value-change.h"
 #include "ui/pages/preset-list.h"
+#include "ui/pages/preset-pages.h"
 
 namespace {
-
-constexpr uint16_t kDialogSavePreset = 1032;
-
-// Placeholder for the sub-dialog launcher opening the save-preset dialog,
-// where the user names the new preset: accepted as it stands (the current
-// name and comment).
-int OpenSavePresetDialogPending(DriverContext*, DialogRecord*, uint16_t) { return IDOK; }
 
 // A stop of the name check: the module hook puts the focus back.
 bool Stop(DriverContext* ctx, DialogRecord* dialog, uint32_t message, UINT buttons = MB_OK) {
@@ -66,7 +60,7 @@ bool PrepareEntry(DriverContext* ctx) {
 bool PresetSaveFromPage(DriverContext* ctx, DialogRecord* dialog, bool overwrite) {
   if (!ctx || !ctx->work || !ctx->devmode) return false;
   if (overwrite ? !CheckOverwriteName(ctx, dialog)
-                : OpenSavePresetDialogPending(ctx, dialog, kDialogSavePreset) == IDCANCEL)
+                : PresetOpenSaveDialog(ctx, dialog) != IDOK)
     return false;
   HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   bool saved = PrepareEntry(ctx);

@@ -3,8 +3,8 @@
 // set-up falls back to the model's defaults.
 #include "ui/setup/setup-pending.h"
 
-// Placeholder (default quality lists, later work): nothing to install.
-int QualityInstallFromList(const WCHAR*, const WCHAR*, uint32_t, DriverContext*) { return 1; }
+// Placeholder (scenario export and default-list upkeep, later work).
+void SetupApplyDefaultListSections(DriverContext*) {}
 
 // Placeholders (settings synchronisation with a print server, later work).
 void SyncRunForFeature(DriverContext*, uint32_t) {}

@@ -7,13 +7,14 @@
 #include "core/model/context.h"
 
 #include "ui/setup/batch-install.h"
+#include "ui/setup/default-lists.h"
 #include "ui/setup/install-defaults.h"
 
-// ---- default quality lists (later work)
+// ---- scenario export and default-list upkeep (later work)
 
-// The quality files of a default settings list installed into the user's
-// quality list: 1 when done.
-int QualityInstallFromList(const WCHAR* list, const WCHAR* section, uint32_t flags, DriverContext* ctx);
+// The per-file sections of the driver's default list copied into the default
+// preset and quality files.
+void SetupApplyDefaultListSections(DriverContext* ctx);
 
 // ---- settings synchronisation with a print server (later work)
 

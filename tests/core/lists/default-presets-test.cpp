@@ -23,15 +23,7 @@ class DefaultPresetsTest : public ListsTest {
     IniWriteString(lang.c_str(), u"NumDeficonfiles", u"3", kList);
   }
   static std::u16string DefaultFile(int i) { return u"C:\\_voxt\\default" + std::u16string(1, u'0' + i) + u".qst"; }
-  std::u16string Names() {
-    std::u16string all;
-    for (int32_t n = 0; n < PresetReadCount(ctx); ++n) {
-      WCHAR name[kListPathMax + 1] = {};
-      PresetReadEntry(ctx, n, nullptr, name, nullptr);
-      all += (n ? u"|" : u"") + std::u16string(name);
-    }
-    return all;
-  }
+  std::u16string Names() { return PresetNames(); }
 
   std::u16string lang;
 };

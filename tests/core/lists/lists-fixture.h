@@ -35,6 +35,16 @@ class ListsTest : public DefaultContextTest {
     IniReadString(sec.c_str(), key.c_str(), u"<none>", out, 300, file.c_str());
     return out;
   }
+  // The names of the preset list, "|"-separated.
+  std::u16string PresetNames() {
+    std::u16string all;
+    for (int32_t n = 0; n < PresetReadCount(ctx); ++n) {
+      WCHAR name[kListPathMax + 1] = {};
+      PresetReadEntry(ctx, n, nullptr, name, nullptr);
+      all += (n ? u"|" : u"") + std::u16string(name);
+    }
+    return all;
+  }
   // A settings file of the current settings (the given class) at `path`.
   void WriteFile(const std::u16string& path, uint32_t flags) {
     ASSERT_EQ(SetFileExport(printer, path.c_str(), flags, ctx), 1) << CtxGetLastFileStatus(ctx);

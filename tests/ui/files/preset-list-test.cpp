@@ -214,18 +214,7 @@ TEST_F(PresetListTest, PageSaveChecksTheNameAndTheRoom) {
   EXPECT_EQ(Get(kScale), 140u);
   EXPECT_EQ(Key(Entry(2), section, u"Readonly"), u"1");
   EXPECT_EQ(Key(Entry(2), section, u"qdmScaleH"), u"120");
-
-  // A new preset: a per-user file and the next slot; with sixteen, nothing.
-  ItemSetOptionId(ctx, kItemQdmPresetNo, 118);
-  ASSERT_TRUE(PresetSaveFromPage(ctx, nullptr, false));
-  EXPECT_EQ(ItemGetOptionId(ctx, kItemQdmPresetNo), 123u);
-  EXPECT_EQ(Entry(4), u"C:\\_voxt\\user0000.qst");
-  EXPECT_TRUE(std::filesystem::exists(Host(u"C:\\_voxt\\user0000.qst")));
-  while (PresetReadCount(ctx) < kPresetMax) AddPreset(u"More", 100);
-  ItemSetOptionId(ctx, kItemQdmPresetNo, 118);
-  EXPECT_FALSE(PresetSaveFromPage(ctx, nullptr, false));
-  EXPECT_EQ(PresetReadCount(ctx), kPresetMax);
-  EXPECT_FALSE(std::filesystem::exists(Host(u"C:\\_voxt\\user0001.qst")));
+  // A new preset goes through the save-preset dialog (tests/ui/pages).
 }
 
 // The maintenance list's rows carry the keys: swaps and the removal of the
