@@ -23,7 +23,7 @@
 #include "tables/item-ids.h"
 #include "ui/host/control-dispatch.h"
 #include "ui/host/control-handlers.h"
-#include "ui/host/control-pending.h"
+#include "ui/host/pictures.h"
 #include "ui/host/control-state.h"
 #include "ui/host/dialog-proc-internal.h"
 #include "ui/host/sheet-state.h"
