@@ -9,6 +9,7 @@
 #include "core/model/sys-services.h"
 #include "core/settings/ini.h"
 #include "core/settings/paths.h"
+#include "ini-lines.h"
 #include "interface-steps.h"
 #include "platform/base.h"
 #include "platform/process.h"
@@ -23,25 +24,12 @@ namespace {
 
 std::string Utf8(const std::u16string& s) { return Printable(VxWideToUtf8(s)); }
 
-// The "key=value" lines of a section.
-std::vector<std::u16string> Lines(const std::u16string& section, const std::u16string& ini) {
-  std::vector<WCHAR> buf(32768, 0);
-  const DWORD n = GetPrivateProfileSectionW(section.c_str(), buf.data(), static_cast<DWORD>(buf.size()), ini.c_str());
-  std::vector<std::u16string> out;
-  for (DWORD i = 0; i < n && buf[i];) {
-    std::u16string line(buf.data() + i);
-    i += static_cast<DWORD>(line.size()) + 1;
-    out.push_back(line);
-  }
-  return out;
-}
-
 // Prints the lines of a section that are new since `before`.
 void PrintNew(const char* title, const std::u16string& section, const std::u16string& ini,
               const std::vector<std::u16string>& before) {
   std::printf("%s [%s] of %s:\n", title, Utf8(section).c_str(), Utf8(ini).c_str());
   int count = 0;
-  for (const std::u16string& line : Lines(section, ini)) {
+  for (const std::u16string& line : IniSectionLines(section, ini)) {
     bool old = false;
     for (const std::u16string& b : before) old = old || b == line;
     if (old) continue;
@@ -60,7 +48,7 @@ std::u16string Text(const std::u16string& section, const char16_t* key, const st
 
 void Keys(DriverContext* ctx, uint32_t mode, const std::string& text) {
   const std::u16string ini = IniGetSettingsPath(ctx), section = SysGetPrinterName(ctx);
-  const std::vector<std::u16string> before = Lines(section, ini);
+  const std::vector<std::u16string> before = IniSectionLines(section, ini);
   const std::u16string value = VxUtf8ToWide(text);
   const int ok = SetupCopySettingsIniKeys(ctx, mode, value.c_str());
   std::printf("printer keys, mode %u: %s\n", mode, ok ? "done" : "not done (no settings ini, printer or value)");
@@ -79,7 +67,7 @@ void Lists(DriverContext* ctx, HANDLE printer) {
               missing ? "no settings-file version: the lists are copied"
                       : (differs ? "another settings-file version: the lists are copied"
                                  : "this build's version: the lists stay as they are"));
-  const std::vector<std::u16string> before = Lines(lang, target);
+  const std::vector<std::u16string> before = IniSectionLines(lang, target);
   SetupCopyModelIniDefaults(printer, 0, 0, ctx);
   PrintNew("written", lang, target, before);
   std::printf("model-list ini %s: BatchInstallDone=%s\n", Utf8(source).c_str(),
@@ -107,7 +95,7 @@ void Tavdb(DriverContext* ctx, bool sync) {
   WCHAR alias[33] = {};
   IniReadString(u"Models", SysGetDriverName(ctx), u"", alias, 33, IniGetModelListPath(ctx));
   if (alias[0])
-    for (const std::u16string& line : Lines(alias, path)) std::printf("  [%s] %s\n", Utf8(alias).c_str(), Utf8(line).c_str());
+    for (const std::u16string& line : IniSectionLines(alias, path)) std::printf("  [%s] %s\n", Utf8(alias).c_str(), Utf8(line).c_str());
 }
 
 void Programs(DriverContext* ctx) {

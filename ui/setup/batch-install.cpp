@@ -36,6 +36,7 @@
 #include "tables/build-switches.h"
 #include "tables/item-ids.h"
 #include "ui/jobinfo/job-info.h"
+#include "ui/setup/ini-upkeep.h"
 #include "ui/setup/install-defaults.h"
 #include "ui/setup/printer-data.h"
 #include "ui/setup/setup-pending.h"
@@ -719,8 +720,7 @@ int SetupApplyDefaultQst(DriverContext* ctx, bool batch, uint32_t flags) {
       ItemSetOptionId(ctx, kItemQdmPrnFuncAuthenticationMode, keep.mode);
       ItemSetOptionId(ctx, kItemQdmPrnFuncAuthenticationSecureMode, keep.secureMode);
     }
-    const WCHAR* settings = IniGetSettingsPath(ctx);
-    if (settings && settings[0]) IniWriteString(name, u"DefaultQst", file, settings);
+    SetupCopySettingsIniKeys(ctx, kCopyKeysDefaultList, file);
   }
   if (result) {
     ImportDefaultFreeSizes(file, lang, ctx);

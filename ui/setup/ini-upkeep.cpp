@@ -16,6 +16,7 @@
 #include "core/settings/ini.h"
 #include "core/settings/lists.h"
 #include "core/settings/paths.h"
+#include "core/settings/section-loan.h"
 #include "core/settings/setfile.h"
 #include "core/settings/store.h"
 #include "platform/base.h"
@@ -27,14 +28,14 @@
 #include "tables/driver-constants.h"
 #include "tables/item-ids.h"
 #include "ui/host/ui-paths.h"
-#include "ui/setup/ui-setfile.h"
+#include "ui/pages/custom-sizes.h"
+#include "ui/setup/install-defaults.h"
 
 namespace {
 
 constexpr uint32_t kValueMax = 261;  // 260 characters and the terminator
 constexpr uint32_t kModEventCopyLists = 15;
 constexpr uint32_t kDefaultProgramWait = 10 * 60 * 1000;  // ten minutes
-constexpr int32_t kModelFreeSizeCount = 10;               // the only complete default list
 
 const SettingsIniKey kSettingsIniKeys[] = {
     {u"MergeKey", kSettingsKeyFromModel, false},
@@ -106,47 +107,13 @@ bool FormatListSection(WCHAR* out, uint32_t capacity, const WCHAR* list, int32_t
   return VxFormatW(out, capacity, u"%s%d%s", list, n, language) > 0;
 }
 
-// The language section's "FreeSizeCount" of the model-list ini when it makes a
-// whole list, else 0.
-int32_t ModelFreeSizeCount(DriverContext* ctx, const WCHAR* modelIni, const WCHAR* language) {
-  (void)ctx;
-  return IniReadInt(language, u"FreeSizeCount", 0, modelIni) == kModelFreeSizeCount ? kModelFreeSizeCount : 0;
-}
-
-// One list entry of the model-list ini imported as the settings of its class:
-// the section stands in for the printer section while the file is read.
-int LoadModelIniSection(DriverContext* ctx, const WCHAR* modelIni, const WCHAR* section, uint32_t flags) {
-  WorkArea* w = ctx->work;
-  WCHAR saved[sizeof(WorkArea::printerName) / sizeof(WCHAR)];
-  VxWideCopy(saved, std::size(saved), w->printerName);
-  VxWideCopy(w->printerName, std::size(w->printerName), section);
-  const int result = UiSetFileImport(ctx->printer, modelIni, flags, ctx);
-  VxWideCopy(w->printerName, std::size(w->printerName), saved);
-  return result;
-}
-
-// Free size n of the model-list ini into settings 935-939 (cleared first).
-void LoadModelFreeSize(DriverContext* ctx, const WCHAR* modelIni, const WCHAR* language, int32_t n) {
-  WCHAR section[kValueMax];
-  if (!FormatListSection(section, kValueMax, u"FreeSize", n, language)) return;
-  ItemWriteText(ctx, ItemFindById(ctx, kItemWdmFreeSizeName), u"");
-  ItemSetValue(ctx, kItemWdmFreeSizeWidth, 0);
-  ItemSetValue(ctx, kItemWdmFreeSizeLength, 0);
-  LoadModelIniSection(ctx, modelIni, section, kSetFileFreeSize);
-}
-
+// Stamp n of the model-list ini into the stamp settings: the list section
+// stands in for the printer section while the file is read.
 void LoadModelStamp(DriverContext* ctx, const WCHAR* modelIni, const WCHAR* language, int32_t n) {
   WCHAR section[kValueMax];
-  if (FormatListSection(section, kValueMax, u"Stamp", n, language))
-    LoadModelIniSection(ctx, modelIni, section, kSetFileStamp);
-}
-
-// A path of the model-list ini without a drive joined to the driver folder.
-void ResolveDriverPath(WCHAR* path, uint32_t capacity, HANDLE printer) {
-  if (path[0] && path[1] == u':') return;
-  WCHAR joined[kValueMax] = {};
-  PathJoinPrinterDriverDir(joined, kValueMax, path, printer);
-  if (joined[0]) VxWideCopy(path, capacity, joined);
+  if (!FormatListSection(section, kValueMax, u"Stamp", n, language)) return;
+  const PrinterNameLoan loan(ctx, section);
+  SetFileImport(ctx->printer, modelIni, kSetFileStamp, ctx);
 }
 
 // ---- the model aliases
@@ -305,14 +272,12 @@ bool StampListBroken(const WCHAR* settingsIni, const WCHAR* language, int32_t co
   return false;
 }
 
-void RepairFreeSizes(DriverContext* ctx, const WCHAR* modelIni, const WCHAR* settingsIni, const WCHAR* language) {
+void RepairFreeSizes(DriverContext* ctx, const WCHAR* settingsIni, const WCHAR* language) {
   if (!FreeSizeListBroken(settingsIni, language, ctx) || !CtxPushDevmodeSnapshot(ctx)) return;
-  const int32_t count = ModelFreeSizeCount(ctx, modelIni, language);
-  WCHAR text[16];
-  VxFormatW(text, std::size(text), u"%d", count);
-  IniWriteString(language, u"FreeSizeCount", text, settingsIni);
+  const int32_t count = FreeSizeCheckModelIniCount(ctx);
+  UiFreeSizeWriteCount(ctx, count);
   for (int32_t n = 0; n < count; ++n) {
-    LoadModelFreeSize(ctx, modelIni, language, n);
+    UiFreeSizeLoadByIndex(ctx, n);
     FreeSizeSaveByIndex(ctx, n);
   }
   CtxPopDevmodeSnapshot(ctx, 1);
@@ -428,7 +393,7 @@ int SetupCopyDefaultFreeSizes(const WCHAR* target, const WCHAR* source, DriverCo
   WCHAR defaults[kValueMax] = {};
   IniReadString(language, u"DefaultQst", u"", defaults, kValueMax, source);
   if (!defaults[0]) return 0;
-  ResolveDriverPath(defaults, kValueMax, ctx->printer);
+  SetupResolveDriverPath(defaults, kValueMax, ctx);
   const int count = IniReadInt(language, u"FreeSizeCount", 0, source);
   for (int n = 0; n < count; ++n) {
     WCHAR section[kValueMax];
@@ -488,7 +453,7 @@ int SetupRepairUserLists(DriverContext* ctx) {
   VxWideCopy(model, kValueMax, modelIni);
   VxWideCopy(settings, kValueMax, settingsIni);
   VxWideCopy(lang, std::size(lang), language);
-  RepairFreeSizes(ctx, model, settings, lang);
+  RepairFreeSizes(ctx, settings, lang);
   RepairStamps(ctx, model, settings, lang);
   return 1;
 }
