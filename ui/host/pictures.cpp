@@ -395,10 +395,10 @@ HBITMAP PicLoadBitmapByName(DriverContext* ctx, const WCHAR* name) {
 bool PicReadFileBits(HFILE file, void* memory, DWORD size) {
   auto* at = static_cast<BYTE*>(memory);
   while (size > 0) {
-    const UINT piece = std::min<DWORD>(size, kFileChunk);
-    if (_lread(file, at, piece) != piece) return false;
-    at += piece;
-    size -= piece;
+    const UINT chunk = std::min<DWORD>(size, kFileChunk);
+    if (_lread(file, at, chunk) != chunk) return false;
+    at += chunk;
+    size -= chunk;
   }
   return true;
 }
