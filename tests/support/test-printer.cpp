@@ -19,9 +19,13 @@ bool AddTestDriver(const std::u16string& name, const std::u16string& dataFile, c
   return AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)) != FALSE;
 }
 
-bool AddTestPrinter(const std::u16string& name, const std::u16string& driver, uint32_t attributes) {
-  std::u16string n = name, drv = driver, port = u"FILE:";
+namespace {
+
+bool AddPrinterRecord(const std::u16string& name, const std::u16string& driver, uint32_t attributes,
+                      const std::u16string* server) {
+  std::u16string n = name, drv = driver, port = u"FILE:", srv = server ? *server : u"";
   PRINTER_INFO_2W p{};
+  if (server) p.pServerName = srv.data();
   p.pPrinterName = n.data();
   p.pDriverName = drv.data();
   p.pPortName = port.data();
@@ -30,6 +34,16 @@ bool AddTestPrinter(const std::u16string& name, const std::u16string& driver, ui
   if (!h) return false;
   ClosePrinter(h);
   return true;
+}
+
+}  // namespace
+
+bool AddTestPrinter(const std::u16string& name, const std::u16string& driver, uint32_t attributes) {
+  return AddPrinterRecord(name, driver, attributes, nullptr);
+}
+
+bool AddTestServerPrinter(const std::u16string& name, const std::u16string& driver, const std::u16string& server) {
+  return AddPrinterRecord(name, driver, 0, &server);
 }
 
 }  // namespace voxt::test

@@ -16,5 +16,9 @@ bool AddTestDriver(const std::u16string& name, const std::u16string& dataFile = 
 // bidirectional support; false with the spooler's last error when it is refused.
 bool AddTestPrinter(const std::u16string& name, const std::u16string& driver,
                     uint32_t attributes = PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_ENABLE_BIDI);
+// Adds a printer on "FILE:" for the driver that the spooler reports as reached
+// through `server`; false with the spooler's last error when it is refused.
+bool AddTestServerPrinter(const std::u16string& name, const std::u16string& driver,
+                          const std::u16string& server = u"\\\\srv");
 
 }  // namespace voxt::test

@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "command.h"
-#include "core/model/core-variant.h"
+#include "interface-steps.h"
 #include "demo-printer.h"
 #include "platform/base.h"
 #include "platform/sheet-test.h"
 #include "tables/devmode-layout.h"
 #include "tool-util.h"
-#include "ui/host/ui-modules.h"
 #include "ui/devmode/ui-devmode.h"
 #include "ui/host/property-sheets.h"
 #include "ui/host/sheet-setup.h"
@@ -63,17 +62,6 @@ LONG CALLBACK LoggedDevice(PPROPSHEETUI_INFO info, LPARAM lParam) {
   return Logged(info, lParam, UiDevicePropertySheets);
 }
 
-// The sheet runs with the user interface's steps, as in its own library.
-struct UiVariant {
-  CoreVariant saved = CoreGetVariant();
-  UiVariant() {
-    CoreVariant v = CoreVariantDefaults(kFlavourUserInterface);
-    UiInstallDevmodeSteps(&v);
-    v.moduleRows = UiModuleRows;  // the feature pages' handlers and hooks
-    CoreSetVariant(&v);
-  }
-  ~UiVariant() { CoreSetVariant(&saved); }
-};
 
 // The settings the output DEVMODE changed against the printer's own.
 void PrintChanges(const std::u16string& printer, const std::vector<BYTE>& out) {
@@ -93,7 +81,7 @@ void PrintChanges(const std::u16string& printer, const std::vector<BYTE>& out) {
 }
 
 void Run(const std::string& printerName, const std::string& kind, const std::string& close, int pageId) {
-  UiVariant variant;
+  const InterfaceStepsScope steps;  // as in the interface's own library
   SheetRun run;
   run.device = kind == "device";
   run.pageId = pageId;

@@ -66,15 +66,7 @@ class SettingsTest : public ContextTest {
   }
   // A printer of driver DrvA that the spooler reports as reached through "\\srv".
   static HANDLE AddRemotePrinter(const std::u16string& name) {
-    std::u16string n = name, drv = u"DrvA", port = u"FILE:", server = u"\\\\srv";
-    PRINTER_INFO_2W p{};
-    p.pServerName = server.data();
-    p.pPrinterName = n.data();
-    p.pDriverName = drv.data();
-    p.pPortName = port.data();
-    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
-    EXPECT_NE(h, nullptr) << GetLastError();
-    if (h) ClosePrinter(h);
+    EXPECT_TRUE(AddTestServerPrinter(name, u"DrvA")) << GetLastError();
     return Open(name.c_str());
   }
   // Identity of the machine for the next context: system version and terminal

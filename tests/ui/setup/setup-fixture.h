@@ -101,15 +101,7 @@ class SetupTest : public CompiledTest {
   // Printer "R1" of the sample model that the spooler reports as reached
   // through "\\srv".
   static HANDLE AddRemotePrinter() {
-    std::u16string n = u"R1", drv = u"DrvM", port = u"FILE:", server = u"\\\\srv";
-    PRINTER_INFO_2W p{};
-    p.pServerName = server.data();
-    p.pPrinterName = n.data();
-    p.pDriverName = drv.data();
-    p.pPortName = port.data();
-    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
-    EXPECT_NE(h, nullptr) << GetLastError();
-    if (h) ClosePrinter(h);
+    EXPECT_TRUE(AddTestServerPrinter(u"R1", u"DrvM")) << GetLastError();
     PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
     HANDLE opened = nullptr;
     return OpenPrinterW(u"R1", &opened, &def) ? opened : nullptr;
