@@ -4,6 +4,7 @@
 // ignored. A small dialog table of the test's own stands in for the full rows.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -462,6 +463,64 @@ TEST_F(PageProcTest, BadAndUnknownMessagesAreIgnored) {
   EXPECT_TRUE(IsWindow(page));
   EXPECT_TRUE(IsWindowEnabled(page));
   DestroyWindow(bare);
+}
+
+// OK of the stamp-bitmap and overlay dialogs closes only on a file of the
+// right kind: a bitmap for the stamp, an existing ".qpo" file for the overlay.
+TEST_F(PageProcTest, StampBitmapAndOverlayOkCheckTheirFile) {
+  constexpr uint16_t kStampBitmap = 1023, kStampFile = 2341;
+  constexpr uint16_t kOverlay = 1037, kOverlayFile = 2586;
+  const std::string folder = Host(VxPrinterDriverFilesDirectory(nullptr));
+  auto write = [&](const std::string& name, std::vector<BYTE> bytes) {
+    std::ofstream(folder + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return VxPrinterDriverFilesDirectory(nullptr) + u"\\" + std::u16string(name.begin(), name.end());
+  };
+  std::vector<BYTE> bmp(64, 0);
+  bmp[0] = 'B', bmp[1] = 'M', bmp[14] = 40;
+  const std::u16string bitmap = write("mark.bmp", bmp);
+  std::vector<BYTE> other(64, 0);
+  other[14] = 12;  // an older header: not taken
+  const std::u16string oldBitmap = write("old.bmp", other);
+  const std::u16string overlay = write("form.QPO", {1, 2, 3});
+  const std::u16string wrongKind = write("form.txt", {1, 2, 3});
+  struct {
+    uint16_t dialog, edit;
+    std::u16string file;
+    int result;
+  } const cases[] = {
+      {kStampBitmap, kStampFile, bitmap, IDOK},
+      {kStampBitmap, kStampFile, oldBitmap, IDCANCEL},
+      {kStampBitmap, kStampFile, u"", IDCANCEL},
+      {kOverlay, kOverlayFile, overlay, IDOK},
+      {kOverlay, kOverlayFile, wrongKind, IDCANCEL},
+      {kOverlay, kOverlayFile, overlay + u"x", IDCANCEL},
+  };
+  for (const auto& c : cases) {
+    std::vector<ControlRecord> controls = {{kSymbolText, c.edit, 1}, {kSymbolText, IDOK, 21}, {kSymbolText, IDCANCEL, 21}};
+    rows_.push_back({c.dialog, 0, kDlgKindModal, "QPD_IDD_FILE", 0, controls.data(), int16_t(controls.size())});
+    ctx->dialogs = TableHeader<DialogRecord>{int16_t(rows_.size()), rows_.data()};
+    ctx->dialogId = c.dialog;
+    VxDialogTemplate t;
+    ASSERT_TRUE(DlgMakeGridTemplate(&rows_.back(), WS_POPUP | WS_VISIBLE, &t));
+    static std::u16string file;
+    static uint16_t edit;
+    file = c.file, edit = c.edit;
+    VxWinOnModalCall(c.dialog, [](HWND dialog) {
+      SetWindowTextW(GetDlgItem(dialog, edit), file.c_str());
+      SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    VxWinClearLog();
+    EXPECT_EQ(VxDialogBoxFromTemplate(t, c.dialog, nullptr, DlgProc, reinterpret_cast<LPARAM>(ctx)), c.result)
+        << c.dialog << " " << std::string(c.file.begin(), c.file.end());
+    bool warned = false;
+    for (const std::string& line : VxWinLog()) warned = warned || line.find("message box") != std::string::npos;
+    EXPECT_EQ(warned, c.result != IDOK);
+    if (c.result != IDOK) {
+      EXPECT_EQ(Sheet()->okFlag, 0);
+    }
+    rows_.pop_back();
+    ctx->dialogs = TableHeader<DialogRecord>{int16_t(rows_.size()), rows_.data()};
+  }
 }
 
 }  // namespace

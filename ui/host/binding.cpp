@@ -160,7 +160,6 @@ int DlgBindAll(DriverContext* ctx, DialogRecord* dialog) {
   SheetState* sheet = UiGetSheetState(ctx);
   if (!rows || !sheet) return 0;
   MarkUiStart(ctx);
-  PresetInstallModule(ctx);  // the preset controls' hook and greyed states
   EnsureChapterBuffer(ctx);
   const DialogRecord* checked = dialog ? dialog : &rows[0];
   if (AnyBound(checked)) return checked->controlCount;

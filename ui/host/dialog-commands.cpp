@@ -4,6 +4,8 @@
 
 #include "core/model/change-flags.h"
 #include "core/model/item.h"
+#include "core/model/res-strings.h"
+#include "platform/base.h"
 #include "core/model/sys-services.h"
 #include "core/settings/helpers.h"
 #include "core/settings/lists.h"
@@ -15,9 +17,11 @@
 #include "ui/host/control-state.h"
 #include "ui/host/dialog-proc-internal.h"
 #include "ui/host/dialog-proc.h"
+#include "ui/host/message-box.h"
 #include "ui/host/page-wiring.h"
 #include "ui/devmode/ui-devmode.h"
 #include "ui/host/sheet-state.h"
+#include "ui/host/sub-dialog.h"
 #include "ui/host/value-change.h"
 #include "ui/setup/printer-data.h"
 #include "ui/pages/limitation.h"
@@ -51,9 +55,36 @@ constexpr uint32_t kPresetKeptItems[] = {kItemDmDefaultSource, kItemQdmMediaType
 void UpdateDependents(const Call& call, const ControlRecord* control) {
   if (control) CtlUpdateDependents(call.ctx, call.dialog, control->node, control->updateCode);
 }
-// Placeholder for the closing step of the file-choice work; it keeps the
-// dialog closing as it would.
-bool CloseFileCheckPending(const Call&) { return true; }
+constexpr uint16_t kControlStampBitmapFile = 2341;
+constexpr uint16_t kControlOverlayFile = 2586;
+constexpr uint16_t kMsgNotValidFile = 10043;
+
+// OK of the stamp-bitmap and overlay dialogs: the file their edit names must
+// be a bitmap (stamp) or an existing ".qpo" file (overlay); otherwise the
+// message, okFlag 0 and the dialog stays open.
+bool CloseFileCheck(const Call& call) {
+  const bool bitmap = call.dialog->dialogId == kDialogStampBitmap;
+  WCHAR path[MAX_PATH + 1] = {};
+  if (HWND edit = GetDlgItem(call.window, bitmap ? kControlStampBitmapFile : kControlOverlayFile))
+    GetWindowTextW(edit, path, MAX_PATH + 1);
+  bool good = false;
+  if (bitmap) {
+    HFILE file = HFILE_ERROR;
+    good = SysOpenBitmapFile(path, &file) != 0;
+    if (file != HFILE_ERROR) _lclose(file);
+  } else {
+    const WCHAR* dot = nullptr;
+    for (const WCHAR* p = path; *p; ++p) {
+      if (*p == u'.') dot = p;
+      if (*p == u'\\' || *p == u'/') dot = nullptr;
+    }
+    good = dot && lstrcmpiW(dot, u".qpo") == 0 && FileExistsAnsi(path);
+  }
+  if (good) return true;
+  UiWarnOk(call.ctx, call.window, kMsgNotValidFile);
+  call.sheet->okFlag = 0;
+  return false;
+}
 
 void TellSheetChanged(const Call& call) {
   HWND parent = GetParent(call.window);
@@ -101,7 +132,7 @@ bool CloseDialogSteps(const Call& call, ControlRecord* control, WORD id, bool bi
       return PresetMaintenanceCloseStep(call.ctx, call.dialog, call.window, id);
     case kDialogStampBitmap:
     case kDialogOverlay:
-      return id != IDOK || CloseFileCheckPending(call);
+      return id != IDOK || CloseFileCheck(call);
     default: {
       ModuleSlot slots[3] = {reinterpret_cast<uintptr_t>(call.dialog), reinterpret_cast<uintptr_t>(control), id};
       ModRaiseEvent(call.ctx, kEventDialogClosed, slots, nullptr);

@@ -9,6 +9,7 @@
 #include "ui/pages/custom-sizes.h"
 #include "ui/pages/limitation.h"
 #include "ui/pages/option-dialog.h"
+#include "ui/pages/preset-pages.h"
 
 namespace {
 
@@ -20,12 +21,14 @@ struct RowOverride {
   uint32_t (*event)(DriverContext*, uint32_t, void*, void*);
 };
 
+constexpr int32_t kRowPresets = 0;
 constexpr int32_t kRowColourMatching = 2;
 constexpr int32_t kRowCustomSize = 3;
 constexpr int32_t kRowChapters = 4;
 constexpr int32_t kRowInstallableOptions = 5;
 constexpr int32_t kRowLimitation = 8;
 
+static_assert(std::is_same_v<decltype(&PresetModuleHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&CmmModuleHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&LockUiHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&OptionUiHook), ModWindowMessageHook>);
@@ -33,6 +36,8 @@ static_assert(std::is_same_v<decltype(&CustomSizeModuleHook), ModWindowMessageHo
 static_assert(std::is_same_v<decltype(&ChapterUiHook), ModWindowMessageHook>);
 
 const RowOverride kOverrides[] = {
+    // Presets: the preset page, its icon list and the maintenance buttons' greyed states.
+    {kRowPresets, nullptr, reinterpret_cast<void*>(&PresetModuleHook), PresetModuleEvent},
     // Colour matching and user qualities: commands 100-124, 308, 310, 311, 325
     // and the profile, colour-setting and quality dialogs.
     {kRowColourMatching, CmmModuleCommand, reinterpret_cast<void*>(&CmmModuleHook), nullptr},

@@ -627,15 +627,6 @@ uint32_t PresetModuleEvent(DriverContext* ctx, uint32_t event, void* parameter, 
   return 1;
 }
 
-void PresetInstallModule(DriverContext* ctx) {
-  FeatureModuleTable* table = ctx && ctx->work ? ctx->work->modules : nullptr;
-  if (!table || !table->rows || table->count < 1) return;
-  FeatureModule& row = table->rows[0];
-  // A row a caller has already given its own handlers keeps them.
-  if (!row.messageHook) row.messageHook = reinterpret_cast<void*>(&PresetModuleHook);
-  if (row.event == ModNullEvent) row.event = PresetModuleEvent;
-}
-
 // ---- the maintenance dialog
 
 LRESULT PresetMaintenanceHook(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control, UINT message,

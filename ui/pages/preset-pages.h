@@ -30,8 +30,6 @@ LRESULT PresetModuleHook(DriverContext* ctx, DialogRecord* dialog, ControlRecord
                          WPARAM wParam, LPARAM lParam, void* state);
 // Event 3 (is a control greyed?) for the maintenance buttons: 1 when answered.
 uint32_t PresetModuleEvent(DriverContext* ctx, uint32_t event, void* parameter, void* state);
-// Puts the hook and the event handler into row 0 of the context's modules.
-void PresetInstallModule(DriverContext* ctx);
 
 // ---- the maintenance dialog (1007)
 

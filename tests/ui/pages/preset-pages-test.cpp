@@ -32,6 +32,7 @@
 #include "ui/host/ui-resources.h"
 #include "ui/host/value-change.h"
 #include "ui/pages/preset-list.h"
+#include "ui/host/ui-modules.h"
 #include "ui/pages/preset-pages.h"
 #include "ui/setup/default-lists.h"
 
@@ -63,6 +64,10 @@ class PresetPagesTest : public UiFilesTest {
       items.push_back({kResDialog, id, bytes});
     }
     ASSERT_TRUE(WriteBundle(Host(VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E1US.so"), items));
+    // The context is made with the interface's module rows, the preset page's among them.
+    CoreVariant v = CoreGetVariant();
+    v.moduleRows = UiModuleRows;
+    CoreSetVariant(&v);
   }
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(UiFilesTest::SetUp());
