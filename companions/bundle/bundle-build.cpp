@@ -14,8 +14,10 @@
 // caption and text run to the end of the line with the escapes above.
 // "[pictures]": generated bitmaps, each a line
 //   ID WIDTH HEIGHT KIND
-// with KIND one of picture-draw.h. An unknown section is an error, so nothing
-// is dropped unseen.
+// with KIND one of picture-draw.h. "[cursors]": generated cursors, each a line
+//   ID HOTX HOTY KIND
+// with KIND "hand" or "grab". An unknown section is an error, so nothing is
+// dropped unseen.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -113,18 +115,21 @@ void DialogLine(const std::string& text, size_t line, std::vector<Dialog>* dialo
   dialogs->back().tmpl.controls.push_back(std::move(c));
 }
 
-// One line of the [pictures] section: a generated bitmap.
-void PictureLine(const std::string& text, size_t line, std::vector<VxBundleItem>* items) {
+// A line "ID A B KIND" of the [pictures] or [cursors] section: a generated
+// bitmap (A and B its width and height) or cursor (A and B its hot spot).
+void GeneratedLine(const std::string& text, size_t line, bool cursor, std::vector<VxBundleItem>* items) {
   std::istringstream in(text);
   long id = 0;
-  int width = 0, height = 0;
+  int a = 0, b = 0;
   std::string kind, more;
-  in >> id >> width >> height >> kind;
-  if (!in || (in >> more) || id < 1 || id > 0xFFFF) Fail(line, "expected ID WIDTH HEIGHT KIND");
-  std::vector<BYTE> dib;
-  if (!DrawPicture(static_cast<uint32_t>(id), width, height, kind, &dib))
-    Fail(line, "no picture of kind \"" + kind + "\" and that size");
-  items->push_back({kResBitmap, static_cast<uint32_t>(id), std::move(dib)});
+  in >> id >> a >> b >> kind;
+  if (!in || (in >> more) || id < 1 || id > 0xFFFF)
+    Fail(line, cursor ? "expected ID HOTX HOTY KIND" : "expected ID WIDTH HEIGHT KIND");
+  std::vector<BYTE> bytes;
+  if (cursor ? !DrawCursor(a, b, kind, &bytes) : !DrawPicture(static_cast<uint32_t>(id), a, b, kind, &bytes))
+    Fail(line, std::string(cursor ? "no cursor" : "no picture") + " of kind \"" + kind +
+                   (cursor ? "\" with that hot spot" : "\" and that size"));
+  items->push_back({cursor ? kResCursor : kResBitmap, static_cast<uint32_t>(id), std::move(bytes)});
 }
 
 // One source's resources, added to those of the sources before it.
@@ -140,7 +145,7 @@ void Parse(std::istream& in, std::vector<VxBundleItem>* out, std::vector<Dialog>
     if (start == std::string::npos || text[start] == '#') continue;
     if (text[start] == '[') {
       section = text.substr(start);
-      if (section != "[strings]" && section != "[dialogs]" && section != "[pictures]")
+      if (section != "[strings]" && section != "[dialogs]" && section != "[pictures]" && section != "[cursors]")
         Fail(line, "unknown section " + section);
       continue;
     }
@@ -149,8 +154,8 @@ void Parse(std::istream& in, std::vector<VxBundleItem>* out, std::vector<Dialog>
       DialogLine(text.substr(start), line, &dialogs);
       continue;
     }
-    if (section == "[pictures]") {
-      PictureLine(text.substr(start), line, &items);
+    if (section == "[pictures]" || section == "[cursors]") {
+      GeneratedLine(text.substr(start), line, section == "[cursors]", &items);
       continue;
     }
     size_t end = text.find_first_not_of("0123456789", start);

@@ -42,6 +42,7 @@ class Canvas {
       x += 4;
     }
   }
+  uint8_t Get(int x, int y) const { return px_[static_cast<size_t>(y) * w_ + x]; }
   // Rows bottom up, each padded to 4 bytes.
   std::vector<BYTE> Bits() const {
     const size_t stride = (static_cast<size_t>(w_) + 3) / 4 * 4;
@@ -104,5 +105,53 @@ bool DrawPicture(uint32_t id, int width, int height, const std::string& kind, st
     dib->insert(dib->end(), q, q + 4);
   }
   dib->insert(dib->end(), bits.begin(), bits.end());
+  return true;
+}
+
+bool DrawCursor(int hotX, int hotY, const std::string& kind, std::vector<BYTE>* resource) {
+  constexpr int kSide = 32;
+  if (hotX < 0 || hotY < 0 || hotX >= kSide || hotY >= kSide) return false;
+  Canvas c(kSide, kSide);
+  if (kind == "hand") {
+    // Four fingers over the palm, the thumb at the left.
+    for (int f = 0; f < 4; ++f) {
+      const int l = 9 + f * 4, t = f == 0 || f == 3 ? 6 : 3;
+      c.Fill(l, t, l + 4, 18, kInkWhite);
+      c.Frame(l, t, l + 4, 18, kInkBlack);
+    }
+    c.Fill(4, 14, 9, 20, kInkWhite);
+    c.Frame(4, 14, 9, 20, kInkBlack);
+  } else if (kind == "grab") {
+    // The fingers bent over the palm.
+    c.Fill(9, 10, 25, 14, kInkWhite);
+    c.Frame(9, 10, 25, 14, kInkBlack);
+  } else {
+    return false;
+  }
+  c.Fill(9, 17, 25, 28, kInkWhite);
+  c.Frame(8, 17, 25, 28, kInkBlack);
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof h;
+  h.biWidth = kSide;
+  h.biHeight = 2 * kSide;
+  h.biPlanes = 1;
+  h.biBitCount = 8;
+  h.biCompression = BI_RGB;
+  h.biClrUsed = 3;
+  const COLORREF table[3] = {RGB(0, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255)};
+  const std::vector<BYTE> bits = c.Bits();
+  std::vector<BYTE> mask(static_cast<size_t>(kSide) / 8 * kSide, 0);  // rows of 4 bytes, bottom up
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x)
+      if (c.Get(x, y) == kInkKey) mask[static_cast<size_t>(kSide - 1 - y) * 4 + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+  const BYTE hot[4] = {static_cast<BYTE>(hotX), 0, static_cast<BYTE>(hotY), 0};
+  resource->assign(hot, hot + 4);
+  resource->insert(resource->end(), reinterpret_cast<const BYTE*>(&h), reinterpret_cast<const BYTE*>(&h) + sizeof h);
+  for (COLORREF colour : table) {
+    const BYTE q[4] = {GetBValue(colour), GetGValue(colour), GetRValue(colour), 0};
+    resource->insert(resource->end(), q, q + 4);
+  }
+  resource->insert(resource->end(), bits.begin(), bits.end());
+  resource->insert(resource->end(), mask.begin(), mask.end());
   return true;
 }

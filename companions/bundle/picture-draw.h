@@ -18,3 +18,9 @@ enum PictureInk : uint8_t { kInkKey = 0, kInkBlack = 1, kInkWhite = 2, kInkGrey 
 // the picture's own accent colour with its number). False for an unknown kind
 // or a size outside 1 to 1024.
 bool DrawPicture(uint32_t id, int width, int height, const std::string& kind, std::vector<BYTE>* dib);
+
+// Kinds "hand" (an open hand) and "grab" (a closed one): a cursor resource of
+// 32 x 32 pixels, its hot spot first (two 16-bit numbers), then an 8-bit
+// bitmap of twice the height (the picture, then its one-bit mask: 1 where the
+// cursor is transparent). False for an unknown kind or a hot spot outside.
+bool DrawCursor(int hotX, int hotY, const std::string& kind, std::vector<BYTE>* resource);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/model/context-modules.h"
 #include "core/model/item-find.h"
 #include "core/model/item-text.h"
+#include "core/model/res-strings.h"
 #include "core/settings/helpers.h"
 #include "core/settings/modules-chapters.h"
 #include "platform/window-test.h"
@@ -168,6 +170,22 @@ TEST_F(EngineTest, LeavesTheSessionUnchangedAndSnapshotted) {
 
 // The chapter buffer holds one entry past the chapter maximum, bounded as the
 // chapter functions bound it, and is made only once.
+// The hand and grab cursors are the language library's own.
+TEST_F(EngineTest, HandAndGrabCursorsComeFromTheLanguageLibrary) {
+  const std::filesystem::path bundle = Host(VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E1US.so");
+  std::filesystem::create_directories(bundle.parent_path());
+  WriteAll(bundle.string(), ReadAll(std::string(VOXT_OUT_DIR) + "/QD41E1US.so"));
+  ItemSetValue(ctx, kItemQdmLanguageID, 1);
+  ASSERT_NE(ResLoadLanguageDll(ctx), nullptr);
+  DlgBindAll(ctx, nullptr);
+  SheetState* sheet = UiGetSheetState(ctx);
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_NE(sheet->handCursor, nullptr);
+  EXPECT_NE(sheet->grabCursor, nullptr);
+  EXPECT_NE(sheet->handCursor, sheet->grabCursor);
+  EXPECT_NE(sheet->handCursor, LoadCursorW(nullptr, IDC_HAND));
+}
+
 TEST_F(EngineTest, ChapterBufferIsSizedFromTheBoundedMaximum) {
   for (uint64_t max : {5u, 0u, 0xFFFFu, 0xFFFFFFFFu}) {
     SysFree(ctx->work->chapterTable);

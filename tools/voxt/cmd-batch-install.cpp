@@ -1,5 +1,6 @@
 // `voxt batch-install PRINTER [--ini FILE]`: the requests the control ini holds
-// for a printer, applied as the set-up applies them and deleted; `voxt
+// for a printer, applied as the set-up applies them and deleted, and the
+// identity values the set-up marked handed on by the printer's next context; `voxt
 // install-defaults PRINTER [--locale LCID]`: the language, paper and unit a new
 // printer takes from the installer's answers or the user's locale.
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "core/settings/ini.h"
 #include "core/settings/paths.h"
 #include "ini-lines.h"
+#include "interface-steps.h"
 #include "platform/base.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -84,6 +86,15 @@ void BatchInstall(const std::string& printer, const std::string& iniFile) {
   std::printf("left in the section (requests deleted):\n");
   PrintLines(IniSectionLines(name, ini));
   std::printf("printer data BatchInstallDone: %s\n", SetupIsBatchInstallDone(h) ? "1" : "0 (or none)");
+  if (!SetupIsDrvInstSet(ini, name.c_str())) return;
+  // The next ordinary context of the printer, as the interface makes it.
+  std::printf("DrvInstSet: 1 (identity values wait for the printer's next context)\n");
+  const InterfaceStepsScope steps;
+  HANDLE next = nullptr;
+  DriverContext* first = OpenContext(name, &next);
+  const ContextCloser nextCloser(first, next);
+  std::printf("the next context handed them to the job-information store; DrvInstSet: %s\n",
+              SetupIsDrvInstSet(ini, name.c_str()) ? "still 1" : "0");
 }
 
 void InstallDefaults(const std::string& printer, const std::string& locale) {

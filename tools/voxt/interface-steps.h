@@ -5,6 +5,7 @@
 #include "core/model/core-variant.h"
 #include "ui/devmode/ui-devmode.h"
 #include "ui/host/ui-modules.h"
+#include "ui/setup/batch-install.h"
 
 namespace voxt {
 
@@ -14,6 +15,7 @@ struct InterfaceStepsScope {
     CoreVariant v = CoreVariantDefaults(kFlavourUserInterface);
     UiInstallDevmodeSteps(&v);
     v.moduleRows = UiModuleRows;  // the feature pages' handlers and hooks
+    v.firstUse = SetupTakeDrvInstSet;  // the first context after a batch install hands on its identity values
     CoreSetVariant(&v);
   }
   ~InterfaceStepsScope() { CoreSetVariant(&was); }

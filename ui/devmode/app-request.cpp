@@ -14,13 +14,13 @@
 #include "core/model/model-query.h"
 #include "core/model/rule-engine.h"
 #include "core/model/sys-services.h"
-#include "core/settings/bidi-link.h"
 #include "core/settings/devmode.h"
 #include "core/settings/paper-geometry.h"
 #include "core/settings/public-fields.h"
 #include "core/settings/store.h"
 #include "tables/devmode-layout.h"
 #include "tables/item-ids.h"
+#include "ui/setup/device-info.h"
 
 const uint16_t AppRequestItemList[20] = {
     kItemQdmStavelle,     kItemQdmDstResolutionW, kItemQdmOutPaperSize,   kItemQdmOutputTrayID,
@@ -172,14 +172,14 @@ int AppRequestApply(DriverContext* ctx, BYTE* dm) {
       CopySession(ctx, dm);
       return 1;
     case kAppModeRefresh:
-      if (!BidiQueryDevice(ctx, nullptr, 4)) return 0;
+      if (!UiBidiQueryDeviceSilent(ctx)) return 0;
       CopySession(ctx, dm);
       return 1;
     case kAppModeDefaultsRefresh:
       UiDmSetAllDefaults(ctx);
       StoreLoadItems(ctx->printer, 2, ctx);
       CopySession(ctx, dm);
-      if (!BidiQueryDevice(ctx, nullptr, 4)) return 0;
+      if (!UiBidiQueryDeviceSilent(ctx)) return 0;
       CopySession(ctx, dm);
       return 1;
     default:

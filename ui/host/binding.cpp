@@ -6,6 +6,7 @@
 #include "core/model/item-find.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/model/res-strings.h"
 #include "core/model/snapshot.h"
 #include "core/model/sys-services.h"
 #include "core/settings/helpers.h"
@@ -27,6 +28,10 @@ constexpr uint32_t kPresetOptionFirst = 119;  // option of preset slot 0
 constexpr int32_t kPresetSlots = 16;
 constexpr uint32_t kIniTextChars = 1025;
 constexpr uint64_t kUserQualityOptionFirst = 32;
+// Cursors of the language library: the hand over what a click changes, and
+// the grab while the button is held on it.
+constexpr uint16_t kCursorHand = 8000;
+constexpr uint16_t kCursorGrab = 8001;
 
 void ReleaseSheet(DriverContext* ctx) {
   if (ctx->work->sheet) SysFree(ctx->work->sheet->savedDevmode);
@@ -82,10 +87,13 @@ void BindDialog(DriverContext* ctx, DialogRecord* d) {
   }
 }
 
-// Step 7: the button-face colour and its brush and the white brush, made once
-// for the sheet state's life. Placeholder for the hand and grab cursors: they
-// wait for the window model's cursor resources. No cursor is saved.
-void LoadCursorsAndBrushes(SheetState* sheet) {
+// Step 7: the hand and grab cursors of the language library, the button-face
+// colour and its brush and the white brush, made once for the sheet state's
+// life. No cursor is saved.
+void LoadCursorsAndBrushes(DriverContext* ctx, SheetState* sheet) {
+  HMODULE library = ResLoadLanguageDll(ctx);
+  if (library && !sheet->handCursor) sheet->handCursor = LoadCursorW(library, MAKEINTRESOURCEW(kCursorHand));
+  if (library && !sheet->grabCursor) sheet->grabCursor = LoadCursorW(library, MAKEINTRESOURCEW(kCursorGrab));
   sheet->savedCursor = nullptr;
   sheet->faceColour = GetSysColor(COLOR_BTNFACE);
   if (!sheet->faceBrush) sheet->faceBrush = CreateSolidBrush(sheet->faceColour);
@@ -167,7 +175,7 @@ int DlgBindAll(DriverContext* ctx, DialogRecord* dialog) {
   for (int i = 0; i < count; ++i) BindDialog(ctx, &rows[i]);
   CtxRaiseChangeFlags(ctx, 0);
   FreeSizeRefreshCache(ctx);
-  LoadCursorsAndBrushes(sheet);
+  LoadCursorsAndBrushes(ctx, sheet);
   LoadPresetText(ctx);
   LoadStamp(ctx);
   if (ItemGetValue(ctx, kItemQdmUseUserMacro) == 1)

@@ -14,6 +14,8 @@ constexpr const WCHAR* kHostClass = u"VoxtControlHost";
 constexpr int kRowHeight = 24;
 constexpr int kListHeight = 120;
 constexpr int kWidth = 240;
+// The installable options' tray list: a report list view its page draws.
+constexpr uint16_t kControlTrayReportList = 2166;
 
 // What the host window keeps: its context and dialog row, and where the next
 // control goes.
@@ -107,6 +109,13 @@ bool UiHostWindowClass(uint16_t type, const WCHAR** className, DWORD* style) {
   }
 }
 
+bool UiHostControlClass(const ControlRecord* control, const WCHAR** className, DWORD* style) {
+  if (!control) return false;
+  if (control->controlId != kControlTrayReportList) return UiHostWindowClass(control->type, className, style);
+  *className = WC_LISTVIEWW, *style = LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED;
+  return true;
+}
+
 HWND UiHostOpen(DriverContext* ctx, DialogRecord* dialog) {
   if (!ctx || !dialog || !RegisterHostClass()) return nullptr;
   auto* host = new (std::nothrow) Host{ctx, dialog, 4};
@@ -128,7 +137,7 @@ bool UiHostAdd(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control)
   Host* host = dialog && dialog->window ? HostOf(dialog->window) : nullptr;
   const WCHAR* className = nullptr;
   DWORD style = 0;
-  if (!host || !control || !UiHostWindowClass(control->type, &className, &style)) return false;
+  if (!host || !control || !UiHostControlClass(control, &className, &style)) return false;
   const bool tall = control->type == 42 || (control->type >= 47 && control->type <= 50 && control->type != 48) ||
                     control->type == 105;
   const int height = tall ? kListHeight : kRowHeight;

@@ -14,6 +14,10 @@
 // The class and style of the window a control type is shown in; false for a
 // type this host cannot show.
 bool UiHostWindowClass(uint16_t type, const WCHAR** className, DWORD* style);
+// The same for one control: a list whose rows a feature page draws in columns
+// (the installable options' tray list) is an owner-drawn report list view;
+// any other control is shown as its type is.
+bool UiHostControlClass(const ControlRecord* control, const WCHAR** className, DWORD* style);
 
 // Creates the hosting window of `dialog` (a bound row of the context, which
 // then names it as its window and as the dialog the context shows). Null

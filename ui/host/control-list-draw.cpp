@@ -64,9 +64,11 @@ LRESULT AnswerListColour(DriverContext* ctx, DialogRecord* dialog, ControlRecord
   return 1;
 }
 
+}  // namespace
+
 // `text` at `x`, vertically centred in the row, clipped and on the background
 // colour.
-void DrawRowText(HDC dc, const RECT& row, int x, const WCHAR* text) {
+void CtlDrawRowText(HDC dc, const RECT& row, int x, const WCHAR* text) {
   int length = 0;
   while (text[length]) ++length;
   SIZE extent{};
@@ -74,6 +76,8 @@ void DrawRowText(HDC dc, const RECT& row, int x, const WCHAR* text) {
   const int y = row.top + ((row.bottom - row.top) - extent.cy) / 2;
   ExtTextOutW(dc, x, y, ETO_CLIPPED | ETO_OPAQUE, &row, text, static_cast<UINT>(length), nullptr);
 }
+
+namespace {
 
 // One text row of an owner-drawn list or combo: a greyed option the control
 // refuses shows grey beside its greyed picture; any other shows in the colour
@@ -96,7 +100,7 @@ void DrawOptionRow(DriverContext* ctx, DialogRecord* dialog, ControlRecord* cont
                                                               : COLOR_MENUTEXT;
     SetTextColor(dc, GetSysColor(colour));
   }
-  DrawRowText(dc, row, picture ? row.left + height : row.left, text);
+  CtlDrawRowText(dc, row, picture ? row.left + height : row.left, text);
   if (picture) {
     const RECT square{row.left, row.top, row.left + height, row.bottom};
     PicDrawPicture(ctx, dialog, control, dc, &square, picture, kDrawTransparent, 1);
@@ -185,28 +189,37 @@ LRESULT CtlCheckListDraw(DriverContext* ctx, DialogRecord* dialog, ControlRecord
   if (message != WM_DRAWITEM || !lParam) return 0;
   const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
   if (draw->CtlID != control->controlId) return 0;
-  HDC dc = draw->hDC;
   if ((draw->itemAction & kPaintActions) && draw->itemData) {
     const auto option = static_cast<uint16_t>(draw->itemData);
     const uint16_t item = CheckListItem(control, static_cast<LRESULT>(draw->itemID));
     const bool set = item && ItemGetOptionId(ctx, item) != 0;
     const bool greyed = CtlIsGreyed(control) || CtlIsOptionGreyed(ctx, control->node, option);
-    const uint16_t bitmap = set ? (greyed ? kBitmapCheckedGreyed : kBitmapChecked)
-                                : (greyed ? kBitmapUncheckedGreyed : kBitmapUnchecked);
-    const COLORREF background = SetBkColor(dc, GetSysColor(greyed ? COLOR_BTNFACE : COLOR_WINDOW));
-    const COLORREF foreground = SetTextColor(dc, GetSysColor(greyed ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
-    WCHAR text[kCtlTextChars];
-    CtlLoadText(ctx, option, text, kCtlTextChars);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    DrawRowText(dc, draw->rcItem, draw->rcItem.left + 2 * metrics.tmHeight, text);
-    PicDrawBitmap(ctx, dialog, control, dc, &draw->rcItem, draw->rcItem.left, draw->rcItem.top, bitmap,
-                  kDrawTransparent, 1);
-    SetTextColor(dc, foreground);
-    SetBkColor(dc, background);
+    CtlDrawCheckRow(ctx, dialog, control, draw, set, greyed);
   }
   DrawFocus(draw);
   return 1;
+}
+
+// The row's option text two text heights in from the left (the row filled
+// with the face colour and the text grey when greyed), under its check-box
+// bitmap at the row's left edge.
+void CtlDrawCheckRow(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control, const DRAWITEMSTRUCT* draw,
+                     bool checked, bool greyed) {
+  if (!draw) return;
+  HDC dc = draw->hDC;
+  const uint16_t bitmap = checked ? (greyed ? kBitmapCheckedGreyed : kBitmapChecked)
+                                  : (greyed ? kBitmapUncheckedGreyed : kBitmapUnchecked);
+  const COLORREF background = SetBkColor(dc, GetSysColor(greyed ? COLOR_BTNFACE : COLOR_WINDOW));
+  const COLORREF foreground = SetTextColor(dc, GetSysColor(greyed ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+  WCHAR text[kCtlTextChars];
+  CtlLoadText(ctx, static_cast<uint16_t>(draw->itemData), text, kCtlTextChars);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  CtlDrawRowText(dc, draw->rcItem, draw->rcItem.left + 2 * metrics.tmHeight, text);
+  // The bitmap's place is relative to the row: its top-left corner.
+  PicDrawBitmap(ctx, dialog, control, dc, &draw->rcItem, 0, 0, bitmap, kDrawTransparent, 1);
+  SetTextColor(dc, foreground);
+  SetBkColor(dc, background);
 }
 
 LRESULT CtlPresetListDraw(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control, UINT message, WPARAM,

@@ -237,8 +237,8 @@ void AutoRepeat(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control
 
 // ---- cursors and hover
 
-// The hand and grab cursors: the sheet's, else the system's hand and cross as
-// stand-ins until the resource library's cursors are loaded.
+// The hand and grab cursors: the sheet's (those of the language library),
+// else the system's hand and cross when the library has none.
 HCURSOR HandCursor(SheetState* s) {
   if (!s->handCursor) s->handCursor = LoadCursorW(nullptr, IDC_HAND);
   return s->handCursor;

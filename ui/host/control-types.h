@@ -74,6 +74,13 @@ LRESULT CtlOdListDraw(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARA
 LRESULT CtlOdComboRefresh(DriverContext*, DialogRecord*, ControlRecord*);
 LRESULT CtlOdComboDraw(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM);
 LRESULT CtlCheckListDraw(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM);
+// `text` at `x` of an owner-drawn row, vertically centred, clipped to the row
+// and on the background colour.
+void CtlDrawRowText(HDC dc, const RECT& row, int x, const WCHAR* text);
+// One check row of an owner-drawn list: the text of the row's option (its item
+// data) beside the check-box bitmap of its state.
+void CtlDrawCheckRow(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control, const DRAWITEMSTRUCT* draw,
+                     bool checked, bool greyed);
 LRESULT CtlPresetListInit(DriverContext*, DialogRecord*, ControlRecord*);
 LRESULT CtlPresetListCommand(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM);
 LRESULT CtlPresetListDraw(DriverContext*, DialogRecord*, ControlRecord*, UINT, WPARAM, LPARAM);

@@ -10,6 +10,7 @@
 #include "ui/host/ui-paths.h"
 #include "ui/host/ui-resources.h"
 #include "ui/host/value-change.h"
+#include "ui/setup/batch-install.h"
 #include "ui/setup/font-tables.h"
 // Device information from the printer: the progress window of a page's query.
 #include "ui/setup/device-info.h"
@@ -26,6 +27,7 @@ __attribute__((constructor)) void UiLibraryAttach() {
   v.resLoadString = UiResLoadString;  // the interface's hook of the one string loader
   v.moduleRows = UiModuleRows;  // the feature pages' handlers and hooks
   v.bidiRunQuery = UiBidiRunQuery;  // a page's device query shows the progress window
+  v.firstUse = SetupTakeDrvInstSet;  // the first context after a batch install hands on its identity values
   CoreSetVariant(&v);
 }
 

@@ -17,11 +17,13 @@ struct ClassOfType {
 // The window class and style a control type is shown with: the stand-alone
 // host's for the types it shows, else by kind (edits, scroll bars, trackbars,
 // tabs, trees), a static text for any other.
-ClassOfType ClassFor(uint16_t type) {
+ClassOfType ClassFor(const ControlRecord& control) {
+  const uint16_t type = control.type;
   const WCHAR* className = nullptr;
   DWORD style = 0;
   const bool tall = type == 42 || type == 47 || type == 49 || type == 50 || type == 104 || type == 105;
-  if (UiHostWindowClass(type, &className, &style)) return {className, static_cast<DWORD>(style | WS_TABSTOP), tall};
+  if (UiHostControlClass(&control, &className, &style))
+    return {className, static_cast<DWORD>(style | WS_TABSTOP), tall};
   switch (type) {
     case 61:
     case 62:
@@ -63,7 +65,7 @@ bool DlgMakeGridTemplate(const DialogRecord* dialog, DWORD style, VxDialogTempla
     int column = 0, y = kGridMargin, rowHeight = 0;
     for (int i = 0; dialog->controls && i < dialog->controlCount; ++i) {
       const ControlRecord& c = dialog->controls[i];
-      const ClassOfType k = ClassFor(c.type);
+      const ClassOfType k = ClassFor(c);
       const int height = k.tall ? kGridTallHeight : kGridCellHeight;
       VxControlTemplate control;
       control.className = k.className;

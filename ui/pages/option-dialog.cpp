@@ -1,6 +1,8 @@
 // The installable options dialog (option-dialog.h).
 #include "ui/pages/option-dialog.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 #include "core/model/dialog-find.h"
@@ -11,6 +13,8 @@
 #include "core/settings/public-fields.h"
 #include "platform/sheet.h"
 #include "ui/host/control-state.h"
+#include "ui/host/control-types.h"
+#include "ui/host/pictures.h"
 #include "ui/host/sheet-state.h"
 #include "ui/host/value-change.h"
 
@@ -188,6 +192,14 @@ constexpr uint16_t kDialogInstallableOptions = 1011;
 constexpr uint16_t kStringTrayColumns = 6001;
 // The first tray option a tray list selects.
 constexpr uint16_t kOptionFirstTray = 2;
+// Options of the units list greyed while the printer has no remote unit.
+constexpr uint16_t kOptionRemoteFirst = 285;
+constexpr uint16_t kOptionRemoteLast = 288;
+// The orientation pictures of the tray list: portrait, landscape.
+constexpr uint16_t kPictureTrayPortrait = 6193;
+// Columns of the tray list: name, paper size, orientation, media type.
+constexpr int kTrayColumns = 4;
+constexpr UINT kPaintActions = ODA_DRAWENTIRE | ODA_SELECT;
 
 void ApplyList(DriverContext* ctx, const OptionItemPair* list) {
   for (const OptionItemPair* p = list; p && p->item; ++p) ItemSetOptionId(ctx, p->item, p->option);
@@ -438,6 +450,90 @@ void SyncOrientation(DriverContext* ctx, DialogRecord* dialog, ControlRecord* ra
   }
 }
 
+// A row of the units list: its option's name beside the check picture of the
+// unit's state; greyed while the list is, while the row's disabling pair
+// holds, or for a remote option (285 to 288) without the remote unit.
+LRESULT PaintUnitRow(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control, const DRAWITEMSTRUCT* draw) {
+  if ((draw->itemAction & kPaintActions) && draw->itemData) {
+    const auto option = static_cast<uint16_t>(draw->itemData);
+    const InstallableOptionRow* row = OptionFindRow(option, 0);
+    const bool remoteOff = !row && option >= kOptionRemoteFirst && option <= kOptionRemoteLast &&
+                           ItemGetOptionId(ctx, kItemQdmOutputOptionTypeRemote) == 0;
+    const bool greyed = IsGreyed(control) || OptionRowIsDisabled(ctx, row) || remoteOff;
+    CtlDrawCheckRow(ctx, dialog, control, draw, OptionRowIsOn(ctx, row), greyed);
+  }
+  if ((draw->itemAction & ODA_FOCUS) || (draw->itemState & ODS_FOCUS)) DrawFocusRect(draw->hDC, &draw->rcItem);
+  return 1;
+}
+
+// `text` clipped to the cell, two pixels in and vertically centred.
+void DrawCellText(HDC dc, const RECT& cell, const WCHAR* text) { CtlDrawRowText(dc, cell, cell.left + 2, text); }
+
+// The resource string of an option (a tray's paper size or media type).
+void OptionText(DriverContext* ctx, uint64_t option, WCHAR* text) {
+  text[0] = 0;
+  if (option && option <= 0xFFFF) CtlLoadText(ctx, static_cast<uint16_t>(option), text, kCtlTextChars);
+}
+
+// A row of the tray list, in the list view's four columns: the tray's name,
+// its paper size, its orientation picture (the second one when the tray's
+// loaded orientation and the machine's feed type 1 agree, both set or both
+// not) and its media type.
+LRESULT PaintTrayRow(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control, const DRAWITEMSTRUCT* draw) {
+  if (!(draw->itemAction & kPaintActions) || !draw->itemData) return 1;
+  HDC dc = draw->hDC;
+  const auto option = static_cast<uint16_t>(draw->itemData);
+  const TrayInfoRow* tray = TrayFindInfo(option);
+  const bool greyed = IsGreyed(control);
+  const bool selected = (draw->itemState & ODS_SELECTED) != 0;
+  const int back = greyed ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW;
+  const int fore = greyed ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
+  FillRect(dc, &draw->rcItem, GetSysColorBrush(back));
+  const COLORREF background = SetBkColor(dc, GetSysColor(back));
+  const COLORREF foreground = SetTextColor(dc, GetSysColor(fore));
+  WCHAR text[kCtlTextChars];
+  RECT cell = draw->rcItem;
+  cell.right = cell.left;
+  for (int column = 0; column < kTrayColumns; ++column) {
+    cell.left = cell.right;
+    const LRESULT columnWidth = SendMessageW(draw->hwndItem, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0);
+    cell.right = cell.left + static_cast<int>(columnWidth);
+    if (cell.right <= cell.left) continue;
+    switch (column) {
+      case 0:
+        OptionText(ctx, tray->option ? tray->nameString : option, text);
+        DrawCellText(dc, cell, text);
+        break;
+      case 1:
+        OptionText(ctx, tray->option ? ItemGetOptionId(ctx, TrayItem(kItemQdmTray1Paper, tray)) : 0, text);
+        DrawCellText(dc, cell, text);
+        break;
+      case 2: {
+        if (!tray->option) break;
+        const bool landscape = ItemGetValue(ctx, TrayItem(kItemQdmTrayOrient0, tray)) != 0;
+        const bool feedOne = ItemGetValue(ctx, kItemQdmMachineTypeFeed) == 1;
+        const auto picture = static_cast<uint16_t>(kPictureTrayPortrait + (landscape == feedOne ? 1 : 0));
+        DWORD size = 0;
+        const BITMAPINFOHEADER* head = PicFindBitmapResource(ctx, picture, &size);
+        const int width = head ? static_cast<int>(head->biWidth) : 0;
+        const int height = head ? std::abs(static_cast<int>(head->biHeight)) : 0;
+        // Centred in the cell (the place is relative to the cell).
+        const int x = std::max(0, (cell.right - cell.left - width) / 2);
+        const int y = std::max(0, (cell.bottom - cell.top - height) / 2);
+        PicDrawBitmap(ctx, dialog, control, dc, &cell, x, y, picture, kPicOverlay, 1);
+        break;
+      }
+      default:
+        OptionText(ctx, tray->option ? ItemGetOptionId(ctx, TrayItem(kItemQdmTray1Media, tray)) : 0, text);
+        DrawCellText(dc, cell, text);
+        break;
+    }
+  }
+  SetTextColor(dc, foreground);
+  SetBkColor(dc, background);
+  return 1;
+}
+
 }  // namespace
 
 LRESULT OptionUiHook(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control, UINT message, WPARAM wParam,
@@ -451,10 +547,14 @@ LRESULT OptionDialogHook(DriverContext* ctx, DialogRecord* dialog, ControlRecord
   if (!ctx || !dialog || !control) return 0;
   switch (control->controlId) {
     case kControlOptionList:
+      if (message == WM_DRAWITEM && lParam)
+        return PaintUnitRow(ctx, dialog, control, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       if (message == WM_LBUTTONUP || (message == WM_CHAR && wParam == u' ')) SwitchSelectedUnit(ctx, dialog, control);
       return 0;
     case kControlTrayList:
       if (message == WM_INITDIALOG) return InitTrayList(ctx, dialog, control);
+      if (message == WM_DRAWITEM && lParam)
+        return PaintTrayRow(ctx, dialog, control, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       if (message == WM_NOTIFY && lParam) {
         const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
         if (change->hdr.code != LVN_ITEMCHANGED) return 0;

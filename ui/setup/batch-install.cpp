@@ -402,6 +402,28 @@ int SetupIsDrvInstSet(const WCHAR* ini, const WCHAR* section) {
   return v != 0 && v != 0x7FFF ? 1 : 0;
 }
 
+// Only codes whose settings printer data actually held are put: the secrets
+// of the mask went to the store directly at the set-up and are never in
+// printer data, so putting the whole mask would overwrite them with the
+// empty settings of a fresh context.
+void SetupTakeDrvInstSet(DriverContext* ctx) {
+  if (!ctx || !ctx->work) return;
+  const WCHAR* name = SysGetPrinterName(ctx);
+  WCHAR ini[kPathMax + 1] = {};
+  VxWideCopy(ini, kPathMax + 1, VxView(SetupGetControlIniPath(ctx)));
+  if (!ini[0] || !name || !name[0] || !SetupIsDrvInstSet(ini, name)) return;
+  uint32_t mask = 0;
+  for (const JobInfoCode& c : JobInfoCodeTable) {
+    if (!(c.mask & kMaskIdentity) || JobInfoIsSecretCode(c.code) || !c.item) continue;
+    if (StoreReadItemPrinterDataAlt(ctx->printer, ctx, c.item) == 1) mask |= c.mask;
+  }
+  if (mask) JobInfoTryPutValues(ctx, mask);
+  if (StoreReadItemPrinterDataAlt(ctx->printer, ctx, kItemQdmUserCode) == 1)
+    JobInfoTryPutValues(ctx, kJobInfoMaskUserCode);
+  FileClearReadOnly(ini);
+  SetupWriteDrvInstSet(ini, name, 0);
+}
+
 // ---- writers
 
 int SetupWriteBatchInstallDone(const WCHAR* ini, const WCHAR* section, uint32_t n) {

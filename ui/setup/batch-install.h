@@ -30,6 +30,12 @@ int SetupIsBatchInstallDone(HANDLE printer);
 // 1 when "DrvInstSet" of `section` is set (neither 0 nor absent).
 int SetupIsDrvInstSet(const WCHAR* ini, const WCHAR* section);
 
+// The first ordinary context of a printer (creation mode 0) after a batch
+// install marked "DrvInstSet": the identity values the set-up left in printer
+// data go once to the job-information store (the user code too when printer
+// data holds it), and the mark is lowered to 0.
+void SetupTakeDrvInstSet(DriverContext* ctx);
+
 // ---- writers (1 when written)
 
 int SetupWriteBatchInstallDone(const WCHAR* ini, const WCHAR* section, uint32_t n);

@@ -223,8 +223,9 @@ bool PaintLook(HWND window) {
       shown.assign(shown.size(), mask);
     Field(l, {shown}, -1, false);
   } else if (is(WC_LISTBOXW) || is(WC_TREEVIEWW) || is(WC_LISTVIEWW)) {
-    if (!(l.style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) || !is(WC_LISTBOXW))
-      Field(l, VxWinRows(parent, id), selected, true);
+    const bool ownerDrawn = is(WC_LISTBOXW) ? (l.style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0
+                            : is(WC_LISTVIEWW) && (l.style & LVS_OWNERDRAWFIXED);
+    if (!ownerDrawn) Field(l, VxWinRows(parent, id), selected, true);
   } else if (is(WC_COMBOBOXW)) {
     // The closed combo: its selection field, as high as a line of text.
     TEXTMETRICW tm{};

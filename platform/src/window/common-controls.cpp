@@ -422,6 +422,10 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
           if ((w.c.rows[i].state & want) == want) return static_cast<LRESULT>(i);
         return LRESULT{-1};
       });
+    case WM_PAINT:
+      // An owner-drawn report view has its owner draw every row.
+      if (Look(window).style & LVS_OWNERDRAWFIXED) DrawItems(window, ODT_LISTVIEW);
+      break;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -159,6 +159,20 @@ void DrawItems(HWND control, UINT type) {
         d.itemState |= ODS_SELECTED | (focus ? ODS_FOCUS : 0);
       }
       rows.push_back(d);
+    } else if (type == ODT_LISTVIEW) {
+      // A report view's rows: their own selected and focused states.
+      int h = static_cast<int>(w->c.itemHeight);
+      for (size_t i = 0; i < w->c.rows.size(); ++i) {
+        int y = static_cast<int>(i) * h;
+        if (y >= client.bottom) break;
+        DRAWITEMSTRUCT row = d;
+        row.itemID = static_cast<UINT>(i);
+        row.rcItem = RECT{0, y, client.right, y + h};
+        row.itemData = static_cast<ULONG_PTR>(w->c.rows[i].param);
+        if (w->c.rows[i].state & LVIS_SELECTED) row.itemState |= ODS_SELECTED;
+        if (focus && (w->c.rows[i].state & LVIS_FOCUSED)) row.itemState |= ODS_FOCUS;
+        rows.push_back(row);
+      }
     } else {
       int h = static_cast<int>(w->c.itemHeight);
       for (size_t i = static_cast<size_t>(std::max(w->c.top, 0)); i < w->c.items.size(); ++i) {

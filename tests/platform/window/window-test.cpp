@@ -423,6 +423,31 @@ TEST_F(WindowTest, TabsTreesListViewsScrollBarsAndTrackbars) {
                                                       {3, LVN_ITEMCHANGING},
                                                       {3, LVN_ITEMCHANGED}}));
 
+  // An owner-drawn report view has its parent draw each row on paint, one row
+  // high each, with the row's data and selected state.
+  HWND drawnList = CreateWindowExW(0, u"SysListView32", u"", kChild | LVS_REPORT | LVS_OWNERDRAWFIXED, 0, 200, 200,
+                                   100, d, reinterpret_cast<HMENU>(static_cast<intptr_t>(6)), nullptr, nullptr);
+  ASSERT_NE(drawnList, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    LVITEMW row{LVIF_PARAM | LVIF_STATE, i, 0, i ? UINT{LVIS_SELECTED} : 0u, LVIS_SELECTED, nullptr, 0, 0, 30 + i};
+    SendMessageW(drawnList, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&row));
+  }
+  std::vector<DRAWITEMSTRUCT> rows;
+  g_handler = [&](HWND, UINT message, WPARAM, LPARAM lParam) -> INT_PTR {
+    if (message == WM_DRAWITEM) rows.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+    return FALSE;
+  };
+  InvalidateRect(drawnList, nullptr, TRUE);
+  VxWinPump();
+  g_handler = nullptr;
+  ASSERT_EQ(rows.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(rows[i].CtlType, static_cast<UINT>(ODT_LISTVIEW));
+    EXPECT_EQ(rows[i].itemData, static_cast<ULONG_PTR>(30 + i));
+    EXPECT_EQ((rows[i].itemState & ODS_SELECTED) != 0, i == 1);
+    EXPECT_EQ(rows[i].rcItem.top, rows[0].rcItem.top + i * (rows[0].rcItem.bottom - rows[0].rcItem.top));
+  }
+
   // The scroll bar keeps its position inside its range and lets its parent move it.
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_POS, 10, 20, 0, 50, 0};
   EXPECT_EQ(SetScrollInfo(GetDlgItem(d, 4), SB_CTL, &si, TRUE), 20);

@@ -1,7 +1,8 @@
 // Batch install from the control ini and the install defaults: requests applied
 // and deleted, other printers' requests left, bad values and file names
 // refused, secrets kept out of printer data and ini files, folder requests,
-// the model's default bundle, and the locale's paper and unit.
+// the model's default bundle, the locale's paper and unit, and the first
+// context after a batch install handing its identity values on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,11 +11,15 @@
 #include "core/model/devmode-private.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/model/core-variant.h"
 #include "core/model/sys-services.h"
+#include "core/settings/jobinfo.h"
 #include "setup-fixture.h"
 #include "tables/item-ids.h"
 #include "ui/setup/batch-install.h"
+#include "ui/jobinfo/job-info.h"
 #include "ui/setup/install-defaults.h"
+#include "ui/setup/printer-data.h"
 
 namespace voxt::test {
 namespace {
@@ -311,6 +316,51 @@ TEST_F(BatchInstallTest, InstallerAnswersAreTakenOnce) {
   // Taken once: the next run falls back to the locale.
   SetupApplyInstallDefaults(u"P1", ctx);
   EXPECT_EQ(Read(u"P1", u"DefPaper", defaults), u"1");
+}
+
+// The first ordinary context after a batch install puts the identity values
+// printer data holds (and the user code) into the store once and lowers the
+// mark; the secrets the set-up put into the store stay as they were.
+TEST_F(BatchInstallTest, FirstContextAfterBatchInstallHandsOnIdentityOnce) {
+  const std::string dir = Host(VxPrinterDriverFilesDirectory(nullptr));
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(std::string(VOXT_OUT_DIR) + "/TAVZV64.so", dir + "/TAVZV64.so",
+                             std::filesystem::copy_options::overwrite_existing);
+  auto set = [&](DriverContext* c, uint32_t item, const char16_t* v) {
+    ASSERT_NE(ItemWriteText(c, ItemFindById(c, item), v), nullptr) << item;
+  };
+  // What the set-up left: the store holds owner "first" and a network key;
+  // printer data holds owner "second" and, sealed, the user code.
+  set(ctx, kItemQdmOwnerName, u"first");
+  set(ctx, kItemWdmAuthenticationNetworkKey, u"netkey");
+  ASSERT_EQ(JobInfoTryPutValues(ctx, kJobInfoMaskDocumentAndKey), 0u);
+  set(ctx, kItemQdmOwnerName, u"second");
+  set(ctx, kItemQdmUserCode, u"4711");
+  JobInfoItemsToPrinterData(ctx, kJobInfoMaskDocument);
+  ASSERT_EQ(StoreWriteItemPrinterDataAlt(printer, ctx, kItemQdmUserCode), 1);
+  Write(u"P1", u"DrvInstSet", u"1", control);
+
+  CoreVariant v = CoreVariantDefaults(kFlavourQuery);
+  v.firstUse = SetupTakeDrvInstSet;
+  CoreSetVariant(&v);
+  auto open = [&] {
+    DriverContext* c = Create(0);
+    EXPECT_NE(c, nullptr);
+    if (c) CtxDestroy(c, kCtxFreeNow);
+  };
+  open();
+  EXPECT_EQ(Read(u"P1", u"DrvInstSet", control), u"0");
+  // Once: a later owner in printer data stays there.
+  set(ctx, kItemQdmOwnerName, u"third");
+  JobInfoItemsToPrinterData(ctx, kJobInfoMaskDocument);
+  open();
+  CoreSetVariant(nullptr);
+
+  for (uint32_t item : {kItemQdmOwnerName, kItemWdmAuthenticationNetworkKey, kItemQdmUserCode}) set(ctx, item, u"");
+  ASSERT_EQ(JobInfoTryGetValues(ctx, kJobInfoMaskAll), 0u);
+  EXPECT_EQ(Text(kItemQdmOwnerName), u"second");
+  EXPECT_EQ(Text(kItemWdmAuthenticationNetworkKey), u"netkey");
+  EXPECT_EQ(Text(kItemQdmUserCode), u"4711");
 }
 
 }  // namespace

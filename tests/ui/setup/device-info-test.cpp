@@ -1,7 +1,7 @@
 // Device information from the printer, as the sheets ask for it: the exchange
 // with the stand-in library (answers, each error it gives, the model check),
-// the decision at sheet open, the default trays applied once, and the fallback
-// ini that any user can write.
+// the decision at sheet open, the default trays applied once, the fallback
+// ini that any user can write, and an application's request for a refresh.
 #include "ui/setup/device-info.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,9 @@
 #include "platform/module.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "tables/devmode-layout.h"
 #include "tables/item-ids.h"
+#include "ui/devmode/app-request.h"
 
 namespace voxt::test {
 namespace {
@@ -285,6 +287,31 @@ TEST_F(DeviceInfoTest, EnsureIniFileRefusesALink) {
   std::u16string targetWin = std::u16string(fallback) + u".target";
   ASSERT_TRUE(VxGetFileSecurityBytes(targetWin.c_str(), DACL_SECURITY_INFORMATION, &dacl));
   EXPECT_TRUE(dacl.empty());
+}
+
+// An application's request block asking for a refresh from the device: the
+// printer is asked and the DEVMODE comes back holding the
+// answers; when the printer cannot be asked the DEVMODE stays as it came.
+TEST_F(DeviceInfoTest, ApplicationRefreshAsksThePrinterSilently) {
+  auto request = [&] {
+    std::vector<BYTE> dm(ctx->devmode->bytes, ctx->devmode->bytes + kDmExternalSize);
+    dm[kAppRequestAt + kAppReqMode] = kAppModeRefresh;
+    dm[kAppRequestAt + kAppReqVersion] = kAppRequestVersion;
+    return dm;
+  };
+  ItemSetValue(ctx, kItemQdmPrinterMemory, 0);
+  Describe(u"Model=Dev\nFail=StartQuery\nError=31");
+  std::vector<BYTE> dm = request();
+  const std::vector<BYTE> asked = dm;
+  EXPECT_EQ(AppRequestApply(ctx, dm.data()), 0);
+  EXPECT_EQ(dm, asked);
+  EXPECT_EQ(V(ctx, kItemQdmPrinterMemory), 0u);
+
+  Describe(kDevice);
+  dm = request();
+  EXPECT_EQ(AppRequestApply(ctx, dm.data()), 1);
+  EXPECT_EQ(V(ctx, kItemQdmPrinterMemory), 128u);
+  EXPECT_EQ(dm, std::vector<BYTE>(ctx->devmode->bytes, ctx->devmode->bytes + kDmExternalSize));
 }
 
 }  // namespace
