@@ -9,6 +9,7 @@
 #include "ui/pages/custom-sizes.h"
 #include "ui/pages/limitation.h"
 #include "ui/pages/option-dialog.h"
+#include "ui/pages/summary.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr int32_t kRowColourMatching = 2;
 constexpr int32_t kRowCustomSize = 3;
 constexpr int32_t kRowChapters = 4;
 constexpr int32_t kRowInstallableOptions = 5;
+constexpr int32_t kRowSummary = 7;
 constexpr int32_t kRowLimitation = 8;
 
 static_assert(std::is_same_v<decltype(&CmmModuleHook), ModWindowMessageHook>);
@@ -31,6 +33,7 @@ static_assert(std::is_same_v<decltype(&LockUiHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&OptionUiHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&CustomSizeModuleHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&ChapterUiHook), ModWindowMessageHook>);
+static_assert(std::is_same_v<decltype(&SummaryUiHook), ModWindowMessageHook>);
 
 const RowOverride kOverrides[] = {
     // Colour matching and user qualities: commands 100-124, 308, 310, 311, 325
@@ -42,6 +45,8 @@ const RowOverride kOverrides[] = {
     {kRowChapters, ChapterUiRunCommand, reinterpret_cast<void*>(&ChapterUiHook), ChapterUiEvent},
     // Installable options: the units list, the tray list and its combos.
     {kRowInstallableOptions, nullptr, reinterpret_cast<void*>(&OptionUiHook), nullptr},
+    // Settings summary: the status dialog's list.
+    {kRowSummary, nullptr, reinterpret_cast<void*>(&SummaryUiHook), nullptr},
     // Administrator limitation: the lock commands, dialog 4031 and events 59-64.
     {kRowLimitation, LockUiCommand, reinterpret_cast<void*>(&LockUiHook), LockUiEvent},
 };
