@@ -7,6 +7,8 @@
 namespace {
 
 constexpr uint32_t kNone = kSummaryNoValue;
+// The stamp switch and the stamp kind (1 text, 2 image, 3 frame).
+constexpr uint16_t kStamp = kItemQdmFuncSelectWaterMark, kStampKind = kItemQdmWmKind;
 
 // clang-format off
 // C1: one setting's value.
@@ -54,13 +56,13 @@ constexpr SummaryItemCondition kC1[] = {
 // C2: two settings' values.
 constexpr SummaryPairCondition kC2[] = {
     {1104, kItemQdmColorMatching, 1, kItemQdmICMType, 0},
-    {1022, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 1}, {1023, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 1},
-    {1024, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 1}, {1025, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 1},
-    {1026, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 1}, {1027, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 1},
-    {1029, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 1}, {1028, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 1},
-    {13075, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 1},
-    {1034, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 2}, {13076, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 2},
-    {1035, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 3}, {1036, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 3},
+    {1022, kStamp, 1, kStampKind, 1}, {1023, kStamp, 1, kStampKind, 1},
+    {1024, kStamp, 1, kStampKind, 1}, {1025, kStamp, 1, kStampKind, 1},
+    {1026, kStamp, 1, kStampKind, 1}, {1027, kStamp, 1, kStampKind, 1},
+    {1029, kStamp, 1, kStampKind, 1}, {1028, kStamp, 1, kStampKind, 1},
+    {13075, kStamp, 1, kStampKind, 1},
+    {1034, kStamp, 1, kStampKind, 2}, {13076, kStamp, 1, kStampKind, 2},
+    {1035, kStamp, 1, kStampKind, 3}, {1036, kStamp, 1, kStampKind, 3},
     {13287, kItemQdmFuncSelectTonerSave, 1, kItemQdmTonerSaveDensityType, 256},
     {13288, kItemQdmFuncSelectTonerSave, 1, kItemQdmTonerSaveDensityType, 256},
     {13289, kItemQdmFuncSelectTonerSave, 1, kItemQdmTonerSaveDensityType, 256},
@@ -76,23 +78,23 @@ constexpr SummaryOccurrenceCondition kC3[] = {
 };
 // C4-C9: the stamp labels, by the stamp kind (1 text, 2 image, 3 frame).
 constexpr SummaryOccurrenceCondition kC4[] = {
-    {1021, 0, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 1}, {1021, 1, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 2},
+    {1021, 0, kStamp, 1, kStampKind, 1}, {1021, 1, kStamp, 1, kStampKind, 2},
 };
 constexpr SummaryOccurrenceCondition kC5[] = {
-    {1030, 0, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 1}, {1030, 1, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 2},
+    {1030, 0, kStamp, 1, kStampKind, 1}, {1030, 1, kStamp, 1, kStampKind, 2},
 };
 constexpr SummaryOccurrenceCondition kC6[] = {
-    {1031, 0, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 1}, {1031, 1, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 2},
+    {1031, 0, kStamp, 1, kStampKind, 1}, {1031, 1, kStamp, 1, kStampKind, 2},
 };
 constexpr SummaryOccurrenceCondition kC7[] = {
-    {1032, 0, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 1}, {1032, 1, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 2},
+    {1032, 0, kStamp, 1, kStampKind, 1}, {1032, 1, kStamp, 1, kStampKind, 2},
 };
 constexpr SummaryOccurrenceCondition kC8[] = {
-    {1033, 0, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 1}, {1033, 1, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 2},
-    {1033, 2, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 3},
+    {1033, 0, kStamp, 1, kStampKind, 1}, {1033, 1, kStamp, 1, kStampKind, 2},
+    {1033, 2, kStamp, 1, kStampKind, 3},
 };
 constexpr SummaryOccurrenceCondition kC9[] = {
-    {1203, 0, kItemQdmFuncSelectWaterMark, 1, kItemQdmWmKind, 1},
+    {1203, 0, kStamp, 1, kStampKind, 1},
 };
 constexpr SummaryOccurrenceCondition kC10[] = {
     {243, 0, kItemQdmColorMatching, 0, 0, 0}, {243, 1, kItemQdmColorMatching, 0, 0, 0},

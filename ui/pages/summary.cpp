@@ -321,9 +321,13 @@ void SummaryBuildText(DriverContext* ctx, DialogRecord*, ControlRecord* control)
   if (!ctx || !control || !control->window) return;
   const auto* list = CtlGetExtraAs<ExtraLimits>(control, kExtraLimits);
   const size_t capacity = list ? kSummaryChars : kSummaryPlainChars;
-  std::unique_ptr<WCHAR[]> text(new (std::nothrow) WCHAR[capacity]);
-  std::unique_ptr<WCHAR[]> shown(new (std::nothrow) WCHAR[capacity]);
-  if (!text || !shown) return;
+  std::unique_ptr<WCHAR[]> text, shown;
+  try {
+    text.reset(new WCHAR[capacity]);
+    shown.reset(new WCHAR[capacity]);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
   if (list)
     SummaryComposeText(ctx, list->rows, list->rowCount, text.get(), capacity);
   else

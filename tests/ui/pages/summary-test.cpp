@@ -1,8 +1,9 @@
 // The settings summary: which rows the settings let through (stamp kinds by
 // occurrence, the cover media lines, empty texts), the line structure and the
 // cut mark at the end of a long text, the paper label of the paper class, the
-// mounted-units block, the masked user code, and the edits that carry their
-// row lists and get their text only when it changed.
+// mounted-units and trays blocks, the masked user code, and the edits that
+// carry their row lists and get their text only when it changed (and not at
+// all without memory).
 #include "ui/pages/summary.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "core/model/item-find.h"
 #include "../control-fixture.h"
 #include "core/model/dialog-find.h"
+#include "core/model/item-find.h"
 #include "pages-fixture.h"
 #include "platform/window-test.h"
+#include "support/alloc-failure.h"
 #include "tables/summary-rows.h"
 #include "ui/host/control-extra.h"
 #include "ui/host/module-hook.h"
@@ -247,6 +249,26 @@ TEST_F(SummaryEditTest, TextIsSetOnlyWhenItChanged) {
   SummaryBuildText(ctx, nullptr, &control);
   EXPECT_EQ(Shown(), Label(kSeparator) + u"\r\n" + Label(13335) + u"****");
   EXPECT_EQ(sets, 2);
+}
+
+// Out of memory for either buffer leaves the edit as it is.
+TEST_F(SummaryEditTest, FailedAllocationLeavesTheEdit) {
+  const SummaryRow rows[] = {{kSeparator, 0, 0}};
+  const ExtraLimits list{kExtraLimits, 0, 0, 0, 1, rows};
+  ControlRecord control{0, 2248};
+  control.extra = AsControlExtra(&list);
+  control.window = edit;
+  for (int n : {0, 1}) {
+    SCOPED_TRACE(n);
+    SetWindowTextW(edit, u"before");
+    FailNewAfter(n);
+    SummaryBuildText(ctx, nullptr, &control);
+    EXPECT_TRUE(NewFailureFired());
+    FailNewAfter(-1);
+    EXPECT_EQ(Shown(), u"before");
+  }
+  SummaryBuildText(ctx, nullptr, &control);
+  EXPECT_EQ(Shown(), Label(kSeparator));
 }
 
 // Without a row list the edit shows its setting's text, with backslash-n
