@@ -12,6 +12,7 @@
 
 #include "tables/control-extra.h"
 #include "tables/name-tables.h"
+#include "tables/summary-rows.h"
 
 namespace {
 
@@ -476,7 +477,7 @@ const ControlRecord kControls1007[] = {
     Row( 887,    9,  21),  // QPD_IDD_MAINTENANCE_HELP
     Row( 888, 2143,  21),  // QPD_IDC_MAINTENANCE_BUTTON_MOVEBACK
     Row( 889, 2144,  21),  // QPD_IDC_MAINTENANCE_BUTTON_MOVENEXT
-    Row( 890, 2148,  61),  // QPD_IDC_MAINTENANCE_STATUS
+    WithExtra(Row( 890, 2148,  61), AsControlExtra(&kSummaryMaintenanceList)),  // QPD_IDC_MAINTENANCE_STATUS
     Row( 934, 2146,  61),  // QPD_IDC_MAINTENANCE_EDIT_HELP
 };
 const ControlRecord kControls1012[] = {
@@ -614,7 +615,7 @@ const ControlRecord kControls1019[] = {
 };
 const ControlRecord kControls1020[] = {
     Row(1013, 2247,   1),  // QPD_IDC_STATUS_STATIC_LIST
-    Row(1014, 2248,  61),  // QPD_IDC_STATUS_LIST
+    WithExtra(Row(1014, 2248,  61), AsControlExtra(&kSummaryStatusList)),  // QPD_IDC_STATUS_LIST
     Row(1015,    1,  21),  // QPD_IDD_DIALOG_STATUS_OK
 };
 const ControlRecord kControls1021[] = {
@@ -1488,7 +1489,7 @@ const ControlRecord kControls4026[] = {
 };
 const ControlRecord kControls4027[] = {
     Row(1659, 3085,   2),  // QPD_IDC_VERSION2_BMP_BRAND
-    Row(1661, 3086,  61),  // QPD_IDC_VERSION2_STATUS_LIST
+    WithExtra(Row(1661, 3086,  61), AsControlExtra(&kSummaryVersionList)),  // QPD_IDC_VERSION2_STATUS_LIST
     Row(1667,    1,  21),  // QPD_IDD_DIALOG_VERSION2_OK
 };
 const ControlRecord kControls4013[] = {
@@ -1595,7 +1596,7 @@ const ControlRecord kControls4031[] = {
 };
 const ControlRecord kControls4032[] = {
     Row(1763, 3163,   1),  // QPD_IDC_LIMITATION_STATUS_STATIC_LIST
-    Row(1764, 3164,  61),  // QPD_IDC_LIMITATION_STATUS_EDIT_LIST
+    WithExtra(Row(1764, 3164,  61), AsControlExtra(&kSummaryLimitationList)),  // QPD_IDC_LIMITATION_STATUS_EDIT_LIST
     Row(1765,    1,  21),  // QPD_IDD_DIALOG_LIMITATION_STATUS_OK
 };
 const ControlRecord kControls4033[] = {

@@ -10,6 +10,7 @@
 #include "ui/pages/limitation.h"
 #include "ui/pages/option-dialog.h"
 #include "ui/pages/preset-pages.h"
+#include "ui/pages/summary.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ constexpr int32_t kRowColourMatching = 2;
 constexpr int32_t kRowCustomSize = 3;
 constexpr int32_t kRowChapters = 4;
 constexpr int32_t kRowInstallableOptions = 5;
+constexpr int32_t kRowSummary = 7;
 constexpr int32_t kRowLimitation = 8;
 
 static_assert(std::is_same_v<decltype(&PresetModuleHook), ModWindowMessageHook>);
@@ -34,6 +36,7 @@ static_assert(std::is_same_v<decltype(&LockUiHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&OptionUiHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&CustomSizeModuleHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&ChapterUiHook), ModWindowMessageHook>);
+static_assert(std::is_same_v<decltype(&SummaryUiHook), ModWindowMessageHook>);
 
 const RowOverride kOverrides[] = {
     // Presets: the preset page, its icon list and the maintenance buttons' greyed states.
@@ -47,6 +50,8 @@ const RowOverride kOverrides[] = {
     {kRowChapters, ChapterUiRunCommand, reinterpret_cast<void*>(&ChapterUiHook), ChapterUiEvent},
     // Installable options: the units list, the tray list and its combos.
     {kRowInstallableOptions, nullptr, reinterpret_cast<void*>(&OptionUiHook), nullptr},
+    // Settings summary: the status dialog's list.
+    {kRowSummary, nullptr, reinterpret_cast<void*>(&SummaryUiHook), nullptr},
     // Administrator limitation: the lock commands, dialog 4031 and events 59-64.
     {kRowLimitation, LockUiCommand, reinterpret_cast<void*>(&LockUiHook), LockUiEvent},
 };

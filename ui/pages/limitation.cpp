@@ -39,6 +39,7 @@
 #include "ui/host/message-box.h"
 #include "ui/host/sheet-state.h"
 #include "ui/host/value-change.h"
+#include "ui/pages/summary.h"
 
 namespace {
 
@@ -156,10 +157,6 @@ LRESULT LimitationDialogHook(DriverContext* ctx, DialogRecord* dialog, ControlRe
       return 0;
   }
 }
-
-// Placeholder for the settings summary of the status dialog's list (the
-// settings-summary work): the list is left as it is.
-void LimitationStatusSummaryPending(DriverContext*, DialogRecord*, ControlRecord*) {}
 
 // ---- locked stamp copies
 
@@ -408,7 +405,7 @@ LRESULT LockUiHook(DriverContext* ctx, DialogRecord* dialog, ControlRecord* cont
   if (dialog->dialogId == kDlgLimitation) return LimitationDialogHook(ctx, dialog, control, message, wParam, lParam);
   if (dialog->dialogId == kDlgLimitationStatus && control && control->controlId == kCtlStatusList &&
       message == WM_PAINT)
-    LimitationStatusSummaryPending(ctx, dialog, control);
+    SummaryBuildText(ctx, dialog, control);
   return 0;
 }
 

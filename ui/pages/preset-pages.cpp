@@ -36,6 +36,7 @@
 #include "ui/host/ui-resources.h"
 #include "ui/host/value-change.h"
 #include "ui/pages/preset-list.h"
+#include "ui/pages/summary.h"
 #include "ui/setup/default-lists.h"
 
 namespace {
@@ -47,7 +48,7 @@ constexpr uint16_t kPage = 1001, kMaintenance = 1007, kSaveDialog = 1032, kDetai
 constexpr uint16_t kIconList = 2001, kButtonMaintenance = 2002, kButtonChange = 2003, kButtonDefault = 2034;
 constexpr uint16_t kButtonUtility = 3010;
 constexpr uint16_t kList = 2139, kDelete = 2140, kRefresh = 2141, kLoad = 2142, kMoveUp = 2143, kMoveDown = 2144;
-constexpr uint16_t kCommentEdit = 2146, kStore = 2705;
+constexpr uint16_t kCommentEdit = 2146, kStore = 2705, kStatus = 2148;
 constexpr uint16_t kSaveNameEdit = 2452;
 // The nested sheet of the detail tabs (a page group of DlgOpen).
 constexpr uint32_t kDetailGroup = 0x10;
@@ -634,6 +635,11 @@ LRESULT PresetMaintenanceHook(DriverContext* ctx, DialogRecord* dialog, ControlR
   if (!ctx || !ctx->work || !dialog) return 0;
   ControlRecord* list = Control(ctx, dialog, kList);
   if (!list || control == list) return 0;
+  // The status field paints the summary of the settings.
+  if (control && control->controlId == kStatus) {
+    if (message == WM_PAINT) SummaryBuildText(ctx, dialog, control);
+    return 0;
+  }
   if (!control) {
     if (message == WM_INITDIALOG) FreeDeviceValues(ctx);
     if (message != kUiMsgPresetDuplicate || !list->window || wParam >= static_cast<WPARAM>(kPresetMax)) return 0;
