@@ -6,9 +6,11 @@
 #include "ui/host/module-hook.h"
 #include "ui/pages/chapters.h"
 #include "ui/pages/colour-profiles.h"
+#include "ui/pages/fonts.h"
 #include "ui/pages/custom-sizes.h"
 #include "ui/pages/limitation.h"
 #include "ui/pages/option-dialog.h"
+#include "ui/pages/stamps.h"
 
 namespace {
 
@@ -20,10 +22,12 @@ struct RowOverride {
   uint32_t (*event)(DriverContext*, uint32_t, void*, void*);
 };
 
+constexpr int32_t kRowStamps = 1;
 constexpr int32_t kRowColourMatching = 2;
 constexpr int32_t kRowCustomSize = 3;
 constexpr int32_t kRowChapters = 4;
 constexpr int32_t kRowInstallableOptions = 5;
+constexpr int32_t kRowFonts = 6;
 constexpr int32_t kRowLimitation = 8;
 
 static_assert(std::is_same_v<decltype(&CmmModuleHook), ModWindowMessageHook>);
@@ -31,8 +35,13 @@ static_assert(std::is_same_v<decltype(&LockUiHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&OptionUiHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&CustomSizeModuleHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&ChapterUiHook), ModWindowMessageHook>);
+static_assert(std::is_same_v<decltype(&StampModuleHook), ModWindowMessageHook>);
+static_assert(std::is_same_v<decltype(&FontUiHook), ModWindowMessageHook>);
 
 const RowOverride kOverrides[] = {
+    // Stamps: the edit page's stamp controls, the stamp, margin and copy-guard
+    // dialogs, the delete and add buttons' states and the page previews.
+    {kRowStamps, nullptr, reinterpret_cast<void*>(&StampModuleHook), StampModuleEvent},
     // Colour matching and user qualities: commands 100-124, 308, 310, 311, 325
     // and the profile, colour-setting and quality dialogs.
     {kRowColourMatching, CmmModuleCommand, reinterpret_cast<void*>(&CmmModuleHook), nullptr},
@@ -43,6 +52,8 @@ const RowOverride kOverrides[] = {
     // Installable options: the units list, the tray list and its combos.
     {kRowInstallableOptions, nullptr, reinterpret_cast<void*>(&OptionUiHook), nullptr},
     // Administrator limitation: the lock commands, dialog 4031 and events 59-64.
+    // Font substitution: dialogs 1009 and 4004 (the shared row greys 2384).
+    {kRowFonts, nullptr, reinterpret_cast<void*>(&FontUiHook), nullptr},
     {kRowLimitation, LockUiCommand, reinterpret_cast<void*>(&LockUiHook), LockUiEvent},
 };
 
