@@ -19,7 +19,7 @@
 #include "tables/item-ids.h"
 #include "tool-util.h"
 #include "ui/pages/fonts.h"
-#include "ui/setup/font-tables.h"
+#include "core/settings/fonts.h"
 
 namespace voxt {
 namespace {
@@ -78,13 +78,12 @@ void PrintTable(DriverContext* ctx) {
 
 // The table handed to the session and stored as the printer's current table.
 void Store(DriverContext* ctx, HANDLE printer, const std::vector<FontTableRecord>& table) {
-  if (UiStoreWriteFontTables(printer, table.data(), static_cast<int32_t>(table.size()), 0) != 1 && !table.empty())
-    Fail("fonts: the table could not be stored in printer data");
   auto* records = static_cast<FontTableRecord*>(std::calloc(table.empty() ? 1 : table.size(), sizeof(FontTableRecord)));
   if (!records) Fail("fonts: out of memory");
   if (!table.empty()) std::memcpy(records, table.data(), table.size() * sizeof(FontTableRecord));
   if (FontSetSubstitutionTable(ctx, static_cast<int32_t>(table.size()), records) != 1)
     Fail("fonts: the session's table could not be replaced");
+  if (StoreSaveFontTables(printer, ctx, 0) != 1) Fail("fonts: the table could not be stored in printer data");
 }
 
 void Set(DriverContext* ctx, HANDLE printer, const std::string& family, const std::string& device) {

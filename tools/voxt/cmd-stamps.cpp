@@ -1,4 +1,4 @@
-// `voxt stamps PRINTER [list | add text|image|overlay NAME | delete N | resave]`:
+// `voxt stamp-edit PRINTER [list | add text|image|overlay NAME | delete N | resave]`:
 // the printer's stamps as the edit page lists them, a stamp added as the
 // stamp dialogs store it, one deleted as the page's delete button does
 // (the five fixed stamps refused), and every stamp rewritten.
@@ -49,7 +49,7 @@ void List(DriverContext* ctx) {
   std::printf("StampCount %d (model-list defaults: %d); stamps %s, current stamp %llu\n", count,
               UiStampReadCount(ctx), ItemGetValue(ctx, kItemQdmFuncSelectWaterMark) ? "on" : "off",
               static_cast<unsigned long long>(ItemGetOptionId(ctx, kItemQdmWmID)));
-  if (!CtxPushDevmodeSnapshot(ctx)) Fail("stamps: no room for a settings snapshot");
+  if (!CtxPushDevmodeSnapshot(ctx)) Fail("stamp-edit: no room for a settings snapshot");
   for (int32_t n = 0; n < count; ++n) {
     StampLoadByIndex(ctx, n);
     const uint64_t kind = ItemGetValue(ctx, kItemQdmWmKind);
@@ -68,24 +68,24 @@ void Add(DriverContext* ctx, const std::string& kind, const std::string& name) {
   const uint32_t k = kind == "text" ? kStampKindText : kind == "image" ? kStampKindImage
                      : kind == "overlay"                               ? kStampKindOverlay
                                                                        : 0;
-  if (!k) Fail("stamps: add needs text, image or overlay");
-  if (name.empty() || name.size() > 63) Fail("stamps: a NAME has 1 to 63 characters");
+  if (!k) Fail("stamp-edit: add needs text, image or overlay");
+  if (name.empty() || name.size() > 63) Fail("stamp-edit: a NAME has 1 to 63 characters");
   const int32_t count = StampReadCount(ctx);
-  if (count >= kStampMax) Fail("stamps: the list is full (" + std::to_string(kStampMax) + " stamps)");
+  if (count >= kStampMax) Fail("stamp-edit: the list is full (" + std::to_string(kStampMax) + " stamps)");
   ItemSetValue(ctx, kItemQdmWmKind, k);
   WriteText(ctx, k == kStampKindText ? kItemWdmWmCharName : kItemWdmWmImageName, name);
   if (k == kStampKindText) WriteText(ctx, kItemWdmWmChar, name);
-  if (StampSaveByIndex(ctx, count) != 1) Fail("stamps: the settings ini could not be written");
+  if (StampSaveByIndex(ctx, count) != 1) Fail("stamp-edit: the settings ini could not be written");
   g_added = count;
   std::printf("added stamp %d (%s)\n", count, kind.c_str());
 }
 
 void Delete(DriverContext* ctx, const std::string& index) {
   const int32_t count = StampReadCount(ctx);
-  if (count <= 0) Fail("stamps: there are no stamps");
+  if (count <= 0) Fail("stamp-edit: there are no stamps");
   const auto n = static_cast<int32_t>(ParseNumberOrFail(index, 0, static_cast<uint64_t>(count - 1), "stamps: N"));
-  if (n < kStampFixed) Fail("stamps: stamps 0 to 4 are fixed and cannot be deleted (message 10041)");
-  if (StampDelete(ctx, n) != 1) Fail("stamps: the delete failed; the count stays " + std::to_string(count));
+  if (n < kStampFixed) Fail("stamp-edit: stamps 0 to 4 are fixed and cannot be deleted (message 10041)");
+  if (StampDelete(ctx, n) != 1) Fail("stamp-edit: the delete failed; the count stays " + std::to_string(count));
   // As the page: stamps off, the choice kept while it is still in the list.
   auto choice = static_cast<int32_t>(ItemGetOptionId(ctx, kItemQdmWmID));
   if (choice >= count - 1) choice = 0;
@@ -97,19 +97,19 @@ void Delete(DriverContext* ctx, const std::string& index) {
 void Run(const std::string& printer, const std::string& action, const std::vector<std::string>& args) {
   const InterfaceStepsScope steps;
   HANDLE h = nullptr;
-  DriverContext* ctx = OpenModelContext(VxUtf8ToWide(printer), &h, "stamps: no model for " + printer);
+  DriverContext* ctx = OpenModelContext(VxUtf8ToWide(printer), &h, "stamp-edit: no model for " + printer);
   const ContextCloser closer{ctx, h};
   if (action == "add") {
-    if (args.size() != 2) Fail("stamps: add needs text|image|overlay NAME");
+    if (args.size() != 2) Fail("stamp-edit: add needs text|image|overlay NAME");
     Add(ctx, args[0], args[1]);
   } else if (action == "delete") {
-    if (args.size() != 1) Fail("stamps: delete needs N");
+    if (args.size() != 1) Fail("stamp-edit: delete needs N");
     Delete(ctx, args[0]);
   } else if (action == "resave") {
     StampResaveAll(ctx);
     std::printf("every stamp read and written again\n");
   } else if (action != "list") {
-    Fail("stamps: unknown action " + action + " (list, add, delete, resave)");
+    Fail("stamp-edit: unknown action " + action + " (list, add, delete, resave)");
   }
   List(ctx);
 }
@@ -117,7 +117,7 @@ void Run(const std::string& printer, const std::string& action, const std::vecto
 void Register(CLI::App& app) {
   static std::string printer, action = "list";
   static std::vector<std::string> args;
-  auto* c = app.add_subcommand("stamps", "The printer's stamps: list, add one, delete one, or rewrite them all");
+  auto* c = app.add_subcommand("stamp-edit", "The stamps as the edit page keeps them: list, add one, delete one, rewrite all");
   c->add_option("PRINTER", printer, "Printer name")->required();
   c->add_option("ACTION", action, "list (default), add KIND NAME, delete N, or resave");
   c->add_option("ARGS", args, "add: text, image or overlay and a NAME; delete: N (5 or more)");

@@ -325,5 +325,43 @@ TEST_F(StampsTest, FontComboFallsBackAndRewritesTheSetting) {
   }
 }
 
+// A dialog's default button takes the language's default font, or keeps the
+// setting's own face while the administrator's defaults (or, in the margin
+// dialog, the header/footer lock) are in force.
+TEST_F(StampsTest, FontResetKeepsTheLockedFace) {
+  WriteAll((std::filesystem::path(Host(u"C:\\Windows")) / "Fonts" / "Arial.ttf").string(), "font");
+  HWND parent = OpenPage(kEditPage);
+  ASSERT_NE(parent, nullptr);
+  struct Case {
+    uint16_t dialog;
+    int combo;
+    uint32_t setting, lock;
+    const char16_t* chosen;
+  } cases[] = {{4017, 2948, kItemQdmCopyProtectFontName, 0, u"Arial"},
+               {4017, 2948, kItemQdmCopyProtectFontName, kItemQdmLock000InfoBitDefault, u"Book Serif"},
+               {4017, 2948, kItemQdmCopyProtectFontName, kItemQdmLock001InfoBitHeaderFooter, u"Arial"},
+               {1024, 2647, kItemQdmHFFontName, kItemQdmLock001InfoBitHeaderFooter, u"Book Serif"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog * 100000 + c.lock);
+    HWND combo = CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 100, 100, parent,
+                                 reinterpret_cast<HMENU>(9002), nullptr, nullptr);
+    ControlRecord* record = Control(c.dialog, static_cast<uint16_t>(c.combo));
+    ASSERT_TRUE(combo && record);
+    record->window = combo;
+    Put(kItemQdmLock000InfoBitDefault, c.lock == kItemQdmLock000InfoBitDefault);
+    Put(kItemQdmLock001InfoBitHeaderFooter, c.lock == kItemQdmLock001InfoBitHeaderFooter);
+    ItemWriteText(ctx, ItemFindById(ctx, c.setting), u"Book Serif");
+    FontComboFill(ctx, Dialog(c.dialog), record, c.setting);
+    FontComboReset(ctx, Dialog(c.dialog), nullptr, c.setting, c.combo);
+    const std::vector<std::u16string> rows = VxWinRows(parent, 9002);
+    const int chosen = VxWinSelection(parent, 9002);
+    ASSERT_GE(chosen, 0);
+    EXPECT_EQ(rows[static_cast<size_t>(chosen)], c.chosen);
+    EXPECT_EQ(Text(c.setting), c.chosen);
+    record->window = nullptr;
+    DestroyWindow(combo);
+  }
+}
+
 }  // namespace
 }  // namespace voxt::test
