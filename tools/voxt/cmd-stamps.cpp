@@ -128,11 +128,13 @@ void Register(CLI::App& app) {
 // deleted again once it lies past the fixed five.
 void Demo() {
   const std::string printer = VxWideToUtf8(kDemoPrinter);
-  Run(printer, "add", {"text", "Seal"});
-  try {
-    Run(printer, "delete", {"0"});
-  } catch (const CommandError& e) {
-    std::printf("%s\n", e.message.c_str());
+  g_added = -1;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"add", "text", "Seal"}, {"delete", "0"}}) {
+    try {
+      Run(printer, args[0], {args.begin() + 1, args.end()});
+    } catch (const CommandError& e) {
+      std::printf("%s\n", e.message.c_str());
+    }
   }
   if (g_added >= kStampFixed) Run(printer, "delete", {std::to_string(g_added)});
 }
