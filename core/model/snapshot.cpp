@@ -24,6 +24,17 @@ uint32_t FontTableIn(const DriverContext* ctx, DriverDevmode* dm) {
   return static_cast<uint32_t>(ItemGetValue(&view, kFontTableItem));
 }
 
+// Whether a level that stays after dropping the newest one names the table.
+bool KeptLevelNames(const DriverContext* ctx, uint32_t table) {
+  const WorkArea* w = ctx->work;
+  if (w->undoDepth == 1) return w->undo[0] && FontTableIn(ctx, w->undo[0]) == table;  // the last level stays
+  for (uint32_t i = 1; i < 3 && i < w->undoDepth; ++i)
+    if (w->undo[i] && FontTableIn(ctx, w->undo[i]) == table) return true;
+  for (uint32_t i = 0; i < w->undoMoreCount; ++i)
+    if (w->undoMore[i].dm && FontTableIn(ctx, w->undoMore[i].dm) == table) return true;
+  return false;
+}
+
 // Room for one more deeper level.
 bool ReserveDeeper(WorkArea* w) {
   if (w->undoMoreCount < w->undoMoreCapacity) return true;
@@ -71,7 +82,8 @@ int CtxPushDevmodeSnapshot(DriverContext* ctx) {
 // CtxPopDevmodeSnapshot: the font page may have given the DEVMODE a new font
 // table since the push; restoring the recorded one frees the newer one, unless
 // both are the same buffer (it would leave the restored DEVMODE naming a freed
-// buffer).
+// buffer). Accepting frees the recorded table unless a level that stays names
+// it.
 int CtxPopDevmodeSnapshot(DriverContext* ctx, int restore) {
   if (!ctx || !ctx->work) return 0;
   WorkArea* w = ctx->work;
@@ -88,7 +100,9 @@ int CtxPopDevmodeSnapshot(DriverContext* ctx, int restore) {
     for (int i = 0; i < ctx->items.count; ++i) ctx->items.rows[i].flags &= ~kItemChangeMask;
     CtxBroadcastEvent(ctx, kEventSnapshotRestored, nullptr);
   } else if (!restore && w->fontSubstBuffer) {
-    ItemBufferFree(ctx, w->fontSubstBuffer);
+    // A level that stays (an outer dialog's, which its Cancel restores) may
+    // still name the recorded table: it is then only forgotten.
+    if (!KeptLevelNames(ctx, w->fontSubstBuffer)) ItemBufferFree(ctx, w->fontSubstBuffer);
     w->fontSubstBuffer = 0;
   }
   if (w->undoDepth == 0) return 0;

@@ -7,9 +7,11 @@
 #include "ui/pages/chapters.h"
 #include "ui/pages/colour-profiles.h"
 #include "ui/pages/custom-sizes.h"
+#include "ui/pages/fonts.h"
 #include "ui/pages/limitation.h"
 #include "ui/pages/option-dialog.h"
 #include "ui/pages/preset-pages.h"
+#include "ui/pages/stamps.h"
 #include "ui/pages/summary.h"
 
 namespace {
@@ -23,24 +25,31 @@ struct RowOverride {
 };
 
 constexpr int32_t kRowPresets = 0;
+constexpr int32_t kRowStamps = 1;
 constexpr int32_t kRowColourMatching = 2;
 constexpr int32_t kRowCustomSize = 3;
 constexpr int32_t kRowChapters = 4;
 constexpr int32_t kRowInstallableOptions = 5;
+constexpr int32_t kRowFonts = 6;
 constexpr int32_t kRowSummary = 7;
 constexpr int32_t kRowLimitation = 8;
 
 static_assert(std::is_same_v<decltype(&PresetModuleHook), ModWindowMessageHook>);
+static_assert(std::is_same_v<decltype(&StampModuleHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&CmmModuleHook), ModWindowMessageHook>);
-static_assert(std::is_same_v<decltype(&LockUiHook), ModWindowMessageHook>);
-static_assert(std::is_same_v<decltype(&OptionUiHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&CustomSizeModuleHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&ChapterUiHook), ModWindowMessageHook>);
+static_assert(std::is_same_v<decltype(&OptionUiHook), ModWindowMessageHook>);
+static_assert(std::is_same_v<decltype(&FontUiHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&SummaryUiHook), ModWindowMessageHook>);
+static_assert(std::is_same_v<decltype(&LockUiHook), ModWindowMessageHook>);
 
 const RowOverride kOverrides[] = {
     // Presets: the preset page, its icon list and the maintenance buttons' greyed states.
     {kRowPresets, nullptr, reinterpret_cast<void*>(&PresetModuleHook), PresetModuleEvent},
+    // Stamps: the edit page's stamp controls, the stamp, margin and copy-guard
+    // dialogs, the delete and add buttons' states and the page previews.
+    {kRowStamps, nullptr, reinterpret_cast<void*>(&StampModuleHook), StampModuleEvent},
     // Colour matching and user qualities: commands 100-124, 308, 310, 311, 325
     // and the profile, colour-setting and quality dialogs.
     {kRowColourMatching, CmmModuleCommand, reinterpret_cast<void*>(&CmmModuleHook), nullptr},
@@ -50,6 +59,8 @@ const RowOverride kOverrides[] = {
     {kRowChapters, ChapterUiRunCommand, reinterpret_cast<void*>(&ChapterUiHook), ChapterUiEvent},
     // Installable options: the units list, the tray list and its combos.
     {kRowInstallableOptions, nullptr, reinterpret_cast<void*>(&OptionUiHook), nullptr},
+    // Font substitution: dialogs 1009 and 4004 (the shared row greys 2384).
+    {kRowFonts, nullptr, reinterpret_cast<void*>(&FontUiHook), nullptr},
     // Settings summary: the status dialog's list.
     {kRowSummary, nullptr, reinterpret_cast<void*>(&SummaryUiHook), nullptr},
     // Administrator limitation: the lock commands, dialog 4031 and events 59-64.

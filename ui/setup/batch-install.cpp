@@ -36,6 +36,7 @@
 #include "tables/build-switches.h"
 #include "tables/item-ids.h"
 #include "ui/jobinfo/job-info.h"
+#include "ui/pages/stamps.h"
 #include "ui/setup/ini-upkeep.h"
 #include "ui/setup/install-defaults.h"
 #include "ui/setup/printer-data.h"
@@ -312,17 +313,12 @@ void ImportDefaultFreeSizes(const WCHAR* file, const WCHAR* lang, DriverContext*
 // Stamps of a default settings file: the settings ini's count raised to the
 // file's, each "Stamp<i><lang>" section saved as stamp i; the stamp choice kept.
 void ImportDefaultStamps(const WCHAR* file, const WCHAR* lang, DriverContext* ctx) {
-  const int count = IniReadInt(lang, u"StampCount", 0, file);
+  const int count = StampReadCountFromFile(file, lang);
   if (count <= 0) return;
   if (StampReadCount(ctx) < count) StampWriteCount(ctx, count);
   const uint64_t choice = ItemGetOptionId(ctx, kItemQdmWmID);
   for (int i = 0; i < count && i < kStampScratch; ++i) {
-    WCHAR section[kPathMax + 1] = {};
-    if (!StampFormatSection(section, kPathMax + 1, i, ctx)) continue;
-    {
-      const PrinterNameLoan loan(ctx, section);
-      SetFileImport(ctx->printer, file, kSetFileStamp, ctx);
-    }
+    StampLoadIndexFromFile(ctx, file, i);
     StampSaveByIndex(ctx, i);
   }
   ItemSetOptionId(ctx, kItemQdmWmID, choice);

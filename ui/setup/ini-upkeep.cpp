@@ -16,7 +16,6 @@
 #include "core/settings/ini.h"
 #include "core/settings/lists.h"
 #include "core/settings/paths.h"
-#include "core/settings/section-loan.h"
 #include "core/settings/setfile.h"
 #include "core/settings/store.h"
 #include "platform/base.h"
@@ -29,6 +28,7 @@
 #include "tables/item-ids.h"
 #include "ui/host/ui-paths.h"
 #include "ui/pages/custom-sizes.h"
+#include "ui/pages/stamps.h"
 #include "ui/setup/install-defaults.h"
 
 namespace {
@@ -72,9 +72,6 @@ constexpr uint32_t kStampItems[] = {
     kItemWdmWmColorG,      kItemWdmWmColorB,     kItemWdmWmFontStyle,  kItemWdmWmFontScale,
     kItemWdmWmChar,        kItemWdmWmImage,      kItemWdmWmCharName,   kItemWdmWmImageName,
     kItemWdmWmFont,        kItemWdmWMPrinterStamp2PlanePrint,          kItemWdmWMFuncSelectOrder};
-// Stamp kinds whose text or picture keys must be present.
-constexpr int kStampKindText = 1;
-constexpr int kStampKindPicture = 2;
 // Language-section keys that travel with the lists.
 constexpr const WCHAR* kListLanguageKeys[] = {u"QstVersion", u"bIsBIDISupportForVOXTModel",
                                               u"bIsBIDISupportForVOXTFont", u"bIsBIDISupportForVOXT"};
@@ -105,15 +102,6 @@ int CopyCount(const WCHAR* section, const WCHAR* key, const WCHAR* source, const
 
 bool FormatListSection(WCHAR* out, uint32_t capacity, const WCHAR* list, int32_t n, const WCHAR* language) {
   return VxFormatW(out, capacity, u"%s%d%s", list, n, language) > 0;
-}
-
-// Stamp n of the model-list ini into the stamp settings: the list section
-// stands in for the printer section while the file is read.
-void LoadModelStamp(DriverContext* ctx, const WCHAR* modelIni, const WCHAR* language, int32_t n) {
-  WCHAR section[kValueMax];
-  if (!FormatListSection(section, kValueMax, u"Stamp", n, language)) return;
-  const PrinterNameLoan loan(ctx, section);
-  SetFileImport(ctx->printer, modelIni, kSetFileStamp, ctx);
 }
 
 // ---- the model aliases
@@ -249,9 +237,10 @@ bool FreeSizeListBroken(const WCHAR* settingsIni, const WCHAR* language, DriverC
   return false;
 }
 
+// Text stamps need their text keys, image stamps their picture keys.
 bool StampKeyNeeded(uint32_t item, int kind) {
-  if (item == kItemWdmWmChar || item == kItemWdmWmCharName) return kind == kStampKindText;
-  if (item == kItemWdmWmImage || item == kItemWdmWmImageName) return kind == kStampKindPicture;
+  if (item == kItemWdmWmChar || item == kItemWdmWmCharName) return kind == static_cast<int>(kStampKindText);
+  if (item == kItemWdmWmImage || item == kItemWdmWmImageName) return kind == static_cast<int>(kStampKindImage);
   return true;
 }
 
@@ -295,7 +284,7 @@ void RepairStamps(DriverContext* ctx, const WCHAR* modelIni, const WCHAR* settin
     count = model;
   }
   for (int32_t n = 0; n < count; ++n) {
-    LoadModelStamp(ctx, modelIni, language, n < model ? n : 0);
+    UiStampLoadByIndex(ctx, n < model ? n : 0);
     StampLoadByIndex(ctx, n);
     StampSaveByIndex(ctx, n);
   }
