@@ -8,6 +8,7 @@
 #include "ui/pages/colour-profiles.h"
 #include "ui/pages/custom-sizes.h"
 #include "ui/pages/limitation.h"
+#include "ui/pages/misc-dialogs.h"
 #include "ui/pages/option-dialog.h"
 
 namespace {
@@ -25,12 +26,14 @@ constexpr int32_t kRowCustomSize = 3;
 constexpr int32_t kRowChapters = 4;
 constexpr int32_t kRowInstallableOptions = 5;
 constexpr int32_t kRowLimitation = 8;
+constexpr int32_t kRowMisc = 9;
 
 static_assert(std::is_same_v<decltype(&CmmModuleHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&LockUiHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&OptionUiHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&CustomSizeModuleHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&ChapterUiHook), ModWindowMessageHook>);
+static_assert(std::is_same_v<decltype(&MiscUiHook), ModWindowMessageHook>);
 
 const RowOverride kOverrides[] = {
     // Colour matching and user qualities: commands 100-124, 308, 310, 311, 325
@@ -44,6 +47,9 @@ const RowOverride kOverrides[] = {
     {kRowInstallableOptions, nullptr, reinterpret_cast<void*>(&OptionUiHook), nullptr},
     // Administrator limitation: the lock commands, dialog 4031 and events 59-64.
     {kRowLimitation, LockUiCommand, reinterpret_cast<void*>(&LockUiHook), LockUiEvent},
+    // Miscellaneous: the version query, the deferred conflict check and the job
+    // type, advanced, authentication, version and other small dialogs.
+    {kRowMisc, MiscUiRunCommand, reinterpret_cast<void*>(&MiscUiHook), nullptr},
 };
 
 struct Rows {
