@@ -24,6 +24,7 @@
 #include "platform/window-input.h"
 #include "platform/window-test.h"
 #include "ui/host/binding.h"
+#include "ui/host/dialog-proc.h"
 #include "ui/host/sheet-state.h"
 #include "ui/host/sub-dialog.h"
 #include "ui/host/ui-resources.h"
@@ -34,9 +35,11 @@ namespace voxt::test {
 namespace {
 
 constexpr uint16_t kJobType = 1019, kPasswordInput = 4005, kAuthentication = 4022, kAuthPasswordInput = 4020;
-constexpr uint16_t kVersion = 1025, kDiskLimit = 4029, kHiddenFunc = 1065;
+constexpr uint16_t kVersion = 1025, kDiskLimit = 4029, kHiddenFunc = 1065, kAdvanced = 4019, kKeyInput = 4021;
 constexpr int kUserId = 2241, kMergeName = 2243, kPassword = 2245, kOwner = 2423, kConfirm = 2527;
-constexpr int kAuthUser = 3003, kAuthPassword = 3006, kAuthConfirm = 2996;
+constexpr int kAuthUser = 3003, kAuthPassword = 3006, kAuthConfirm = 2996, kNetworkKey = 2988, kKeyConfirm = 2999;
+// Message keys of the rules: a user-ID alert, a password alert.
+constexpr WPARAM kAlertUserId = 421, kAlertPassword = 422;
 
 const BundleStrings kStrings = {{10034, u"Passwords differ"},   {10050, u"Merge file exists"},
                                 {10051, u"Bad merge name"},     {12013, u"Auth passwords differ"},
@@ -48,7 +51,9 @@ class MiscDialogsTest : public UiPagesTest {
     UiPagesTest::BeforeContext();
     std::vector<VxBundleItem> items = StringItems(kStrings);
     ASSERT_TRUE(AddGridDialogs(
-        {kJobType, kPasswordInput, kAuthentication, kAuthPasswordInput, kVersion, kDiskLimit, kHiddenFunc}, &items));
+        {kJobType, kPasswordInput, kAuthentication, kAuthPasswordInput, kVersion, kDiskLimit, kHiddenFunc, kAdvanced,
+         kKeyInput},
+        &items));
     ASSERT_TRUE(WriteBundle(Host(VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E1US.so"), items));
   }
   void SetUp() override {
@@ -294,6 +299,71 @@ TEST_F(MiscDialogsTest, AuthenticationConfirmsAndFillsTheStore) {
   Run(kAuthentication, [](HWND d) {
     VxWinType(d, kAuthUser, u"a\"b");
     EXPECT_EQ(EditText(d, kAuthUser), u"ab");
+  });
+}
+
+// The advanced page's apply asks for the network key again only once the key
+// edit was entered and authentication and the key are on; a different key is
+// emptied, focused and the apply refused.
+TEST_F(MiscDialogsTest, NetworkKeyIsConfirmedAtApply) {
+  Put(kItemQdmPrnFuncAuthenticationMode, 1);
+  Put(kItemQdmPrnFuncAuthenticationSecureMode, 1);
+  struct Case {
+    const char16_t* retyped;  // null: Cancel
+    uint64_t secure;
+    LONG_PTR result;
+    const char16_t* message;
+  } cases[] = {{u"key2", 1, PSNRET_INVALID_NOCHANGEPAGE, u"Network keys differ"},
+               {nullptr, 1, PSNRET_INVALID_NOCHANGEPAGE, nullptr},
+               {u"key1", 1, PSNRET_NOERROR, nullptr},
+               {u"never asked", 0, PSNRET_NOERROR, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.retyped ? VxWideToUtf8(c.retyped) : "cancel");
+    Put(kItemQdmPrnFuncAuthenticationSecureMode, c.secure);
+    VxWinClearLog();
+    if (c.secure) Confirm(kKeyInput, kKeyConfirm, c.retyped);
+    Run(kAdvanced, [&](HWND d) {
+      VxWinType(d, kNetworkKey, u"k\x01" u"ey1");  // a control character is refused
+      EXPECT_EQ(EditText(d, kNetworkKey), u"key1");
+      NMHDR apply{d, 0, static_cast<UINT>(PSN_APPLY)};
+      const LRESULT taken = MiscDialogHook(ctx, Dialog(kAdvanced), nullptr, WM_NOTIFY, 0,
+                                           reinterpret_cast<LPARAM>(&apply));
+      EXPECT_EQ(GetWindowLongPtrW(d, DWLP_MSGRESULT), c.result);
+      EXPECT_EQ(taken, c.result == PSNRET_NOERROR ? 0 : 1);
+      if (c.result != PSNRET_NOERROR) {
+        EXPECT_EQ(Text(kItemWdmAuthenticationNetworkKey), u"");
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, kNetworkKey));
+      }
+    });
+    EXPECT_EQ(Boxes(), c.message ? std::vector<std::u16string>{c.message} : std::vector<std::u16string>{});
+    EXPECT_EQ(Text(kItemWdmChkAuthenticationNetworkKey), u"");
+    if (!c.secure) {
+      for (const std::string& line : VxWinLog()) EXPECT_EQ(line.find("4021"), std::string::npos) << line;
+    }
+  }
+}
+
+// After a rule's alert the job type dialog focuses the user ID for its
+// alerts and empties the password for any other; the authentication dialog
+// focuses the field its alert names.
+TEST_F(MiscDialogsTest, AlertsFocusTheirField) {
+  Put(kItemQdmPrnMethod, 1);
+  Run(kJobType, [this](HWND d) {
+    VxWinType(d, kPassword, u"abc");
+    EXPECT_EQ(MiscDialogHook(ctx, Dialog(kJobType), Control(kJobType, kUserId), kDlgMsgRestoreFocus, kAlertUserId, 0),
+              1);
+    EXPECT_EQ(GetFocus(), GetDlgItem(d, kUserId));
+    EXPECT_EQ(EditText(d, kPassword), u"abc");
+    MiscDialogHook(ctx, Dialog(kJobType), Control(kJobType, kPassword), kDlgMsgRestoreFocus, kAlertPassword, 0);
+    EXPECT_EQ(GetFocus(), GetDlgItem(d, kPassword));
+    EXPECT_EQ(EditText(d, kPassword), u"");
+    EXPECT_EQ(Text(kItemQdmJOBPassword), u"");
+  });
+  Run(kAuthentication, [this](HWND d) {
+    for (const auto& [key, field] : {std::pair{WPARAM{467}, kAuthPassword}, {WPARAM{466}, kAuthUser}}) {
+      MiscDialogHook(ctx, Dialog(kAuthentication), nullptr, kDlgMsgRestoreFocus, key, 0);
+      EXPECT_EQ(GetFocus(), GetDlgItem(d, field)) << key;
+    }
   });
 }
 
