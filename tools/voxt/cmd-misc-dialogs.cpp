@@ -12,6 +12,7 @@
 // then OK (the default) or Cancel. It prints what each step left in the
 // control, the messages shown, whether the dialog closed, and the dialog's
 // settings afterwards; secrets only as set or empty.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -130,19 +131,28 @@ void SetItem(DriverContext* ctx, const Step& s) {
   }
 }
 
-// What a step left in its control (a password edit shows its mask).
-void Report(HWND d, const Step& s) {
+// Whether the dialog's control is bound to a secret.
+bool ShowsSecret(const DialogRecord* dialog, uint32_t controlId) {
+  for (int i = 0; dialog->controls && i < dialog->controlCount; ++i) {
+    const ControlRecord& c = dialog->controls[i];
+    if (c.controlId == controlId && c.item && IsSecret(static_cast<uint32_t>(c.item->item))) return true;
+  }
+  return false;
+}
+
+// What a step left in its control (a secret's edit as one '*' a character).
+void Report(HWND d, const DialogRecord* dialog, const Step& s) {
   HWND control = GetDlgItem(d, static_cast<int>(s.target));
   if (!control) {
     std::printf("control %u: not in the dialog\n", s.target);
     return;
   }
-  const bool password = (GetWindowLongPtrW(control, GWL_STYLE) & ES_PASSWORD) != 0;
+  const bool password = (GetWindowLongPtrW(control, GWL_STYLE) & ES_PASSWORD) != 0 || ShowsSecret(dialog, s.target);
   const std::string text = VxWideToUtf8(VxWinText(control));
   std::printf("control %u: \"%s\"\n", s.target, password ? std::string(text.size(), '*').c_str() : Printable(text).c_str());
 }
 
-void RunScript(HWND d, const std::vector<Step>& steps, bool ok, bool* closed) {
+void RunScript(HWND d, const DialogRecord* dialog, const std::vector<Step>& steps, bool ok) {
   for (const Step& s : steps) {
     switch (s.kind) {
       case Step::kType: VxWinType(d, static_cast<int>(s.target), VxUtf8ToWide(s.text)); break;
@@ -155,20 +165,22 @@ void RunScript(HWND d, const std::vector<Step>& steps, bool ok, bool* closed) {
       case Step::kSet: continue;
     }
     if (!IsWindow(d)) break;
-    Report(d, s);
+    Report(d, dialog, s);
   }
   if (IsWindow(d)) VxWinClick(d, ok ? IDOK : IDCANCEL);
-  *closed = !IsWindow(d);
-  if (IsWindow(d)) VxWinClick(d, IDCANCEL);
+  if (IsWindow(d)) VxWinClick(d, IDCANCEL);  // ends a dialog that refused OK
 }
 
 // The settings of the dialog's controls, one line each.
 void PrintSettings(DriverContext* ctx, const DialogRecord* dialog) {
   const ControlRecord* controls = dialog->controls;
+  std::vector<uint32_t> shown;
   for (int i = 0; controls && i < dialog->controlCount; ++i) {
     const ItemRecord* r = controls[i].item;
     if (!r) continue;
     const auto item = static_cast<uint32_t>(r->item);
+    if (std::find(shown.begin(), shown.end(), item) != shown.end()) continue;
+    shown.push_back(item);
     const uint32_t type = ItemGetType(r);
     std::string value;
     if (ItemTypeIsNarrowText(type) || ItemTypeIsWideText(type)) {
@@ -212,13 +224,13 @@ void Run(const std::string& printer, const std::string& dialogText, const std::v
   }
   VxMsgBoxAnswer(IDOK);
   const size_t seen = VxMsgBoxLog().size();
-  bool closed = false;
-  VxWinOnModalCall(dialogId, [&](HWND d) { RunScript(d, steps, ok, &closed); });
-  DlgOpen(s.ctx, kDlgOpenModal, dialogId, nullptr);
+  VxWinOnModalCall(dialogId, [&](HWND d) { RunScript(d, dialog, steps, ok); });
+  const INT_PTR result = DlgOpen(s.ctx, kDlgOpenModal, dialogId, nullptr);
   const auto boxes = VxMsgBoxLog();
   for (size_t i = seen; i < boxes.size(); ++i)
     std::printf("message: %s\n", Printable(VxWideToUtf8(boxes[i].text)).c_str());
-  std::printf("dialog %u: %s\n", dialogId, closed ? (ok ? "closed with OK" : "cancelled") : "kept open (refused)");
+  std::printf("dialog %u: %s\n", dialogId,
+              result == IDOK ? "closed with OK" : ok ? "OK refused, the dialog stayed open (then cancelled)" : "cancelled");
   std::printf("settings:\n");
   PrintSettings(s.ctx, dialog);
   PrintPrinterData(s.printer);
