@@ -36,6 +36,7 @@ namespace {
 
 constexpr uint16_t kJobType = 1019, kPasswordInput = 4005, kAuthentication = 4022, kAuthPasswordInput = 4020;
 constexpr uint16_t kVersion = 1025, kDiskLimit = 4029, kHiddenFunc = 1065, kAdvanced = 4019, kKeyInput = 4021;
+constexpr uint16_t kInit = 1010, kPrintPost = 1015, kUserCode = 1027, kUserCodeConfirm = 1028;
 constexpr int kUserId = 2241, kMergeName = 2243, kPassword = 2245, kOwner = 2423, kConfirm = 2527;
 constexpr int kAuthUser = 3003, kAuthPassword = 3006, kAuthConfirm = 2996, kNetworkKey = 2988, kKeyConfirm = 2999;
 // Message keys of the rules: a user-ID alert, a password alert.
@@ -52,7 +53,7 @@ class MiscDialogsTest : public UiPagesTest {
     std::vector<VxBundleItem> items = StringItems(kStrings);
     ASSERT_TRUE(AddGridDialogs(
         {kJobType, kPasswordInput, kAuthentication, kAuthPasswordInput, kVersion, kDiskLimit, kHiddenFunc, kAdvanced,
-         kKeyInput},
+         kKeyInput, kInit, kPrintPost, kUserCode, kUserCodeConfirm},
         &items));
     ASSERT_TRUE(WriteBundle(Host(VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E1US.so"), items));
   }
@@ -365,6 +366,32 @@ TEST_F(MiscDialogsTest, AlertsFocusTheirField) {
       EXPECT_EQ(GetFocus(), GetDlgItem(d, field)) << key;
     }
   });
+}
+
+// The printer-configuration dialog takes the job type dialog's paste rule
+// for its user ID.
+TEST_F(MiscDialogsTest, PrinterConfigurationChecksPastedUserIds) {
+  Run(kInit, [](HWND d) {
+    Paste(d, kUserId, u"AB-12");
+    EXPECT_EQ(EditText(d, kUserId), u"");
+    Paste(d, kUserId, u"AB12");
+    EXPECT_EQ(EditText(d, kUserId), u"AB12");
+  });
+}
+
+// The print-post dialog records which tray name has the focus; the user-code
+// dialog stays open when its confirmation is answered No.
+TEST_F(MiscDialogsTest, PrintPostTrayAndUserCodeConfirmation) {
+  Run(kPrintPost, [this](HWND d) {
+    VxWinType(d, 2197, u"Tray three");
+    EXPECT_EQ(Get(kItemWdmPrintPostTrayNo), 3u);
+    VxWinType(d, 2201, u"Tray five");
+    EXPECT_EQ(Get(kItemWdmPrintPostTrayNo), 5u);
+  });
+  VxWinOnModalCall(kUserCodeConfirm, [](HWND d) { VxWinClick(d, IDNO); });
+  EXPECT_EQ(Run(kUserCode, [](HWND d) { VxWinClick(d, IDOK); }), IDCANCEL);
+  VxWinOnModalCall(kUserCodeConfirm, [](HWND d) { VxWinClick(d, IDYES); });
+  EXPECT_EQ(Run(kUserCode, [](HWND d) { VxWinClick(d, IDOK); }), IDOK);
 }
 
 // ---- printer data
