@@ -4,12 +4,15 @@
 
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/resources.h"
 #include "support/test-root.h"
+#include "tables/name-tables.h"
+#include "ui/host/page-template.h"
 
 namespace voxt::test {
 
@@ -24,6 +27,21 @@ inline std::vector<VxBundleItem> StringItems(const BundleStrings& strings) {
     items.push_back({kResString, id, data});
   }
   return items;
+}
+
+// Grid templates of the dialogs' full control rows, added as bundle dialogs;
+// false when a dialog is not in the table or cannot be laid out.
+inline bool AddGridDialogs(std::initializer_list<uint16_t> ids, std::vector<VxBundleItem>* items) {
+  for (uint16_t id : ids) {
+    const DialogRecord* d = nullptr;
+    for (int i = 0; i < kDialogTable.count; ++i)
+      if (kDialogTable.rows[i].dialogId == id) d = &kDialogTable.rows[i];
+    VxDialogTemplate t;
+    std::vector<BYTE> bytes;
+    if (!d || !DlgMakeGridTemplate(d, WS_POPUP | WS_VISIBLE, &t) || !VxDialogTemplateEncode(t, &bytes)) return false;
+    items->push_back({kResDialog, id, bytes});
+  }
+  return true;
 }
 
 // Builds the bundle of `items` into the host file `path`, its folder made

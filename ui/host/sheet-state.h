@@ -55,6 +55,9 @@ struct SheetState {
 
   // Custom paper sizes: the free size (0-9) the free-size dialog edits.
   int32_t freeSizeSlot;
+  // Version dialogs: the real driver version while a substitute is shown
+  // (narrow, terminated; empty otherwise).
+  char savedDriverVersion[9];
   // The background-pattern plug-in's page of the device sheet.
   TintBlockUiPlugin tintBlockUi;
 

@@ -9,6 +9,7 @@
 #include "ui/pages/custom-sizes.h"
 #include "ui/pages/fonts.h"
 #include "ui/pages/limitation.h"
+#include "ui/pages/misc-dialogs.h"
 #include "ui/pages/option-dialog.h"
 #include "ui/pages/preset-pages.h"
 #include "ui/pages/stamps.h"
@@ -33,6 +34,7 @@ constexpr int32_t kRowInstallableOptions = 5;
 constexpr int32_t kRowFonts = 6;
 constexpr int32_t kRowSummary = 7;
 constexpr int32_t kRowLimitation = 8;
+constexpr int32_t kRowMisc = 9;
 
 static_assert(std::is_same_v<decltype(&PresetModuleHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&StampModuleHook), ModWindowMessageHook>);
@@ -43,6 +45,7 @@ static_assert(std::is_same_v<decltype(&OptionUiHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&FontUiHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&SummaryUiHook), ModWindowMessageHook>);
 static_assert(std::is_same_v<decltype(&LockUiHook), ModWindowMessageHook>);
+static_assert(std::is_same_v<decltype(&MiscUiHook), ModWindowMessageHook>);
 
 const RowOverride kOverrides[] = {
     // Presets: the preset page, its icon list and the maintenance buttons' greyed states.
@@ -65,6 +68,9 @@ const RowOverride kOverrides[] = {
     {kRowSummary, nullptr, reinterpret_cast<void*>(&SummaryUiHook), nullptr},
     // Administrator limitation: the lock commands, dialog 4031 and events 59-64.
     {kRowLimitation, LockUiCommand, reinterpret_cast<void*>(&LockUiHook), LockUiEvent},
+    // Miscellaneous: the version query, the deferred conflict check and the job
+    // type, advanced, authentication, version and other small dialogs.
+    {kRowMisc, MiscUiRunCommand, reinterpret_cast<void*>(&MiscUiHook), nullptr},
 };
 
 struct Rows {

@@ -343,7 +343,13 @@ BOOL DestroyWindow(HWND window) {
     Lock lock(M().lock);
     Window* w = FindQuiet(*it);
     if (!w) continue;
-    if (Window* p = w->parent ? FindQuiet(w->parent) : nullptr) std::erase(p->children, *it);
+    if (Window* p = w->parent ? FindQuiet(w->parent) : nullptr) {
+      std::erase(p->children, *it);
+    } else {
+      // A popup made over another window is listed among that window's
+      // children: no list may keep it once it is gone.
+      for (auto& [n, x] : M().windows) std::erase(x->children, *it);
+    }
     w->cls->windows--;
     DropFromQueues(*it);
     vxgdi::WindowGone(*it);

@@ -562,6 +562,14 @@ TEST_F(WindowTest, DestroyedWindowsAreRefusedEverywhere) {
   }
   EXPECT_EQ(GetDlgItem(d, 10), nullptr);
   EXPECT_EQ(GetFocus(), nullptr);
+  // A popup made over a window leaves that window's children when it goes.
+  HWND over = Open();
+  HWND popup = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 1, 1, over, nullptr, nullptr, nullptr);
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(DestroyWindow(popup));
+  for (HWND c : VxWinChildren(over)) EXPECT_NE(c, popup);
+  EXPECT_EQ(GetDlgItem(over, 9999), nullptr);
+  DestroyWindow(over);
   EXPECT_EQ(VxWinAdvance(1000), 0u);
   EXPECT_EQ(VxWinPump(), 0u);
   EXPECT_FALSE(VxWinClick(d, IDOK));

@@ -53,16 +53,7 @@ class PresetPagesTest : public UiFilesTest {
   void BeforeContext() override {
     UiFilesTest::BeforeContext();
     std::vector<VxBundleItem> items = StringItems(kStrings);
-    for (uint16_t id : {kMaintenance, kSaveDialog, kOptions}) {
-      const DialogRecord* d = nullptr;
-      for (int i = 0; i < kDialogTable.count; ++i)
-        if (kDialogTable.rows[i].dialogId == id) d = &kDialogTable.rows[i];
-      VxDialogTemplate t;
-      ASSERT_TRUE(d && DlgMakeGridTemplate(d, WS_POPUP | WS_VISIBLE, &t));
-      std::vector<BYTE> bytes;
-      ASSERT_TRUE(VxDialogTemplateEncode(t, &bytes));
-      items.push_back({kResDialog, id, bytes});
-    }
+    ASSERT_TRUE(AddGridDialogs({kMaintenance, kSaveDialog, kOptions}, &items));
     ASSERT_TRUE(WriteBundle(Host(VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E1US.so"), items));
     // The context is made with the interface's module rows, the preset page's among them.
     CoreVariant v = CoreGetVariant();
