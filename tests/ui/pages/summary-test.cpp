@@ -288,7 +288,6 @@ TEST_F(SummaryEditTest, RefreshOfEachSummaryEditFillsIt) {
   struct Case {
     uint16_t dialog, control;
   } cases[] = {{1020, 2248}, {1007, 2148}, {4032, 3164}};
-  PresetInstallModule(ctx);  // as binding does: the preset module's hook
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control);
     SetWindowTextW(edit, u"");
