@@ -190,12 +190,13 @@ TEST(ControlTable, KnownRows) {
   EXPECT_EQ(tray->lockStringId, 10204);
   EXPECT_EQ(tray->lockItem, 10419);
   // Only the quality sample and the basic tab's preview carry a block here
-  // (its kind tag, then the words the page wiring converts), and the two
-  // colour-balance buttons, which repeat over the three balance edits.
+  // (its kind tag, then the words the page wiring converts), the two
+  // colour-balance buttons, which repeat over the three balance edits, and
+  // the four settings-summary edits with their row lists.
   int blocks = 0;
   for (int i = 0; i < kDialogTable.count; ++i)
     for (int c = 0; c < kDialogTable.rows[i].controlCount; ++c) blocks += kDialogTable.rows[i].controls[c].extra != nullptr;
-  EXPECT_EQ(blocks, 4);
+  EXPECT_EQ(blocks, 8);
   for (uint16_t id : {2502, 2503}) {
     const auto* repeat = reinterpret_cast<const ExtraAutoRepeat*>(Control(1038, id)->extra);
     ASSERT_NE(repeat, nullptr);
