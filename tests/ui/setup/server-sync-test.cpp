@@ -55,8 +55,7 @@ class ServerSyncTest : public UiFilesTest {
   // The machine is a terminal server (asked of the companion in the driver folder).
   void TerminalServer(bool on) {
     VxSettingSet("terminal-server", on ? "1" : "0", false);
-    std::string dir;
-    ASSERT_TRUE(VxMapPath(VxPrinterDriverFilesDirectory(nullptr), &dir));
+    const std::string dir = Host(PathGetDriverDir(ctx));
     std::filesystem::create_directories(dir);
     std::filesystem::copy_file(VOXT_OUT_DIR "/QD00C150.so", dir + "/QD00C150.so",
                                std::filesystem::copy_options::overwrite_existing);
@@ -182,7 +181,9 @@ TEST_F(ServerSyncTest, FailedPullsLeaveTheStateAsItWas) {
     EXPECT_EQ(Data(u"WexcomIni"), 0xFFFFFFFFu) << VxWideToUtf8(c.value);
     const auto calls = Calls();
     EXPECT_TRUE(Called(calls, "QMSaveInformationClear"));
-    if (std::u16string(c.value) == u"19") EXPECT_FALSE(Called(calls, "QMPrintConfigConnectEx"));
+    if (std::u16string(c.value) == u"19") {
+      EXPECT_FALSE(Called(calls, "QMPrintConfigConnectEx"));
+    }
     Server(c.key, nullptr);
   }
 }
@@ -262,19 +263,23 @@ TEST_F(ServerSyncTest, ServerDevmodeIsChecked) {
 TEST_F(ServerSyncTest, ImportCopiesTheListsOnce) {
   FullServer();
   ASSERT_EQ(SyncPullPrinterFiles(ctx), 1);
-  const std::u16string user = IniGetSettingsPath(ctx);
-  ASSERT_NE(user.rfind(u"C:\\_voxt\\", 0), 0u);  // a per-user settings ini
+  DriverContext* sheet = Create(0);  // a context of the terminal-server user
+  ASSERT_NE(sheet, nullptr);
+  const std::u16string user = IniGetSettingsPath(sheet);
+  EXPECT_NE(user.rfind(u"C:\\_voxt\\", 0), 0u);  // a per-user settings ini
   const std::u16string userDir = user.substr(0, user.rfind(u'\\') + 1);
-  ASSERT_EQ(SyncImportServerSettings(ctx), 1);
+  EXPECT_EQ(SyncImportServerSettings(sheet), 1);
   EXPECT_EQ(Key(user, u"P1", u"Count"), u"1");
   EXPECT_EQ(Key(user, u"P1", u"PresetList0"), userDir + u"office.qst");
   EXPECT_EQ(Key(user, u"P1", u"PresetList0Name"), u"Office");
   EXPECT_EQ(Key(user, u"P1", u"QualityList0"), userDir + u"fine.qsq");
-  EXPECT_TRUE(Exists(userDir + u"office.qst"));
-  EXPECT_TRUE(Exists(userDir + u"fine.qsq"));
+  // Re-created for this printer from the pulled copies.
+  EXPECT_NE(FileText(userDir + u"office.qst").find("[P1]"), std::string::npos);
+  EXPECT_NE(FileText(userDir + u"fine.qsq").find("[P1]"), std::string::npos);
   EXPECT_EQ(Data(u"WexcomIni"), 2u);
   EXPECT_EQ(Key(Folder() + settingsName, u"wexcom", u"WexcomFlg"), u"2");
-  EXPECT_EQ(SyncImportServerSettings(ctx), 0);
+  EXPECT_EQ(SyncImportServerSettings(sheet), 0);
+  CtxDestroy(sheet, kCtxFreeNow);
 }
 
 // With the settings ini in the shared folder (no per-user ini) the lists are
@@ -285,13 +290,17 @@ TEST_F(ServerSyncTest, CopyListsRefusals) {
   SyncSession* s = SyncSessionLoad(ctx);
   ASSERT_NE(s, nullptr);
   SyncOpenExchange(s, ctx);
+  DriverContext* sheet = Create(0);  // per-user settings ini
+  ASSERT_NE(sheet, nullptr);
   WritePrivateProfileStringW(u"SRV", u"PresetList0", u"C:\\x\\..", (Folder() + settingsName).c_str());
-  EXPECT_EQ(SyncCopyServerLists(s, ctx), 0);
-  EXPECT_EQ(Key(IniGetSettingsPath(ctx), u"P1", u"PresetList0"), u"<none>");
+  EXPECT_EQ(SyncCopyServerLists(s, sheet), 0);
+  EXPECT_EQ(Key(IniGetSettingsPath(sheet), u"P1", u"Count"), u"<none>");
+  // The shared settings ini (the context made before the machine served).
   WritePrivateProfileStringW(u"SRV", u"PresetList0", u"C:\\x\\office.qst", (Folder() + settingsName).c_str());
-  TerminalServer(false);
   ASSERT_EQ(std::u16string(IniGetSettingsPath(ctx)).rfind(u"C:\\_voxt\\", 0), 0u);
   EXPECT_EQ(SyncCopyServerLists(s, ctx), 0);
+  EXPECT_EQ(SyncCopyServerLists(s, sheet), 1);
+  CtxDestroy(sheet, kCtxFreeNow);
   SyncSessionUnload(s);
 }
 
