@@ -27,6 +27,7 @@
 #include "platform/sysinfo.h"
 #include "tables/devmode-layout.h"
 #include "tool-util.h"
+#include "ui/setup/readiness.h"
 #include "ui/setup/server-sync.h"
 
 namespace voxt {
@@ -91,6 +92,7 @@ void Serve(DriverContext* ctx, HANDLE printer) {
               U8(SysGetPrinterName(ctx)).c_str(), Printable(v).c_str());
   std::printf("server files under %s: fallback ini, %s with one preset, server-office.qst, devmode.bin\n",
               U8(kServerRoot).c_str(), U8(settingsName.c_str()).c_str());
+  std::printf("next: `voxt setup-printer PRINTER` (the set-up pulls), then `voxt sync PRINTER import` (a sheet's open)\n");
 }
 
 void ShowState(DriverContext* ctx) {
@@ -130,6 +132,11 @@ void Run(const std::string& name, const std::string& action) {
     if (state == kSyncPulled) SyncWriteWexcomConnection(ctx, 0);  // pull again on request
     std::printf("pull: %s\n", SyncRunForFeature(ctx, 7) ? "done" : "failed (state values unchanged)");
   } else if (action == "import") {
+    // As at a sheet's open: the user's settings made ready first.
+    SetupCheckUserOnEntry(h);
+    uint16_t state = 0;
+    SetupClassifyInstallForPrinter(h, &state);
+    std::printf("user's settings: %s\n", state == kStampCurrent ? "current" : state == kStampMissing ? "missing" : "to be rebuilt");
     std::printf("import: %s\n", SyncImportServerSettings(ctx) ? "lists copied, preset and quality files re-created"
                                                               : "nothing to import (no new pull, or refused)");
     std::printf("settings ini: %s\n", U8(IniGetSettingsPath(ctx)).c_str());

@@ -304,6 +304,40 @@ TEST_F(ServerSyncTest, CopyListsRefusals) {
   SyncSessionUnload(s);
 }
 
+// A shared folder moved elsewhere: the library is given that folder, so the
+// pulled files are where the readers look.
+TEST_F(ServerSyncTest, PullFollowsAMovedSharedFolder) {
+  FullServer();
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\TAVRO\\VoxtDrv", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &k, nullptr),
+            0);
+  const std::u16string moved = u"D:\\Shared";
+  RegSetValueExW(k, u"_VOXTDirectory", 0, REG_SZ, reinterpret_cast<const BYTE*>(moved.c_str()),
+                 static_cast<DWORD>((moved.size() + 1) * 2));
+  RegCloseKey(k);
+  std::filesystem::create_directories(Host(moved));
+  WCHAR folder[261] = {};
+  ASSERT_TRUE(SyncGetPrinterFolder(folder, 261, ctx));
+  ASSERT_EQ(std::u16string(folder), moved + u"\\P1");
+  ASSERT_EQ(SyncPullPrinterFiles(ctx), 1);
+  EXPECT_TRUE(Exists(moved + u"\\P1\\QD00C171.ini"));
+  EXPECT_TRUE(Exists(moved + u"\\P1\\office.qst"));
+  EXPECT_FALSE(Exists(Folder() + u"office.qst"));
+}
+
+// The older pull (fallback ini alone, into the shared folder's "voxt") takes
+// the server's fallback ini over and records the pull.
+TEST_F(ServerSyncTest, OlderPullOfTheFallbackIni) {
+  FullServer();
+  ASSERT_EQ(SyncPullSharedIni(ctx), 1);
+  EXPECT_TRUE(Exists(u"C:\\_voxt\\voxt\\QD00C171.ini"));
+  EXPECT_EQ(Data(u"WexcomConnection"), 1u);
+  const auto calls = Calls();
+  EXPECT_TRUE(Called(calls, "QMPrintConfigConnect"));
+  EXPECT_FALSE(Called(calls, "QMSetDevmode"));
+}
+
 // Clearing the server's information answers 1 for a server that may be
 // connected; a type-19 server is asked but answers 0.
 TEST_F(ServerSyncTest, ClearServerInformation) {
