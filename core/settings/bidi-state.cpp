@@ -4,6 +4,8 @@
 #include "core/settings/bidi.h"
 
 #include <cstring>
+#include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "core/model/devmode-private.h"
@@ -14,6 +16,7 @@
 #include "core/settings/paths.h"
 #include "core/settings/setfile.h"
 #include "core/settings/store.h"
+#include "platform/base.h"
 #include "platform/format.h"
 #include "tables/build-switches.h"
 
@@ -174,6 +177,22 @@ int StoreLoadOnCreate(DriverContext* ctx) {
   return 1;
 }
 
+// LibraryFileExists: the library as the loader finds it, which takes "X.dll"
+// as the shared object "X.so" beside it first.
+static bool LibraryFileExists(const WCHAR* path) {
+  if (FileExists(path)) return true;
+  const std::u16string_view p(path);
+  if (p.size() < 4 || VxWideCompareI(p.substr(p.size() - 4), u".dll") != 0) return false;
+  WCHAR object[262] = {};
+  if (!VxWideCopy(object, std::size(object) - 3, p.substr(0, p.size() - 4))) return false;
+  const size_t n = p.size() - 4;
+  object[n] = u'.';
+  object[n + 1] = u's';
+  object[n + 2] = u'o';
+  object[n + 3] = 0;
+  return FileExists(object) != 0;
+}
+
 WCHAR* BidiGetServiceDllPath(WCHAR* buffer, uint32_t capacity, DriverContext*) {
   if (!buffer || !capacity) return buffer;
   std::memset(buffer, 0, capacity * sizeof(WCHAR));
@@ -188,7 +207,7 @@ int BidiIsServiceInstalled(DriverContext* ctx) {
   if (!value || !SysReadHklmValue(kServiceKey, value, &flag, 4) || flag != 1) return 0;
   WCHAR path[260];
   BidiGetServiceDllPath(path, 260, ctx);
-  return path[0] && FileExists(path) ? 1 : 0;
+  return path[0] && LibraryFileExists(path) ? 1 : 0;
 }
 
 int BidiReadWexcomConnection(HANDLE printer, uint32_t* value, DriverContext*) {

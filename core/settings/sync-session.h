@@ -37,6 +37,7 @@ struct SyncSession {
   void* getServerType;
   HMODULE module;
   uint8_t serverType;             // 17 or 18
+  bool noConnect;                 // the server answered 19: it may not be connected
   WCHAR serverPrinter[260];       // the printer's name on the server
   char serverPrinterAnsi[260];    // the same, narrow
   BYTE serverInfo[512];

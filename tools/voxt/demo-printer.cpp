@@ -30,7 +30,7 @@ const char* const kDriverFiles[] = {"QD41E100.so", "QD41E130.so", "QD41E140.so"}
 const char* const kCompanionFiles[] = {"QD00C150.so", "TAVZV64.so",    "QD41E1US.so", "QD41C1XX.so",
                                          "QD41C124.so", "PassFilter.so", "qd4man64.so"};
 // Companions the driver loads from the system folder.
-const char* const kSystemCompanionFiles[] = {"ZEZEDar.so", "compstui.so", "UxTheme.so"};
+const char* const kSystemCompanionFiles[] = {"ZEZEDar.so", "compstui.so", "UxTheme.so", "DARUROVE.so"};
 // The sample model, copied beside the voxt program by the build.
 const char* const kDataFiles[] = {kDemoDataFile};
 

@@ -19,8 +19,4 @@
 void SetupResetUserLists(DriverContext* ctx);
 int LockIsDriverLocked(DriverContext* ctx);  // defined with the control state
 
-// ---- settings synchronisation with a print server (later work)
-
-// The server's DEVMODE into `buffer` (external size): 1 when one was fetched;
-// *serverType gets the server's type.
-int SyncFetchServerDevmode(DriverContext* ctx, BYTE* buffer, uint32_t* serverType);
+#include "ui/setup/server-sync.h"  // the server's DEVMODE

@@ -2,6 +2,3 @@
 // built; each names its work.
 #include "ui/host/sheet-pending.h"
 
-// Placeholder (server synchronisation): nothing is imported.
-void SyncImportServerSettings(DriverContext*) {}
-

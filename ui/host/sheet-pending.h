@@ -9,8 +9,7 @@
 #include "ui/devmode/pending.h"  // job-information sessions, authentication fields, preset refresh
 
 #include "ui/setup/install-defaults.h"  // install defaults of a freshly installed printer
-// Server synchronisation: the settings a print server holds.
-void SyncImportServerSettings(DriverContext* ctx);
+#include "ui/setup/server-sync.h"  // the settings a print server holds
 // Device information from the printer.
 #include "ui/setup/device-info.h"
 #include "ui/jobinfo/user-code-provider.h"  // the user-code provider

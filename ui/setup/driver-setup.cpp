@@ -216,7 +216,7 @@ int SetupRunDriverSetup(HANDLE printer, BYTE* devmodeOut, uint32_t type) {
   SetupSecureSharedDir(ctx);
   if (BuildHasFeatureBit(7)) {
     if (rule.treated == 1 && !rule.batch) SyncRunForFeature(ctx, 7);
-    if (rule.treated == 2 && !rule.firstUse && BidiGetWexcomConnection(ctx) == 1) SyncPullServerSettings(ctx);
+    if (rule.treated == 2 && !rule.firstUse && BidiGetWexcomConnection(ctx) == 1) SyncClearServerInformation(ctx);
   }
   if (rule.treated == 2 && BuildHasFeature(ctx, 2) && CtxIsRemotePrinter(ctx)) LoadServerLocks(ctx);
   return 1;

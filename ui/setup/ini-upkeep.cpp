@@ -352,28 +352,34 @@ void SetupCopyModelIniLists(const WCHAR* target, const WCHAR* source, DriverCont
   struct {
     uint64_t source, target, flag;
   } event{reinterpret_cast<uintptr_t>(source), reinterpret_cast<uintptr_t>(target), copy ? 0u : 1u};
-  if (copy) {
-    const struct {
-      const WCHAR* list;
-      const WCHAR* countKey;
-      const uint32_t* items;
-      size_t itemCount;
-    } lists[] = {{u"FreeSize", u"FreeSizeCount", kFreeSizeItems, std::size(kFreeSizeItems)},
-                 {u"Stamp", u"StampCount", kStampItems, std::size(kStampItems)}};
-    for (const auto& list : lists) {
-      const int count = CopyCount(language, list.countKey, source, target);
-      for (int n = 0; n < count; ++n) {
-        WCHAR section[kValueMax];
-        if (!FormatListSection(section, kValueMax, list.list, n, language)) continue;
-        CopyKey(section, u"QstVersion", source, target, true);
-        for (size_t k = 0; k < list.itemCount; ++k)
-          if (const WCHAR* key = ItemGetName(ctx, list.items[k])) CopyKey(section, key, source, target, false);
-      }
-    }
-  }
+  if (copy) SetupCopyListSections(target, source, ctx);
   CtxBroadcastEvent(ctx, kModEventCopyLists, &event);
   if (copy)
     for (const WCHAR* key : kListLanguageKeys) CopyKey(language, key, source, target, false);
+}
+
+// SetupCopyListSections: "QstVersion" only when it has a value; the settings
+// keys also when empty.
+void SetupCopyListSections(const WCHAR* target, const WCHAR* source, DriverContext* ctx) {
+  const WCHAR* language = ctx ? IniGetLanguageSection(ctx) : nullptr;
+  if (Empty(target) || Empty(source) || Empty(language)) return;
+  const struct {
+    const WCHAR* list;
+    const WCHAR* countKey;
+    const uint32_t* items;
+    size_t itemCount;
+  } lists[] = {{u"FreeSize", u"FreeSizeCount", kFreeSizeItems, std::size(kFreeSizeItems)},
+               {u"Stamp", u"StampCount", kStampItems, std::size(kStampItems)}};
+  for (const auto& list : lists) {
+    const int count = CopyCount(language, list.countKey, source, target);
+    for (int n = 0; n < count; ++n) {
+      WCHAR section[kValueMax];
+      if (!FormatListSection(section, kValueMax, list.list, n, language)) continue;
+      CopyKey(section, u"QstVersion", source, target, true);
+      for (size_t k = 0; k < list.itemCount; ++k)
+        if (const WCHAR* key = ItemGetName(ctx, list.items[k])) CopyKey(section, key, source, target, false);
+    }
+  }
 }
 
 int SetupCopyDefaultFreeSizes(const WCHAR* target, const WCHAR* source, DriverContext* ctx) {

@@ -38,6 +38,9 @@ int SetupCopyModelIniDefaults(HANDLE printer, uint32_t reserved, uint32_t versio
 // when the target is missing or of another settings-file version; module event
 // 15 tells the colour-matching module either way.
 void SetupCopyModelIniLists(const WCHAR* target, const WCHAR* source, DriverContext* ctx);
+// The free-size and stamp lists of the language section ("FreeSizeCount",
+// "StampCount" and each entry's section) from source into target.
+void SetupCopyListSections(const WCHAR* target, const WCHAR* source, DriverContext* ctx);
 // The default settings list's free sizes into target, then the model-list ini
 // marked "BatchInstallDone" with its last-write time kept. 1 done.
 int SetupCopyDefaultFreeSizes(const WCHAR* target, const WCHAR* source, DriverContext* ctx);

@@ -5,7 +5,3 @@
 
 // Placeholder (scenario export and default-list upkeep, later work).
 void SetupApplyDefaultListSections(DriverContext*) {}
-
-// Placeholders (settings synchronisation with a print server, later work).
-void SyncRunForFeature(DriverContext*, uint32_t) {}
-void SyncPullServerSettings(DriverContext*) {}

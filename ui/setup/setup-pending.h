@@ -16,7 +16,5 @@
 // preset and quality files.
 void SetupApplyDefaultListSections(DriverContext* ctx);
 
-// ---- settings synchronisation with a print server (later work)
-
-void SyncRunForFeature(DriverContext* ctx, uint32_t bit);
-void SyncPullServerSettings(DriverContext* ctx);
+// Settings synchronisation with a print server.
+#include "ui/setup/server-sync.h"
