@@ -10,9 +10,6 @@
 #include "core/model/item.h"
 #include "core/model/item-text.h"
 
-// Placeholder (the per-user list reset of the scenario export, later work).
-void SetupResetUserLists(DriverContext*) {}
-
 // Placeholder (settings synchronisation with a print server, later work).
 int SyncFetchServerDevmode(DriverContext*, BYTE*, uint32_t* serverType) {
   if (serverType) *serverType = 0;

@@ -14,9 +14,8 @@
 
 #include "ui/jobinfo/job-info.h"  // the job-information link of the interface
 
-// ---- the per-user list reset of the scenario export (later work)
+#include "ui/setup/scenario-export.h"  // the per-user list reset
 
-void SetupResetUserLists(DriverContext* ctx);
 int LockIsDriverLocked(DriverContext* ctx);  // defined with the control state
 
 // ---- settings synchronisation with a print server (later work)

@@ -3,9 +3,6 @@
 // set-up falls back to the model's defaults.
 #include "ui/setup/setup-pending.h"
 
-// Placeholder (scenario export and default-list upkeep, later work).
-void SetupApplyDefaultListSections(DriverContext*) {}
-
 // Placeholders (settings synchronisation with a print server, later work).
 void SyncRunForFeature(DriverContext*, uint32_t) {}
 void SyncPullServerSettings(DriverContext*) {}

@@ -10,11 +10,7 @@
 #include "ui/setup/default-lists.h"
 #include "ui/setup/install-defaults.h"
 
-// ---- scenario export and default-list upkeep (later work)
-
-// The per-file sections of the driver's default list copied into the default
-// preset and quality files.
-void SetupApplyDefaultListSections(DriverContext* ctx);
+#include "ui/setup/scenario-export.h"  // the default list's per-file sections
 
 // ---- settings synchronisation with a print server (later work)
 
