@@ -74,7 +74,8 @@ void Export(DriverContext* ctx, HANDLE h, const std::u16string& path) {
   if (bundle)
     PrintBundle(set);
   else
-    std::printf("bundle: not written (nothing of it is left)\n");
+    std::printf("bundle: not written, nothing of it is left (the settings ini lacks a free-size or stamp\n"
+                "section, or a preset or quality file its settings)\n");
   if (saved != 1) Fail("scenario: the settings file was not written");
   std::printf("settings file %s: saved\n", Utf8(path.c_str()).c_str());
 }
