@@ -135,9 +135,11 @@ void Register(CLI::App& app) {
   c->callback([] { Run(printer, action, file); });
 }
 
-// A settings file saved with its bundle, then deleted with it.
+// The lists written again (all ten free sizes), then a settings file saved
+// with its bundle and deleted with it.
 void Demo() {
   const std::string printer = VxWideToUtf8(kDemoPrinter);
+  Run(printer, "reset-lists", "");
   Run(printer, "export", "C:\\_voxt\\scenario-demo.qst");
   Run(printer, "delete", "C:\\_voxt\\scenario-demo.qst");
 }
