@@ -270,6 +270,51 @@ TEST_F(SubDialogTest, NewButtonTakesFullPathsUpTo258Characters) {
   }
 }
 
+// New saves the settings file with its scenario bundle and list file, Delete
+// removes all three; a bundle that cannot be written whole (a free size
+// missing) is removed while the settings file is saved all the same.
+TEST_F(SubDialogTest, NewSavesTheBundleAndDeleteRemovesIt) {
+  SetIni(section, u"SaveFilePath", u"C:\\_voxt\\files");
+  const std::u16string language = IniGetLanguageSection(ctx);
+  for (int i = 0; i < 10; ++i)
+    if (i != 3) SetIni(u"FreeSize" + VxUtf8ToWide(std::to_string(i)) + language, u"wdmFreeSizeName", u"F");
+  auto click = [&](const std::u16string& name, uint16_t button) {
+    VxWinReset();
+    VxWinOnModalCall(4002, [&](HWND d) {
+      VxWinType(d, kFileCtlName, name);
+      VxMsgBoxAnswer(IDOK);  // the delete is confirmed
+      VxWinClick(d, button);
+      if (IsWindow(d)) VxWinClick(d, IDCANCEL);
+    });
+    DlgOpen(ctx, kDlgOpenModal, 4002, nullptr);
+  };
+  auto bundles = [&] {
+    std::error_code ec;
+    size_t n = 0;
+    for (auto it = std::filesystem::directory_iterator(Host(u"C:\\_voxt\\voxt"), ec);
+         !ec && it != std::filesystem::directory_iterator(); ++it)
+      ++n;
+    return n;
+  };
+  const std::u16string files = u"C:\\_voxt\\files\\";
+  click(u"bad.qst", kFileButtonNew);
+  EXPECT_NE(Key(files + u"bad.qst", SysGetDriverName(ctx), u"QstVersion"), u"<none>");
+  EXPECT_FALSE(std::filesystem::exists(Host(files + u"bad.lst")));
+  EXPECT_EQ(bundles(), 0u);
+
+  SetIni(u"FreeSize3" + language, u"wdmFreeSizeName", u"F");
+  click(u"mine.qst", kFileButtonNew);
+  const std::u16string main = Key(files + u"mine.lst", u"ScenarioInstallData", u"DefaultQst");
+  ASSERT_EQ(main.substr(0, 14), u"C:\\_voxt\\voxt\\");
+  EXPECT_TRUE(std::filesystem::exists(Host(main)));
+  EXPECT_EQ(bundles(), 1u);
+
+  click(u"mine.qst", kFileButtonDelete);
+  EXPECT_FALSE(std::filesystem::exists(Host(files + u"mine.qst")));
+  EXPECT_FALSE(std::filesystem::exists(Host(files + u"mine.lst")));
+  EXPECT_EQ(bundles(), 0u);
+}
+
 // The default folder is stored as an empty value, not as its path.
 TEST_F(SubDialogTest, SpoolFolderStoresTheDefaultAsEmpty) {
   WCHAR windows[MAX_PATH] = {};

@@ -1,5 +1,6 @@
-// Steps of later user-interface work that the DEVMODE road calls. Each one
-// names its work; it goes when that work lands.
+// The steps of the rest of the interface that the DEVMODE road calls: set-up,
+// readiness, job information, the per-user list reset and the server's DEVMODE,
+// gathered in one include.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,8 @@
 
 #include "ui/jobinfo/job-info.h"  // the job-information link of the interface
 
-// ---- the per-user list reset of the scenario export (later work)
+#include "ui/setup/scenario-export.h"  // the per-user list reset
 
-void SetupResetUserLists(DriverContext* ctx);
 int LockIsDriverLocked(DriverContext* ctx);  // defined with the control state
 
 #include "ui/setup/server-sync.h"  // the server's DEVMODE

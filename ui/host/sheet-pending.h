@@ -1,5 +1,7 @@
-// What the property sheets call of work still being built. Each placeholder
-// names its work and does the least that keeps the sheet's road open.
+// The parts of the interface the property sheets call outside the dialog
+// engine (job information, install defaults, server settings, device
+// information, the user-code provider, paths and printer data), gathered in
+// one include.
 #pragma once
 
 #include <cstdint>

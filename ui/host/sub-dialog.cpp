@@ -37,6 +37,8 @@
 #include "ui/host/page-wiring.h"
 #include "ui/pages/colour-profiles.h"
 #include "ui/pages/preset-pages.h"
+#include "ui/setup/scenario-export.h"
+#include "ui/setup/ui-setfile.h"
 
 namespace {
 
@@ -50,8 +52,6 @@ constexpr uint32_t kStringUserQualityCaption = 5001;
 // Module events after a sub-dialog.
 constexpr uint32_t kEventSubDialogCancelled = 34;
 constexpr uint32_t kEventSubDialogAccepted = 35;
-// Export flags of a settings file's bundle.
-constexpr uint32_t kExportBundle = 0x10000;
 
 constexpr DWORD kFlagsFile = OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;  // 0x64
 
@@ -79,13 +79,6 @@ void Copy(WCHAR (&to)[N], const WCHAR* from) {
 }
 
 size_t Length(const WCHAR* s) { return s ? VxView(s).size() : 0; }
-
-// Placeholders for the work of later parts the launcher calls: the settings
-// file's scenario bundle (export, write, delete) and the settings text file.
-// Each does nothing yet.
-int ScenarioMakeExportPathPending(DriverContext*, const WCHAR*, WCHAR*, size_t) { return 0; }
-void ScenarioDeleteExportPending(DriverContext*, const WCHAR*) {}
-void SaveSettingsTextPending(DriverContext*, const WCHAR*) {}
 
 // After a Read: the controls that depend on the loaded settings on every page
 // (the stamp type, the orientation-dependent lists, the source trays, the
@@ -121,14 +114,11 @@ INT_PTR FileButtonWork(DriverContext* ctx, SheetState* sheet, const DialogRecord
                        HWND parent) {
   switch (sheet->fileDialogButton) {
     case kFileButtonNew: {
-      WCHAR bundle[MAX_PATH + 1] = {};
-      if (ScenarioMakeExportPathPending(ctx, path, bundle, std::size(bundle)) &&
-          SetFileExport(ctx->printer, bundle, kExportBundle, ctx) != 1)
-        ScenarioDeleteExportPending(ctx, path);
+      ScnExportBundle(path, ctx);  // a failed bundle leaves the settings file to be saved all the same
       const int result = SetFileExport(ctx->printer, path, 0, ctx);
       CtxClearAllChanges(ctx);
       if (result == 1) {
-        SaveSettingsTextPending(ctx, path);
+        UiSetFileSaveSettingsText(ctx->printer, path, 0, ctx);
         CtxClearAllChanges(ctx);
         sheet->okFlag = 1;  // the saved settings stay as they are
       } else if (record->dialogId == kDlgFileSave) {
@@ -141,7 +131,7 @@ INT_PTR FileButtonWork(DriverContext* ctx, SheetState* sheet, const DialogRecord
       ReinitAfterRead(ctx);
       return 1;
     case kFileButtonDelete:
-      if (DeleteFileW(path)) ScenarioDeleteExportPending(ctx, path);
+      if (DeleteFileW(path)) ScnDeleteExport(path, ctx);
       return 1;
   }
   return 1;

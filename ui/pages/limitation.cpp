@@ -316,24 +316,6 @@ void LockDeleteStampCopies(DriverContext* ctx) {
   }
 }
 
-int ScnIncrementBase36(WCHAR* digits) {
-  if (!digits) return 0;
-  for (int i = 0; i < 6; ++i) {
-    const WCHAR c = digits[i];
-    if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))) return 0;
-  }
-  for (int i = 5; i >= 0; --i) {
-    WCHAR& c = digits[i];
-    if (c == u'Z') {
-      c = u'0';
-      continue;
-    }
-    c = c == u'9' ? u'A' : static_cast<WCHAR>(c + 1);
-    return 1;
-  }
-  return 1;  // "ZZZZZZ" wraps to "000000"
-}
-
 int LockStripPresetMarkers(DriverContext* ctx, const WCHAR* bundlePath) {
   const WCHAR* language = ctx ? SetFileGetLanguageSection(ctx) : nullptr;
   if (!bundlePath || !language || !language[0] || VxView(bundlePath).size() < 5) return 0;

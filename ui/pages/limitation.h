@@ -13,6 +13,7 @@
 
 #include "core/model/context.h"
 #include "platform/window.h"
+#include "ui/setup/scenario-export.h"  // the bundle serial's base-36 steps
 
 // The confirmation of the limitation dialog.
 inline constexpr uint16_t kUiMsgLimitationConfirm = 12034;
@@ -47,10 +48,6 @@ int LockStripQualityMarkers(DriverContext* ctx, WCHAR* bundlePath);
 // rules show, one per line, while the lock covers all kinds; else the kind
 // captured. Cut to whole kinds that fit.
 void LimitationNupText(DriverContext* ctx, WCHAR* out, size_t capacity);
-// Moves a six-character base-36 serial ('0'-'9', 'A'-'Z', most significant
-// first) on by one, in place; "ZZZZZZ" wraps to "000000". 0 (unchanged) for a
-// character that is not such a digit.
-int ScnIncrementBase36(WCHAR* digits);
 // The limitation dialog's texts and the current preset's name items.
 void LimitationFillTexts(DriverContext* ctx, DialogRecord* dialog);
 void LockLoadPresetNameItems(DriverContext* ctx);

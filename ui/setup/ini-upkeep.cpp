@@ -30,6 +30,7 @@
 #include "ui/pages/custom-sizes.h"
 #include "ui/pages/stamps.h"
 #include "ui/setup/install-defaults.h"
+#include "ui/setup/scenario-export.h"
 
 namespace {
 
@@ -432,7 +433,7 @@ int SetupCopyModelIniDefaults(HANDLE printer, uint32_t, uint32_t versionOnly, Dr
     // The colour-matching profiles of the default settings list join the
     // shared ini only in builds whose variant flags ask for it (not this one).
   }
-  CopyKey(u"PrinterInformation", u"TAVROINFO", source, target, true);
+  SetupCopyPrinterInfoKey(nullptr, target, source);
   SetupCopyDefaultFreeSizes(target, source, ctx);
   return 1;
 }

@@ -1,5 +1,6 @@
-// Steps of later work that the set-up calls. Each one names its work; it goes
-// when that work lands.
+// The steps of the rest of the interface that the set-up calls: batch install,
+// default lists, install defaults, the default list's sections and the server
+// synchronisation, gathered in one include.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,6 @@
 #include "ui/setup/default-lists.h"
 #include "ui/setup/install-defaults.h"
 
-// ---- scenario export and default-list upkeep (later work)
+#include "ui/setup/scenario-export.h"  // the default list's per-file sections
 
-// The per-file sections of the driver's default list copied into the default
-// preset and quality files.
-void SetupApplyDefaultListSections(DriverContext* ctx);
-
-// Settings synchronisation with a print server.
 #include "ui/setup/server-sync.h"
