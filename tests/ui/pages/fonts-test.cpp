@@ -30,13 +30,6 @@
 namespace voxt::test {
 namespace {
 
-// A dialog's row of the static table (the context's copy does not exist yet).
-const DialogRecord* TableDialog(uint16_t id) {
-  for (int i = 0; i < kDialogTable.count; ++i)
-    if (kDialogTable.rows[i].dialogId == id) return &kDialogTable.rows[i];
-  return nullptr;
-}
-
 constexpr uint16_t kSubstitution = 1009, kUserTrueType = 4004;
 constexpr int kTrueTypeList = 2385, kDeviceList = 2384;
 
@@ -45,13 +38,7 @@ class FontsTest : public UiPagesTest {
   void BeforeContext() override {
     UiPagesTest::BeforeContext();
     std::vector<VxBundleItem> items;
-    for (uint16_t id : {kSubstitution, kUserTrueType}) {
-      VxDialogTemplate t;
-      ASSERT_TRUE(DlgMakeGridTemplate(TableDialog(id), WS_POPUP | WS_VISIBLE, &t));
-      std::vector<BYTE> bytes;
-      ASSERT_TRUE(VxDialogTemplateEncode(t, &bytes));
-      items.push_back({kResDialog, id, bytes});
-    }
+    ASSERT_TRUE(AddGridDialogs({kSubstitution, kUserTrueType}, &items));
     ASSERT_TRUE(WriteBundle(Host(VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E1US.so"), items));
     const std::filesystem::path fonts = Host(u"C:\\Windows") + "/Fonts";
     std::filesystem::create_directories(fonts);
@@ -60,12 +47,7 @@ class FontsTest : public UiPagesTest {
   }
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(UiPagesTest::SetUp());
-    VxWinReset();
-    CoreVariant v = CoreGetVariant();
-    v.builtInFunc = UiRaiseUpdate;
-    v.resLoadString = UiResLoadString;
-    CoreSetVariant(&v);
-    ASSERT_GT(DlgBindAll(ctx, nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(BindSheetControls());
     SetList(kItemQdmDeviceFontNum, kItemQdmDeviceFont, {u"Roman", u"Courier", u"@Gothic"});
     SetList(kItemQdmOptionFontNum, kItemQdmOptionFont, {u"Script"});
     SetTable({{u"Arial", u"Courier"}});

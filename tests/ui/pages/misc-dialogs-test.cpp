@@ -59,12 +59,7 @@ class MiscDialogsTest : public UiPagesTest {
   }
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(UiPagesTest::SetUp());
-    VxWinReset();
-    CoreVariant v = CoreGetVariant();
-    v.builtInFunc = UiRaiseUpdate;
-    v.resLoadString = UiResLoadString;
-    CoreSetVariant(&v);
-    ASSERT_GT(DlgBindAll(ctx, nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(BindSheetControls());
     Boxes();
   }
   void TearDown() override {

@@ -11,8 +11,12 @@
 #include "core/model/context-modules.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
+#include "platform/window-test.h"
+#include "ui/host/binding.h"
 #include "ui/host/dialog-proc-internal.h"
 #include "ui/host/ui-modules.h"
+#include "ui/host/ui-resources.h"
+#include "ui/host/value-change.h"
 
 namespace voxt::test {
 
@@ -38,6 +42,16 @@ class UiPagesTest : public UiFilesTest {
   void TearDown() override {
     VxSettingSet("admin", "1", false);
     UiFilesTest::TearDown();
+  }
+  // A fresh window model, the interface's update and string steps, and every
+  // control bound, as a sheet's start leaves them.
+  void BindSheetControls() {
+    VxWinReset();
+    CoreVariant v = CoreGetVariant();
+    v.builtInFunc = UiRaiseUpdate;
+    v.resLoadString = UiResLoadString;
+    CoreSetVariant(&v);
+    ASSERT_GT(DlgBindAll(ctx, nullptr), 0);
   }
   DialogRecord* Dialog(uint16_t id) { return dlg::FindDialog(ctx, id); }
   ControlRecord* Control(uint16_t dialog, uint16_t id) { return dlg::FindControl(Dialog(dialog), id); }

@@ -34,13 +34,6 @@
 namespace voxt::test {
 namespace {
 
-// A dialog's row of the static table (the context's copy does not exist yet).
-const DialogRecord* TableDialog(uint16_t id) {
-  for (int i = 0; i < kDialogTable.count; ++i)
-    if (kDialogTable.rows[i].dialogId == id) return &kDialogTable.rows[i];
-  return nullptr;
-}
-
 constexpr uint16_t kEditPage = 1003, kTextStamp = 1022;
 constexpr int kChoice = 2089, kDelete = 2406, kAddText = 2091, kAddImage = 2092, kAddOverlay = 2407;
 
@@ -52,11 +45,7 @@ class StampsTest : public UiPagesTest {
   void BeforeContext() override {
     UiPagesTest::BeforeContext();
     std::vector<VxBundleItem> items = StringItems(kStrings);
-    VxDialogTemplate t;
-    ASSERT_TRUE(DlgMakeGridTemplate(TableDialog(kTextStamp), WS_POPUP | WS_VISIBLE, &t));
-    std::vector<BYTE> bytes;
-    ASSERT_TRUE(VxDialogTemplateEncode(t, &bytes));
-    items.push_back({kResDialog, kTextStamp, bytes});
+    ASSERT_TRUE(AddGridDialogs({kTextStamp}, &items));
     ASSERT_TRUE(WriteBundle(Host(VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E1US.so"), items));
     // Installed faces: two TrueType families, a vertical one and a raster one.
     const std::filesystem::path fonts = Host(u"C:\\Windows") + "/Fonts";
@@ -66,12 +55,7 @@ class StampsTest : public UiPagesTest {
   }
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(UiPagesTest::SetUp());
-    VxWinReset();
-    CoreVariant v = CoreGetVariant();
-    v.builtInFunc = UiRaiseUpdate;
-    v.resLoadString = UiResLoadString;
-    CoreSetVariant(&v);
-    ASSERT_GT(DlgBindAll(ctx, nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(BindSheetControls());
     Boxes();
   }
   void TearDown() override {
