@@ -123,23 +123,6 @@ void ShowPicture(const std::string& printer, int dialogId, int controlId, int pi
   VxWinReset();
 }
 
-// NAME=VALUE: a number is the setting's value, anything else its text.
-void Assign(DriverContext* ctx, const std::string& arg) {
-  const size_t eq = arg.find('=');
-  if (eq == std::string::npos || eq == 0) Fail("preview: \"" + arg + "\" is not NAME=VALUE");
-  const uint32_t item = ParseItemOrFail(ctx, arg.substr(0, eq));
-  const std::string value = arg.substr(eq + 1);
-  ItemRecord* record = ItemFindById(ctx, item);
-  if (!record) Fail("preview: no setting " + arg.substr(0, eq));
-  char* end = nullptr;
-  const long long number = std::strtoll(value.c_str(), &end, 10);
-  if (!value.empty() && end && *end == 0) {
-    ItemSetValue(ctx, item, static_cast<uint64_t>(number));
-  } else if (!ItemWriteText(ctx, record, VxUtf8ToWide(value).c_str())) {
-    Fail("preview: setting " + arg.substr(0, eq) + " takes no text");
-  }
-}
-
 void ShowPreview(const std::string& printer, const std::vector<std::string>& sets, const std::string& guard,
                  const std::string& png) {
   HANDLE handle = nullptr;
@@ -152,7 +135,7 @@ void ShowPreview(const std::string& printer, const std::vector<std::string>& set
   VxWinReset();
   PROPSHEETPAGEW psp{};
   HWND page = OpenGridPage(ctx, d, &psp, "preview");
-  for (const std::string& s : sets) Assign(ctx, s);  // after the page's own initialisation
+  for (const std::string& s : sets) AssignSettingOrFail(ctx, s, "preview");  // after the page's own initialisation
   if (!control->window) Fail("preview: the control has no window on the page");
   FitControl(control->window, kPageWidth, kPageHeight);
   const bool landscape = ItemGetOptionId(ctx, kItemDmOrientation) == kLandscape;

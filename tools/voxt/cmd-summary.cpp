@@ -33,22 +33,6 @@ constexpr SummaryEdit kEdits[] = {{2248, 1020, "status list"},
                                   {2148, 1007, "preset maintenance status"},
                                   {3164, 4032, "limitation status list"}};
 
-// NAME=VALUE: a number is the setting's value, anything else its text.
-void SetSetting(DriverContext* ctx, const std::string& arg) {
-  const size_t eq = arg.find('=');
-  if (eq == std::string::npos || eq == 0) Fail("summary: \"" + arg + "\" is not NAME=VALUE");
-  const uint32_t item = ParseItemOrFail(ctx, arg.substr(0, eq));
-  ItemRecord* record = ItemFindById(ctx, item);
-  if (!record) Fail("summary: no setting " + arg.substr(0, eq));
-  const std::string value = arg.substr(eq + 1);
-  char* end = nullptr;
-  const long long number = std::strtoll(value.c_str(), &end, 10);
-  if (!value.empty() && end && *end == 0)
-    ItemSetValue(ctx, item, static_cast<uint64_t>(number));
-  else if (!ItemWriteText(ctx, record, VxUtf8ToWide(value).c_str()))
-    Fail("summary: setting " + arg.substr(0, eq) + " takes no text");
-}
-
 // Prints the text, a line each, control bytes shown as \xHH.
 void PrintLines(const std::u16string& text) {
   size_t start = 0;
@@ -70,7 +54,7 @@ void Run(const std::string& printer, int controlId, const std::vector<std::strin
   HANDLE h = nullptr;
   DriverContext* ctx = OpenModelContext(VxUtf8ToWide(printer), &h, "summary: no model for " + printer);
   const ContextCloser closer{ctx, h};
-  for (const std::string& s : sets) SetSetting(ctx, s);
+  for (const std::string& s : sets) AssignSettingOrFail(ctx, s, "summary");
   DialogRecord* dialog = dlg::FindDialog(ctx, edit->dialog);
   ControlRecord* control = dlg::FindControl(dialog, static_cast<uint16_t>(edit->control));
   const auto* list = CtlGetExtraAs<ExtraLimits>(control, kExtraLimits);

@@ -193,6 +193,22 @@ uint32_t ParseItemOrFail(DriverContext* ctx, const std::string& text) {
   return item;
 }
 
+void AssignSettingOrFail(DriverContext* ctx, const std::string& arg, const char* command) {
+  const std::string name = command;
+  const size_t eq = arg.find('=');
+  if (eq == std::string::npos || eq == 0) Fail(name + ": \"" + Printable(arg) + "\" is not NAME=VALUE");
+  const uint32_t item = ParseItemOrFail(ctx, arg.substr(0, eq));
+  ItemRecord* record = ItemFindById(ctx, item);
+  if (!record) Fail(name + ": no setting " + Printable(arg.substr(0, eq)));
+  const std::string value = arg.substr(eq + 1);
+  char* end = nullptr;
+  const long long number = std::strtoll(value.c_str(), &end, 10);
+  if (!value.empty() && end && *end == 0)
+    ItemSetValue(ctx, item, static_cast<uint64_t>(number));
+  else if (!ItemWriteText(ctx, record, VxUtf8ToWide(value).c_str()))
+    Fail(name + ": setting " + Printable(arg.substr(0, eq)) + " takes no text");
+}
+
 SettingsSnapshot::SettingsSnapshot(const DriverContext* ctx)
     : devmode(ctx && ctx->devmode ? std::make_unique<DriverDevmode>(*ctx->devmode) : nullptr) {}
 

@@ -75,6 +75,9 @@ struct ContextCloser {
 
 // An item by number, item name or symbol name; fails with one line.
 uint32_t ParseItemOrFail(DriverContext* ctx, const std::string& text);
+// NAME=VALUE of a command's arguments: a number is the setting's value, anything
+// else its text; fails with one line naming `command`.
+void AssignSettingOrFail(DriverContext* ctx, const std::string& arg, const char* command);
 
 // A copy of the context's whole settings block, taken before a change.
 struct SettingsSnapshot {
