@@ -64,6 +64,23 @@ int FetchList(SyncSession* s, DriverContext* ctx, const WCHAR* pulledIni, bool q
   return 1;
 }
 
+// The exchange both pulls make: the server's information cleared, a connection,
+// the server's system, the pull's own files, then the server's device values.
+// The caller disconnects whatever this answers.
+int Exchange(SyncSession* s, DriverContext* ctx, bool (*connect)(SyncSession*),
+             int (*fetch)(SyncSession*, DriverContext*)) {
+  const uint8_t type = SyncOpenExchange(s, ctx);
+  auto clear = reinterpret_cast<SyncSaveInformationClearEntry>(s->saveInformationClear);
+  auto osType = reinterpret_cast<SyncClientOsTypeEntry>(s->clientOsType);
+  if ((type != kSyncServerType17 && type != kSyncServerType18) || clear(SysGetPrinterName(ctx), type) != 0 ||
+      s->noConnect || !connect(s))
+    return 0;
+  s->serverOs.dwOSVersionInfoSize = sizeof s->serverOs;
+  return osType(s->connection, s->serverType, &s->serverOs) == 0 && fetch(s, ctx) && SyncLoadServerDeviceItems(s, ctx)
+             ? 1
+             : 0;
+}
+
 }  // namespace
 
 // SyncPullPrinterFiles: a pull is made only while one is needed.
@@ -83,17 +100,7 @@ int SyncRunPrinterFilesSession(DriverContext* ctx) {
   if (!ctx || !ctx->work) return 0;
   SyncSession* s = SyncSessionLoad(ctx);
   if (!s) return 0;
-  int result = 0;
-  const uint8_t type = SyncOpenExchange(s, ctx);
-  auto clear = reinterpret_cast<SyncSaveInformationClearEntry>(s->saveInformationClear);
-  auto osType = reinterpret_cast<SyncClientOsTypeEntry>(s->clientOsType);
-  if ((type == kSyncServerType17 || type == kSyncServerType18) && clear(SysGetPrinterName(ctx), type) == 0 &&
-      !s->noConnect && SyncConnect(s)) {
-    s->serverOs.dwOSVersionInfoSize = sizeof s->serverOs;
-    if (osType(s->connection, s->serverType, &s->serverOs) == 0 && SyncFetchPrinterFiles(s, ctx) &&
-        SyncLoadServerDeviceItems(s, ctx))
-      result = 1;
-  }
+  int result = Exchange(s, ctx, SyncConnect, SyncFetchPrinterFiles);
   if (SyncDisconnect(s) != 0) result = 0;
   if (result) {
     WCHAR plugin[kChars + 1] = {};
@@ -198,17 +205,7 @@ int SyncRunSharedIniSession(DriverContext* ctx) {
   if (!ctx || !ctx->work) return 0;
   SyncSession* s = SyncSessionLoadBasic(ctx);
   if (!s) return 0;
-  int result = 0;
-  const uint8_t type = SyncOpenExchange(s, ctx);
-  auto clear = reinterpret_cast<SyncSaveInformationClearEntry>(s->saveInformationClear);
-  auto osType = reinterpret_cast<SyncClientOsTypeEntry>(s->clientOsType);
-  if ((type == kSyncServerType17 || type == kSyncServerType18) && clear(SysGetPrinterName(ctx), type) == 0 &&
-      !s->noConnect && SyncConnectBasic(s)) {
-    s->serverOs.dwOSVersionInfoSize = sizeof s->serverOs;
-    if (osType(s->connection, s->serverType, &s->serverOs) == 0 && SyncFetchSharedIni(s, ctx) &&
-        SyncLoadServerDeviceItems(s, ctx))
-      result = 1;
-  }
+  int result = Exchange(s, ctx, SyncConnectBasic, SyncFetchSharedIni);
   SyncDisconnect(s);
   if (result) SyncRunFileCallbacks(s, ctx);
   SyncSessionUnload(s);
