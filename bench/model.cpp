@@ -161,10 +161,12 @@ BENCHMARK(CacheFileRead)->Unit(benchmark::kMicrosecond);
 
 // The attach from the cache file as ModelAttach does it (the process list and
 // the settings mutex aside): the data file's stamp and version, trailer, the
-// offset checks and relocation with the checksum alongside.
+// offset checks and relocation with the checksum alongside. A context's
+// creation, the only caller of the attach, holds a lookup batch around it.
 void CacheAttach(benchmark::State& state) {
   BenchRoot& r = Root();
   for (auto _ : state) {
+    VxLookupBatch lookups;
     WCHAR version[16] = {};
     uint64_t checksum = 0;
     CompiledModel* m = ModelLoadCacheFile(r.dataFile.c_str(), version, &checksum);
@@ -179,6 +181,7 @@ BENCHMARK(CacheAttach)->Unit(benchmark::kMicrosecond);
 void CacheLoad(benchmark::State& state) {
   BenchRoot& r = Root();
   for (auto _ : state) {
+    VxLookupBatch lookups;
     CompiledModel* m = ModelLoadCacheFile(r.dataFile.c_str());
     if (m && !ImageVerifyAndRelocate(m, m->header.size)) state.SkipWithError("cache file refused");
     benchmark::DoNotOptimize(m);

@@ -142,8 +142,12 @@ uint32_t ItemSetOptionId(DriverContext* ctx, uint32_t item, uint64_t option) {
 // ItemSetModelValue: option numbers for everything but text items, which
 // store the string of that number through the work area's scratch buffer.
 uint32_t ItemSetModelValue(DriverContext* ctx, uint32_t item, uint64_t value) {
-  ItemRecord* record = ItemFindById(ctx, item);
-  if (!record) return 0;
+  return ItemWriteModelValue(ctx, ItemFindById(ctx, item), value);
+}
+
+// ItemWriteModelValue: ItemSetModelValue on a record in hand.
+uint32_t ItemWriteModelValue(DriverContext* ctx, ItemRecord* record, uint64_t value) {
+  if (!ctx || !record) return 0;
   uint32_t type = ItemGetType(record);
   bool text = type == 7 || type == 8 || type == 10 || type == 11 || (type >= 13 && type <= 15);
   if (text) {

@@ -24,6 +24,7 @@ uint32_t ItemWriteOptionId(DriverContext* ctx, ItemRecord* record, uint64_t opti
 // items. Text items take a string number of the language library: its decorated
 // text is stored (empty without the library) and the answer is 0.
 uint32_t ItemSetModelValue(DriverContext* ctx, uint32_t item, uint64_t value);
+uint32_t ItemWriteModelValue(DriverContext* ctx, ItemRecord* record, uint64_t value);
 
 // 1 for the items that select a paper tray.
 int ItemIsTraySelectItem(uint32_t item);

@@ -22,27 +22,40 @@ const OperatorWord kOperators[] = {
     {">=", kRuleOpGreaterEqual}, {"<=", kRuleOpLessEqual}, {">", kRuleOpGreater}, {"<", kRuleOpLess},
 };
 
-// A growable array of pairs; `failed` once memory ran out.
+// A growable array of pairs, in place up to kInline pairs and on the heap
+// beyond; `failed` once memory ran out. Take() hands out a block of exactly
+// the pairs written, so a program keeps no spare room.
 struct PairBuffer {
-  uint16_t* pairs = nullptr;
-  uint32_t count = 0;     // pairs written
-  uint32_t capacity = 0;  // pairs that fit
+  static constexpr uint32_t kInline = 64;
+  uint16_t inlinePairs[kInline * 2];
+  uint16_t* pairs = inlinePairs;
+  uint32_t count = 0;          // pairs written
+  uint32_t capacity = kInline;  // pairs that fit
   bool failed = false;
 
-  // Room for n more pairs: the capacity doubles (from 32) until they fit, so
-  // a program costs in proportion to its own length, whatever came before it.
+  PairBuffer() = default;
+  PairBuffer(const PairBuffer&) = delete;
+  PairBuffer& operator=(const PairBuffer&) = delete;
+  ~PairBuffer() { Release(); }
+
+  void Release() {
+    if (pairs != inlinePairs) SysFree(pairs);
+    pairs = inlinePairs;
+  }
+  // Room for n more pairs: the capacity doubles until they fit, so a program
+  // costs in proportion to its own length, whatever came before it.
   bool Reserve(uint32_t n) {
     if (failed) return false;
     if (count + n <= capacity) return true;
-    uint32_t want = capacity ? capacity : 32;
+    uint32_t want = capacity;
     while (want < count + n) {
       if (want > 0x3FFFFFFFu / 2) return !(failed = true);
       want *= 2;
     }
     auto* grown = static_cast<uint16_t*>(SysAllocZero(static_cast<int64_t>(want) * 4));
     if (!grown) return !(failed = true);
-    if (pairs) std::memcpy(grown, pairs, static_cast<size_t>(count) * 4);
-    SysFree(pairs);
+    std::memcpy(grown, pairs, static_cast<size_t>(count) * 4);
+    Release();
     pairs = grown;
     capacity = want;
     return true;
@@ -54,21 +67,37 @@ struct PairBuffer {
     ++count;
     return true;
   }
+  // The pairs written, in a heap block of their own; null when out of memory.
+  uint16_t* Take() {
+    auto* block = static_cast<uint16_t*>(SysAllocZero(static_cast<int64_t>(count) * 4));
+    if (block) std::memcpy(block, pairs, static_cast<size_t>(count) * 4);
+    return block;
+  }
 };
 
-// The pending operators of the open groups, outermost first.
+// The pending operators of the open groups, outermost first; in place up to
+// kInline open groups.
 struct PendingStack {
-  uint16_t* ops = nullptr;
+  static constexpr uint32_t kInline = 32;
+  uint16_t inlineOps[kInline];
+  uint16_t* ops = inlineOps;
   uint32_t count = 0;
-  uint32_t capacity = 0;
+  uint32_t capacity = kInline;
+
+  PendingStack() = default;
+  PendingStack(const PendingStack&) = delete;
+  PendingStack& operator=(const PendingStack&) = delete;
+  ~PendingStack() {
+    if (ops != inlineOps) SysFree(ops);
+  }
   bool Push(uint16_t op) {
     if (count == capacity) {
-      uint32_t want = capacity ? capacity * 2 : 16;
+      uint32_t want = capacity * 2;
       if (want > 0x10000000u) return false;
       auto* grown = static_cast<uint16_t*>(SysAllocZero(static_cast<int64_t>(want) * 2));
       if (!grown) return false;
-      if (ops) std::memcpy(grown, ops, static_cast<size_t>(count) * 2);
-      SysFree(ops);
+      std::memcpy(grown, ops, static_cast<size_t>(count) * 2);
+      if (ops != inlineOps) SysFree(ops);
       ops = grown;
       capacity = want;
     }
@@ -77,10 +106,8 @@ struct PendingStack {
   }
 };
 
-uint16_t* Fail(PairBuffer* out, PendingStack* pending, const char* why, const char* word) {
+uint16_t* Fail(const char* why, const char* word) {
   ModelSetRefusal(why, word);
-  SysFree(out->pairs);
-  SysFree(pending->ops);
   return nullptr;
 }
 
@@ -154,7 +181,7 @@ JudgeEntry* ParseFindJudgeByName(ModelParseContext* ctx, const char* name) {
 uint16_t* RuleCompile(ModelParseContext* ctx, LexToken* value) {
   PairBuffer out;
   PendingStack groups;
-  if (!ctx || !value || !out.Reserve(1)) return Fail(&out, &groups, "out of memory", nullptr);
+  if (!ctx || !value || !out.Reserve(1)) return Fail("out of memory", nullptr);
   uint16_t pending = kRuleOpNone;
   auto operand = [&]() {
     if (pending != kRuleOpNone) out.Put(kRuleOperator, pending);
@@ -163,12 +190,12 @@ uint16_t* RuleCompile(ModelParseContext* ctx, LexToken* value) {
   char tok[kRuleTokenSize];
   for (;;) {
     int kind = RuleScanToken(value, tok);
-    if (kind == kRuleTokTooLong) return Fail(&out, &groups, "a word longer than 143 characters", nullptr);
+    if (kind == kRuleTokTooLong) return Fail("a word longer than 143 characters", nullptr);
     if (kind == kRuleTokName) {
       if (const SymbolEntry* s = ItemFindSymbolByName(tok)) {
         out.Put(kRuleItem, s->item);
       } else if (const OptionNameEntry* o = ItemFindOptionByName(tok)) {
-        if (o->option > 0xFFFF) return Fail(&out, &groups, "option number past 16 bits", tok);
+        if (o->option > 0xFFFF) return Fail("option number past 16 bits", tok);
         out.Put(kRuleValue, static_cast<uint16_t>(o->option));
       } else if (const JudgeEntry* j = ParseFindJudgeByName(ctx, tok)) {
         uint32_t pairs = j->size > 4 ? static_cast<uint32_t>(j->size) / 4 - 1 : 0;  // without its return
@@ -177,38 +204,37 @@ uint16_t* RuleCompile(ModelParseContext* ctx, LexToken* value) {
           out.count += pairs;
         }
       } else {
-        return Fail(&out, &groups, "unknown name", tok);
+        return Fail("unknown name", tok);
       }
       operand();
     } else if (kind == kRuleTokNumber) {
       uint32_t v = 0;
       for (const char* d = tok; *d && v <= 0xFFFF; ++d) v = v * 10 + static_cast<uint32_t>(*d - '0');
-      if (v > 0xFFFF) return Fail(&out, &groups, "number past 16 bits", tok);
+      if (v > 0xFFFF) return Fail("number past 16 bits", tok);
       out.Put(kRuleValue, static_cast<uint16_t>(v));
       operand();
     } else if (kind == kRuleTokOperator) {
       if (pending != kRuleOpNone) out.Put(kRuleOperator, pending);
       pending = RuleOperatorCode(tok);
     } else if (kind == kRuleTokBracket && tok[0] == '(') {
-      if (!groups.Push(pending)) return Fail(&out, &groups, "out of memory", nullptr);
+      if (!groups.Push(pending)) return Fail("out of memory", nullptr);
       pending = kRuleOpNone;
     } else if (kind == kRuleTokBracket && tok[0] == ')') {
-      if (groups.count == 0) return Fail(&out, &groups, "a closing parenthesis without its opening one", nullptr);
+      if (groups.count == 0) return Fail("a closing parenthesis without its opening one", nullptr);
       if (pending != kRuleOpNone) out.Put(kRuleOperator, pending);
       pending = groups.ops[--groups.count];
       operand();
     } else {  // a brace, another byte or the end ends the expression
-      if (groups.count) return Fail(&out, &groups, "a group without its closing parenthesis", nullptr);
+      if (groups.count) return Fail("a group without its closing parenthesis", nullptr);
       if (pending != kRuleOpNone)
-        return Fail(&out, &groups, "an operator without its right operand", RuleOperatorText(pending));
+        return Fail("an operator without its right operand", RuleOperatorText(pending));
       out.Put(kRuleOperator, kRuleOpReturn);
       break;
     }
-    if (out.failed) return Fail(&out, &groups, "out of memory", nullptr);
+    if (out.failed) return Fail("out of memory", nullptr);
   }
-  if (out.failed) return Fail(&out, &groups, "out of memory", nullptr);
-  SysFree(groups.ops);
-  return out.pairs;
+  uint16_t* program = out.failed ? nullptr : out.Take();
+  return program ? program : Fail("out of memory", nullptr);
 }
 
 int RuleValidateProgramSized(const uint16_t* program, uint32_t bytes) {

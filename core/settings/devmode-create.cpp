@@ -109,6 +109,7 @@ void SetItemDefaults(DriverContext* ctx, bool ui) {
   if (!ctx || !ctx->devmode) return;
   DmInitPrivateHeader(ctx->devmode->bytes, ctx);
   const bool win9x = !ui && SysIsWin9x() != 0;
+  const ValueListRow* fontItems = ItemGetValueList(kFontListValueList);
   for (int i = 0; i < ctx->items.count; ++i) {
     ItemRecord* record = &ctx->items.rows[i];
     const auto item = static_cast<uint32_t>(record->item);
@@ -116,12 +117,12 @@ void SetItemDefaults(DriverContext* ctx, bool ui) {
       SetPresetDefault(ctx, record);
       continue;
     }
-    if (ItemIsValueInList(kFontListValueList, static_cast<int32_t>(item))) continue;
+    if (ItemListHasValue(fontItems, static_cast<int32_t>(item))) continue;
     if (!ui && LockedNow(ctx, item)) continue;
     // Narrow names on Windows 9x: half the bytes of the wide field.
     if (win9x && (item == 1 || item == 20))
       record->layout = ItemLayout(32, ItemGetType(record), ItemGetArea(record));
-    ItemSetModelValue(ctx, item, ModelGetDefault(static_cast<uint16_t>(item), ctx));
+    ItemWriteModelValue(ctx, record, ModelGetDefault(static_cast<uint16_t>(item), ctx));
   }
   SetLanguages(ctx);
   WCHAR font[32] = {};

@@ -25,6 +25,19 @@ std::string VxGetRoot() {
   return std::string(home && *home ? home : "/tmp") + "/.local/share/voxt";
 }
 
+bool VxRootIs(std::string_view path) {
+  {
+    std::lock_guard<std::mutex> lock(g_rootLock);
+    if (!g_rootOverride.empty()) return path == g_rootOverride;
+  }
+  if (const char* env = std::getenv("VOXT_ROOT"); env && *env) return path == env;
+  const char* home = std::getenv("HOME");
+  const std::string_view base = home && *home ? home : "/tmp";
+  constexpr std::string_view kTail = "/.local/share/voxt";
+  return path.size() == base.size() + kTail.size() && path.substr(0, base.size()) == base &&
+         path.substr(base.size()) == kTail;
+}
+
 void VxSetRoot(const std::string& path) {
   std::lock_guard<std::mutex> lock(g_rootLock);
   g_rootOverride = path;

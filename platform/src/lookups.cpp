@@ -77,8 +77,7 @@ bool DeepestFolder(const std::string& host, const std::string& root, std::string
 bool VxLookupRecall(VxLookupKind kind, std::u16string_view name, std::string* host, bool* missing) {
   std::lock_guard<std::mutex> lock(g_lock);
   if (!g_memory || g_memory->names.empty()) return false;
-  const std::string root = VxGetRoot();
-  if (g_memory->root != root) {
+  if (!VxRootIs(g_memory->root)) {
     g_memory->names.clear();
     g_memory->folders.clear();
     return false;

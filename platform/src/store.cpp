@@ -237,7 +237,6 @@ std::recursive_mutex& VxStoreMutex() {
 }
 
 sqlite3* VxStoreDb() {
-  std::string root = VxGetRoot();
   pid_t pid = g_conn.pid;
   if (!g_conn.db || g_forked.exchange(false)) pid = getpid();
   if (g_conn.db && g_conn.pid != pid) {
@@ -246,8 +245,11 @@ sqlite3* VxStoreDb() {
     g_conn = Connection{};
     ++g_generation;
   }
-  if (g_conn.db && g_conn.root != root && g_conn.depth == 0) CloseConnection();
+  // The open connection stands while the root is the one it was opened under
+  // (compared in place: this runs for every store access).
+  if (g_conn.db && g_conn.depth == 0 && !VxRootIs(g_conn.root)) CloseConnection();
   if (!g_conn.db) {
+    std::string root = VxGetRoot();
     sqlite3* db = Open(root);
     if (!db) {
       SetLastError(ERROR_CANTOPEN);

@@ -166,8 +166,8 @@ std::string IniPath(const std::string& root) { return root + "/platform.ini"; }
 
 // Brings the cache to the current root (under g_lock).
 void EnsureLoaded() {
+  if (g_loaded && VxRootIs(g_root)) return;
   std::string root = VxGetRoot();
-  if (g_loaded && root == g_root) return;
   if (root != g_root) g_local.clear();
   g_root = root;
   g_file.clear();

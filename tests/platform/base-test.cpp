@@ -1,6 +1,8 @@
 // Wide strings, last error and handles.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/base.h"
@@ -45,6 +47,33 @@ TEST(LastError, IsPerThread) {
   std::thread([&] { other = GetLastError(); }).join();
   EXPECT_EQ(other, 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+// VxRootIs answers as comparing with VxGetRoot would, from each source of the root.
+TEST(Root, RootIsMatchesGetRoot) {
+  const char* env = std::getenv("VOXT_ROOT");
+  const std::string savedEnv = env ? env : "";
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  unsetenv("VOXT_ROOT");
+  const struct {
+    const char* override;
+    const char* env;
+    const char* home;
+  } cases[] = {{"/r/over", "/r/env", "/h"}, {"", "/r/env", "/h"}, {"", "", "/h"}, {"", "", ""}};
+  for (const auto& c : cases) {
+    VxSetRoot(c.override);
+    if (*c.env) setenv("VOXT_ROOT", c.env, 1); else unsetenv("VOXT_ROOT");
+    if (*c.home) setenv("HOME", c.home, 1); else unsetenv("HOME");
+    const std::string root = VxGetRoot();
+    EXPECT_TRUE(VxRootIs(root)) << root;
+    EXPECT_FALSE(VxRootIs(root + "x")) << root;
+    EXPECT_FALSE(VxRootIs(root.substr(0, root.size() - 1))) << root;
+    EXPECT_FALSE(VxRootIs("")) << root;
+  }
+  VxSetRoot("");
+  if (savedHome.empty()) unsetenv("HOME"); else setenv("HOME", savedHome.c_str(), 1);
+  if (savedEnv.empty()) unsetenv("VOXT_ROOT"); else setenv("VOXT_ROOT", savedEnv.c_str(), 1);
 }
 
 TEST(Handles, BogusHandlesAreRefused) {

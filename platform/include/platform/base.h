@@ -40,6 +40,8 @@ VXAPI int MulDiv(int a, int b, int c);
 // (tests, the command's --root); an empty value returns to the default.
 VXAPI std::string VxGetRoot();
 VXAPI void VxSetRoot(const std::string& path);
+// Whether the root is `path` now: VxGetRoot() == path without making the string.
+VXAPI bool VxRootIs(std::string_view path);
 
 // UTF-8 <-> UTF-16. Invalid input is replaced with U+FFFD, never dropped silently.
 VXAPI std::u16string VxUtf8ToWide(std::string_view s);

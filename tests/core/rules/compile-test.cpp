@@ -174,13 +174,18 @@ TEST(RuleCompile, GroupsMustCloseAndOutputGrows) {
   ParsedModel m(ModelParseCtxCreate());
   EXPECT_EQ(CompileText(m.get(), "(1 == 1"), nullptr);  // only through an escaped parenthesis
   EXPECT_EQ(CompileText(m.get(), "1 == 1)"), nullptr);
-  // Output starts at the token's capacity and grows by it: with 4 bytes, one
-  // pair at a time.
+  // A long program and deep groups outgrow the room kept in place.
   std::string chain = "1";
   for (int i = 0; i < 300; ++i) chain += "&&1";
   uint16_t* p = CompileText(m.get(), chain, 4);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(RuleProgramSize(p), (301 + 300 + 1) * 4);
+  EXPECT_EQ(RuleValidateProgram(p), 1);
+  SysFree(p);
+  const std::string nested = std::string(100, '(') + "1 == 2" + std::string(100, ')');
+  p = CompileText(m.get(), nested);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(RuleProgramSize(p), 4 * 4);
   EXPECT_EQ(RuleValidateProgram(p), 1);
   SysFree(p);
 }
