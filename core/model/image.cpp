@@ -91,22 +91,30 @@ std::vector<const BYTE*> Entries(const void* head) {
   return v;
 }
 
-// Packed statements by number; a number keeps its first statement.
+// Packed statements by number; a number keeps its first statement. Numbers
+// are 16-bit, so the table is indexed by them and grows to the largest seen.
 class Remembered {
  public:
   void Add(int32_t number, uint64_t tagged) {
-    if (number > 0 && number <= 0xFFFF) first_.emplace(static_cast<uint16_t>(number), tagged);
+    if (number <= 0 || number > 0xFFFF) return;
+    const auto n = static_cast<size_t>(number);
+    if (n >= first_.size()) {
+      first_.resize(n + 1);
+      known_.resize(n + 1);
+    }
+    if (known_[n]) return;
+    known_[n] = 1;
+    first_[n] = tagged;
   }
   // The first statement with the reference's number; 0 for none.
   uint64_t Resolve(uint64_t ref) const {
     auto n = static_cast<uint16_t>(ref);
-    if (!n) return 0;
-    auto it = first_.find(n);
-    return it == first_.end() ? 0 : it->second;
+    return n && n < first_.size() ? first_[n] : 0;
   }
 
  private:
-  std::unordered_map<uint16_t, uint64_t> first_;
+  std::vector<uint64_t> first_;
+  std::vector<uint8_t> known_;
 };
 
 uint64_t Resolve(const Remembered& v, uint64_t ref) { return v.Resolve(ref); }

@@ -12,7 +12,7 @@ namespace {
 struct RuleName {
   RuleName* next;        // the table in the order names were added
   RuleName* bucketNext;  // the same order within one hash bucket
-  char* name;
+  char* name;            // in the same block, after the entry
   uint16_t number;
 };
 
@@ -52,7 +52,6 @@ void FreeTables() {
   for (NameTable& t : g_tables) {
     for (RuleName* e = t.head; e;) {
       RuleName* next = e->next;
-      SysFree(e->name);
       SysFree(e);
       e = next;
     }
@@ -71,13 +70,11 @@ void RuleNamesFree() { FreeTables(); }
 
 int RuleNamesAdd(const char* name, uint16_t number, uint32_t table) {
   if (!name || table >= kRuleNameTableCount) return 0;
-  auto* e = static_cast<RuleName*>(SysAllocZero(sizeof(RuleName)));
+  const size_t length = std::strlen(name);
+  auto* e = static_cast<RuleName*>(SysAllocZero(static_cast<int64_t>(sizeof(RuleName) + length + 1)));
   if (!e) return 0;
-  e->name = ModelCopyText(name);
-  if (!e->name) {
-    SysFree(e);
-    return 0;
-  }
+  e->name = reinterpret_cast<char*>(e + 1);
+  std::memcpy(e->name, name, length);
   e->number = number;
   NameTable& t = g_tables[table];
   *(t.tail ? t.tail : &t.head) = e;
