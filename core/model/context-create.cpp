@@ -33,34 +33,34 @@ CompiledModel* AttachModel(DriverContext* ctx) {
 bool OwnsDialogs(const DriverContext* ctx) { return ctx->dialogs.rows && ctx->dialogs.rows != kDialogTable.rows; }
 bool OwnsConstants(const DriverContext* ctx) { return ctx->constants && ctx->constants != &kDriverConstants; }
 
-// Step 8: the dialog rows and each dialog's control rows.
+// Step 8: the dialog rows and each dialog's control rows, in one block: the
+// rows first, then each dialog's controls in row order.
 bool CopyDialogs(DriverContext* ctx) {
   const TableHeader<DialogRecord>& t = kDialogTable;
   if (t.count <= 0 || !t.rows) return true;  // nothing to copy: share the empty table
-  auto* rows = static_cast<DialogRecord*>(SysAllocZero(static_cast<int64_t>(t.count) * sizeof(DialogRecord)));
-  if (!rows) return false;
+  size_t controlCount = 0;
+  for (int i = 0; i < t.count; ++i)
+    if (t.rows[i].controls && t.rows[i].controlCount > 0) controlCount += static_cast<size_t>(t.rows[i].controlCount);
+  const size_t rowBytes = static_cast<size_t>(t.count) * sizeof(DialogRecord);
+  static_assert(sizeof(DialogRecord) % alignof(ControlRecord) == 0, "controls follow the rows aligned");
+  auto* block = static_cast<BYTE*>(SysAllocZero(static_cast<int64_t>(rowBytes + controlCount * sizeof(ControlRecord))));
+  if (!block) return false;
+  auto* rows = reinterpret_cast<DialogRecord*>(block);
+  auto* controls = reinterpret_cast<ControlRecord*>(block + rowBytes);
   ctx->dialogs = TableHeader<DialogRecord>{t.count, rows};
   for (int i = 0; i < t.count; ++i) {
     rows[i] = t.rows[i];
     rows[i].controls = nullptr;
-  }
-  for (int i = 0; i < t.count; ++i) {
     if (!t.rows[i].controls || t.rows[i].controlCount <= 0) continue;
-    auto* controls = static_cast<ControlRecord*>(
-        SysAllocZero(static_cast<int64_t>(t.rows[i].controlCount) * sizeof(ControlRecord)));
-    if (!controls) return false;
     std::memcpy(controls, t.rows[i].controls, t.rows[i].controlCount * sizeof(ControlRecord));
     rows[i].controls = controls;
+    controls += t.rows[i].controlCount;
   }
   return true;
 }
 
 void FreeDialogs(DriverContext* ctx) {
-  if (OwnsDialogs(ctx)) {
-    auto* rows = const_cast<DialogRecord*>(ctx->dialogs.rows);
-    for (int i = 0; i < ctx->dialogs.count; ++i) SysFree(const_cast<ControlRecord*>(rows[i].controls));
-    SysFree(rows);
-  }
+  if (OwnsDialogs(ctx)) SysFree(const_cast<DialogRecord*>(ctx->dialogs.rows));
   ctx->dialogs = TableHeader<DialogRecord>{0, nullptr};
 }
 

@@ -3,6 +3,8 @@
 // DmCreateDefault works on a new block installed for the moment as the
 // context's DEVMODE, so every item write of the defaults lands in the new block;
 // the context's own pointer is put back before it returns.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "core/model/devmode-private.h"
@@ -109,7 +111,13 @@ void SetItemDefaults(DriverContext* ctx, bool ui) {
   if (!ctx || !ctx->devmode) return;
   DmInitPrivateHeader(ctx->devmode->bytes, ctx);
   const bool win9x = !ui && SysIsWin9x() != 0;
+  // The font-list items, and the span of their numbers for a quick miss.
   const ValueListRow* fontItems = ItemGetValueList(kFontListValueList);
+  int32_t fontLow = INT32_MAX, fontHigh = INT32_MIN;
+  for (uint32_t k = 0; fontItems && fontItems->values && k < fontItems->count; ++k) {
+    fontLow = std::min(fontLow, fontItems->values[k]);
+    fontHigh = std::max(fontHigh, fontItems->values[k]);
+  }
   for (int i = 0; i < ctx->items.count; ++i) {
     ItemRecord* record = &ctx->items.rows[i];
     const auto item = static_cast<uint32_t>(record->item);
@@ -117,7 +125,8 @@ void SetItemDefaults(DriverContext* ctx, bool ui) {
       SetPresetDefault(ctx, record);
       continue;
     }
-    if (ItemListHasValue(fontItems, static_cast<int32_t>(item))) continue;
+    const auto number = static_cast<int32_t>(item);
+    if (number >= fontLow && number <= fontHigh && ItemListHasValue(fontItems, number)) continue;
     if (!ui && LockedNow(ctx, item)) continue;
     // Narrow names on Windows 9x: half the bytes of the wide field.
     if (win9x && (item == 1 || item == 20))
