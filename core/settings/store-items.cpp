@@ -239,14 +239,17 @@ static int StoreReadItemPrinterDataUnguarded(HANDLE printer, DriverContext* ctx,
   BYTE* field = ItemGetFieldPtr(ctx, r);
   if (!field) return 0;
   // Cleared before each read: a shorter value must not leave another item's
-  // bytes behind it in the field.
-  std::vector<BYTE> buffer(size > kScratchBytes ? size : kScratchBytes, 0);
-  if (!get(buffer.data(), size)) return 0;
+  // bytes behind it in the field. A field that fits the scratch is read on the
+  // stack.
+  BYTE scratch[kScratchBytes] = {};
+  std::vector<BYTE> large(size > kScratchBytes ? size : 0, 0);
+  BYTE* buffer = size > kScratchBytes ? large.data() : scratch;
+  if (!get(buffer, size)) return 0;
   if (IsText(type) || type == kItemRaw) {
-    ItemWriteBytes(ctx, r, buffer.data());
+    ItemWriteBytes(ctx, r, buffer);
   } else {
     uint64_t v = 0;
-    std::memcpy(&v, buffer.data(), NumberWidth(type) < size ? NumberWidth(type) : size);
+    std::memcpy(&v, buffer, NumberWidth(type) < size ? NumberWidth(type) : size);
     if (type == kItemS8) v = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(v)));
     if (type == kItemS16) v = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(v)));
     ItemWriteValue(ctx, r, v);

@@ -79,40 +79,40 @@ const KeySnapshot* Snapshot(sqlite3* db, int64_t printer, const std::string& key
   return &g_snapshot;
 }
 
+// The caller's copy of one value: its type, its size, and its bytes when they fit.
+DWORD AnswerValue(DWORD type, const std::vector<BYTE>& data, LPDWORD pType, LPBYTE pData, DWORD nSize,
+                  LPDWORD pcbNeeded) {
+  if (pType) *pType = type;
+  *pcbNeeded = static_cast<DWORD>(data.size());
+  if (nSize < data.size() || (!pData && !data.empty())) return ERROR_MORE_DATA;
+  if (!data.empty()) std::memcpy(pData, data.data(), data.size());
+  return ERROR_SUCCESS;
+}
+
 DWORD GetValue(HANDLE hPrinter, std::u16string_view key, std::u16string_view name, LPDWORD pType, LPBYTE pData,
                DWORD nSize, LPDWORD pcbNeeded) {
   if (key.empty() || !pcbNeeded) return ERROR_INVALID_PARAMETER;
   auto h = GetHandle(hPrinter);
   if (!h) return ERROR_INVALID_HANDLE;
-  DataValue v;
-  {
-    std::lock_guard<std::recursive_mutex> lock(VxStoreMutex());
-    sqlite3* db = VxStoreDb();
-    if (!db) return ERROR_CANTOPEN;
-    const std::string keyFold = VxStoreFold(key);
-    if (const KeySnapshot* s = Snapshot(db, h->id, keyFold)) {
-      if (!s->printerExists) return ERROR_INVALID_PRINTER_NAME;
-      auto it = s->values.find(VxStoreFold(name));
-      if (it == s->values.end()) return ERROR_FILE_NOT_FOUND;
-      v.type = it->second.type;
-      v.data = it->second.data;
-    } else {
-      // One statement (one read of the database) finds the printer's row and the value.
-      VxStmt st(db,
-                "SELECT d.type, d.data FROM printers p LEFT JOIN printer_data d"
-                " ON d.printer_id = p.id AND d.key_fold = ? AND d.fold = ? WHERE p.id = ?");
-      st.Bind(keyFold).Bind(VxStoreFold(name)).Bind(h->id);
-      if (!st.Row()) return ERROR_INVALID_PRINTER_NAME;
-      if (st.IsNull(1)) return ERROR_FILE_NOT_FOUND;
-      v.type = static_cast<DWORD>(st.Int(0));
-      v.data = st.Blob(1);
-    }
+  std::lock_guard<std::recursive_mutex> lock(VxStoreMutex());
+  sqlite3* db = VxStoreDb();
+  if (!db) return ERROR_CANTOPEN;
+  const std::string keyFold = VxStoreFold(key);
+  if (const KeySnapshot* s = Snapshot(db, h->id, keyFold)) {
+    // Answered from the batch's snapshot, copied once into the caller's buffer.
+    if (!s->printerExists) return ERROR_INVALID_PRINTER_NAME;
+    auto it = s->values.find(VxStoreFold(name));
+    if (it == s->values.end()) return ERROR_FILE_NOT_FOUND;
+    return AnswerValue(it->second.type, it->second.data, pType, pData, nSize, pcbNeeded);
   }
-  if (pType) *pType = v.type;
-  *pcbNeeded = static_cast<DWORD>(v.data.size());
-  if (nSize < v.data.size() || (!pData && !v.data.empty())) return ERROR_MORE_DATA;
-  if (!v.data.empty()) std::memcpy(pData, v.data.data(), v.data.size());
-  return ERROR_SUCCESS;
+  // One statement (one read of the database) finds the printer's row and the value.
+  VxStmt st(db,
+            "SELECT d.type, d.data FROM printers p LEFT JOIN printer_data d"
+            " ON d.printer_id = p.id AND d.key_fold = ? AND d.fold = ? WHERE p.id = ?");
+  st.Bind(keyFold).Bind(VxStoreFold(name)).Bind(h->id);
+  if (!st.Row()) return ERROR_INVALID_PRINTER_NAME;
+  if (st.IsNull(1)) return ERROR_FILE_NOT_FOUND;
+  return AnswerValue(static_cast<DWORD>(st.Int(0)), st.Blob(1), pType, pData, nSize, pcbNeeded);
 }
 
 DWORD SetValue(HANDLE hPrinter, std::u16string_view key, std::u16string_view name, DWORD type, const BYTE* pData,
