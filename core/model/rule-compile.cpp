@@ -22,89 +22,68 @@ const OperatorWord kOperators[] = {
     {">=", kRuleOpGreaterEqual}, {"<=", kRuleOpLessEqual}, {">", kRuleOpGreater}, {"<", kRuleOpLess},
 };
 
-// A growable array of pairs, in place up to kInline pairs and on the heap
-// beyond; `failed` once memory ran out. Take() hands out a block of exactly
-// the pairs written, so a program keeps no spare room.
-struct PairBuffer {
-  static constexpr uint32_t kInline = 64;
-  uint16_t inlinePairs[kInline * 2];
-  uint16_t* pairs = inlinePairs;
-  uint32_t count = 0;          // pairs written
-  uint32_t capacity = kInline;  // pairs that fit
+// A growable array, in place up to kInline elements and on the heap beyond;
+// the capacity doubles until what is asked for fits, so a program costs in
+// proportion to its own length, whatever came before it. `failed` once memory
+// ran out (or the size would pass what a block can hold).
+template <class T, uint32_t kInline>
+struct InlineArray {
+  T inlineItems[kInline];
+  T* items = inlineItems;
+  uint32_t count = 0;
+  uint32_t capacity = kInline;
   bool failed = false;
 
-  PairBuffer() = default;
-  PairBuffer(const PairBuffer&) = delete;
-  PairBuffer& operator=(const PairBuffer&) = delete;
-  ~PairBuffer() { Release(); }
-
-  void Release() {
-    if (pairs != inlinePairs) SysFree(pairs);
-    pairs = inlinePairs;
+  InlineArray() = default;
+  InlineArray(const InlineArray&) = delete;
+  InlineArray& operator=(const InlineArray&) = delete;
+  ~InlineArray() {
+    if (items != inlineItems) SysFree(items);
   }
-  // Room for n more pairs: the capacity doubles until they fit, so a program
-  // costs in proportion to its own length, whatever came before it.
+  // Room for n more elements.
   bool Reserve(uint32_t n) {
     if (failed) return false;
     if (count + n <= capacity) return true;
     uint32_t want = capacity;
     while (want < count + n) {
-      if (want > 0x3FFFFFFFu / 2) return !(failed = true);
+      if (want > 0x3FFFFFFFu / sizeof(T)) return !(failed = true);
       want *= 2;
     }
-    auto* grown = static_cast<uint16_t*>(SysAllocZero(static_cast<int64_t>(want) * 4));
+    auto* grown = static_cast<T*>(SysAllocZero(static_cast<int64_t>(want) * static_cast<int64_t>(sizeof(T))));
     if (!grown) return !(failed = true);
-    std::memcpy(grown, pairs, static_cast<size_t>(count) * 4);
-    Release();
-    pairs = grown;
+    std::memcpy(grown, items, static_cast<size_t>(count) * sizeof(T));
+    if (items != inlineItems) SysFree(items);
+    items = grown;
     capacity = want;
     return true;
   }
-  bool Put(uint16_t kind, uint16_t operand) {
+  bool Push(const T& value) {
     if (!Reserve(1)) return false;
-    pairs[count * 2] = kind;
-    pairs[count * 2 + 1] = operand;
-    ++count;
+    items[count++] = value;
     return true;
   }
-  // The pairs written, in a heap block of their own; null when out of memory.
+};
+
+// One pair of a program: its kind and operand, as the program stores them.
+struct Pair {
+  uint16_t kind;
+  uint16_t operand;
+};
+static_assert(sizeof(Pair) == 4, "a program pair is two 16-bit words");
+
+// The program being compiled. Take() hands out a block of exactly the pairs
+// written, so a program keeps no spare room.
+struct PairBuffer : InlineArray<Pair, 64> {
+  bool Put(uint16_t kind, uint16_t operand) { return Push(Pair{kind, operand}); }
   uint16_t* Take() {
     auto* block = static_cast<uint16_t*>(SysAllocZero(static_cast<int64_t>(count) * 4));
-    if (block) std::memcpy(block, pairs, static_cast<size_t>(count) * 4);
+    if (block) std::memcpy(block, items, static_cast<size_t>(count) * 4);
     return block;
   }
 };
 
-// The pending operators of the open groups, outermost first; in place up to
-// kInline open groups.
-struct PendingStack {
-  static constexpr uint32_t kInline = 32;
-  uint16_t inlineOps[kInline];
-  uint16_t* ops = inlineOps;
-  uint32_t count = 0;
-  uint32_t capacity = kInline;
-
-  PendingStack() = default;
-  PendingStack(const PendingStack&) = delete;
-  PendingStack& operator=(const PendingStack&) = delete;
-  ~PendingStack() {
-    if (ops != inlineOps) SysFree(ops);
-  }
-  bool Push(uint16_t op) {
-    if (count == capacity) {
-      uint32_t want = capacity * 2;
-      if (want > 0x10000000u) return false;
-      auto* grown = static_cast<uint16_t*>(SysAllocZero(static_cast<int64_t>(want) * 2));
-      if (!grown) return false;
-      std::memcpy(grown, ops, static_cast<size_t>(count) * 2);
-      if (ops != inlineOps) SysFree(ops);
-      ops = grown;
-      capacity = want;
-    }
-    ops[count++] = op;
-    return true;
-  }
-};
+// The pending operators of the open groups, outermost first.
+using PendingStack = InlineArray<uint16_t, 32>;
 
 uint16_t* Fail(const char* why, const char* word) {
   ModelSetRefusal(why, word);
@@ -200,7 +179,7 @@ uint16_t* RuleCompile(ModelParseContext* ctx, LexToken* value) {
       } else if (const JudgeEntry* j = ParseFindJudgeByName(ctx, tok)) {
         uint32_t pairs = j->size > 4 ? static_cast<uint32_t>(j->size) / 4 - 1 : 0;  // without its return
         if (out.Reserve(pairs)) {
-          std::memcpy(out.pairs + out.count * 2, j->program, static_cast<size_t>(pairs) * 4);
+          std::memcpy(out.items + out.count, j->program, static_cast<size_t>(pairs) * 4);
           out.count += pairs;
         }
       } else {
@@ -222,7 +201,7 @@ uint16_t* RuleCompile(ModelParseContext* ctx, LexToken* value) {
     } else if (kind == kRuleTokBracket && tok[0] == ')') {
       if (groups.count == 0) return Fail("a closing parenthesis without its opening one", nullptr);
       if (pending != kRuleOpNone) out.Put(kRuleOperator, pending);
-      pending = groups.ops[--groups.count];
+      pending = groups.items[--groups.count];
       operand();
     } else {  // a brace, another byte or the end ends the expression
       if (groups.count) return Fail("a group without its closing parenthesis", nullptr);

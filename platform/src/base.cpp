@@ -15,27 +15,35 @@ std::string g_rootOverride;
 DWORD GetLastError() { return t_lastError; }
 void SetLastError(DWORD code) { t_lastError = code; }
 
-std::string VxGetRoot() {
-  {
-    std::lock_guard<std::mutex> lock(g_rootLock);
-    if (!g_rootOverride.empty()) return g_rootOverride;
-  }
-  if (const char* env = std::getenv("VOXT_ROOT"); env && *env) return env;
+namespace {
+
+// The root as its two parts, head and tail (the tail is empty unless the
+// default is taken), handed to `use` while the override cannot change: the
+// override, else $VOXT_ROOT, else $HOME (or /tmp) with /.local/share/voxt.
+template <class Use>
+auto WithRoot(Use use) {
+  std::lock_guard<std::mutex> lock(g_rootLock);
+  if (!g_rootOverride.empty()) return use(std::string_view(g_rootOverride), std::string_view());
+  if (const char* env = std::getenv("VOXT_ROOT"); env && *env) return use(std::string_view(env), std::string_view());
   const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : "/tmp") + "/.local/share/voxt";
+  return use(std::string_view(home && *home ? home : "/tmp"), std::string_view("/.local/share/voxt"));
+}
+
+}  // namespace
+
+std::string VxGetRoot() {
+  return WithRoot([](std::string_view head, std::string_view tail) {
+    std::string root(head);
+    root += tail;
+    return root;
+  });
 }
 
 bool VxRootIs(std::string_view path) {
-  {
-    std::lock_guard<std::mutex> lock(g_rootLock);
-    if (!g_rootOverride.empty()) return path == g_rootOverride;
-  }
-  if (const char* env = std::getenv("VOXT_ROOT"); env && *env) return path == env;
-  const char* home = std::getenv("HOME");
-  const std::string_view base = home && *home ? home : "/tmp";
-  constexpr std::string_view kTail = "/.local/share/voxt";
-  return path.size() == base.size() + kTail.size() && path.substr(0, base.size()) == base &&
-         path.substr(base.size()) == kTail;
+  return WithRoot([path](std::string_view head, std::string_view tail) {
+    return path.size() == head.size() + tail.size() && path.substr(0, head.size()) == head &&
+           path.substr(head.size()) == tail;
+  });
 }
 
 void VxSetRoot(const std::string& path) {
