@@ -251,6 +251,13 @@ BOOL AddPrinterDriverW(LPCWSTR pName, DWORD Level, LPBYTE pDriverInfo) {
     std::vector<BYTE> depBytes = JoinMulti(deps);
     VxStoreTx tx;
     if (!tx.ok()) return FALSE;
+    // A driver recorded again with another model data file: the default
+    // DEVMODEs of its printers were made from the old model, so they go, and
+    // the configuration library makes new ones from the new model when asked.
+    DriverRow old;
+    const std::u16string dataFile = FileNameOf(v.pDataFile);
+    const bool modelChanged = FindDriver(tx.db(), VxView(v.pName), env.c_str(), &old) &&
+                              VxWideCompareI(old.dataFile.c_str(), dataFile.c_str()) != 0;
     VxStmt st(tx.db(),
               "INSERT INTO drivers(name, fold, environment, env_fold, version, driver_path, data_file, config_file,"
               " help_file, dependent_files, monitor, default_datatype) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
@@ -260,13 +267,21 @@ BOOL AddPrinterDriverW(LPCWSTR pName, DWORD Level, LPBYTE pDriverInfo) {
               " dependent_files = excluded.dependent_files, monitor = excluded.monitor,"
               " default_datatype = excluded.default_datatype");
     st.BindText(v.pName).Bind(VxStoreFold(v.pName)).BindText(env).Bind(VxStoreFold(env));
-    st.Bind(v.cVersion ? v.cVersion : 3).BindText(FileNameOf(v.pDriverPath)).BindText(FileNameOf(v.pDataFile));
+    st.Bind(v.cVersion ? v.cVersion : 3).BindText(FileNameOf(v.pDriverPath)).BindText(dataFile);
     st.BindText(FileNameOf(v.pConfigFile)).BindText(FileNameOf(v.pHelpFile));
     st.BindBlob(depBytes.data(), depBytes.size()).BindText(VxView(v.pMonitorName));
     st.BindText(VxView(v.pDefaultDataType));
     if (!st.Run()) {
       SetLastError(ERROR_CANTWRITE);
       return FALSE;
+    }
+    if (modelChanged) {
+      VxStmt clear(tx.db(), "UPDATE printers SET devmode = NULL WHERE driver = ? COLLATE NOCASE");
+      clear.BindText(old.name);
+      if (!clear.Run()) {
+        SetLastError(ERROR_CANTWRITE);
+        return FALSE;
+      }
     }
     return tx.Commit();
   } catch (...) {

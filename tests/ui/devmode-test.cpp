@@ -14,6 +14,7 @@
 #include "core/settings/public-fields.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
+#include "support/other-defaults-model.h"
 #include "tables/item-ids.h"
 #include "ui/devmode/app-request.h"
 #include "ui/devmode/ui-devmode.h"
@@ -142,6 +143,36 @@ TEST_F(UiDevmodeTest, DefaultDevmodeOfASetUpPrinterIsTheModelsDefaults) {
   EXPECT_EQ(CoreGetInstallSwitch(), 0);  // the set-up switch is off on the way out
   EXPECT_EQ(SysIsRemotePrinterName(u"P1"), 0);
   EXPECT_EQ(SysIsRemotePrinterName(u"nowhere"), 0);
+}
+
+// The conversion's default mode is the model's defaults, not the item
+// template's, in every kind of node.
+class OtherDefaultsTest : public UiDevmodeTest {
+ protected:
+  void BeforeContext() override {
+    InstallDataFile(OtherDefaultsModel());
+    WriteAll(Host(VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E1US.so"),
+             ReadAll(std::string(VOXT_OUT_DIR) + "/QD41E1US.so"));
+  }
+};
+
+TEST_F(OtherDefaultsTest, DefaultConversionOfASetUpPrinterIsTheModelsDefaults) {
+  Bytes stored = Own();
+  PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(stored.data())};
+  ASSERT_TRUE(SetPrinterW(printer, 8, reinterpret_cast<LPBYTE>(&info), 0));
+  const DWORD done = 1;
+  ASSERT_EQ(SetPrinterDataW(printer, u"BatchInstallDone", REG_DWORD, reinterpret_cast<const BYTE*>(&done), 4), 0u);
+  Bytes out(1236, 0);
+  DWORD size = 1236;
+  ASSERT_TRUE(UiConvertDevMode(u"P1", nullptr, reinterpret_cast<DEVMODEW*>(out.data()), &size, CDM_DRIVER_DEFAULT));
+  const auto* pub = reinterpret_cast<const DEVMODEW*>(out.data());
+  EXPECT_EQ(pub->dmOrientation, OtherDefaults::kOrientation);
+  EXPECT_EQ(pub->dmPaperSize, OtherDefaults::kPaperSize);
+  EXPECT_EQ(pub->dmDefaultSource, OtherDefaults::kDefaultSource);
+  EXPECT_EQ(pub->dmCopies, OtherDefaults::kCopies);
+  std::memcpy(Dm(), out.data(), out.size());
+  EXPECT_EQ(Get(kItemQdmFuncSelectTonerSave), static_cast<uint64_t>(OtherDefaults::kTonerSave));
+  EXPECT_EQ(Text(kItemQdmMergeFileName), u"Landscape");  // the English text of its string
 }
 
 // ---- DmCopyToCallerDevmode: the output takes the smaller caller's sizes

@@ -140,9 +140,8 @@ void AddDriverAndPrinter(std::u16string drv = kDemoDriver, std::u16string name =
 
 // Asks the configuration library, once it is built, for the printer's default
 // device mode, as installing a printer does.
-void StoreDefaultDevmode() {
+void StoreDefaultDevmode(std::u16string name = kDemoPrinter) {
   HANDLE h = nullptr;
-  std::u16string name = kDemoPrinter;
   PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
   if (!OpenPrinterW(name.c_str(), &h, &def)) return;
   DWORD need = 0;
@@ -339,6 +338,9 @@ SetupReport SetupModel(const std::string& file, const std::u16string& printer) {
     }
     AddDriverAndPrinter(driver, printer, data);
   }
+  // Recording the driver with another model dropped the printer's default
+  // DEVMODE; the new one comes from the new model.
+  StoreDefaultDevmode(printer.empty() ? std::u16string(kDemoPrinter) : printer);
   r.changed = true;
   r.keptModel = name;
   return r;

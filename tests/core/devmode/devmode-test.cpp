@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "../compiled/compiled-fixture.h"
+#include "core/model/rule-engine.h"
 #include "core/model/devmode-private.h"
 #include "core/model/item-buffer.h"
 #include "core/model/item-text.h"
 #include "core/settings/devmode.h"
+#include "support/other-defaults-model.h"
 #include "tables/item-ids.h"
 
 namespace voxt::test {
@@ -230,6 +232,53 @@ TEST_F(DevmodeTest, PrinterDefaultOfAnotherDriverVersionIsRefusedInMode3) {
   EXPECT_EQ(DmLoadPrinterDefault(ctx), 0);
   ASSERT_NE(Open(0), nullptr);
   EXPECT_EQ(ItemGetValue(ctx, kItemDmCopies), 5u);
+}
+
+// A model whose defaults are not the item template's, in every kind of node:
+// the default DEVMODE, its public fields and the rules' verdicts follow the
+// model, also when the printer's stored default was made from another model.
+TEST_F(DevmodeTest, ModelDefaultsOfEveryNodeKindMakeTheDefault) {
+  const std::string model = OtherDefaultsModel();
+  ASSERT_FALSE(model.empty());
+
+  auto expectModelDefaults = [&](const char* road) {
+    SCOPED_TRACE(road);
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(ItemGetValue(ctx, kItemDmOrientation), static_cast<uint64_t>(OtherDefaults::kOrientation));
+    EXPECT_EQ(ItemGetValue(ctx, kItemDmPaperSize), static_cast<uint64_t>(OtherDefaults::kPaperSize));
+    EXPECT_EQ(ItemGetValue(ctx, kItemDmDefaultSource), static_cast<uint64_t>(OtherDefaults::kDefaultSource));
+    EXPECT_EQ(ItemGetValue(ctx, kItemDmCopies), static_cast<uint64_t>(OtherDefaults::kCopies));
+    EXPECT_EQ(ItemGetValue(ctx, kItemQdmFuncSelectTonerSave), static_cast<uint64_t>(OtherDefaults::kTonerSave));
+    // The public fields themselves, as a program reading the DEVMODE sees them.
+    const DEVMODEW* pub = reinterpret_cast<const DEVMODEW*>(Bytes());
+    EXPECT_EQ(pub->dmOrientation, OtherDefaults::kOrientation);
+    EXPECT_EQ(pub->dmPaperSize, OtherDefaults::kPaperSize);
+    EXPECT_EQ(pub->dmDefaultSource, OtherDefaults::kDefaultSource);
+    EXPECT_EQ(pub->dmCopies, OtherDefaults::kCopies);
+    EXPECT_NE(RuleIsOptionHidden(ModelFindNode(kItemDmDefaultSource, ctx), OtherDefaults::kLctSourceOption, ctx), 0);
+  };
+  InstallDataFile(model);
+  expectModelDefaults("a printer without a stored default");
+
+  // The printer's default was stored while its driver read the sample model;
+  // recording the driver with the new model drops it.
+  InstallDataFile(ReadAll(std::string(VOXT_FIXTURES) + "/QD41VXD1.DAT"));
+  StorePrinterDefault(Area1());
+  auto stored = [this] {
+    DWORD need = 0;
+    GetPrinterW(printer, 8, nullptr, 0, &need);
+    std::vector<BYTE> info(need ? need : 1);
+    PRINTER_INFO_8W p8{};
+    if (GetPrinterW(printer, 8, info.data(), need, &need)) std::memcpy(&p8, info.data(), sizeof p8);
+    return p8.pDevMode != nullptr;
+  };
+  ASSERT_TRUE(stored());
+  ASSERT_TRUE(AddTestDriver(u"DrvM", u"QD41VXD1.DAT")) << GetLastError();
+  EXPECT_TRUE(stored());  // the same model recorded again keeps it
+  WriteAll(Host(VxPrinterDriverFilesDirectory(nullptr) + u"\\OTHERDEF.DAT"), model);
+  ASSERT_TRUE(AddTestDriver(u"DrvM", u"OTHERDEF.DAT")) << GetLastError();
+  EXPECT_FALSE(stored());
+  expectModelDefaults("a printer whose driver changed its model");
 }
 
 TEST_F(DevmodeTest, LockedItemKeepsItsValue) {
