@@ -171,6 +171,10 @@ TEST_F(DevmodeTest, ForeignDevmodesAreClassified) {
       {"stated sizes beyond buffer", [](std::vector<BYTE>& d) { DmWrite16(d.data(), 70, 5000); }, 0, 0, 0, 0},
       {"stated sizes short of the header", [](std::vector<BYTE>& d) { DmWrite16(d.data(), 70, 100); }, 0, 0, 0, 0},
       {"too short for sizes", [](std::vector<BYTE>&) {}, 70, 0, 0, 0},
+      // The stated extent must reach the driver type at byte 811: 812 bytes do.
+      {"stated extent 812", [](std::vector<BYTE>& d) { DmWrite16(d.data(), 70, 812 - 220); }, 0, 1, 1, 1},
+      {"stated extent 811", [](std::vector<BYTE>& d) { DmWrite16(d.data(), 70, 811 - 220); }, 0, 0, 0, 0},
+      {"buffer of 812 bytes", [](std::vector<BYTE>& d) { DmWrite16(d.data(), 70, 812 - 220); }, 812, 1, 1, 1},
   };
   for (const Case& c : cases) {
     std::vector<BYTE> d = good;

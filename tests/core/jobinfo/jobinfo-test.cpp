@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "core/model/item-option.h"
 #include "core/model/item-text.h"
 #include "core/settings/jobinfo-pending.h"
 #include "core/settings/jobinfo.h"
 #include "core/settings/settings-fixture.h"
+#include "tables/item-ids.h"
 
 namespace voxt::test {
 namespace {
@@ -160,6 +162,24 @@ TEST_F(JobInfoTest, WritesGoOutInTheirBufferSizes) {
   EXPECT_EQ(Fake::sets[2].size, 34u);
   EXPECT_EQ(Fake::sets[2].text, u"");
   EXPECT_EQ(Text(204), u"");
+}
+
+// The interface language goes out as a language identifier: the sublanguage
+// in the bits from 10 up, the primary language below.
+TEST_F(JobInfoTest, LanguageGoesOutAsALanguageIdentifier) {
+  UseFake();
+  const struct {
+    uint64_t index;
+    uint32_t id;
+  } cases[] = {{1, 0x009}, {16, 0x804}, {17, 0x404}};  // English; Chinese simplified and traditional
+  for (const auto& c : cases) {
+    Fake::sets.clear();
+    ItemSetOptionId(ctx, kItemQdmLanguageID, c.index);
+    EXPECT_EQ(JobInfoPutValue(ctx, 258, kJobInfoOpPut), 0u);
+    ASSERT_EQ(Fake::sets.size(), 1u);
+    EXPECT_EQ(Fake::sets[0].kind, static_cast<uint32_t>(kJobInfoKindDword));
+    EXPECT_EQ(Fake::sets[0].dword, c.id) << "language index " << c.index;
+  }
 }
 
 TEST_F(JobInfoTest, CardAuthenticationWordHoldsBackUserNameAndPassword) {

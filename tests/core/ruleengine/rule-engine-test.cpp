@@ -72,6 +72,36 @@ TEST_F(RuleEngineTest, OperandsAndOperators) {
   EXPECT_EQ(RuleEvaluate(nullptr, ctx), 0);
 }
 
+// Each comparison and logic operator alone, on both sides of its edge, so a
+// flipped or loosened operator changes an answer.
+TEST_F(RuleEngineTest, EachOperatorOnItsEdges) {
+  auto binary = [&](uint16_t left, uint16_t op, uint16_t right) {
+    return Eval({kRuleValue, left, kRuleValue, right, kRuleOperator, op, kRuleOperator, kRuleOpReturn});
+  };
+  struct Case {
+    uint16_t op;
+    const char* name;
+    int32_t below, equal, above;  // left 1, 2, 3 against right 2
+  } cases[] = {
+      {kRuleOpEqual, "==", 0, 1, 0},        {kRuleOpNotEqual, "!=", 1, 0, 1},
+      {kRuleOpGreater, ">", 0, 0, 1},       {kRuleOpLess, "<", 1, 0, 0},
+      {kRuleOpGreaterEqual, ">=", 0, 1, 1}, {kRuleOpLessEqual, "<=", 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(binary(1, c.op, 2), c.below) << "1 " << c.name << " 2";
+    EXPECT_EQ(binary(2, c.op, 2), c.equal) << "2 " << c.name << " 2";
+    EXPECT_EQ(binary(3, c.op, 2), c.above) << "3 " << c.name << " 2";
+  }
+  const int32_t truth[2][2][2] = {{{0, 0}, {0, 1}}, {{0, 1}, {1, 1}}};  // [or][left][right]
+  for (uint16_t l = 0; l < 2; ++l)
+    for (uint16_t r = 0; r < 2; ++r) {
+      EXPECT_EQ(binary(l, kRuleOpAnd, r), truth[0][l][r]) << l << " && " << r;
+      EXPECT_EQ(binary(l, kRuleOpOr, r), truth[1][l][r]) << l << " || " << r;
+    }
+  for (uint16_t v : {0, 1, 7})
+    EXPECT_EQ(Eval({kRuleValue, v, kRuleOperator, kRuleOpNot, kRuleOperator, kRuleOpReturn}), v == 0) << "!" << v;
+}
+
 TEST_F(RuleEngineTest, UnsignedCompareOfAllOnes) {
   // A stack entry with the top bit set, as a computed item may push.
   ASSERT_EQ(RulePush(ctx, -1), 1);
