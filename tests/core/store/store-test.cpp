@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/context/context-fixture.h"
 #include "core/model/item-text.h"
+#include "core/model/sys-services.h"
 #include "core/settings/ini.h"
 #include "core/settings/paths.h"
 #include "platform/paths.h"
@@ -264,6 +268,25 @@ TEST_F(StoreTest, SealedValuesSurviveWholeOrAreKeptWhenUnreadable) {
 // Out of memory at any allocation of a load or a save: nothing escapes the
 // store, the settings mutex is free again, the packed groups' descriptors are
 // back, and a later save and load work as before.
+// A save waits while another holder has the settings mutex, so two savers
+// never interleave their writes into one ini and its printer data.
+TEST_F(StoreTest, SaveWaitsForTheSettingsMutex) {
+  std::atomic<bool> saved{false};
+  std::thread saver;
+  {
+    SettingsMutexHold held(ctx);
+    saver = std::thread([&] {
+      StoreSaveArea(printer, ctx, 1, 0);
+      saved = true;
+    });
+    // Long enough for an unguarded save to finish; a guarded one cannot.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(saved.load()) << "the save ran while the settings mutex was held elsewhere";
+  }
+  saver.join();
+  EXPECT_TRUE(saved.load());
+}
+
 TEST_F(StoreTest, OutOfMemoryInLoadOrSaveFailsCleanly) {
   const uint32_t firsts[] = {211, 10386, 10418, 10426};
   ItemRecord before[4];
