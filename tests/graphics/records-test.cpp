@@ -139,12 +139,13 @@ TEST_F(Records, JobNameWriteFailureIsReported) {
 
 TEST_F(Records, DevmodeRecordBlanksTheJobPasswords) {
   char secret[256] = "1234";
+  char storedSecret[256] = "s3cr3t-stored";
   ItemRecord* job = ItemFindById(pdev->context, kItemQdmJOBPassword);
   ItemRecord* stored = ItemFindById(pdev->context, kItemQdmStoredPassword);
   ASSERT_NE(job, nullptr);
   ASSERT_NE(stored, nullptr);
   ItemWriteBytes(pdev->context, job, secret);
-  ItemWriteBytes(pdev->context, stored, secret);
+  ItemWriteBytes(pdev->context, stored, storedSecret);
   DriverDevmode* dm = CtxGetDevmode(pdev->context);
   ASSERT_NE(dm, nullptr);
   const size_t at = static_cast<size_t>(ItemGetFieldPtr(pdev->context, job) - dm->bytes);
@@ -165,6 +166,10 @@ TEST_F(Records, DevmodeRecordBlanksTheJobPasswords) {
     EXPECT_EQ(captured.bytes[0], 247);
     EXPECT_EQ(std::memcmp(captured.bytes.data() + 8, dm->bytes, 200), 0);
     EXPECT_EQ(std::string(captured.bytes.begin() + 8 + at, captured.bytes.begin() + 8 + at + 4), std::string(4, '\0'));
+    // Neither password is anywhere in what goes to the job.
+    const std::string record(captured.bytes.begin(), captured.bytes.end());
+    EXPECT_EQ(record.find("1234"), std::string::npos);
+    EXPECT_EQ(record.find(storedSecret), std::string::npos);
   }
   EXPECT_EQ(std::memcmp(dm->bytes + at, "1234", 4), 0);  // only the copy is blanked
 }
