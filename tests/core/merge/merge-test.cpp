@@ -364,15 +364,41 @@ TEST_F(MergeTest, SessionBytesStayAndJobNoticesFollowBit22) {
 }
 
 TEST_F(MergeTest, ImageFormJobResetsScalingAndOutputPaper) {
+  constexpr uint64_t kOutPaperA3 = 8;
   ItemSetValue(ctx, kItemWdmImageFormJob, 1);
   for (uint32_t flags : {kMergeRun, kMergeRun | kMergeImageForm}) {
     ItemSetValue(ctx, kItemQdmFuncSelectScale, 1);
     ItemSetValue(ctx, kItemQdmExtOutput2A4Fit, 1);
+    ItemSetValue(ctx, kItemQdmOutPaperSize, kOutPaperA3);
     ASSERT_EQ(DmMergeIntoContext(ctx, nullptr, 0, flags), 1);
     const bool reset = flags & kMergeImageForm;
     EXPECT_EQ(ItemGetValue(ctx, kItemQdmFuncSelectScale), reset ? 0u : 1u);
     EXPECT_EQ(ItemGetValue(ctx, kItemQdmExtOutput2A4Fit), reset ? 0u : 1u);
+    // Reset to "as the input paper", which the derived fields then spell out.
+    EXPECT_EQ(ItemGetValue(ctx, kItemQdmOutPaperSize), reset ? ItemGetValue(ctx, kItemDmPaperSize) : kOutPaperA3);
   }
+}
+
+// A model that supports text as bitmaps sets the quality-function bit on every
+// merge, whatever the incoming DEVMODE says.
+class TextBitmapModelTest : public MergeTest {
+ protected:
+  void BeforeContext() override {
+    InstallDataFile(ReadAll(std::string(VOXT_FIXTURES) + "/QD41VXD1.DAT") +
+                    "*OpenUI *QPD_QualityFuncTextBitmapSupport: Boolean\n"
+                    "*DefaultQPD_QualityFuncTextBitmapSupport: True\n"
+                    "*QPD_QualityFuncTextBitmapSupport True: \"\"\n"
+                    "*QPD_QualityFuncTextBitmapSupport False: \"\"\n"
+                    "*CloseUI: *QPD_QualityFuncTextBitmapSupport\n");
+  }
+};
+
+TEST_F(TextBitmapModelTest, TextBitmapBitFollowsTheModel) {
+  ItemSetValue(ctx, kItemQdmQualityFuncTextBitmapSupport, 0);
+  Bytes in = Own();
+  DmWrite32(in.data(), 576, 0);  // the quality-function word without the bit
+  ASSERT_EQ(Merge(in, kMergeRun), 1);
+  EXPECT_EQ(ItemGetValue(ctx, kItemQdmQualityFuncTextBitmapSupport), 1u);
 }
 
 }  // namespace
