@@ -312,9 +312,9 @@ TEST_F(UserInfoTest, LockValuesStopAtTheFirstMissing) {
   WCHAR text[300] = {};
   ItemReadText(ctx, ItemFindById(ctx, 115), text, 300);
   EXPECT_EQ(std::u16string(text), u"Mono");
+  // The 130 characters stored are cut to the 33-byte narrow field: 32 and its end.
   ItemReadText(ctx, ItemFindById(ctx, 114), text, 300);
-  EXPECT_GT(std::u16string(text).size(), 0u);
-  EXPECT_LT(std::u16string(text).size(), 130u);
+  EXPECT_EQ(std::u16string(text), std::u16string(32, u'w'));
 }
 
 TEST_F(UserInfoTest, CustomMediaRoundTripsAndBoundsTheCount) {

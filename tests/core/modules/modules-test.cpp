@@ -79,7 +79,9 @@ TEST_F(ModulesTest, ApiOpAboveSixLeavesTheRecord) {
   ASSERT_NE(ctx, nullptr);
   ModuleSlot r[3] = {5, 6, 7};
   EXPECT_EQ(ModRunApiOp(ctx, 7, r), 0);
-  EXPECT_EQ(r[0] + r[1] + r[2], 18u);
+  EXPECT_EQ(r[0], 5u);
+  EXPECT_EQ(r[1], 6u);
+  EXPECT_EQ(r[2], 7u);
   CtxDestroy(ctx, kCtxFreeNow);
 }
 
