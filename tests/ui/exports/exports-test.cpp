@@ -293,16 +293,15 @@ TEST_F(ExportsTest, UpgradeWritesTheDriverFileNames) {
 }
 
 TEST_F(ExportsTest, ProcessEntryKeepsTheModule) {
-  const auto binsBefore = Caps(DC_BINS);
-  ASSERT_GT(binsBefore, 0);
   HMODULE fake = reinterpret_cast<HMODULE>(0x1234);
   EXPECT_EQ(UiDllMain(fake, DLL_PROCESS_ATTACH, nullptr), 1);
   EXPECT_EQ(UiGetModuleHandle(), fake);
   EXPECT_EQ(UiDllMain(fake, DLL_THREAD_ATTACH, nullptr), 1);
   EXPECT_EQ(UiDllMain(fake, DLL_PROCESS_DETACH, nullptr), 1);
   EXPECT_EQ(UiGetModuleHandle(), nullptr);
-  // Locks are made again on first use after a detach: the same answer.
-  EXPECT_EQ(Caps(DC_BINS), binsBefore);
+  // Locks are made again on first use after a detach: the sample model's
+  // seven paper sources.
+  EXPECT_EQ(Caps(DC_BINS), 7u);
 }
 
 TEST_F(ExportsTest, SmallAccessors) {
