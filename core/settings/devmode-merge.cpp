@@ -15,6 +15,7 @@
 #include "core/model/sys-services.h"
 #include "core/settings/devmode-merge.h"
 #include "core/settings/devmode.h"
+#include "core/settings/jobinfo.h"
 #include "core/settings/memini.h"
 #include "core/settings/paper-geometry.h"
 #include "core/settings/plugins.h"
@@ -200,6 +201,7 @@ int DmMergeIntoContextAs(DriverContext* ctx, const BYTE* dm, size_t length, uint
     if (SysIsCompanionInstalled(kCompanionPreview, ctx)) CtxSetDmBQInstalledOn(ctx);
     else CtxSetDmBQInstalledOff(ctx);
   }
+  if (form.promptJobValues && (flags & kMergePrompt)) JobInfoTryGetValues(ctx, form.promptJobValues);
   if (!(flags & kMergeNoStored) && Has(flags, kMergeGroupStored)) StoreLoadArea(ctx->printer, ctx, 1, kStoreLoadPlain);
   UserCodeLoadIfEnabled(ctx);
   if (BuildHasFeatureBit(10) && BuildHasFeature(ctx, 4) && Has(flags, kMergeGroupUiControls))

@@ -98,6 +98,10 @@ struct DmMergeForm {
   // may add kMergeDerive to the work area's mergeFlags, which the merge then
   // takes into its own flags.
   int (*applyRequest)(DriverContext* ctx, BYTE* work) = nullptr;
+  // Job-information mask read from the printer's job-information store into
+  // the settings when the flags have kMergePrompt, after the companion flags
+  // and before the stored area-1 settings (0: the form reads none).
+  uint32_t promptJobValues = 0;
 };
 inline constexpr DmMergeForm kDmMergeSharedForm{true, true, false};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/model/item-text.h"
 #include "core/settings/devmode-merge.h"
 #include "core/settings/devmode.h"
+#include "core/settings/jobinfo.h"
 #include "core/settings/public-fields.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
@@ -18,6 +20,8 @@
 #include "tables/item-ids.h"
 #include "ui/devmode/app-request.h"
 #include "ui/devmode/ui-devmode.h"
+#include "ui/jobinfo/job-info.h"
+#include "ui/pages/limitation.h"
 
 namespace voxt::test {
 namespace {
@@ -528,6 +532,48 @@ TEST_F(UiDevmodeTest, MergeAppliesTheRequestAndKeepsTheSessionsFlags) {
   ctx->work->mergeFlags = 7;
   EXPECT_EQ(UiDmMergeIntoContext(ctx, in.data(), in.size(), kMergePrompt), 1);
   EXPECT_EQ(ctx->work->mergeFlags, 7u);
+}
+
+// A merge for a sheet shown to the user (DM_PROMPT) or for the installable
+// options' reload takes the job values from the job-information store, which
+// is where they live between jobs; other merges, and the shared merge, leave
+// the settings as they are.
+TEST_F(UiDevmodeTest, PromptingMergeTakesTheJobValuesFromTheStore) {
+  const std::string dir = Host(VxPrinterDriverFilesDirectory(nullptr));
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(VOXT_OUT_DIR "/TAVZV64.so", dir + "/TAVZV64.so",
+                             std::filesystem::copy_options::overwrite_existing);
+  struct Value {
+    uint32_t item;
+    const char16_t* stored;
+  } const values[] = {
+      {kItemQdmUserCode, u"4711"},       {kItemQdmOwnerName, u"owner"},         {kItemQdmJOBPassword, u"jobpw"},
+      {kItemQdmUserID, u"alice"},        {kItemQdmDocumentName, u"report"},     {kItemQdmStoredPassword, u"keep"},
+      {kItemWdmAuthenticationUserName, u"card"}, {kItemWdmAuthenticationPassword, u"authpw"},
+      {kItemWdmAuthenticationNetworkKey, u"netkey"},
+  };
+  for (const Value& v : values) SetText(v.item, v.stored);
+  ASSERT_EQ(JobInfoTryPutValues(ctx, kJobInfoMaskAll), 0u);
+
+  using Merge = int (*)(DriverContext*, const BYTE*, size_t, uint32_t);
+  struct Case {
+    Merge merge;
+    uint32_t flags;
+    bool read;
+  } const cases[] = {
+      {UiDmMergeIntoContext, kMergeRunToo | kMergePrompt, true},  // the document sheet with DM_PROMPT
+      {UiDmMergeIntoContext, kLockMergeFlags, true},
+      {UiDmMergeIntoContext, kMergeRunToo, false},
+      {UiDmMergeIntoContext, 0x400000A, false},  // the device sheet
+      {DmMergeIntoContextShared, kMergeRunToo | kMergePrompt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.flags << (c.merge == UiDmMergeIntoContext ? " ui" : " shared"));
+    for (const Value& v : values) SetText(v.item, u"");
+    ASSERT_EQ(c.merge(ctx, nullptr, 0, c.flags), 1);
+    // Compared without printing: some of the values are passwords.
+    for (const Value& v : values) EXPECT_TRUE(Text(v.item) == (c.read ? v.stored : u"")) << v.item;
+  }
 }
 
 }  // namespace

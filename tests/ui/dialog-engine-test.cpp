@@ -18,6 +18,7 @@
 #include "core/model/res-strings.h"
 #include "core/settings/helpers.h"
 #include "core/settings/modules-chapters.h"
+#include "platform/heap.h"
 #include "platform/window-test.h"
 #include "ui/host/binding.h"
 #include "ui/host/control-dispatch.h"
@@ -201,6 +202,22 @@ TEST_F(EngineTest, ChapterBufferIsSizedFromTheBoundedMaximum) {
   void* table = ctx->work->chapterTable;
   DlgBindAll(ctx, nullptr);
   EXPECT_EQ(ctx->work->chapterTable, table);
+}
+
+// The work items are loaded at binding also when the chapter buffer cannot
+// be had there; the chapters module then makes its table itself.
+TEST_F(EngineTest, WorkItemsAreLoadedAlsoWhenTheChapterBufferCannotBeHad) {
+  SetIni(section, u"ChapterMax", u"7");
+  ASSERT_NE(UiGetSheetState(ctx), nullptr);
+  SysFree(ctx->work->chapterTable);
+  ctx->work->chapterTable = nullptr;
+  ctx->work->chapterEntries = 0;
+  ctx->work->chapterLoaded = 0;
+  VxHeapFailAfter(0);  // the buffer's allocation
+  DlgBindAll(ctx, nullptr);
+  VxHeapFailAfter(-1);
+  EXPECT_EQ(ctx->work->chapterLoaded, 1u);
+  EXPECT_EQ(ItemGetValue(ctx, kItemWdmChapterMax), 7u);
 }
 
 TEST_F(EngineTest, PresetNameAndCommentOfTheChosenSlot) {

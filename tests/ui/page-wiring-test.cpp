@@ -156,6 +156,21 @@ TEST_F(WiringTest, PaperAndOutputSettingsReinitialiseTheirLists) {
   EXPECT_EQ(ItemFindById(ctx, kItemQdmOutputOptionTypeHDD)->notifyMask, 0x1130000u);
 }
 
+// An orientation changed on the preset or basic page rebuilds the open edit
+// page's orientation-dependent lists at that page's refresh.
+TEST_F(WiringTest, OrientationChangedOnAnotherPageReinitialisesTheEditPagesLists) {
+  ASSERT_NE(Open(1003), nullptr);
+  for (uint16_t page : {1001, 1002}) {
+    SCOPED_TRACE(page);
+    ASSERT_NE(Open(page), nullptr);
+    CtxClearAllChanges(ctx);
+    g_inits.clear();
+    Put(kItemDmOrientation, Get(kItemDmOrientation) == 1 ? 2 : 1);
+    PageRefreshControls(ctx, Dialog(page), 0);
+    for (uint16_t id : {2085, 2087}) EXPECT_TRUE(Inited(1003, id)) << id;
+  }
+}
+
 // Stored -1 is "no preset"; the master-print and detail combos share the
 // preset-name combo's symbol and so its setting; the preset name and comment
 // travel with the per-preset snapshot.

@@ -13,7 +13,9 @@
 #include "../core/compiled/compiled-fixture.h"
 #include "core/model/devmode-private.h"
 #include "core/model/item-find.h"
+#include "core/model/item-text.h"
 #include "core/settings/helpers.h"
+#include "core/settings/jobinfo.h"
 #include "core/settings/ini.h"
 #include "core/settings/paths.h"
 #include "platform/sheet-test.h"
@@ -25,6 +27,7 @@
 #include "ui/host/sheet-setup.h"
 #include "ui/setup/driver-setup.h"
 #include "ui/host/sheet-state.h"
+#include "ui/jobinfo/job-info.h"
 
 namespace voxt::test {
 namespace {
@@ -317,9 +320,9 @@ TEST_F(PropertySheetTest, ResultsOfOkCancelAndCancelAfterApply) {
   }
 }
 
-// An OK after an apply commits once: the settings the apply gave the caller
-// are not written again when the sheet ends.
-TEST_F(PropertySheetTest, OkAfterApplyDoesNotCommitAgain) {
+// An OK after an apply stores the settings once: those the apply gave the
+// caller are not written again when the sheet ends.
+TEST_F(PropertySheetTest, OkAfterApplyDoesNotStoreAgain) {
   std::vector<BYTE> out(kDmExternalSize);
   document.fMode = kDmPrompt | kDmCopy;
   document.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
@@ -334,6 +337,54 @@ TEST_F(PropertySheetTest, OkAfterApplyDoesNotCommitAgain) {
     EXPECT_EQ(host.info.Result, 1u);
     // Without an apply, the OK itself gives the caller the settings.
     EXPECT_EQ(std::count(out.begin(), out.end(), 0xAB) == static_cast<long>(out.size()), applied) << applied;
+  }
+}
+
+// Every OK, also one that an apply committed first, takes an authentication
+// user name and password that are not filled (all of them while
+// authentication is off) out of the job-information store; filled ones stay
+// as the apply put them.
+TEST_F(PropertySheetTest, OkTakesAuthenticationValuesThatAreNotFilledOutOfTheStore) {
+  const std::string dir = Host(VxPrinterDriverFilesDirectory(nullptr));
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(std::string(VOXT_OUT_DIR) + "/TAVZV64.so", dir + "/TAVZV64.so",
+                             std::filesystem::copy_options::overwrite_existing);
+  // What the store holds for an item's code, read into a context of its own
+  // ("(none)": nothing).
+  const auto stored = [&](uint32_t item, uint32_t mask) {
+    DriverContext* c = CtxCreate(printer, printer, nullptr, kKindUi);
+    EXPECT_NE(c, nullptr);
+    if (!c) return std::u16string();
+    ItemWriteText(c, ItemFindById(c, item), u"(none)");
+    JobInfoTryGetValues(c, mask);
+    WCHAR v[200] = {};
+    ItemReadText(c, ItemFindById(c, item), v, 200);
+    CtxDestroy(c, kCtxFreeNow);
+    return std::u16string(v);
+  };
+  struct Case {
+    bool applied;
+    uint64_t authentication;
+    bool kept;
+  } const cases[] = {{true, 0, false}, {false, 0, false}, {true, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.applied << c.authentication);
+    document.fMode = kDmPrompt | kDmCopy;
+    FakeHost host(UiDocumentPropertySheets, reinterpret_cast<LPARAM>(&document));
+    ASSERT_EQ(host.Call(PROPSHEETUI_REASON_INIT), 1);
+    DriverContext* ctx = host.Context();
+    ItemSetValue(ctx, kItemQdmPrnFuncAuthenticationMode, c.authentication);
+    ASSERT_NE(ItemWriteText(ctx, ItemFindById(ctx, kItemWdmAuthenticationUserName), u"card"), nullptr);
+    ASSERT_NE(ItemWriteText(ctx, ItemFindById(ctx, kItemWdmAuthenticationPassword), u"authpw"), nullptr);
+    ASSERT_EQ(JobInfoTryPutValues(ctx, kJobInfoMaskAuthUser | kJobInfoMaskAuthPassword), 0u);
+    SheetState* s = host.State();
+    if (c.applied) UiApplyOnOk(ctx, &s->call);
+    s->okFlag = 1;
+    EXPECT_EQ(host.Call(PROPSHEETUI_REASON_DESTROY, 1), 1);
+    EXPECT_EQ(stored(kItemWdmAuthenticationUserName, kJobInfoMaskAuthUser), c.kept ? u"card" : u"(none)");
+    // The password is compared without printing it.
+    const std::u16string password = stored(kItemWdmAuthenticationPassword, kJobInfoMaskAuthPassword);
+    EXPECT_TRUE(c.kept ? password == u"authpw" : password == u"(none)" || password.empty());
   }
 }
 

@@ -204,8 +204,11 @@ int DmCopyToCallerDevmode(const DriverDevmode* session, const BYTE* in, size_t i
 int UiDmMergeIntoContext(DriverContext* ctx, const BYTE* dm, size_t length, uint32_t flags) {
   // No Windows 9x test before the administrator values; the companion flags
   // follow the registry; the output geometry is not oriented; the application
-  // request block is applied to the working copy.
-  static constexpr DmMergeForm kUiForm{false, true, false, AppRequestApply};
+  // request block is applied to the working copy; a merge for a prompting
+  // sheet takes the job values (user code, owner, user ID, document name,
+  // passwords) from the job-information store, as they never travel in a
+  // DEVMODE.
+  static constexpr DmMergeForm kUiForm{false, true, false, AppRequestApply, kJobAllValues};
   return DmMergeIntoContextAs(ctx, dm, length, flags, kUiForm);
 }
 

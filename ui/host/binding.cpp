@@ -54,12 +54,15 @@ void MarkUiStart(DriverContext* ctx) {
 
 // Step 2: the chapter buffer, one entry past the chapter maximum, which is
 // bounded as the chapter functions bound it. Retried at the next binding when
-// memory ran out.
+// memory ran out. The work items are asked for whenever the buffer was
+// missing, also when it could not be had: they are settings of their own,
+// and the chapters module reaches its table through its own allocation.
 void EnsureChapterBuffer(DriverContext* ctx) {
   if (ctx->work->chapterTable) return;
   const auto max = static_cast<int32_t>(ItemGetValue(ctx, kItemWdmChapterMax));
   const uint32_t entries = static_cast<uint32_t>(std::clamp<int64_t>(max, 0, kChapterMaxLimit)) + 1;
-  if (ChapterAllocTable(ctx, entries)) StoreEnsureWorkItems(ctx);
+  ChapterAllocTable(ctx, entries);
+  StoreEnsureWorkItems(ctx);
 }
 
 bool AnyBound(const DialogRecord* d) {

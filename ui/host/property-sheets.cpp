@@ -189,9 +189,10 @@ LONG DocumentInit(PPROPSHEETUI_INFO info, DOCUMENTPROPERTYHEADER* h) {
   return 1;
 }
 
-// The commit of an OK that no apply made: the job values to the job
-// information library, then the settings to the store and the caller.
-void CommitDocument(DriverContext* ctx, SheetState* s) {
+// The job values of an OK to the job-information library: the document's
+// values, an authentication user name and password that are not filled (or
+// authentication is off) taken out of the store, and the user code back.
+void CommitDocumentJobValues(DriverContext* ctx) {
   JobInfoTryBegin(ctx);
   if (BuildHasFeature(ctx, 0)) JobInfoTryPutInSession(ctx, CodeMask({2, 3, 4, 5, 8}));
   const uint32_t filled = AuthGetFilledFields(ctx, 3);
@@ -205,14 +206,19 @@ void CommitDocument(DriverContext* ctx, SheetState* s) {
   }
   JobInfoTryGetInSession(ctx, CodeMask({1}));
   JobInfoTryEnd(ctx);
-  if (s->call.headerFlags & (kDmUpdate | kDmCopy)) UiStoreDocumentDevmode(ctx, &s->call);
 }
 
 LONG DocumentDestroy(PPROPSHEETUI_INFO info, DriverContext* ctx, SheetState* s) {
   const bool firstDeviceInfo = FirstDeviceInformation(ctx);
   if (s->okFlag == 1) {
-    // On NT 5 every apply, the OK's own included, has committed already.
-    if (s->call.appliedFlag != 1) CommitDocument(ctx, s);
+    // The apply's commit puts the authentication values into the store as
+    // they stand; only this one takes out those that are not filled, so it
+    // runs after every OK.
+    CommitDocumentJobValues(ctx);
+    // On NT 5 every apply, the OK's own included, has stored the settings and
+    // given the caller its DEVMODE already; they are not written twice.
+    if (s->call.appliedFlag != 1 && (s->call.headerFlags & (kDmUpdate | kDmCopy)))
+      UiStoreDocumentDevmode(ctx, &s->call);
     if (firstDeviceInfo) UiBidiSetExFlag(ctx);
     SaveDeviceSetupIfOn(ctx);
     SetResult(info, s, 1);
@@ -296,6 +302,8 @@ void CommitDevice(DriverContext* ctx, SheetState* s) {
 
 LONG DeviceDestroy(PPROPSHEETUI_INFO info, DriverContext* ctx, SheetState* s) {
   if (s->okFlag == 1) {
+    // An apply ran this very commit (network key, device settings, preset
+    // refresh) on the settings as they stand at the OK, so it is not repeated.
     if (s->call.appliedFlag != 1) CommitDevice(ctx, s);
     SaveDeviceSetupIfOn(ctx);
     if (s->call.appliedFlag != 1) SetupRunPresetRefresh(ctx, 1);

@@ -58,7 +58,6 @@ constexpr uint16_t kCtlPresetIcons = 2001;
 constexpr uint16_t kCtlPresetComment = 2146;
 constexpr uint16_t kCtlKeepsEnabledWhileGreyed = 2164;
 constexpr uint16_t kCtlAlwaysRefreshed = 2406;
-constexpr uint16_t kCtlOrientationListA = 2085, kCtlOrientationListB = 2087;
 
 // Module events the road raises.
 constexpr uint32_t kEventChangeRefused = 42;
@@ -442,9 +441,9 @@ void PageRefreshControls(DriverContext* ctx, DialogRecord* dialog, int full) {
   bool changed = ctx->work->dirty != 0;
   ctx->work->dirty = 0;
   if (!AnyChangeBesideCopies(ctx)) changed = false;
-  if (ItemChanged(ctx, kItemDmOrientation) && (CtxFindControlById(ctx, dialog, kCtlOrientationListA) ||
-                                               CtxFindControlById(ctx, dialog, kCtlOrientationListB)))
-    PageReinitLayoutLists(ctx);
+  // Whichever page changed the orientation, an open edit page's lists follow
+  // it: the change marks are cleared below, so its own refresh would not know.
+  if (ItemChanged(ctx, kItemDmOrientation)) PageReinitLayoutLists(ctx);
   if (full) MarkAllChanged(ctx);
 
   ControlRecord* controls = dialog->window ? UiControls(dialog) : nullptr;

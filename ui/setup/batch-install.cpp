@@ -453,6 +453,8 @@ int SetupApplyUserCodeRequest(const WCHAR* ini, const WCHAR* section, uint32_t* 
     return 1;
   }
   const bool clear = v.Empty();
+  // A code longer than eight digits is refused rather than cut to its first
+  // eight: the cut code would be another one, and jobs would be charged to it.
   const bool valid = clear || (AllDigits(v) && v.length <= kUserCodeMax);
   if (valid) {
     if (clear) {
@@ -744,9 +746,13 @@ int SetupApplyDefaultQst(DriverContext* ctx, bool batch, uint32_t flags) {
     ImportDefaultFreeSizes(file, lang, ctx);
     ImportDefaultStamps(file, lang, ctx);
     uint32_t mask = kMaskIdentity;
-    if (!Run(ctx).userCodeChanged) {
-      // The file's own user code, read from the confined path (never from a
-      // name resolved against the current folder).
+    // The file's own user code counts only while the control ini names the
+    // file; one taken from the settings ini (a terminal server without
+    // requests) brings none.
+    WCHAR stillNamed[kPathMax + 1] = {};
+    if (!Run(ctx).userCodeChanged && SetupReadControlDefaultQst(stillNamed, ctx) && stillNamed[0]) {
+      // Read from the confined path (never from a name resolved against the
+      // current folder).
       Value code;
       Read(file, lang, u"qdmUserCode", u"", &code);
       if (AllDigits(code)) {

@@ -218,6 +218,34 @@ TEST_F(BatchInstallTest, FileNamesFromAnIniStayInTheirFolder) {
   EXPECT_EQ(Read(u"P1", u"BatchInstallDone", control), u"1");
 }
 
+// A default settings file's own user code switches the print log off and is
+// handed on only while the control ini names that file; the file a terminal
+// server takes from the settings ini brings none.
+TEST_F(BatchInstallTest, DefaultFilesUserCodeCountsOnlyWhenTheControlIniNamesIt) {
+  const std::u16string dir = PathGetDriverDir(ctx);
+  const std::u16string lang = ctx->work->languageSection;
+  ASSERT_FALSE(lang.empty());
+  Put(dir + u"defaults.qst", "[" + VxWideToUtf8(lang) + "]\r\nqdmUserCode=4711\r\n");
+  TerminalServer(true);
+  struct Case {
+    const char* control;
+    const char16_t* settingsIniFile;
+    uint32_t printLog;
+  } const cases[] = {
+      {"[P1]\r\nDefaultQst=defaults.qst\r\n", u"", 0},
+      {"[P1]\r\nBatchInstallDone=1\r\n", u"defaults.qst", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    Put(control, c.control);
+    const std::u16string named = c.settingsIniFile[0] ? dir + c.settingsIniFile : u"";
+    Write(u"P1", u"DefaultQst", named.c_str(), IniGetSettingsPath(ctx));
+    CtxSetDmPrintLog(ctx, 1);
+    EXPECT_EQ(SetupApplyDefaultQst(ctx, true), 1);
+    EXPECT_EQ(CtxGetDmPrintLog(ctx), c.printLog);
+  }
+}
+
 TEST_F(BatchInstallTest, FolderRequests) {
   MakeDir(u"C:\\share");
   Put(control,
