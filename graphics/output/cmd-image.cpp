@@ -222,6 +222,10 @@ uint8_t* CmdImageByRow(PhysicalDevice* pdev, const ImageValues& v) {
 }
 
 // CmdBandCopy: 24-bit rows straight from the band, each padded to 4 bytes.
+// The rows are planned as CmdImage plans a 24-bit image, so a black-and-white
+// job gets grey rows here too and a raster page's mark: the last band of a
+// page is cut at the page's end and comes this way, and must look like the
+// bands above it.
 uint8_t* CmdBandCopy(PhysicalDevice* pdev, const SURFOBJ* source, const POINTL& from, const RECTL& dest) {
   const int64_t w = int64_t{dest.right} - dest.left, h = int64_t{dest.bottom} - dest.top;
   if (!source || source->iBitmapFormat != BMF_24BPP || !source->pvScan0 || w <= 0 || h <= 0 || from.x < 0 ||
@@ -236,13 +240,11 @@ uint8_t* CmdBandCopy(PhysicalDevice* pdev, const SURFOBJ* source, const POINTL& 
   v.rows = static_cast<uint32_t>(h);
   v.format = 4;
   v.scan0 = static_cast<const uint8_t*>(source->pvScan0) + int64_t{source->lDelta} * from.y + int64_t{from.x} * 3;
-  ImagePlan plan{};
-  plan.rowLength = RowBytes(static_cast<uint64_t>(w), 24);
-  plan.copyLength = static_cast<uint64_t>(w) * 3;
+  ImagePlan plan = PlanImage(pdev, v);
+  // A sub-rectangle's row ends inside the band's row (or at the bitmap's
+  // end): only its own pixels are read.
+  if (!plan.grey) plan.copyLength = static_cast<uint64_t>(w) * 3;
   plan.stride = source->lDelta;
-  plan.head[0] = kOpImage;
-  plan.head[2] = 4 | kNoPalette;
-  plan.total = kImageHead + plan.rowLength * v.rows;
   return Build(pdev, plan, v, Pieces::kRows);
 }
 

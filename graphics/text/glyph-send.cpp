@@ -153,6 +153,8 @@ bool GlyphSendEach(PhysicalDevice* pdev, FONTOBJ* pfo, STROBJ* pstro, const Text
     const bool sent = CmdGlyphDownload(&pdev->output, useCache, rect, x, y,
                                        ValuesOf(flags, gb, left, top, key.ch, &bitmap)) != nullptr;
     GlyphReleaseBitmap(pdev, &bitmap);
+    // A glyph that cannot be appended fails the call rather than leave the
+    // page without it while reporting the text drawn.
     if (!sent) return false;
     if (useCache && !key.Remember(pdev)) GlyphCacheFlush(pdev);
     return true;
@@ -173,6 +175,9 @@ bool GlyphDownloadAll(PhysicalDevice* pdev, FONTOBJ* pfo, STROBJ* pstro, const T
     const bool sent = !bitmap.dataLength ||
                       CmdGlyphData(&pdev->output, ValuesOf(flags, gb, 0, 0, key.ch, &bitmap)) != nullptr;
     GlyphReleaseBitmap(pdev, &bitmap);
+    // A definition that cannot be appended fails the pass (and so sends the
+    // string glyph by glyph): a run naming a glyph the printer never got
+    // would leave it out of the page.
     if (!sent) return false;
     return key.Remember(pdev) || Fail(ERROR_NOT_ENOUGH_MEMORY);
   });
@@ -207,6 +212,9 @@ bool GlyphSendRun(PhysicalDevice* pdev, FONTOBJ* pfo, STROBJ* pstro, const TextM
     const GLYPHBITS* gb = BitsOf(pfo, gp.hg);
     if (!gb) return true;  // an entry of (0, 0)
     int64_t px = gp.ptl.x, py = gp.ptl.y;
+    // With a fixed advance only a batch's first position is the engine's;
+    // the others follow it, counted from it rather than from the string's
+    // start, which would move every later batch by the glyphs before it twice.
     if (fixed && j > 0) {
       const int64_t step = int64_t{j} * pstro->ulCharInc;
       px = first.ptl.x + (horizontal ? step : 0);

@@ -90,6 +90,9 @@ BOOL DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
   }
 
   if (ClipSelect(pdev, pco) == -1) return FALSE;
+  // The background rectangle fills with the brush in force, so the opaque
+  // brush is selected for it: without it the background would take the last
+  // brush of the page (a pattern of an earlier fill, say) instead of its own.
   if (pboOpaque && prclOpaque && !IsEmpty(*prclOpaque)) {
     if (!SendPaint(pdev, pso, pboOpaque, pboFore, pptlOrg, mix, false) ||
         !CmdRect(&pdev->output, kRectFill, *prclOpaque))

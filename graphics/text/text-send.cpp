@@ -76,6 +76,12 @@ bool TextSendCharacters(PhysicalDevice* pdev, FONTOBJ*, STROBJ* pstro, const Tex
   const int64_t got = CollectPositions(pstro, positions.get(), n);
   if (got < 0) return false;
   const auto count = static_cast<uint32_t>(got);
+  // The string starts at the first glyph the engine placed, even when its
+  // first batch came empty: the advances are measured from that glyph, so the
+  // background's corner as a start would shift the whole string by the
+  // distance between the two. A string of which the engine placed no glyph
+  // has nothing to measure advances from, and its characters sent from one
+  // point would print on top of each other: nothing is sent.
   if (count == 0) return true;
 
   const POINTL* p = positions.get();

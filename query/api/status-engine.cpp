@@ -60,23 +60,24 @@ void ClearChangedBit(uint8_t* changed, uint32_t id) {
     changed[(id - 1) / 8] &= static_cast<uint8_t>(~(0x80u >> ((id - 1) % 8)));
 }
 
-bool NodeHiddenOrDisabled(const ModelNode* node, DriverContext* ctx, bool* disabledOnly) {
-  bool hidden = RuleIsOptionHidden(node, 0, ctx) == 1;
-  bool disabled = RuleIsOptionDisabled(node, 0, ctx) == 1;
-  if (disabledOnly) *disabledOnly = disabled && !hidden;
-  return hidden || disabled;
+bool NodeHiddenOrDisabled(const ModelNode* node, DriverContext* ctx, bool* disabled) {
+  const bool hidden = RuleIsOptionHidden(node, 0, ctx) == 1;
+  const bool off = RuleIsOptionDisabled(node, 0, ctx) == 1;
+  if (disabled) *disabled = off;
+  return hidden || off;
 }
 
-// The main-item gate: 1 when the change may go on.
+// The main-item gate: 1 when the change may go on. The sort and rotation
+// exceptions hold for a disabled node whether or not the rules also hide it.
 int MainItemAllows(DriverContext* ctx, const StatusTableEntry* row, const void* value) {
   if (!row->mainItem) return 1;
   const ModelNode* node = ApiFindItemNode(row->mainItem, ctx);
-  bool disabledOnly = false;
-  if (!node || !NodeHiddenOrDisabled(node, ctx, &disabledOnly)) return 1;
+  bool disabled = false;
+  if (!node || !NodeHiddenOrDisabled(node, ctx, &disabled)) return 1;
   uint32_t id = row->id;
   if (id >= 265 && id <= 269) return 1;
-  if (id == kStatusRotation && disabledOnly) return 1;
-  if (id == kStatusSort && disabledOnly) {
+  if (id == kStatusRotation && disabled) return 1;
+  if (id == kStatusSort && disabled) {
     if (ApiValueWord(value, 28) == 0) return 0;
     const ModelNode* sort = ApiFindItemNode(kItemQdmSortType, ctx);
     return !sort || !NodeHiddenOrDisabled(sort, ctx, nullptr) ? 1 : 0;

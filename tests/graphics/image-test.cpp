@@ -193,6 +193,25 @@ TEST_F(Images, BandCopyOfARectangle) {
     EXPECT_EQ(std::vector<uint8_t>(b.begin() + 65 + r * 12, b.begin() + 68 + r * 12), std::vector<uint8_t>(3, 0));
   }
 
+  // A black-and-white raster job: grey rows and the raster mark, as every
+  // other band of the page has them.
+  pdev->colour = 1;
+  pdev->rasterBanding = 1;
+  captured = {};
+  ASSERT_TRUE(CmdBandCopy(pdev, band.so(), POINTL{1, 1}, RECTL{50, 60, 53, 62}));
+  const std::vector<uint8_t> g = CommandBytes();
+  ASSERT_EQ(g.size(), 56u + 2 * 4);
+  EXPECT_EQ(g[2], 0x32);
+  EXPECT_EQ(g[3], 4);
+  for (uint32_t r = 0; r < 2; ++r) {
+    for (uint32_t x = 0; x < 3; ++x) {
+      const ULONG c = band.Get(1 + x, 1 + r);
+      EXPECT_EQ(g[56 + r * 4 + x], ((c >> 16 & 0xFF) * 306 + (c >> 8 & 0xFF) * 601 + (c & 0xFF) * 117) >> 10);
+    }
+    EXPECT_EQ(g[56 + r * 4 + 3], 0);
+  }
+  PlainImages();
+
   EXPECT_EQ(CmdBandCopy(pdev, band.so(), POINTL{3, 0}, RECTL{0, 0, 3, 1}), nullptr);  // leaves the band
   Bitmap wide(5, 4, BMF_32BPP);
   EXPECT_EQ(CmdBandCopy(pdev, wide.so(), POINTL{0, 0}, RECTL{0, 0, 1, 1}), nullptr);

@@ -1,14 +1,15 @@
 // Scripts printed through QD41E100.so and decoded: text as downloaded glyphs
-// (each page downloads its own glyphs, and the runs read back), and raw
-// pass-through bytes found in the job and listed with their bytes.
+// (each page downloads its own glyphs, and the runs read back and draw), and
+// raw pass-through bytes found in the job and listed with their bytes.
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "decode/decode.h"
-#include "graphics-fixture.h"
+#include "job-fixture.h"
 #include "platform/engine-script.h"
 #include "platform/paths.h"
+#include "render/page-render.h"
 
 namespace voxt::test {
 namespace {
@@ -41,7 +42,7 @@ size_t Count(const decode::Page& page, uint8_t opcode) {
   return n;
 }
 
-TEST_F(PrintScripts, GlyphTextIsDownloadedOncePerPageAndReadsBack) {
+TEST_F(PrintScripts, GlyphTextIsDownloadedOncePerPageReadsBackAndDraws) {
   // The device's text-as-bitmaps setting, as the printer's settings would give it.
   device->textAsBitmap = 1;
   VxScript script;
@@ -69,6 +70,30 @@ TEST_F(PrintScripts, GlyphTextIsDownloadedOncePerPageAndReadsBack) {
   bool drawn = false;
   for (const std::string& line : decode::Listing(s, true)) drawn = drawn || line.find("##") != std::string::npos;
   EXPECT_TRUE(drawn);
+
+  // The pages' pictures draw the glyphs from the bitmaps the job sent: every
+  // run's background and every placed glyph's bitmap holds ink, and no
+  // command is left undrawn.
+  for (const decode::Page& page : s.pages) {
+    SCOPED_TRACE(page.number);
+    render::Picture picture;
+    render::PageInfo info;
+    ASSERT_TRUE(render::RenderPage(page, {}, &picture, &info));
+    EXPECT_EQ(info.skipped, 0u) << (info.notes.empty() ? "" : info.notes[0]);
+    size_t boxes = 0;
+    for (const decode::Command& c : page.commands) {
+      if (c.opcode != 83 && c.opcode != 85) continue;
+      const uint8_t* p = page.bytes.data() + c.pageOffset;
+      const auto at = [&](size_t k) { return static_cast<uint32_t>(LeS32(p + 8 + 4 * k) * info.scale); };
+      int ink = 0;
+      for (uint32_t y = at(1); y <= at(3); ++y)
+        for (uint32_t x = at(0); x <= at(2); ++x) ink += picture.Pixel(x, y) != 0xFFFFFF;
+      EXPECT_GT(ink, 0) << c.text;
+      ++boxes;
+    }
+    EXPECT_GT(boxes, 0u);
+  }
+  render::ReleaseFontCaches();
 }
 
 TEST_F(PrintScripts, PassThroughBytesAreFoundAndListed) {

@@ -9,6 +9,7 @@
 #include "core/model/context.h"
 #include "decode/decode.h"
 #include "job-fixture.h"
+#include "graphics/device/surface.h"
 #include "graphics/output/commands.h"
 #include "platform/paths.h"
 #include "sent-image.h"
@@ -22,12 +23,15 @@ constexpr char kImageFile[] = VOXT_FIXTURES "/scripts/three-colour.png";  // 8 x
 class PrintImages : public PrintedJobTest {
  protected:
   // The driver enabled with P1's settings, image printing and colour as asked.
-  void Load(bool raster, uint32_t colour) {
+  // A colour process other than 1 gives 24-bit bands, and then a colour
+  // machine.
+  void Load(bool raster, uint32_t colour, uint32_t process = 1) {
     DriverContext* ctx = CtxCreateEx(printer, printer, nullptr, 0, kKindVoxtDrv, 0, nullptr);
     ASSERT_NE(ctx, nullptr);
     ItemSetValue(ctx, kItemQdmImagePrint, raster ? 1 : 0);
     ItemSetValue(ctx, kItemDmColor, colour);
-    ItemSetValue(ctx, kItemQdmColorProcess, 1);
+    ItemSetValue(ctx, kItemQdmColorProcess, process);
+    if (process != 1) ItemSetValue(ctx, kItemQdmMachineTypeColor, 1);
     std::vector<BYTE> dm(ctx->devmode->bytes, ctx->devmode->bytes + kDmExternalSize);
     CtxDestroy(ctx, kCtxFreeNow);
     driver = VxEngLoadDriver(u"P1");
@@ -216,6 +220,48 @@ TEST_F(PrintImages, RasterJobBandsMakeUpThePage) {
           EXPECT_EQ(dark(1200 + ix, 600 + iy), light < 64) << ix << "," << iy;
         }
       }
+  }
+}
+
+// A raster job on 24-bit bands with a red rectangle across the last two
+// bands: the last band, cut at the page's end, is sent like the bands above
+// it, so the rectangle is grey throughout in a black-and-white job and red
+// throughout in a colour job.
+TEST_F(PrintImages, LastBandIsSentLikeTheOthers) {
+  for (uint32_t colour : {1u, 2u}) {
+    SCOPED_TRACE(colour);
+    VxEngUnloadDriver(driver);
+    Load(true, colour, 2);
+    const GDIINFO& gdi = VxEngDriverInfo(driver)->gdiInfo;
+    const auto width = static_cast<LONG>(gdi.ulHorzRes), length = static_cast<LONG>(gdi.ulVertRes);
+    const auto height = static_cast<LONG>(GrBandHeight(static_cast<uint32_t>(width), static_cast<uint32_t>(length)));
+    const LONG lastTop = (length - 1) / height * height;
+    ASSERT_GT(lastTop, 0);
+    ASSERT_NE(length % height, 0) << "the last band must be cut";
+    const std::string text = "page\nbrush solid FF0000\npen none\nrect " + Pt(100) + " " + Pt(lastTop - 40) + " " +
+                             Pt(300) + " " + Pt(length - lastTop + 80) + "\n";
+    VxPrintReport report{};
+    const decode::Stream s = Print(text, &report);
+    const std::vector<SentImage> bands = Images(s);
+    ASSERT_GE(bands.size(), 2u);
+    ASSERT_EQ(bands.size(), report.bands);
+    const SentImage& before = bands[bands.size() - 2];
+    const SentImage& last = bands.back();
+    ASSERT_EQ(last.dest.top, lastTop);
+    ASSERT_EQ(last.dest.bottom, length);
+    for (const SentImage& b : bands) {
+      EXPECT_EQ(b.format, colour == 1 ? 0x32 : 0x24) << b.text;
+      EXPECT_EQ(b.byte3 & 4, 4) << b.text;
+    }
+    // The rectangle's pixels above and below the last band's top, and white
+    // beside it.
+    const ULONG red = colour == 1 ? (255 * 306) >> 10 : 0xFF0000;
+    const ULONG white = colour == 1 ? 0xFF : 0xFFFFFF;
+    const uint32_t above = static_cast<uint32_t>(lastTop - 20 - before.dest.top);
+    EXPECT_EQ(before.Pixel(200, above), red);
+    EXPECT_EQ(last.Pixel(200, 20), red);
+    EXPECT_EQ(last.Pixel(200, static_cast<uint32_t>(length - lastTop - 1)), red);
+    EXPECT_EQ(last.Pixel(450, 20), white);
   }
 }
 

@@ -113,6 +113,48 @@ TEST_F(StatusEngine, GatesBeforeTheHandler) {
   EXPECT_EQ(ApiCheckSetGates(ctx, ApiStatusRow(9), &v), 1);
 }
 
+// The sample model with the sort setting hidden in colour and disabled for a
+// single copy.
+class SortGate : public StatusEngine {
+ protected:
+  void PrepareModel() override {
+    std::string model = voxt::sample::ReadSampleModel();
+    const std::string row = "{ QPD_IDC_FINISH_CHOICE_SORT NULL SingleCopy";
+    const size_t at = model.find(row);
+    ASSERT_NE(at, std::string::npos);
+    model.replace(at, row.size(), "{ QPD_IDC_FINISH_CHOICE_SORT IsColor SingleCopy");
+    HANDLE h = voxt::sample::SetUpSamplePrinter(u"P1", u"VOXT Test Driver", model);
+    ASSERT_NE(h, nullptr);
+    ClosePrinter(h);
+  }
+};
+
+// Sorting may be set while the rules disable it, hidden as well or not, when
+// word 7 of the value asks for it; a setting that is only hidden is refused.
+TEST_F(SortGate, ADisabledSortPassesWhenWordSevenAsks) {
+  const struct {
+    const char* what;
+    uint32_t colour, copies, word7;
+    int allowed;
+  } cases[] = {
+      {"usable", 1, 2, 0, 1},
+      {"disabled", 1, 1, 1, 1},
+      {"disabled, word 7 clear", 1, 1, 0, 0},
+      {"hidden and disabled", 2, 1, 1, 1},
+      {"hidden and disabled, word 7 clear", 2, 1, 0, 0},
+      {"hidden only", 2, 2, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ItemSetValue(ctx, kItemDmColor, c.colour);
+    ItemSetValue(ctx, kItemDmCopies, c.copies);
+    const uint32_t value[8] = {1, 1, 0, 0, 0, 0, 0, c.word7};
+    ApiSetLastError(ctx, 0);
+    EXPECT_EQ(ApiCheckSetGates(ctx, ApiStatusRow(19), value), c.allowed);
+    EXPECT_EQ(LastError(), c.allowed ? 0 : 7);
+  }
+}
+
 TEST_F(StatusEngine, SetAndGetFrames) {
   VOXTDRV_ITEM_VALUE v{1, 7, {}};
   ItemSetValue(ctx, kItemQdmPresetNo, 3);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "decode/decode.h"
@@ -125,6 +126,51 @@ Bytes Text(int32_t x, int32_t y, const std::u16string& s, int16_t advance) {
   Put16(body, static_cast<uint16_t>(advance));
   for (char16_t c : s) Put16(body, c);
   return Cmd(82, 0, 0, body, true);
+}
+
+// A selection of a font whose glyphs are downloaded.
+Bytes FontEx(const std::string& face) {
+  Bytes b = {86, 0, 0, 0};
+  Put16(b, 0x2000);
+  Put16(b, 400);
+  Put16(b, 0);
+  Put16(b, 20);
+  Put16(b, 20);
+  Put16(b, static_cast<uint16_t>((face.size() + 1 + 32 + 3) & ~3u));
+  b.resize(32, 0);
+  b.insert(b.end(), face.begin(), face.end());
+  b.push_back(0);
+  while (b.size() % 4) b.push_back(0);
+  return b;
+}
+// A glyph's bitmap kept for the page.
+Bytes GlyphData(uint8_t flags, char16_t ch, uint32_t width, uint32_t rows, const Bytes& data, uint8_t encoding) {
+  Bytes body = Ints({static_cast<int32_t>(data.size()), static_cast<int32_t>(width), static_cast<int32_t>(rows), 0});
+  Put16(body, ch);
+  body.insert(body.end(), {encoding, 0});
+  return Cmd(84, 0, flags, Cat({body, data}), true);
+}
+// A glyph placed with its bitmap's top left at (left, top), its cell at
+// (x, y); opcode 83 or 87, with or without data.
+Bytes Placed(uint8_t op, uint8_t flags, char16_t ch, int32_t left, int32_t top, int32_t x, int32_t y, const Bytes& data,
+             uint8_t encoding = 0) {
+  Bytes body = Ints({left, top, left + 8, top + 8, x, y, data.empty() ? 0 : 64, left, top, 8, 8,
+                     static_cast<int32_t>(data.size()), 0});
+  Put16(body, ch);
+  body.insert(body.end(), {encoding, 0});
+  return Cmd(op, 0, flags, Cat({body, data}), true);
+}
+// A run of kept glyphs from (x, y), each entry a step and a character.
+Bytes Positions(uint8_t flags, int32_t x, int32_t y, std::initializer_list<std::tuple<int16_t, int16_t, char16_t>> run) {
+  Bytes body = Ints({x, y, x + 40, y + 8, x, y});
+  Put16(body, static_cast<uint16_t>(run.size()));
+  Put16(body, 0);
+  for (auto [dx, dy, ch] : run) {
+    Put16(body, static_cast<uint16_t>(dx));
+    Put16(body, static_cast<uint16_t>(dy));
+    Put16(body, ch);
+  }
+  return Cmd(85, 0, flags, body, true);
 }
 
 Bytes Record(uint8_t kind, const Bytes& payload) {
@@ -313,6 +359,32 @@ TEST_F(Render, OutlineCharactersFillTheirCell) {
   EXPECT_PIXELS({20, 10, kBlue}, {29, 19, kBlue}, {30, 19, kWhite}, {19, 10, kWhite});
 }
 
+// Downloaded glyphs draw from the bitmaps the page sent: defined ones (raw
+// or encoded) where a run places them, placed ones at their bitmap's corner
+// and again where a later command names them held, each under the font
+// selection it was sent with; an uncached glyph is not kept.
+TEST_F(Render, DownloadedGlyphsDrawFromTheirBitmaps) {
+  const Bytes solid(8, 0xFF);                  // 8 x 8, all ink
+  const Bytes topHalf = {0x82, 0xFF};          // 4 rows of ink, encoded; the zero rows left out
+  Draw(Job(Cat({Colour(kBlue), FontEx("F1"), GlyphData(8, 'A', 8, 8, solid, 0), GlyphData(8, 'B', 8, 8, topHalf, 2),
+                Positions(8, 4, 4, {{0, 0, 'A'}, {10, 0, 'B'}, {10, 0, 'A'}}),
+                Placed(83, 8, 'C', 4, 20, 30, 40, solid), Placed(83, 0x48, 'C', 20, 20, 0, 0, {}),
+                Placed(87, 8, 'D', 36, 20, 0, 0, solid), Placed(83, 0x48, 'D', 50, 20, 0, 0, {}),
+                FontEx("F2"), Positions(8, 40, 36, {{0, 0, 'A'}}), FontEx("F1"), Positions(8, 52, 36, {{0, 0, 'A'}})})));
+  ASSERT_TRUE(drawn);
+  ASSERT_FALSE(stream.damage.found) << stream.damage.what;
+  EXPECT_EQ(info.skipped, 0u) << (info.notes.empty() ? "" : info.notes[0]);
+  EXPECT_PIXELS({4, 4, kBlue}, {11, 11, kBlue}, {12, 4, kWhite},  // the run: A,
+                {14, 4, kBlue}, {21, 7, kBlue}, {14, 8, kWhite},   // the top half of B,
+                {24, 4, kBlue}, {31, 11, kBlue}, {32, 4, kWhite},  // A again
+                {4, 20, kBlue}, {11, 27, kBlue}, {12, 20, kWhite}, {30, 40, kWhite},  // C at its bitmap's corner
+                {20, 20, kBlue}, {27, 27, kBlue},                  // C held
+                {36, 20, kBlue}, {50, 20, kWhite},                 // D sent uncached is not held
+                {40, 36, kWhite},                                  // A of another font
+                {52, 36, kBlue}, {59, 43, kBlue});                 // A of the first font again
+  EXPECT_EQ(Ink(0, 0, 64, 48), 6 * 64 + 32);  // nothing else
+}
+
 TEST_F(Render, AbsurdSizesAreCappedAndSaidSo) {
   // A page of 2^31 - 1 dots each way, filled whole, with an image stretched
   // over it: the picture stays within the cap.
@@ -346,6 +418,8 @@ TEST_F(Render, CommandsThatDoNotFitAreSkipped) {
       Image(0x24, 2863311530u, 2147483648u, {0, 0, 10, 10}, {}, {}),
       Cmd(18, 0, 1, Cat({Ints({0, 0, 0, 0, 0}), Ints({50, 0, 0})}), true),  // 50 segments promised
       Cmd(82, 0, 128, Cat({Ints({0, 0, 0, 0, 0, 0}), {200, 0, 0, 0}}), true),  // 200 characters promised
+      Cmd(84, 0, 8, Ints({100, 8, 8, 0, 0}), true),                               // 100 bytes of glyph promised
+      Cmd(85, 0, 8, Cat({Ints({0, 0, 0, 0, 0, 0}), {200, 0, 0, 0}}), true),     // 200 glyphs promised
   };
   for (const Bytes& cmd : bad) {
     // The decoder refuses each of them.

@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <tuple>
 
 namespace voxt::render {
 namespace {
@@ -42,6 +43,9 @@ constexpr uint64_t kImageMaxSide = 8192;
 constexpr uint64_t kImageMaxPixels = uint64_t{16} << 20;
 // Glyphs larger than this many picture pixels are drawn at this size.
 constexpr double kGlyphMaxPixels = 2048;
+// The glyph bitmaps a page keeps hold at most this many pixels in all, so
+// glyph commands that claim large bitmaps cannot take the memory.
+constexpr uint64_t kGlyphStorePixels = uint64_t{64} << 20;
 // Picture coordinates stay within this, well inside what cairo can hold.
 constexpr double kDeviceLimit = 4.0e6;
 
@@ -124,7 +128,12 @@ class Renderer {
     limit_ = kDeviceLimit / scale;
     Prepare(cr_, 0, 0);
   }
-  ~Renderer() { cairo_destroy(cr_); }
+  ~Renderer() {
+    for (auto& [key, mask] : glyphs_) cairo_surface_destroy(mask);
+    cairo_destroy(cr_);
+  }
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
 
   // Applies one command (the decoder checked its length); false when cairo
   // failed and the page cannot go on.
@@ -158,7 +167,17 @@ class Renderer {
   void Image(const uint8_t* p, uint32_t n);
   void Text(const uint8_t* p, uint32_t n);
   void Character(const uint8_t* p, uint32_t n);
-  void Glyph(const uint8_t* p, uint32_t n);
+  // Downloaded glyphs, kept for the rest of the page as the printer keeps
+  // them: each answers whether the command was drawn (else it was skipped).
+  bool PlacedGlyph(const uint8_t* p, uint32_t n);
+  bool GlyphData(const uint8_t* p, uint32_t n);
+  bool GlyphPositions(const uint8_t* p, uint32_t n);
+  // The glyph's ink as a mask from its data, or null (noted as skipped).
+  cairo_surface_t* GlyphMask(const uint8_t* data, uint64_t length, uint8_t encoding, uint64_t width, uint64_t rows);
+  // Keeps a glyph's mask for the page under the font selected now; false
+  // (noted as skipped) when the page keeps too many.
+  bool KeepGlyph(uint8_t flags, uint32_t ch, cairo_surface_t* mask);
+  cairo_surface_t* HeldGlyph(uint8_t flags, uint32_t ch) const;
   // Sets the page's font on cr; false when no face can be opened.
   bool SelectFont(cairo_t* cr, double* ascent) const;
   void Skip(const std::string& why) {
@@ -183,6 +202,12 @@ class Renderer {
   double miter_ = 10;
   ClipState clip_;
   Font font_;
+  // Downloaded glyphs: the font selection they were sent under (the whole
+  // selection command), glyph indices or characters (flag 4), the code.
+  using GlyphKey = std::tuple<std::string, bool, uint32_t>;
+  std::string selection_;
+  std::map<GlyphKey, cairo_surface_t*> glyphs_;
+  uint64_t glyphPixels_ = 0;
 };
 
 bool Renderer::Subpaths(cairo_t* cr, const uint8_t* p, size_t n, double dx, double dy, bool close) const {
@@ -586,32 +611,126 @@ void Renderer::Character(const uint8_t* p, uint32_t n) {
   });
 }
 
-// A glyph bitmap placed by position (rows of (width + 7) / 8 bytes).
-void Renderer::Glyph(const uint8_t* p, uint32_t n) {
-  const uint64_t width = U32(p + 44), rows = U32(p + 48), length = U32(p + 52);
-  if (p[62] != 0) return Skip("a compressed glyph bitmap");
+cairo_surface_t* Renderer::GlyphMask(const uint8_t* data, uint64_t length, uint8_t encoding, uint64_t width,
+                                     uint64_t rows) {
+  if (width > kImageMaxSide || rows > kImageMaxSide) {
+    Skip("a glyph bitmap too large to draw");
+    return nullptr;
+  }
+  std::vector<uint8_t> bits;
   const uint64_t rowBytes = (width + 7) / 8;
-  if (U32(p + 32) == 0 || width == 0 || rows == 0) return;
-  if (64 + length > n || rowBytes * rows > length || width > kImageMaxSide || rows > kImageMaxSide)
-    return Skip("a glyph bitmap that does not fit its command");
+  if (!decode::GlyphRows(data, static_cast<size_t>(length), encoding, static_cast<uint32_t>(width),
+                         static_cast<uint32_t>(rows), &bits)
+           .empty() ||
+      bits.size() != rowBytes * rows || bits.empty()) {
+    Skip("glyph data that does not make its bitmap");
+    return nullptr;
+  }
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(width), static_cast<int>(rows));
   if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(mask);
-    return Skip("no memory for a glyph");
+    Skip("no memory for a glyph");
+    return nullptr;
   }
   cairo_surface_flush(mask);
   uint8_t* m = cairo_image_surface_get_data(mask);
   const int stride = cairo_image_surface_get_stride(mask);
   for (uint64_t y = 0; y < rows; ++y)
     for (uint64_t x = 0; x < width; ++x)
-      m[y * stride + x] = (p[64 + y * rowBytes + x / 8] >> (7 - x % 8) & 1) ? 255 : 0;
+      m[y * stride + x] = (bits[y * rowBytes + x / 8] >> (7 - x % 8) & 1) ? 255 : 0;
   cairo_surface_mark_dirty(mask);
-  const double gx = C(double(S32(p + 24)) + S32(p + 36)), gy = C(double(S32(p + 28)) + S32(p + 40));
+  return mask;
+}
+
+bool Renderer::KeepGlyph(uint8_t flags, uint32_t ch, cairo_surface_t* mask) {
+  const uint64_t pixels = uint64_t{static_cast<uint32_t>(cairo_image_surface_get_width(mask))} *
+                          static_cast<uint32_t>(cairo_image_surface_get_height(mask));
+  if (glyphPixels_ + pixels > kGlyphStorePixels) {
+    Skip("more glyph bitmaps than a picture keeps");
+    return false;
+  }
+  cairo_surface_t*& slot = glyphs_[GlyphKey{selection_, (flags & 4) != 0, ch}];
+  if (slot) {
+    glyphPixels_ -= uint64_t{static_cast<uint32_t>(cairo_image_surface_get_width(slot))} *
+                    static_cast<uint32_t>(cairo_image_surface_get_height(slot));
+    cairo_surface_destroy(slot);
+  }
+  slot = cairo_surface_reference(mask);
+  glyphPixels_ += pixels;
+  return true;
+}
+
+cairo_surface_t* Renderer::HeldGlyph(uint8_t flags, uint32_t ch) const {
+  const auto it = glyphs_.find(GlyphKey{selection_, (flags & 4) != 0, ch});
+  return it == glyphs_.end() ? nullptr : it->second;
+}
+
+// A glyph placed by position (opcodes 83 and 87): its bitmap's top left is
+// the page point at 36 and 40. Opcode 83 is kept for the page; without data
+// it names a glyph kept before. A glyph without pixels has nothing to draw.
+bool Renderer::PlacedGlyph(const uint8_t* p, uint32_t n) {
+  const uint64_t width = U32(p + 44), rows = U32(p + 48), length = U32(p + 52);
+  if (64 + length > n) {
+    Skip("a glyph bitmap that does not fit its command");
+    return false;
+  }
+  const uint8_t flags = p[2];
+  const uint32_t ch = U16(p + 60);
+  cairo_surface_t* mask = nullptr;
+  bool kept = true;
+  if (length) {
+    if (!(mask = GlyphMask(p + 64, length, p[62], width, rows))) return false;
+    if (p[0] == 83) kept = KeepGlyph(flags, ch, mask);
+  } else if (width && rows) {
+    // Held by the printer: a glyph it never got draws nothing there either.
+    if ((mask = HeldGlyph(flags, ch))) cairo_surface_reference(mask);
+  }
+  if (!mask) return true;
+  const double gx = C(S32(p + 36)), gy = C(S32(p + 40));
   Paint([&](cairo_t* cr) {
     SetRgb(cr, fore_);
     cairo_mask_surface(cr, mask, gx, gy);
   });
   cairo_surface_destroy(mask);
+  return kept;
+}
+
+// A glyph's bitmap kept for the page (opcode 84); nothing is drawn yet.
+bool Renderer::GlyphData(const uint8_t* p, uint32_t n) {
+  const uint64_t length = U32(p + 8);
+  if (28 + length > n) {
+    Skip("a glyph bitmap that does not fit its command");
+    return false;
+  }
+  if (!length) return true;
+  cairo_surface_t* mask = GlyphMask(p + 28, length, p[26], U32(p + 12), U32(p + 16));
+  if (!mask) return false;
+  const bool kept = KeepGlyph(p[2], U16(p + 24), mask);
+  cairo_surface_destroy(mask);
+  return kept;
+}
+
+// A run of kept glyphs (opcode 85): the first bitmap's top left is the point
+// at 24 and 28, each entry the step from the glyph before.
+bool Renderer::GlyphPositions(const uint8_t* p, uint32_t n) {
+  const uint32_t count = U16(p + 32);
+  if (36 + uint64_t{count} * 6 > n) {
+    Skip("glyph positions that run past their command");
+    return false;
+  }
+  const uint8_t flags = p[2];
+  Paint([&](cairo_t* cr) {
+    SetRgb(cr, fore_);
+    int64_t x = S32(p + 24), y = S32(p + 28);
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint8_t* e = p + 36 + 6 * i;
+      x += S16(e);
+      y += S16(e + 2);
+      if (cairo_surface_t* mask = HeldGlyph(flags, U16(e + 4)))
+        cairo_mask_surface(cr, mask, C(static_cast<double>(x)), C(static_cast<double>(y)));
+    }
+  });
+  return true;
 }
 
 bool Renderer::Apply(const uint8_t* p, uint32_t n) {
@@ -680,6 +799,7 @@ bool Renderer::Apply(const uint8_t* p, uint32_t n) {
     }
     case 80:
     case 86: {
+      selection_.assign(reinterpret_cast<const char*>(p), n);
       const uint32_t nameAt = p[0] == 86 ? 32 : 24;
       std::string face;
       for (uint32_t i = nameAt; i < n && p[i]; ++i) face += static_cast<char>(p[i]);
@@ -697,9 +817,15 @@ bool Renderer::Apply(const uint8_t* p, uint32_t n) {
     case 81: Character(p, n); break;
     case 82: Text(p, n); break;
     case 83:
-    case 87: Glyph(p, n); break;
+    case 87:
+      if (!PlacedGlyph(p, n)) return cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
+      break;
     case 84:
-    case 85: Skip("glyphs kept by the printer (glyph data and positions)"); return cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
+      if (!GlyphData(p, n)) return cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
+      break;
+    case 85:
+      if (!GlyphPositions(p, n)) return cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
+      break;
     case 96:
     case 97: break;
     default: Skip("an unknown command"); return true;
