@@ -4,11 +4,11 @@
 // font combos' fall-back when a face is not installed.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../grid-pages.h"
 #include "../language-bundle.h"
 #include "core/model/dialog-find.h"
 #include "core/model/item-find.h"
@@ -59,7 +59,7 @@ class StampsTest : public UiPagesTest {
     Boxes();
   }
   void TearDown() override {
-    for (HWND page : pages_) DestroyWindow(page);
+    pages_.CloseAll();
     VxWinReset();
     UiPagesTest::TearDown();
   }
@@ -84,19 +84,7 @@ class StampsTest : public UiPagesTest {
     }
     return all;
   }
-  HWND OpenPage(uint16_t id) {
-    VxDialogTemplate t;
-    if (!DlgMakeGridTemplate(Dialog(id), WS_POPUP | WS_VISIBLE, &t)) return nullptr;
-    auto& psp = psps_.emplace_back();
-    psp.dwSize = sizeof psp;
-    psp.pszTemplate = MAKEINTRESOURCEW(id);
-    psp.pfnDlgProc = PageDlgProc;
-    psp.lParam = reinterpret_cast<LPARAM>(ctx);
-    HWND page = VxCreateDialogFromTemplate(t, id, nullptr, PageDlgProc, reinterpret_cast<LPARAM>(&psp));
-    if (page) pages_.push_back(page);
-    VxWinPump();
-    return page;
-  }
+  HWND OpenPage(uint16_t id) { return pages_.Open(ctx, Dialog(id)); }
   // Event 3 for a control of the edit page: greyed or not.
   bool Greyed(int id) {
     ControlRecord* c = Control(kEditPage, static_cast<uint16_t>(id));
@@ -106,8 +94,7 @@ class StampsTest : public UiPagesTest {
     return slots[2] == 1 && (c->state & 0xCu) == 4u;
   }
 
-  std::vector<HWND> pages_;
-  std::deque<PROPSHEETPAGEW> psps_;
+  GridPages pages_;
 };
 
 // Deleting stamp 5 of 8 moves 6 and 7 down and drops the count; the settings
