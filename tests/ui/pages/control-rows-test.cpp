@@ -12,7 +12,6 @@
 #include <tuple>
 #include <vector>
 
-#include "../grid-pages.h"
 #include "core/model/item-option.h"
 #include "core/model/item.h"
 #include "core/model/model-query.h"
@@ -34,19 +33,8 @@ constexpr uint16_t kSourceCombo = 2007, kBrightnessBar = 2264, kContrastBar = 22
 constexpr uint16_t kA3 = 40, kA4 = 41;                         // paper options
 constexpr uint16_t kAutoTray = 7, kTray2 = 3, kLargeTray = 11;  // source options
 
-class ControlRowsTest : public UiPagesTest {
+class ControlRowsTest : public UiPageWindowsTest {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(UiPagesTest::SetUp());
-    ASSERT_NO_FATAL_FAILURE(BindSheetControls());
-    Boxes();
-  }
-  void TearDown() override {
-    pages_.CloseAll();
-    VxWinReset();
-    UiPagesTest::TearDown();
-  }
-  HWND OpenPage(uint16_t id) { return pages_.Open(ctx, Dialog(id)); }
   // The English bundle's text of a string number.
   std::u16string BundleText(uint16_t id) {
     WCHAR text[1025] = {};
@@ -58,8 +46,6 @@ class ControlRowsTest : public UiPagesTest {
       if (VxWinItemData(page, id, i) == data) return i;
     return -1;
   }
-
-  GridPages pages_;
 };
 
 // Every help identifier of a row names a topic of the help file and every

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "../grid-pages.h"
 #include "../language-bundle.h"
 #include "core/model/dialog-find.h"
 #include "core/model/item-find.h"
@@ -40,10 +39,10 @@ constexpr int kChoice = 2089, kDelete = 2406, kAddText = 2091, kAddImage = 2092,
 const BundleStrings kStrings = {{10041, u"Fixed stamp"}, {10029, u"Delete stamp?"}, {10063, u"Delete it?"},
                                 {5005, u"Edit text stamp"}};
 
-class StampsTest : public UiPagesTest {
+class StampsTest : public UiPageWindowsTest {
  protected:
   void BeforeContext() override {
-    UiPagesTest::BeforeContext();
+    UiPageWindowsTest::BeforeContext();
     std::vector<VxBundleItem> items = StringItems(kStrings);
     ASSERT_TRUE(AddGridDialogs({kTextStamp}, &items));
     ASSERT_TRUE(WriteBundle(Host(VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E1US.so"), items));
@@ -52,16 +51,6 @@ class StampsTest : public UiPagesTest {
     std::filesystem::create_directories(fonts);
     for (const char* f : {"Book Serif.ttf", "Plain Sans.ttf", "@Plain Sans.ttf", "Type Mono.fon"})
       WriteAll((fonts / f).string(), "font");
-  }
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(UiPagesTest::SetUp());
-    ASSERT_NO_FATAL_FAILURE(BindSheetControls());
-    Boxes();
-  }
-  void TearDown() override {
-    pages_.CloseAll();
-    VxWinReset();
-    UiPagesTest::TearDown();
   }
 
   // Stamp n of `kind` named `name` written to the settings ini.
@@ -84,7 +73,6 @@ class StampsTest : public UiPagesTest {
     }
     return all;
   }
-  HWND OpenPage(uint16_t id) { return pages_.Open(ctx, Dialog(id)); }
   // Event 3 for a control of the edit page: greyed or not.
   bool Greyed(int id) {
     ControlRecord* c = Control(kEditPage, static_cast<uint16_t>(id));
@@ -94,7 +82,6 @@ class StampsTest : public UiPagesTest {
     return slots[2] == 1 && (c->state & 0xCu) == 4u;
   }
 
-  GridPages pages_;
 };
 
 // Deleting stamp 5 of 8 moves 6 and 7 down and drops the count; the settings
