@@ -12,6 +12,7 @@
 #include "core/model/item-find.h"
 #include "tables/control-extra.h"
 #include "tables/control-items.h"
+#include "tables/item-ids.h"
 #include "tables/item-template.h"
 #include "tables/name-tables.h"
 
@@ -134,45 +135,45 @@ TEST(ControlTable, IdentifiersUniqueWithinADialog) {
 }
 
 // Rows given whole: a few of each type, the shared and look-alike symbols and
-// the rows whose link, update code, help and strings are known.
+// the rows whose link and update code are known.
 TEST(ControlTable, KnownRows) {
   static const struct {
     int dialog, id;
     const char* symbol;
-    int type, item, link, update, help;
+    int type, item, link, update;
   } kRows[] = {
-      {1001, 2001, "QPD_IDC_PRESET_ICONLIST", 50, 37, 2039, 1, 10101},
-      {1001, 2007, "QPD_IDC_PRESET_CHOICE_SOURCETRAY", 48, 13, 0, 0, 0},
-      {1001, 2026, "QPD_RADIOLIST_1", 41, 7, 0, 0, 0},
-      {1001, 2027, "QPD_RADIOLIST_1", 41, 7, 0, 0, 0},
-      {1001, 2025, "QPD_IDC_PRESET_BMP_ORIENTATION", 2, 0, 583, 0, 0},
-      {1001, 2029, "QPD_IDC_PRESET_EDIT_COPIES", 63, 12, 0, 0, 0},
-      {1001, 2030, "QPD_IDC_PRESET_SPIN_COPIES", 23, 12, 2029, 0, 0},
-      {1001, 3016, "QPD_IDC_PRESET_BUTTON_VERSION", 21, 0, 0, 250, 0},
-      {1001, 2034, "QPD_IDC_PRESET_BUTTON_DEFAULT", 21, 0, 0, 1, 104},
-      {1001, 2558, "QPD_IDC_PRESET_GROUP_COPIES", 4, 0, 0, 0, 0},
-      {1002, 2017, "QPD_IDC_PRESET_CHOICE_PAPERSIZE2", 48, 8, 0, 0, 0},
-      {1002, 2067, "QPD_IDC_BASIC_BMP_PRINTER", 2, 1585, 0, 0, 0},
-      {1002, 2069, "QPD_IDC_BASIC_CHOICE_SCALE", 22, 55, 0, 0, 0},
-      {1003, 2403, "QPD_IDC_EDIT_STATIC_NUP", 1, 974, 0, 0, 0},
-      {1003, 2085, "QPD_IDC_EDIT_CHOICE_NUP_TYPE", 47, 92, 0, 0, 0},
-      {1004, 2874, "QPD_IDC_FINISH_SPIN_SEPARATIONSHEETCYCLE", 81, 0, 2873, 0, 0},
-      {1010, 1, "QPD_IDD_DIALOG_INIT_OK", 21, 0, 0, 0, 0},
-      {1010, 2241, "QPD_IDC_PRINTTYPE_EDIT_USERID", 61, 202, 0, 0, 0},
-      {1011, 2166, "QPD_IDC_OPTION_CHOICE_SOURCE", 105, 1588, 0, 0, 0},
-      {1011, 2617, "QPD_IDC_OPTION_CHOICE_TOTALRAM", 48, 10012, 0, 0, 0},
-      {1011, 2706, "QPD_IDC_OPTION_BUTTON_VERSION", 21, 0, 0, 250, 0},
-      {1017, 2679, "QPD_RADIOLIST_18", 41, 939, 0, 205, 0},
-      {1017, 2398, "QPD_IDC_FREESIZE_EDIT_WIDTH_MISC", 63, 0, 0, 0, 0},
-      {1038, 2264, "QPD_IDC_USER_QUALITY_SCROLLBAR_BRIGHTNESS", 84, 138, 0, 0, 0},
-      {1044, 2803, "QPD_IDC_CHAPTER_BUTTON_DELLALL", 21, 0, 0, 302, 0},
-      {1065, 2817, "QPD_IDC_HIDDEN_FUNC", 49, 1596, 0, 0, 0},
-      {4001, 1136, "QPD_ITEM_1136", 43, 0, 0, 0, 0},
-      {4001, 1120, "QPD_ITEM_1120", 42, 0, 0, 0, 0},
-      {4006, 5005, "QPD_IDC_STATUS_MESSAGE", 1, 0, 0, 0, 0},
-      {4024, 3032, "QPD_IDC_DENSITY_SCROLLBAR_TEXT", 82, 0, 0, 0, 0},
-      {4031, 3148, "QPD_IDC_LIMITATION_CHOICE_COMBO_RESOLUTION", 48, 10434, 0, 0, 0},
-      {4035, 3302, "QPD_IDC_PERFECTBIND_BUTTON_DEFAULT", 21, 0, 0, 0, 0},
+      {1001, 2001, "QPD_IDC_PRESET_ICONLIST", 50, 37, 2039, 1},
+      {1001, 2007, "QPD_IDC_PRESET_CHOICE_SOURCETRAY", 48, 13, 0, 0},
+      {1001, 2026, "QPD_RADIOLIST_1", 41, 7, 0, 0},
+      {1001, 2027, "QPD_RADIOLIST_1", 41, 7, 0, 0},
+      {1001, 2025, "QPD_IDC_PRESET_BMP_ORIENTATION", 2, 0, 583, 0},
+      {1001, 2029, "QPD_IDC_PRESET_EDIT_COPIES", 63, 12, 0, 0},
+      {1001, 2030, "QPD_IDC_PRESET_SPIN_COPIES", 23, 12, 2029, 0},
+      {1001, 3016, "QPD_IDC_PRESET_BUTTON_VERSION", 21, 0, 0, 250},
+      {1001, 2034, "QPD_IDC_PRESET_BUTTON_DEFAULT", 21, 0, 0, 1},
+      {1001, 2558, "QPD_IDC_PRESET_GROUP_COPIES", 4, 0, 0, 0},
+      {1002, 2017, "QPD_IDC_PRESET_CHOICE_PAPERSIZE2", 48, 8, 0, 0},
+      {1002, 2067, "QPD_IDC_BASIC_BMP_PRINTER", 2, 1585, 0, 0},
+      {1002, 2069, "QPD_IDC_BASIC_CHOICE_SCALE", 22, 55, 0, 0},
+      {1003, 2403, "QPD_IDC_EDIT_STATIC_NUP", 1, 974, 0, 0},
+      {1003, 2085, "QPD_IDC_EDIT_CHOICE_NUP_TYPE", 47, 92, 0, 0},
+      {1004, 2874, "QPD_IDC_FINISH_SPIN_SEPARATIONSHEETCYCLE", 81, 0, 2873, 0},
+      {1010, 1, "QPD_IDD_DIALOG_INIT_OK", 21, 0, 0, 0},
+      {1010, 2241, "QPD_IDC_PRINTTYPE_EDIT_USERID", 61, 202, 0, 0},
+      {1011, 2166, "QPD_IDC_OPTION_CHOICE_SOURCE", 105, 1588, 0, 0},
+      {1011, 2617, "QPD_IDC_OPTION_CHOICE_TOTALRAM", 48, 10012, 0, 0},
+      {1011, 2706, "QPD_IDC_OPTION_BUTTON_VERSION", 21, 0, 0, 250},
+      {1017, 2679, "QPD_RADIOLIST_18", 41, 939, 0, 205},
+      {1017, 2398, "QPD_IDC_FREESIZE_EDIT_WIDTH_MISC", 63, 0, 0, 0},
+      {1038, 2264, "QPD_IDC_USER_QUALITY_SCROLLBAR_BRIGHTNESS", 84, 138, 0, 0},
+      {1044, 2803, "QPD_IDC_CHAPTER_BUTTON_DELLALL", 21, 0, 0, 302},
+      {1065, 2817, "QPD_IDC_HIDDEN_FUNC", 49, 1596, 0, 0},
+      {4001, 1136, "QPD_ITEM_1136", 43, 0, 0, 0},
+      {4001, 1120, "QPD_ITEM_1120", 42, 0, 0, 0},
+      {4006, 5005, "QPD_IDC_STATUS_MESSAGE", 1, 0, 0, 0},
+      {4024, 3032, "QPD_IDC_DENSITY_SCROLLBAR_TEXT", 82, 0, 0, 0},
+      {4031, 3148, "QPD_IDC_LIMITATION_CHOICE_COMBO_RESOLUTION", 48, 10434, 0, 0},
+      {4035, 3302, "QPD_IDC_PERFECTBIND_BUTTON_DEFAULT", 21, 0, 0, 0},
   };
   for (const auto& k : kRows) {
     const ControlRecord* r = Control(k.dialog, k.id);
@@ -182,21 +183,7 @@ TEST(ControlTable, KnownRows) {
     EXPECT_EQ(ControlListedItem(k.dialog, k.id), k.item) << k.symbol;
     EXPECT_EQ(r->link, k.link) << k.symbol;
     EXPECT_EQ(r->updateCode, k.update) << k.symbol;
-    EXPECT_EQ(r->helpId, k.help) << k.symbol;
   }
-  const ControlRecord* tray = Control(1001, 2006);
-  ASSERT_NE(tray, nullptr);
-  EXPECT_EQ(tray->infoStringId, 2004);
-  EXPECT_EQ(tray->lockStringId, 10204);
-  EXPECT_EQ(tray->lockItem, 10419);
-  // Only the quality sample and the basic tab's preview carry a block here
-  // (its kind tag, then the words the page wiring converts), the two
-  // colour-balance buttons, which repeat over the three balance edits, and
-  // the four settings-summary edits with their row lists.
-  int blocks = 0;
-  for (int i = 0; i < kDialogTable.count; ++i)
-    for (int c = 0; c < kDialogTable.rows[i].controlCount; ++c) blocks += kDialogTable.rows[i].controls[c].extra != nullptr;
-  EXPECT_EQ(blocks, 8);
   for (uint16_t id : {2502, 2503}) {
     const auto* repeat = reinterpret_cast<const ExtraAutoRepeat*>(Control(1038, id)->extra);
     ASSERT_NE(repeat, nullptr);
@@ -216,6 +203,111 @@ TEST(ControlTable, KnownRows) {
   EXPECT_EQ(preview->kind, 8);
   EXPECT_EQ(reinterpret_cast<const uint16_t*>(preview)[1], ItemFindSymbolByName("QPD_IDC_STAMP_CHAR_EDIT_CHAR")->symbol);
   EXPECT_EQ(Control(1003, 2039)->extra, nullptr);  // the other previews get it from the page wiring
+}
+
+// The type-specific blocks of the static rows: the preset page's five combos
+// refuse a greyed option (kind 4, picture 7005 beside it), every painted
+// scroll bar carries its steps (kind 3; only brightness and contrast name a
+// shaft picture), and the hidden-function list names the item of each row.
+// Besides them: the quality sample, the basic tab's preview, the two
+// colour-balance buttons and the four settings-summary edits.
+TEST(ControlTable, ExtraBlocks) {
+  int blocks = 0, bars = 0;
+  for (int i = 0; i < kDialogTable.count; ++i) {
+    const DialogRecord& d = kDialogTable.rows[i];
+    for (int c = 0; c < d.controlCount; ++c) {
+      const ControlRecord& r = d.controls[c];
+      blocks += r.extra != nullptr;
+      if (r.type != 84) continue;
+      ++bars;
+      const auto* steps = reinterpret_cast<const ExtraScrollSteps*>(r.extra);
+      ASSERT_NE(steps, nullptr) << d.name << " " << r.controlId;
+      EXPECT_EQ(steps->kind, kExtraScrollSteps);
+      EXPECT_EQ(steps->lineStep, 1);
+      const uint16_t picture = r.controlId == 2264 ? 6162 : r.controlId == 2267 ? 6163 : 0;
+      EXPECT_EQ(steps->picture, picture) << r.controlId;
+      EXPECT_EQ(steps->pageStep, picture ? 2 : 10) << r.controlId;
+    }
+  }
+  EXPECT_EQ(bars, 14);
+  EXPECT_EQ(blocks, 28);
+  for (uint16_t id : {2007, 2009, 2011, 2023, 2032}) {
+    const auto* limits = reinterpret_cast<const ExtraLimits*>(Control(1001, id)->extra);
+    ASSERT_NE(limits, nullptr) << id;
+    EXPECT_EQ(limits->kind, kExtraLimits);
+    EXPECT_EQ(limits->refuseGreyed, 1u);
+    EXPECT_EQ(limits->greyedPicture, 7005u);
+    EXPECT_NE(Control(1001, id)->infoStringId, 0) << id;  // the refusal's text
+  }
+  EXPECT_EQ(Control(1002, 2007)->extra, nullptr);  // the basic tab leaves it to the rule check
+  const auto* hidden = reinterpret_cast<const uint16_t*>(Control(1065, 2817)->extra);
+  ASSERT_NE(hidden, nullptr);
+  for (int row = 0; row < 16; ++row) EXPECT_EQ(hidden[row], kItemQdmHiddenFunc0 + row) << row;
+}
+
+// Help, tooltip, information and lock fields at the counts the dialog table
+// has: help in 939 rows, tooltips in 49, information strings in 15 (from the
+// preset page's 2001-2008 and 2976, 10201, 10203, 10206, 10208), the lock
+// string in 18 and the administrator lock items in 10. The telling rows keep
+// their values, every lock item row explains itself with the lock string,
+// and the controls of the sample model carry help and a tooltip.
+TEST(ControlTable, HelpTooltipInformationAndLockFields) {
+  const std::set<int> kInfoStrings = {2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2976, 10201, 10203, 10206, 10208};
+  int help = 0, tips = 0, infos = 0, locks = 0, lockItems = 0;
+  std::set<int> lockItemsUsed;
+  for (int i = 0; i < kDialogTable.count; ++i) {
+    const DialogRecord& d = kDialogTable.rows[i];
+    for (int c = 0; c < d.controlCount; ++c) {
+      const ControlRecord& r = d.controls[c];
+      help += r.helpId != 0;
+      tips += r.tooltipStringId != 0;
+      if (r.infoStringId) {
+        ++infos;
+        EXPECT_TRUE(kInfoStrings.count(r.infoStringId)) << d.name << " " << r.controlId;
+      }
+      if (r.lockStringId) {
+        ++locks;
+        EXPECT_EQ(r.lockStringId, 10204) << d.name << " " << r.controlId;
+      }
+      if (r.lockItem) {
+        ++lockItems;
+        lockItemsUsed.insert(r.lockItem);
+        EXPECT_NE(r.lockStringId, 0) << d.name << " " << r.controlId;
+      }
+    }
+  }
+  EXPECT_EQ(help, 939);
+  EXPECT_EQ(tips, 49);
+  EXPECT_EQ(infos, 15);
+  EXPECT_EQ(locks, 18);
+  EXPECT_EQ(lockItems, 10);
+  EXPECT_EQ(lockItemsUsed, (std::set<int>{10419, 10420, 10421, 10422, 10423, 10424, 10425}));
+
+  EXPECT_EQ(Control(1001, 2001)->helpId, 10101);
+  EXPECT_EQ(Control(1001, 2034)->helpId, 104);
+  const ControlRecord* tray = Control(1001, 2006);
+  EXPECT_EQ(tray->infoStringId, 2004);
+  EXPECT_EQ(tray->lockStringId, 10204);
+  EXPECT_EQ(tray->lockItem, kItemQdmLock000InfoBitTray);
+  // The limitation dialog's lock choices carry the lock string (the page
+  // wiring marks them locked), not a lock item.
+  for (uint16_t id : {3141, 3143, 3145, 3147, 3149, 3151, 3152, 3153}) {
+    EXPECT_EQ(Control(4031, id)->lockStringId, 10204) << id;
+    EXPECT_EQ(Control(4031, id)->lockItem, 0) << id;
+  }
+  // The sample model offers these controls (tests/fixtures/QD41VXD1.DAT).
+  static const struct {
+    int dialog, id;
+  } kOffered[] = {{1001, 2007}, {1001, 2017}, {1001, 2023}, {1001, 2029}, {1001, 2030}, {1001, 2032},
+                  {1001, 2013}, {1003, 2082}, {1003, 2083}, {1003, 2086}, {1004, 2106}, {1004, 2099},
+                  {1004, 2100}, {1004, 2101}, {1004, 2102}, {1004, 2894}, {1006, 2405}, {1008, 2370},
+                  {1019, 2243}, {1021, 2251}, {4004, 2284}, {4004, 2285}, {4004, 2286}};
+  for (const auto& o : kOffered) {
+    const ControlRecord* r = Control(o.dialog, o.id);
+    ASSERT_NE(r, nullptr) << o.dialog << " " << o.id;
+    EXPECT_NE(r->helpId, 0) << o.dialog << " " << o.id;
+    EXPECT_NE(r->tooltipStringId, 0) << o.dialog << " " << o.id;
+  }
 }
 
 // A spin steps the edit it is linked to, which carries the same setting (or

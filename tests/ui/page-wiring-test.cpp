@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "grid-pages.h"
 #include "language-bundle.h"
 #include "../core/lists/lists-fixture.h"
 #include "core/model/context-modules.h"
@@ -74,7 +74,7 @@ class WiringTest : public ListsTest {
     hooked_->messageHook = reinterpret_cast<void*>(&RecordInit);
   }
   void TearDown() override {
-    for (HWND page : pages_) DestroyWindow(page);
+    pages_.CloseAll();
     VxWinReset();
     hooked_->messageHook = nullptr;
     CoreSetVariant(&variant_);
@@ -86,27 +86,14 @@ class WiringTest : public ListsTest {
     return const_cast<ControlRecord*>(CtxFindControlById(ctx, Dialog(dialog), id));
   }
   // Opens the dialog as a page of its grid template and lets it settle.
-  HWND Open(uint16_t dialogId) {
-    VxDialogTemplate t;
-    if (!DlgMakeGridTemplate(Dialog(dialogId), WS_POPUP | WS_VISIBLE, &t)) return nullptr;
-    auto& psp = psps_.emplace_back();
-    psp.dwSize = sizeof psp;
-    psp.pszTemplate = MAKEINTRESOURCEW(dialogId);
-    psp.pfnDlgProc = PageDlgProc;
-    psp.lParam = reinterpret_cast<LPARAM>(ctx);
-    HWND page = VxCreateDialogFromTemplate(t, dialogId, nullptr, PageDlgProc, reinterpret_cast<LPARAM>(&psp));
-    if (page) pages_.push_back(page);
-    VxWinPump();
-    return page;
-  }
+  HWND Open(uint16_t dialogId) { return pages_.Open(ctx, Dialog(dialogId)); }
   bool Inited(uint16_t dialog, uint16_t control) {
     return std::find(g_inits.begin(), g_inits.end(), std::make_pair(dialog, control)) != g_inits.end();
   }
 
   CoreVariant variant_{};
   FeatureModule* hooked_ = nullptr;
-  std::vector<HWND> pages_;
-  std::deque<PROPSHEETPAGEW> psps_;
+  GridPages pages_;
 };
 
 // ---- fix-ups on the full rows
@@ -254,8 +241,7 @@ TEST_F(WiringTest, OptionDialogRadiosFollowTheFeedDirection) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(VxWinText(GetDlgItem(page, 2173)), first) << feed;
     EXPECT_EQ(VxWinText(GetDlgItem(page, 2175)), second) << feed;
-    DestroyWindow(page);
-    pages_.clear();
+    pages_.CloseAll();
   }
 }
 

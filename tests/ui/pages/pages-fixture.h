@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../files/files-fixture.h"
+#include "../grid-pages.h"
 #include "core/model/context-modules.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
@@ -61,6 +62,25 @@ class UiPagesTest : public UiFilesTest {
   static std::u16string W(int n) { return VxUtf8ToWide(std::to_string(n)); }
 
   std::u16string language;
+};
+
+// A page test with every control bound as a sheet's start leaves them, whose
+// pages of the context's rows are opened on the window model and closed after.
+class UiPageWindowsTest : public UiPagesTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(UiPagesTest::SetUp());
+    ASSERT_NO_FATAL_FAILURE(BindSheetControls());
+    Boxes();
+  }
+  void TearDown() override {
+    pages_.CloseAll();
+    VxWinReset();
+    UiPagesTest::TearDown();
+  }
+  HWND OpenPage(uint16_t id) { return pages_.Open(ctx, Dialog(id)); }
+
+  GridPages pages_;
 };
 
 }  // namespace voxt::test

@@ -4,7 +4,6 @@
 // font combos' fall-back when a face is not installed.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,10 +39,10 @@ constexpr int kChoice = 2089, kDelete = 2406, kAddText = 2091, kAddImage = 2092,
 const BundleStrings kStrings = {{10041, u"Fixed stamp"}, {10029, u"Delete stamp?"}, {10063, u"Delete it?"},
                                 {5005, u"Edit text stamp"}};
 
-class StampsTest : public UiPagesTest {
+class StampsTest : public UiPageWindowsTest {
  protected:
   void BeforeContext() override {
-    UiPagesTest::BeforeContext();
+    UiPageWindowsTest::BeforeContext();
     std::vector<VxBundleItem> items = StringItems(kStrings);
     ASSERT_TRUE(AddGridDialogs({kTextStamp}, &items));
     ASSERT_TRUE(WriteBundle(Host(VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E1US.so"), items));
@@ -52,16 +51,6 @@ class StampsTest : public UiPagesTest {
     std::filesystem::create_directories(fonts);
     for (const char* f : {"Book Serif.ttf", "Plain Sans.ttf", "@Plain Sans.ttf", "Type Mono.fon"})
       WriteAll((fonts / f).string(), "font");
-  }
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(UiPagesTest::SetUp());
-    ASSERT_NO_FATAL_FAILURE(BindSheetControls());
-    Boxes();
-  }
-  void TearDown() override {
-    for (HWND page : pages_) DestroyWindow(page);
-    VxWinReset();
-    UiPagesTest::TearDown();
   }
 
   // Stamp n of `kind` named `name` written to the settings ini.
@@ -84,19 +73,6 @@ class StampsTest : public UiPagesTest {
     }
     return all;
   }
-  HWND OpenPage(uint16_t id) {
-    VxDialogTemplate t;
-    if (!DlgMakeGridTemplate(Dialog(id), WS_POPUP | WS_VISIBLE, &t)) return nullptr;
-    auto& psp = psps_.emplace_back();
-    psp.dwSize = sizeof psp;
-    psp.pszTemplate = MAKEINTRESOURCEW(id);
-    psp.pfnDlgProc = PageDlgProc;
-    psp.lParam = reinterpret_cast<LPARAM>(ctx);
-    HWND page = VxCreateDialogFromTemplate(t, id, nullptr, PageDlgProc, reinterpret_cast<LPARAM>(&psp));
-    if (page) pages_.push_back(page);
-    VxWinPump();
-    return page;
-  }
   // Event 3 for a control of the edit page: greyed or not.
   bool Greyed(int id) {
     ControlRecord* c = Control(kEditPage, static_cast<uint16_t>(id));
@@ -106,8 +82,6 @@ class StampsTest : public UiPagesTest {
     return slots[2] == 1 && (c->state & 0xCu) == 4u;
   }
 
-  std::vector<HWND> pages_;
-  std::deque<PROPSHEETPAGEW> psps_;
 };
 
 // Deleting stamp 5 of 8 moves 6 and 7 down and drops the count; the settings
