@@ -16,8 +16,15 @@
 //   ID WIDTH HEIGHT KIND
 // with KIND one of picture-draw.h. "[cursors]": generated cursors, each a line
 //   ID HOTX HOTY KIND
-// with KIND "hand" or "grab". An unknown section is an error, so nothing is
-// dropped unseen.
+// with KIND "hand" or "grab". "[menus]": menu templates (platform/sheet.h),
+// each a line
+//   menu ID
+// followed by its items in order,
+//   popup DEPTH FLAGS text      item DEPTH ID FLAGS text      separator DEPTH
+// where DEPTH 0 is the menu's own items and the items one deeper after a popup
+// are its submenu, FLAGS a number (MF_GRAYED 1, MF_CHECKED 8 ...), and the
+// text runs to the end of the line with the escapes above. An unknown section
+// is an error, so nothing is dropped unseen.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -27,6 +34,7 @@
 #include "picture-draw.h"
 #include "platform/base.h"
 #include "platform/resources.h"
+#include "platform/sheet.h"
 #include "platform/window.h"
 
 namespace {
@@ -69,6 +77,20 @@ std::vector<BYTE> Utf16(const std::string& utf8, size_t line) {
   return bytes;
 }
 
+// A number of a source line (0x... for hexadecimal) up to `max`.
+uint32_t Number(const std::string& s, uint32_t max, size_t line) {
+  size_t used = 0;
+  unsigned long v = 0;
+  try {
+    v = std::stoul(s, &used, 0);
+  } catch (...) {
+    used = 0;
+  }
+  if (s.empty() || used != s.size() || v > max || s[0] == '-')
+    Fail(line, "\"" + s + "\" is not a number up to " + std::to_string(max));
+  return static_cast<uint32_t>(v);
+}
+
 struct Dialog {
   uint32_t id;
   VxDialogTemplate tmpl;
@@ -85,17 +107,7 @@ void DialogLine(const std::string& text, size_t line, std::vector<Dialog>* dialo
   if (control) in >> cls;
   in >> style >> exStyle >> x >> y >> cx >> cy;
   if (!in) Fail(line, "expected " + kind + (control ? " ID CLASS" : " ID") + " STYLE EXSTYLE X Y WIDTH HEIGHT");
-  auto number = [&](const std::string& s, uint32_t max) {
-    size_t used = 0;
-    unsigned long v = 0;
-    try {
-      v = std::stoul(s, &used, 0);
-    } catch (...) {
-      used = 0;
-    }
-    if (used != s.size() || v > max || s[0] == '-') Fail(line, "\"" + s + "\" is not a number up to " + std::to_string(max));
-    return static_cast<uint32_t>(v);
-  };
+  auto number = [line](const std::string& text, uint32_t max) { return Number(text, max, line); };
   std::string rest;
   std::getline(in, rest);
   size_t from = rest.find_first_not_of(" \t");
@@ -113,6 +125,51 @@ void DialogLine(const std::string& text, size_t line, std::vector<Dialog>* dialo
   VxControlTemplate c{VxUtf8ToWide(cls), words, number(style, 0xFFFFFFFF), number(exStyle, 0xFFFFFFFF), x, y, cx, cy,
                       number(id, 0xFFFF)};
   dialogs->back().tmpl.controls.push_back(std::move(c));
+}
+
+struct Menu {
+  uint32_t id;
+  std::vector<VxMenuTemplateItem> items;
+};
+
+// One line of the [menus] section: a menu, or an item of the last one.
+void MenuLine(const std::string& text, size_t line, std::vector<Menu>* menus) {
+  std::istringstream in(text);
+  std::string kind, depth, id, flags;
+  in >> kind;
+  if (kind == "menu") {
+    in >> id;
+    std::string more;
+    if (!in || (in >> more)) Fail(line, "expected menu ID");
+    const uint32_t n = Number(id, 0xFFFF, line);
+    if (n == 0) Fail(line, "a menu number from 1 to 65535 is needed");
+    for (const Menu& other : *menus)
+      if (other.id == n) Fail(line, "menu " + id + " twice");
+    menus->push_back({n, {}});
+    return;
+  }
+  if (kind != "popup" && kind != "item" && kind != "separator")
+    Fail(line, "a menu line opens with \"menu\", \"popup\", \"item\" or \"separator\"");
+  if (menus->empty()) Fail(line, "an item before the first menu");
+  in >> depth;
+  if (kind == "item") in >> id;
+  if (kind != "separator") in >> flags;
+  if (!in) Fail(line, kind == "item" ? "expected item DEPTH ID FLAGS text" : kind == "popup" ? "expected popup DEPTH FLAGS text"
+                                                                          : "expected separator DEPTH");
+  VxMenuTemplateItem item;
+  item.depth = Number(depth, kMenuMaxDepth - 1, line);
+  item.id = kind == "item" ? Number(id, 0xFFFF, line) : 0;
+  item.flags = kind == "separator" ? MF_SEPARATOR : Number(flags, 0xFFFF, line) | (kind == "popup" ? MF_POPUP : 0);
+  std::string rest;
+  std::getline(in, rest);
+  const size_t from = rest.find_first_not_of(" \t");
+  item.text = VxUtf8ToWide(Unescape(from == std::string::npos ? "" : rest.substr(from), line));
+  std::vector<VxMenuTemplateItem> items = menus->back().items;
+  items.push_back(item);
+  std::vector<BYTE> probe;
+  if (!VxMenuTemplateEncode(items, &probe))
+    Fail(line, "the item breaks the menu's layout (depth, flags or number of items)");
+  menus->back().items = std::move(items);
 }
 
 // A line "ID A B KIND" of the [pictures] or [cursors] section: a generated
@@ -133,7 +190,8 @@ void GeneratedLine(const std::string& text, size_t line, bool cursor, std::vecto
 }
 
 // One source's resources, added to those of the sources before it.
-void Parse(std::istream& in, std::vector<VxBundleItem>* out, std::vector<Dialog>* dialogList) {
+void Parse(std::istream& in, std::vector<VxBundleItem>* out, std::vector<Dialog>* dialogList,
+           std::vector<Menu>* menus) {
   std::vector<VxBundleItem>& items = *out;
   std::vector<Dialog>& dialogs = *dialogList;
   std::string section, text;
@@ -145,13 +203,18 @@ void Parse(std::istream& in, std::vector<VxBundleItem>* out, std::vector<Dialog>
     if (start == std::string::npos || text[start] == '#') continue;
     if (text[start] == '[') {
       section = text.substr(start);
-      if (section != "[strings]" && section != "[dialogs]" && section != "[pictures]" && section != "[cursors]")
+      if (section != "[strings]" && section != "[dialogs]" && section != "[pictures]" && section != "[cursors]" &&
+          section != "[menus]")
         Fail(line, "unknown section " + section);
       continue;
     }
     if (section.empty()) Fail(line, "a resource before the first section");
     if (section == "[dialogs]") {
       DialogLine(text.substr(start), line, &dialogs);
+      continue;
+    }
+    if (section == "[menus]") {
+      MenuLine(text.substr(start), line, menus);
       continue;
     }
     if (section == "[pictures]" || section == "[cursors]") {
@@ -169,12 +232,18 @@ void Parse(std::istream& in, std::vector<VxBundleItem>* out, std::vector<Dialog>
   }
 }
 
-std::vector<VxBundleItem> Templates(const std::vector<Dialog>& dialogs, std::vector<VxBundleItem> items) {
+std::vector<VxBundleItem> Templates(const std::vector<Dialog>& dialogs, const std::vector<Menu>& menus,
+                                    std::vector<VxBundleItem> items) {
   for (const Dialog& d : dialogs) {
     std::vector<BYTE> bytes;
     if (!VxDialogTemplateEncode(d.tmpl, &bytes))
       throw Failure{"dialog " + std::to_string(d.id) + ": a place or text does not fit its field"};
     items.push_back({kResDialog, d.id, std::move(bytes)});
+  }
+  for (const Menu& m : menus) {
+    std::vector<BYTE> bytes;
+    if (!VxMenuTemplateEncode(m.items, &bytes)) throw Failure{"menu " + std::to_string(m.id) + ": a text is too long"};
+    items.push_back({kResMenu, m.id, std::move(bytes)});
   }
   return items;
 }
@@ -191,16 +260,17 @@ int main(int argc, char** argv) {
   try {
     std::vector<VxBundleItem> items;
     std::vector<Dialog> dialogs;
+    std::vector<Menu> menus;
     for (int i = 1; i < argc - 1; ++i) {
       source = argv[i];
       std::ifstream in(source, std::ios::binary);
       if (!in) throw Failure{"cannot read the source"};
-      Parse(in, &items, &dialogs);
+      Parse(in, &items, &dialogs, &menus);
     }
     source = output;
     std::vector<BYTE> bundle;
     std::string error;
-    if (!VxBundleBuild(Templates(dialogs, std::move(items)), &bundle, &error) ||
+    if (!VxBundleBuild(Templates(dialogs, menus, std::move(items)), &bundle, &error) ||
         !VxBundleCheck(bundle.data(), bundle.size()))
       throw Failure{error.empty() ? "the bundle does not check" : error};
     std::string tmp = std::string(output) + ".new";

@@ -20,6 +20,8 @@
 #include "ui/host/dialog-proc.h"
 #include "ui/host/page-template.h"
 #include "ui/host/sheet-state.h"
+#include "ui/host/sub-dialog.h"
+#include "ui/pages/colour-profiles.h"
 
 namespace voxt::test {
 namespace {
@@ -132,6 +134,7 @@ class PageProcTest : public ListsTest {
     VxDialogTemplate t;
     if (!DlgMakeGridTemplate(&rows_[row], WS_CHILD | WS_VISIBLE, &t)) return nullptr;
     t.controls.push_back({u"STATIC", u"label", WS_CHILD | WS_VISIBLE, 0, 300, 8, 60, 16, kLabelId});
+    t.controls.insert(t.controls.end(), extra_.begin(), extra_.end());
     psp_ = PROPSHEETPAGEW{};
     psp_.dwSize = sizeof psp_;
     psp_.pszTemplate = MAKEINTRESOURCEW(rows_[row].dialogId);
@@ -149,6 +152,7 @@ class PageProcTest : public ListsTest {
   }
   SheetState* Sheet() { return UiGetSheetState(ctx); }
 
+  std::vector<VxControlTemplate> extra_;  // more children of the pages
   std::vector<ControlRecord> first_, second_, buttons_, options_;
   std::vector<DialogRecord> rows_;
   TableHeader<DialogRecord> own_{};
@@ -189,6 +193,58 @@ TEST_F(PageProcTest, InitialisationBindsThenRelayoutEnables) {
   ASSERT_NE(Page(1), nullptr);
   EXPECT_EQ(Sheet()->rootDialogId, 1001);
   EXPECT_EQ(ctx->dialogId, 1002);
+}
+
+// A window class that a host subclasses as each of its windows is made.
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+LRESULT CALLBACK HostedClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HostProc));
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// While a drawing host that subclasses controls runs (either of its two
+// frame classes), a page and both file-dialog hooks give their children the
+// class procedure back at WM_INITDIALOG; without it they leave them alone.
+TEST_F(PageProcTest, HostSubclassingIsUndoneWhileTheHostRuns) {
+  constexpr int kHosted = 9001;
+  const auto proc = [](HWND w) { return GetWindowLongPtrW(w, GWLP_WNDPROC); };
+  const auto hostProc = reinterpret_cast<LONG_PTR>(&HostProc), classProc = reinterpret_cast<LONG_PTR>(&HostedClassProc);
+  extra_ = {{u"HostedControl", u"", WS_CHILD | WS_VISIBLE, 0, 300, 40, 60, 16, kHosted}};
+  for (const char16_t* host : {static_cast<const char16_t*>(nullptr), u"DrawHostFrame 8.0", u"DrawHostFrame 9.0",
+                               u"OtherFrame"}) {
+    SCOPED_TRACE(host ? VxWideToUtf8(host) : "no host");
+    VxWinReset();
+    ASSERT_NO_FATAL_FAILURE(MakeFrame());
+    WNDCLASSW hosted{};
+    hosted.lpfnWndProc = HostedClassProc;
+    hosted.lpszClassName = u"HostedControl";
+    ASSERT_NE(RegisterClassW(&hosted), 0);
+    if (host) {
+      WNDCLASSW frame{};
+      frame.lpfnWndProc = DefWindowProcW;
+      frame.lpszClassName = host;
+      ASSERT_NE(RegisterClassW(&frame), 0);
+      ASSERT_NE(CreateWindowExW(0, host, u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
+    }
+    const bool undone = host && std::u16string_view(host) != u"OtherFrame";
+    HWND page = Page(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(proc(GetDlgItem(page, kHosted)), undone ? classProc : hostProc);
+    for (auto hook : {&DlgFileHook, &CmmProfileOpenHookProc}) {
+      HWND dialog = CreateWindowExW(0, u"#32770", u"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+      HWND child = CreateWindowExW(0, u"HostedControl", u"", WS_CHILD, 0, 0, 10, 10, dialog,
+                                   reinterpret_cast<HMENU>(kHosted), nullptr, nullptr);
+      ASSERT_EQ(proc(child), hostProc);
+      OPENFILENAMEW ofn{};
+      ofn.lStructSize = sizeof ofn;
+      ofn.lCustData = reinterpret_cast<LPARAM>(ctx);
+      hook(dialog, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&ofn));
+      EXPECT_EQ(proc(child), undone ? classProc : hostProc);
+      DestroyWindow(dialog);
+    }
+  }
 }
 
 TEST_F(PageProcTest, RelayoutShrinksToTheClientAndNeverGrows) {

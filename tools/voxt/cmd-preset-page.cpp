@@ -3,7 +3,9 @@
 // save-preset dialog and presses OK (a Yes/No question is answered Yes; a
 // refused name is shown and the dialog cancelled); maintain runs the steps in
 // the maintenance dialog (up N, down N, delete N, load FILE, refresh, cancel)
-// and closes it. The list is printed before and after.
+// and closes it: load FILE presses the load button and answers the open
+// dialog with FILE, which the dialog's checks may refuse (exit 1). The list is
+// printed before and after.
 //
 // `voxt default-lists PRINTER [install | refresh [MODE]]`: the default
 // settings list the printer names, its preset and quality files and the
@@ -130,10 +132,12 @@ std::vector<Step> ParseSteps(const std::vector<std::string>& args, size_t from) 
   return steps;
 }
 
-void Maintain(DriverContext* ctx, const std::vector<Step>& steps) {
+// The files of the load steps that the open dialog refused.
+std::vector<std::string> Maintain(DriverContext* ctx, const std::vector<Step>& steps) {
   Dialog(ctx, kMaintenance, "preset-page");
   VxMsgBoxAnswer(IDOK);
   bool cancel = false;
+  std::vector<std::string> refused;
   VxWinOnModalCall(kMaintenance, [&](HWND d) {
     for (const Step& s : steps) {
       if (s.verb == "cancel") {
@@ -142,6 +146,7 @@ void Maintain(DriverContext* ctx, const std::vector<Step>& steps) {
       }
       const int button = s.verb == "up" ? kUp : s.verb == "down" ? kDown : s.verb == "delete" ? kDelete
                        : s.verb == "load" ? kLoad : kRefresh;
+      const size_t opened = VxFileDialogLog().size();
       if (s.verb == "load") {
         VxFileDialogAnswer(VxUtf8ToWide(s.arg));
       } else if (s.verb != "refresh") {
@@ -149,13 +154,20 @@ void Maintain(DriverContext* ctx, const std::vector<Step>& steps) {
       }
       VxWinClick(d, button);
       VxWinPump();
-      std::printf("%s %s: row %d selected\n", s.verb.c_str(), s.arg.c_str(), VxWinSelection(d, kList));
+      // The load button goes through the open dialog, which takes the file or
+      // refuses it (and says why in a message).
+      const std::vector<VxFileDialogShown> files = VxFileDialogLog();
+      const bool taken = files.size() > opened && !files.back().result.empty();
+      if (s.verb == "load" && !taken) refused.push_back(s.arg);
+      std::printf("%s %s: %srow %d selected\n", s.verb.c_str(), s.arg.c_str(),
+                  s.verb == "load" && !taken ? "refused by the open dialog, " : "", VxWinSelection(d, kList));
     }
     if (IsWindow(d)) VxWinClick(d, cancel ? IDCANCEL : IDCLOSE);
     if (IsWindow(d)) SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
   });
   const INT_PTR r = DlgOpen(ctx, kDlgOpenModal, kMaintenance, nullptr);
   std::printf("maintenance dialog: %s\n", r == IDCANCEL ? "cancelled" : "closed");
+  return refused;
 }
 
 void RunPresetPage(const std::string& printer, const std::vector<std::string>& args) {
@@ -163,15 +175,17 @@ void RunPresetPage(const std::string& printer, const std::vector<std::string>& a
   const size_t seen = VxMsgBoxLog().size();
   PrintList(s.ctx, "before");
   const std::string action = args.empty() ? "" : args[0];
+  std::vector<std::string> refused;
   if (action == "save") {
     Save(s.ctx, args.size() > 1 ? args[1] : "");
   } else if (action == "maintain") {
-    Maintain(s.ctx, ParseSteps(args, 1));
+    refused = Maintain(s.ctx, ParseSteps(args, 1));
   } else if (!action.empty()) {
     Fail("preset-page: unknown action " + action + " (save NAME, maintain STEP...)");
   }
   PrintMessages(seen);
   if (!action.empty()) PrintList(s.ctx, "after");
+  if (!refused.empty()) Fail("preset-page: the open dialog refused " + refused.front() + "; it was not added");
 }
 
 // The numbered files a list names under `key`.

@@ -125,19 +125,27 @@ void SavePreset(DriverContext* ctx, int32_t n, const std::string& name) {
   ItemWriteText(ctx, ItemFindById(ctx, kItemWdmPresetName), wide.c_str());
   if (CurrentText(ctx, kItemWdmPresetName) != Printable(name))
     std::printf("the name is cut to %u bytes: \"%s\"\n", kPresetNameBytes - 1, CurrentText(ctx, kItemWdmPresetName).c_str());
-  WCHAR path[kPresetTextChars] = {}, stored[kPresetTextChars] = {};
-  if (n == count) {
-    if (!PresetMakeUserFileName(ctx, path)) Fail("ui-presets: every per-user preset file name is taken");
-    ItemReadText(ctx, ItemFindById(ctx, kItemWdmPresetName), stored, kPresetNameBytes);
-    if (!PresetAppendEntry(ctx, path, stored, u"")) Fail("ui-presets: the list entry was not written");
-  } else if (!PresetEnsureUserFile(ctx, n)) {
-    Fail("ui-presets: preset " + std::to_string(n) + " has no file of its own");
-  }
+  // The folders of the files the save may write are made when missing.
+  WCHAR path[kPresetTextChars] = {};
+  if (PresetMakeUserFileName(ctx, path))
+    MakeParentFolder(path);
+  else if (n == count)
+    Fail("ui-presets: every per-user preset file name is taken");
   WCHAR key[48];
   PresetFormatKey(key, 48, n, 0);
+  if (n < count && IniReadString(SysGetPrinterName(ctx), key, u"", path, kPresetTextChars, IniGetSettingsPath(ctx)))
+    MakeParentFolder(path);
+  if (n == count) {
+    n = PresetSaveNew(ctx);
+    if (n < 0) Fail("ui-presets: the preset file was not written; the list is as it was");
+  } else {
+    const int result = PresetSaveOwn(ctx, n);
+    if (result == kPresetSaveReadOnly) Fail("ui-presets: preset " + std::to_string(n) + "'s own file is read-only");
+    if (result != kPresetSaved)
+      Fail("ui-presets: preset " + std::to_string(n) + " was not written; the list is as it was");
+  }
+  PresetFormatKey(key, 48, n, 0);
   IniReadString(SysGetPrinterName(ctx), key, u"", path, kPresetTextChars, IniGetSettingsPath(ctx));
-  MakeParentFolder(path);
-  if (!UiPresetSaveByIndex(ctx, n)) Fail("ui-presets: the preset file was not written");
   std::printf("saved preset %d as %s\n", n, Printable(U8(path)).c_str());
 }
 

@@ -63,15 +63,37 @@ using namespace dlg;
 
 namespace {
 
+// Top-level window classes of a drawing host that subclasses the controls of
+// the dialogs it opens, which then no longer behave as their classes do.
+constexpr const WCHAR* kSubclassingHostClasses[] = {u"DrawHostFrame 8.0", u"DrawHostFrame 9.0"};
+constexpr int kClassNameChars = 48;
+
+}  // namespace
+
+// DlgUndoHostSubclassing: only while such a host runs; each direct child gets
+// its registered class's procedure back.
+void DlgUndoHostSubclassing(HWND window) {
+  if (!window) return;
+  bool hosted = false;
+  for (const WCHAR* cls : kSubclassingHostClasses) hosted = hosted || FindWindowW(cls, nullptr) != nullptr;
+  if (!hosted) return;
+  for (HWND child = GetTopWindow(window); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    WCHAR name[kClassNameChars] = {};
+    WNDCLASSEXW cls{};
+    cls.cbSize = sizeof cls;
+    if (GetClassNameW(child, name, kClassNameChars) <= 0 || !GetClassInfoExW(nullptr, name, &cls) || !cls.lpfnWndProc)
+      continue;
+    SetWindowLongPtrW(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(cls.lpfnWndProc));
+  }
+}
+
+namespace {
+
 constexpr int kRelayoutMargin = 3;
 constexpr UINT kStringSaveNew = 372;
 constexpr UINT kStringSaveOver = 373;
 constexpr UINT kStringHelpMenu = 13775;
 constexpr uint32_t kOkWidenNum = 4, kOkWidenDen = 3;
-
-// Placeholder for undoing the host's subclassing of the sheet window (preset
-// storage work): nothing is subclassed yet.
-void UndoHostSubclassing(DriverContext*, HWND) {}
 
 RECT ChildRect(HWND parent, HWND child) {
   RECT r{};
@@ -140,7 +162,7 @@ void AdaptSheetOk(DriverContext* ctx, HWND page) {
     ctx->work->changeFlags &= ~kChangeSaveOver;
   }
   ctx->work->changeFlags |= kChangeSaveOnApply;
-  UndoHostSubclassing(ctx, sheet);
+  DlgUndoHostSubclassing(sheet);
 }
 
 // The procedure's WM_INITDIALOG once the record is known.
@@ -161,7 +183,7 @@ INT_PTR OnInitDialog(const Call& call) {
     if (printer) SetWindowTextW(w, printer);
   }
   DlgBindAll(call.ctx, call.dialog);
-  UndoHostSubclassing(call.ctx, w);
+  DlgUndoHostSubclassing(w);
   ControlRecord* controls = UiControls(call.dialog);
   for (int i = 0; controls && i < call.dialog->controlCount; ++i) {
     ControlRecord* c = &controls[i];

@@ -27,6 +27,12 @@ INT_PTR CALLBACK DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 // is the dialog identifier. Everything else goes to DlgProc unchanged.
 INT_PTR CALLBACK PageDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Gives every direct child of `window` its class's own window procedure back
+// while a drawing host that subclasses dialog controls is running; nothing
+// happens otherwise. Every page, dialog and file dialog runs it at
+// WM_INITDIALOG, before it subclasses controls of its own.
+void DlgUndoHostSubclassing(HWND window);
+
 // Fits the dialog's children to its client area (shrinking, never growing),
 // shows the children that are not controls, enables the window and refreshes
 // the page in full.

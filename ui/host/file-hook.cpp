@@ -363,6 +363,7 @@ UINT_PTR CALLBACK DlgFileHook(HWND window, UINT message, WPARAM wParam, LPARAM l
     SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
     if (SysIsVistaOrLater())
       SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) & ~LONG_PTR{WS_EX_CONTEXTHELP});
+    DlgUndoHostSubclassing(window);
     if (ctx && ctx->dialogId == kDlgSpoolFolder)
       CheckDlgButton(window, kFileCtlAllPrinters,
                      ItemGetValue(ctx, kItemWdmSpoolDirectoryAll) == 1 ? BST_CHECKED : BST_UNCHECKED);

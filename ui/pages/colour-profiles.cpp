@@ -410,6 +410,7 @@ UINT_PTR CALLBACK CmmProfileOpenHookProc(HWND window, UINT message, WPARAM wPara
     SetWindowLongPtrW(window, DWLP_USER, ofn ? static_cast<LONG_PTR>(ofn->lCustData) : 0);
     if (SysIsVistaOrLater())
       SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) & ~LONG_PTR{WS_EX_CONTEXTHELP});
+    DlgUndoHostSubclassing(window);
     return 1;
   }
   if (message == WM_HELP || message == WM_CONTEXTMENU) return 1;

@@ -17,6 +17,7 @@
 #include "core/settings/section-loan.h"
 #include "core/settings/setfile.h"
 #include "platform/base.h"
+#include "platform/files.h"
 #include "platform/format.h"
 #include "platform/sheet.h"
 #include "platform/window.h"
@@ -97,10 +98,13 @@ void LoadEntryText(DriverContext* ctx, const ListIni& list, const WCHAR* key) {
   }
 }
 
-// The end of an apply: stamp check, snapshot, the chapters re-check.
-void FinishApply(DriverContext* ctx, const WCHAR* key) {
+// The end of an apply: stamp check, snapshot, the message of a file that
+// could not be read, then the chapters re-check (which may tell of trays of
+// their own, after it).
+void FinishApply(DriverContext* ctx, const WCHAR* key, bool unreadable) {
   PresetSyncStamp(ctx);
   PresetSnapshot(ctx, key, kSnapshotStore);
+  if (unreadable) UiWarnBox(ctx, nullptr, kUiMsgPresetUnreadable, MB_OK);
   ModRaiseChapterRecheck(ctx);
 }
 
@@ -136,6 +140,36 @@ bool UserFileFolder(DriverContext* ctx, WCHAR* out) {
 
 // An installed default's copy ("qsr") is not the preset's own file.
 bool IsInstalledCopy(std::u16string_view path) { return !path.empty() && (path.back() == u'r' || path.back() == u'R'); }
+
+// The paths the entries of the list name, read once.
+struct EntryPaths {
+  WCHAR paths[kPresetMax][kPresetPathChars] = {};
+  int32_t count = 0;
+  EntryPaths(DriverContext* ctx, const ListIni& ini) {
+    WCHAR key[kKeyChars];
+    count = EntryCount(ctx);
+    for (int32_t n = 0; n < count; ++n)
+      if (IndexKey(n, key)) ini.Read(key, paths[n], kPresetPathChars);
+  }
+  // Whether an entry other than `except` names the file (paths compare
+  // without regard to case, as the file system does).
+  bool Name(const WCHAR* path, int32_t except) const {
+    for (int32_t n = 0; n < count; ++n)
+      if (n != except && paths[n][0] && lstrcmpiW(paths[n], path) == 0) return true;
+    return false;
+  }
+};
+
+bool IsFolder(const WCHAR* path) {
+  const DWORD a = GetFileAttributesW(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+bool IsThere(const WCHAR* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
+// Takes back a file a failed save made: a file that was not there before goes.
+void RemoveMadeFile(const WCHAR* path, bool existed) {
+  if (!existed && IsThere(path) && !IsFolder(path)) DeleteFileW(path);
+}
 
 }  // namespace
 
@@ -282,8 +316,7 @@ int PresetApplyByKey(DriverContext* ctx, const WCHAR* key) {
     }
     LoadEntryText(ctx, ini, key);
   }
-  FinishApply(ctx, key);
-  if (failed) UiWarnBox(ctx, nullptr, kUiMsgPresetUnreadable, MB_OK);
+  FinishApply(ctx, key, failed);
   return 1;
 }
 
@@ -313,7 +346,7 @@ void PresetApplyCompanion(DriverContext* ctx, int32_t n) {
     UiSetFileImport(ctx->printer, companion, kSetFileUnfiltered | kSetFilePreset, ctx);
   }
   LoadEntryText(ctx, ini, key);
-  FinishApply(ctx, key);
+  FinishApply(ctx, key, false);
 }
 
 // ---- save
@@ -369,17 +402,22 @@ bool PresetIsWritable(DriverContext* ctx, int32_t n) {
 }
 
 // PresetMakeUserFileName: a name is taken while its file says which machine
-// wrote it.
+// wrote it, while an entry of the list names it (a file of a preset never
+// written yet says nothing), and while a folder has it.
 int PresetMakeUserFileName(DriverContext* ctx, WCHAR* out) {
   if (!out) return 0;
   out[0] = 0;
   WCHAR folder[kPresetPathChars] = {};
-  if (!ctx || !ctx->work || !UserFileFolder(ctx, folder)) return 0;
+  const ListIni ini(ctx);
+  if (!ctx || !ctx->work || !ini.ok() || !UserFileFolder(ctx, folder)) return 0;
   const WCHAR* section = SysGetPrinterName(ctx);
+  const EntryPaths named(ctx, ini);
   for (uint32_t i = 0; i < kUserFileCount; ++i) {
     if (VxFormatW(out, kPresetTextChars, u"%s\\user%04u.qst", folder, i) <= 0) break;
-    if (IniReadInt(section, u"QstMachine", 0, out) == 0) return 1;
+    if (!named.Name(out, -1) && IniReadInt(section, u"QstMachine", 0, out) == 0 && !IsFolder(out)) return 1;
   }
+  // Every name taken: no name at all rather than the last one, whose file
+  // belongs to another preset and would be written over.
   out[0] = 0;
   return 0;
 }
@@ -393,8 +431,58 @@ int PresetEnsureUserFile(DriverContext* ctx, int32_t n) {
     if (!PresetMakeUserFileName(ctx, made) || !ini.Write(key, made)) return 0;
     VxWideCopy(path, kPresetPathChars, VxView(made));
   }
-  if (VxView(path).size() < 3 || !IsInstalledCopy(VxView(path))) return 1;
+  if (VxView(path).size() < 3) return 1;
+  // A file another entry names too is not this preset's own either: a save
+  // into it would change the other preset.
+  if (!IsInstalledCopy(VxView(path)) && !EntryPaths(ctx, ini).Name(path, n)) return 1;
   return PresetMakeUserFileName(ctx, made) && ini.Write(key, made) ? 1 : 0;
+}
+
+// PresetSaveNew: under the settings mutex from the choice of the name to the
+// new count, so two saves never take one name or one entry.
+int32_t PresetSaveNew(DriverContext* ctx) {
+  const ListIni ini(ctx);
+  if (!ctx || !ctx->devmode || !ini.ok() || !SaveAllowed(ctx)) return -1;
+  const SettingsMutexHold hold(ctx);
+  const int32_t n = PresetReadCount(ctx);
+  WCHAR path[kPresetTextChars];
+  if (n < 0 || n >= kPresetMax || !PresetMakeUserFileName(ctx, path)) return -1;
+  const bool existed = IsThere(path);
+  WCHAR name[kPresetNameBytes] = {}, comment[kPresetCommentBytes] = {};
+  ItemReadText(ctx, ItemFindById(ctx, kItemWdmPresetName), name, kPresetNameBytes);
+  ItemReadText(ctx, ItemFindById(ctx, kItemWdmPresetComment), comment, kPresetCommentBytes);
+  // The entry's count is written last: an entry not appended whole lies past
+  // the count, outside the list.
+  const bool saved = ListPathIsConfined(ctx, path, false) && SetFileExport(ctx->printer, path, kSetFilePreset, ctx) &&
+                     PresetAppendEntry(ctx, path, name, comment);
+  if (!saved) RemoveMadeFile(path, existed);
+  DropSnapshots(ctx);
+  return saved ? n : -1;
+}
+
+// PresetSaveOwn: the entry's path is put back and a file made for it removed
+// when the save does not go through.
+int PresetSaveOwn(DriverContext* ctx, int32_t n) {
+  WCHAR key[kKeyChars], before[kPresetPathChars], path[kPresetPathChars];
+  const ListIni ini(ctx);
+  if (!ctx || !ctx->devmode || !ini.ok() || !IndexKey(n, key) || n >= EntryCount(ctx) || !SaveAllowed(ctx))
+    return kPresetSaveFailed;
+  const SettingsMutexHold hold(ctx);
+  ini.Read(key, before, kPresetPathChars);
+  if (!PresetEnsureUserFile(ctx, n)) return kPresetSaveFailed;
+  ini.Read(key, path, kPresetPathChars);
+  const bool existed = IsThere(path);
+  int result = kPresetSaveFailed;
+  if (!PresetFileIsWritable(ctx, path))
+    result = kPresetSaveReadOnly;
+  else if (PresetSaveByKey(ctx, key))
+    result = kPresetSaved;
+  if (result != kPresetSaved && VxView(path) != VxView(before)) {
+    ini.Write(key, before);
+    RemoveMadeFile(path, existed);
+  }
+  DropSnapshots(ctx);
+  return result;
 }
 
 // PresetResaveAll: each preset is applied and saved again; the export

@@ -98,11 +98,28 @@ bool PresetFileIsWritable(DriverContext* ctx, const WCHAR* path);
 // n 0-15 and its file writable.
 bool PresetIsWritable(DriverContext* ctx, int32_t n);
 // The first free per-user file name ("user%04d.qst") into `out`
-// (kPresetTextChars characters). 0 when every name is taken.
+// (kPresetTextChars characters): no file of that name says which machine
+// wrote it, no entry of the list names it, and it is no folder. 0 (and an
+// empty name) when every name is taken.
 int PresetMakeUserFileName(DriverContext* ctx, WCHAR* out);
-// Gives preset n a file of its own (a per-user name for an empty path or an
-// installed ".qsr" copy). 0 when refused.
+// Gives preset n a file of its own (a per-user name for an empty path, an
+// installed ".qsr" copy or a file another entry names too). 0 when refused.
 int PresetEnsureUserFile(DriverContext* ctx, int32_t n);
+// Saves the context as a new preset at the end of the list, named and
+// commented as settings 945 and 946 say: a per-user file name no entry names
+// is chosen and written, and only then is the entry appended, all under the
+// settings mutex, so saves running side by side never share a file or an
+// entry. The new entry's index; -1 with the list and the files as they were
+// when refused, full, out of names or when the file or the entry could not be
+// written.
+int32_t PresetSaveNew(DriverContext* ctx);
+// Saves the context as preset n in a file of its own (PresetEnsureUserFile
+// first), under the settings mutex. When it does not go through, the entry
+// keeps the path it had and a file made for it is removed.
+inline constexpr int kPresetSaved = 1;
+inline constexpr int kPresetSaveFailed = 0;
+inline constexpr int kPresetSaveReadOnly = -1;  // the preset's own file says "Readonly"
+int PresetSaveOwn(DriverContext* ctx, int32_t n);
 // Rewrites every preset file from its own settings; the context's settings
 // and each file's "Readonly" are kept.
 void PresetResaveAll(DriverContext* ctx);

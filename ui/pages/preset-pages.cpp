@@ -13,6 +13,7 @@
 #include "core/model/item-text.h"
 #include "core/model/item.h"
 #include "core/model/no-throw.h"
+#include "core/model/res-strings.h"
 #include "core/model/sys-services.h"
 #include "core/settings/bidi-link.h"
 #include "core/settings/helpers.h"
@@ -50,12 +51,15 @@ constexpr uint16_t kButtonUtility = 3010;
 constexpr uint16_t kList = 2139, kDelete = 2140, kRefresh = 2141, kLoad = 2142, kMoveUp = 2143, kMoveDown = 2144;
 constexpr uint16_t kCommentEdit = 2146, kStore = 2705, kStatus = 2148;
 constexpr uint16_t kSaveNameEdit = 2452;
+// The settings-file open dialog of the load button.
+constexpr uint16_t kFileOpenDialog = 4001;
 // The nested sheet of the detail tabs (a page group of DlgOpen).
 constexpr uint32_t kDetailGroup = 0x10;
 constexpr uint16_t kNameCombos[] = {2036, 2078, 2095, 2921, 3112, 2109, 2713};
 constexpr uint16_t kNameEdits[] = {2388, 2389, 2390, 2924, 3113, 2391, 2733};
 constexpr uint16_t kMaintenanceButtons[] = {2002, 2037, 2079, 2096, 2922, 3114, 2114, 2714};
-// The commands of the icon list's context menu.
+// The icon list's context menu and its commands.
+constexpr UINT kIconListMenu = 20001;
 constexpr WORD kMenuChange = 20002, kMenuMaintenance = 20003;
 // The control that takes the focus back after a failed check.
 struct FocusRow {
@@ -337,6 +341,10 @@ LRESULT Load(DriverContext* ctx, DialogRecord* dialog, ControlRecord* list, Cont
   SheetState* sheet = UiGetSheetState(ctx);
   if (sheet) sheet->okFlag = 0;
   CtlDispatchCommand(ctx, dialog, button, wParam, lParam);
+  // The button opens the open dialog through a rule of its model node; a
+  // model without that node has no such rule, so the dialog is opened here,
+  // as the rule would open it.
+  if (!button->node) DlgOpen(ctx, kDlgOpenModal, kFileOpenDialog, dialog->window);
   const WCHAR* last = UiGetLastFilePath(ctx);
   if (!sheet || sheet->okFlag != 1 || !last || !last[0]) return 1;
   WCHAR path[kLastFilePathChars] = {};
@@ -464,9 +472,16 @@ LRESULT MaintenanceButton(DriverContext* ctx, DialogRecord* dialog, ControlRecor
 }
 
 // A preset icon list whose model has no node for it lists the stored presets
-// itself: the key as the row text, the option number as the row data.
-LRESULT IconListInit(DriverContext* ctx, ControlRecord* list) {
-  if (list->node || !list->window) return 0;
+// itself: the key as the row text, the option number as the row data. The
+// engine's own initialisation of the list runs first all the same: it
+// subclasses the list, through which the list's mouse messages (the context
+// menu, the double-click) come to this hook.
+LRESULT IconListInit(DriverContext* ctx, DialogRecord* dialog, ControlRecord* list) {
+  static thread_local const ControlRecord* initialising = nullptr;
+  if (list->node || !list->window || list == initialising) return 0;
+  initialising = list;
+  CtlInitControl(ctx, dialog, list);
+  initialising = nullptr;
   SendMessageW(list->window, LB_RESETCONTENT, 0, 0);
   WCHAR key[48];
   for (int32_t n = 0; n < Count(ctx) && PresetFormatKey(key, std::size(key), n, 0); ++n) {
@@ -510,6 +525,23 @@ LRESULT ComboCommand(DriverContext* ctx, DialogRecord* dialog, ControlRecord* co
   return 1;
 }
 
+// The icon list's context menu at the pointer: its first item stands for the
+// maintenance button, its second for the change button, each greyed with it.
+// The chosen command comes back to the page as a WM_COMMAND.
+void IconListMenu(DriverContext* ctx, DialogRecord* dialog, ControlRecord* list, LPARAM lParam) {
+  HMENU menu = LoadMenuW(reinterpret_cast<HINSTANCE>(ResLoadLanguageDll(ctx)), MAKEINTRESOURCEW(kIconListMenu));
+  if (!menu) return;
+  if (HMENU popup = GetSubMenu(menu, 0)) {
+    const uint16_t buttons[] = {kButtonMaintenance, kButtonChange};
+    for (UINT at = 0; at < std::size(buttons); ++at)
+      EnableMenuItem(popup, at, MF_BYPOSITION | (IsGreyed(Control(ctx, dialog, buttons[at])) ? MF_GRAYED : MF_ENABLED));
+    POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ClientToScreen(list->window, &p);
+    TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0, dialog->window, nullptr);
+  }
+  DestroyMenu(menu);
+}
+
 LRESULT IconListMessage(DriverContext* ctx, DialogRecord* dialog, ControlRecord* list, UINT message, WPARAM wParam,
                         LPARAM lParam) {
   if (!dialog->window) return 0;
@@ -523,6 +555,7 @@ LRESULT IconListMessage(DriverContext* ctx, DialogRecord* dialog, ControlRecord*
     // The click selects the row under the pointer.
     SendMessageW(list->window, WM_LBUTTONDOWN, wParam, lParam);
     SendMessageW(list->window, WM_LBUTTONUP, wParam, lParam);
+    IconListMenu(ctx, dialog, list, lParam);
   }
   return 0;
 }
@@ -575,16 +608,13 @@ LRESULT Hook(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control, U
     return 0;
   }
   if (message == WM_INITDIALOG && control && (control->controlId == kList || control->controlId == kIconList))
-    return IconListInit(ctx, control);
+    return IconListInit(ctx, dialog, control);
   if (dialog->dialogId == kMaintenance) return PresetMaintenanceHook(ctx, dialog, control, message, wParam, lParam);
   if (!control) {
     if (dialog->dialogId == kSaveDialog) return SaveDialogMessage(ctx, dialog, message, wParam);
-    if (dialog->dialogId == kPage) {
-      PageMessage(ctx, dialog);
-      if (message == WM_COMMAND && (LOWORD(wParam) == kMenuChange || LOWORD(wParam) == kMenuMaintenance))
-        if (ControlRecord* list = Control(ctx, dialog, kIconList))
-          return IconListMessage(ctx, dialog, list, message, wParam, lParam);
-    }
+    // The menu's commands come to the icon list through the page's routing of
+    // commands to its controls.
+    if (dialog->dialogId == kPage) PageMessage(ctx, dialog);
     return 0;
   }
   if (dialog->dialogId == kPage && control->controlId == kIconList && message != WM_INITDIALOG)

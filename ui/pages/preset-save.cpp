@@ -41,17 +41,26 @@ bool CheckOverwriteName(DriverContext* ctx, DialogRecord* dialog) {
   return true;
 }
 
-// The selected preset gets a file of its own, or a new entry is appended;
-// false when neither could be done.
-bool PrepareEntry(DriverContext* ctx) {
+// The save itself: the selected preset into a file of its own (the first
+// preset only gets its file), or a new preset appended; false, with the list
+// as it was, when it did not go through.
+bool SaveEntry(DriverContext* ctx, DialogRecord* dialog) {
   const uint64_t slot = ItemGetOptionId(ctx, kItemQdmPresetNo);
-  if (slot >= kPresetSlotFirst && slot <= kPresetSlotLast)
-    return PresetEnsureUserFile(ctx, static_cast<int32_t>(slot - kPresetSlotFirst)) != 0;
-  WCHAR path[kPresetTextChars], name[kPresetNameBytes] = {}, comment[kPresetCommentBytes] = {};
-  ItemReadText(ctx, ItemFindById(ctx, kItemWdmPresetName), name, kPresetNameBytes);
-  ItemReadText(ctx, ItemFindById(ctx, kItemWdmPresetComment), comment, kPresetCommentBytes);
-  if (!PresetMakeUserFileName(ctx, path) || !PresetAppendEntry(ctx, path, name, comment)) return false;
-  ItemSetOptionId(ctx, kItemQdmPresetNo, static_cast<uint64_t>(PresetReadCount(ctx)) + kPresetSlotFirst - 1);
+  if (slot >= kPresetSlotFirst && slot <= kPresetSlotLast) {
+    const auto i = static_cast<int32_t>(slot - kPresetSlotFirst);
+    if (i == 0) return PresetEnsureUserFile(ctx, 0) != 0;
+    // A read-only preset renamed on the page is not saved over.
+    const int result = PresetSaveOwn(ctx, i);
+    PageReinitPresetControls(ctx);
+    ItemSetOptionId(ctx, kItemQdmPresetNo, slot);
+    return result == kPresetSaveReadOnly ? Stop(ctx, dialog, kUiMsgPresetNotWritable) : result == kPresetSaved;
+  }
+  // A new preset's file is written wherever it lands, also as the first entry
+  // of an empty list: an entry without its file would not load.
+  const int32_t n = PresetSaveNew(ctx);
+  if (n < 0) return false;
+  PageReinitPresetControls(ctx);
+  ItemSetOptionId(ctx, kItemQdmPresetNo, static_cast<uint64_t>(n) + kPresetSlotFirst);
   return true;
 }
 
@@ -63,14 +72,7 @@ bool PresetSaveFromPage(DriverContext* ctx, DialogRecord* dialog, bool overwrite
                 : PresetOpenSaveDialog(ctx, dialog) != IDOK)
     return false;
   HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  bool saved = PrepareEntry(ctx);
-  const int32_t i = static_cast<int32_t>(ItemGetOptionId(ctx, kItemQdmPresetNo)) - kPresetSlotFirst;
-  if (saved && i > 0 && i < kPresetMax) {
-    // A read-only preset renamed on the page is not saved over.
-    saved = PresetIsWritable(ctx, i) ? UiPresetSaveByIndex(ctx, i) != 0 : Stop(ctx, dialog, kUiMsgPresetNotWritable);
-    PageReinitPresetControls(ctx);
-    ItemSetOptionId(ctx, kItemQdmPresetNo, static_cast<uint64_t>(i) + kPresetSlotFirst);
-  }
+  const bool saved = SaveEntry(ctx, dialog);
   SetCursor(cursor);
   return saved;
 }

@@ -15,6 +15,8 @@
 //                        even offset
 //            kResDialog  a dialog template, laid out as platform/window.h
 //                        describes
+//            kResMenu    a menu template, laid out as platform/sheet.h
+//                        describes
 //            others      reserved for their own readers (bitmaps, cursors,
 //                        icons); a bundle may carry any type, and readers skip
 //                        the types they do not know
@@ -42,6 +44,7 @@
 inline constexpr uint32_t kResCursor = 1;
 inline constexpr uint32_t kResBitmap = 2;
 inline constexpr uint32_t kResIcon = 3;
+inline constexpr uint32_t kResMenu = 4;
 inline constexpr uint32_t kResDialog = 5;
 inline constexpr uint32_t kResString = 6;
 

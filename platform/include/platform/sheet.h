@@ -293,6 +293,36 @@ typedef struct _SETRESULT_INFO {
 #define TPM_NONOTIFY 0x0080L
 #define TPM_RETURNCMD 0x0100L
 
+// Menu templates. A menu is resource type kResMenu (platform/resources.h) of a
+// bundle, in this layout (every number little-endian):
+//
+//   header  "VXMN", u16 version (1), u16 item count
+//   items   each: u16 flags, u16 depth, u32 identifier, text (u16 length in
+//           UTF-16 units, then the units)
+//
+// Items are in order, depth first: the items of depth d + 1 that follow a
+// popup item (MF_POPUP) of depth d are its submenu. The first item has depth
+// 0; an item is at most one deeper than the one before it, and deeper only
+// after a popup item. Flags are MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP
+// and MF_SEPARATOR; a popup item's identifier is 0. A template that breaks
+// any rule, runs past its bytes, has bytes after its last item or holds more
+// than kMenuMaxItems items is refused whole (ERROR_RESOURCE_DATA_NOT_FOUND).
+inline constexpr size_t kMenuMaxItems = 256;
+inline constexpr UINT kMenuMaxDepth = 8;
+
+struct VxMenuTemplateItem {
+  UINT flags = 0;
+  UINT depth = 0;
+  UINT id = 0;
+  std::u16string text;
+};
+
+// Template bytes <-> items. Decode answers false for bytes that break the
+// layout (and leaves *out empty); Encode answers false for items that break a
+// rule or a text past 65535 units, or when memory runs out.
+VXAPI bool VxMenuTemplateDecode(const BYTE* data, size_t size, std::vector<VxMenuTemplateItem>* out);
+VXAPI bool VxMenuTemplateEncode(const std::vector<VxMenuTemplateItem>& items, std::vector<BYTE>* out);
+
 // ---------------------------------------------------------------------------
 // Help
 
@@ -474,6 +504,19 @@ VXAPI HMENU CreatePopupMenu();
 VXAPI BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);
 VXAPI BOOL DestroyMenu(HMENU menu);
 VXAPI BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+// The menu `name` (MAKEINTRESOURCEW of its number) of a bundle `module`
+// (loaded as a data file): a menu whose items are the template's depth-0
+// items, each popup item with its submenu. Null with
+// ERROR_RESOURCE_DATA_NOT_FOUND (no bundle or a bad template) or
+// ERROR_RESOURCE_NAME_NOT_FOUND (no such menu).
+VXAPI HMENU LoadMenuW(HINSTANCE module, LPCWSTR name);
+// The submenu of the popup item at `position`; null for any other item.
+VXAPI HMENU GetSubMenu(HMENU menu, int position);
+// Sets MF_GRAYED and MF_DISABLED of an item (MF_BYPOSITION: the item at that
+// position; else the first item of that identifier, submenus searched too) as
+// `enable` has them. Answers the item's previous MF_GRAYED | MF_DISABLED
+// (MF_ENABLED: 0), or (UINT)-1 when there is no such item.
+VXAPI UINT EnableMenuItem(HMENU menu, UINT item, UINT enable);
 
 // Help, recorded (platform/sheet-test.h). HtmlHelpW answers the caller's window
 // (standing for the help window) and null for HH_CLOSE_ALL; WinHelpW answers TRUE.

@@ -151,6 +151,22 @@ typedef struct tagWNDCLASSW {
   LPCWSTR lpszClassName;
 } WNDCLASSW, *PWNDCLASSW, *LPWNDCLASSW;
 
+// The extended class record: cbSize must be sizeof(WNDCLASSEXW) on the way in.
+typedef struct tagWNDCLASSEXW {
+  UINT cbSize;
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  LPCWSTR lpszMenuName;
+  LPCWSTR lpszClassName;
+  HICON hIconSm;
+} WNDCLASSEXW, *PWNDCLASSEXW, *LPWNDCLASSEXW;
+
 typedef struct tagCREATESTRUCTW {
   LPVOID lpCreateParams;
   HINSTANCE hInstance;
@@ -916,6 +932,10 @@ extern "C" {
 VXAPI ATOM RegisterClassW(const WNDCLASSW* cls);
 VXAPI BOOL UnregisterClassW(LPCWSTR name, HINSTANCE module);
 VXAPI BOOL GetClassInfoW(HINSTANCE module, LPCWSTR name, LPWNDCLASSW out);
+// The same in the extended record; its cbSize must be sizeof(WNDCLASSEXW)
+// (else FALSE with ERROR_INVALID_PARAMETER). As GetClassInfoW, the module is
+// not part of a class's name here.
+VXAPI BOOL GetClassInfoExW(HINSTANCE module, LPCWSTR name, LPWNDCLASSEXW out);
 // Copies at most max - 1 characters and a terminator; the characters copied.
 VXAPI int GetClassNameW(HWND window, LPWSTR buffer, int max);
 
@@ -931,6 +951,9 @@ VXAPI BOOL IsWindow(HWND window);
 VXAPI BOOL IsChild(HWND parent, HWND window);
 VXAPI HWND GetParent(HWND window);
 VXAPI HWND GetWindow(HWND window, UINT relation);
+// The topmost child of a window (GetWindow GW_CHILD); for null, the first
+// top-level window (GW_HWNDFIRST among the windows of no parent).
+VXAPI HWND GetTopWindow(HWND window);
 VXAPI HWND GetDlgItem(HWND dialog, int id);
 VXAPI int GetDlgCtrlID(HWND window);
 // FALSE from the callback stops; all descendants in z-order, depth first.

@@ -5,6 +5,7 @@
 
 #include "platform/module.h"
 #include "platform/resources.h"
+#include "template-bytes.h"
 #include "window-internal.h"
 
 namespace vxwin {
@@ -14,55 +15,6 @@ namespace {
 constexpr char kMagic[4] = {'V', 'X', 'D', 'T'};
 constexpr uint16_t kVersion = 1;
 
-struct Reader {
-  const BYTE* p;
-  size_t left;
-  bool ok = true;
-  bool Take(void* out, size_t n) {
-    if (!ok || left < n) return ok = false;
-    std::memcpy(out, p, n);
-    p += n;
-    left -= n;
-    return true;
-  }
-  uint32_t U32() {
-    BYTE b[4] = {};
-    Take(b, 4);
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-           static_cast<uint32_t>(b[3]) << 24;
-  }
-  uint16_t U16() {
-    BYTE b[2] = {};
-    Take(b, 2);
-    return static_cast<uint16_t>(b[0] | b[1] << 8);
-  }
-  int I16() { return static_cast<int16_t>(U16()); }
-  std::u16string Str() {
-    uint16_t n = U16();
-    if (!ok || left < static_cast<size_t>(n) * 2) {
-      ok = false;
-      return {};
-    }
-    std::u16string s(n, u'\0');
-    for (auto& ch : s) ch = static_cast<char16_t>(U16());
-    return s;
-  }
-};
-
-void Put16(std::vector<BYTE>* out, uint32_t v) {
-  out->push_back(static_cast<BYTE>(v));
-  out->push_back(static_cast<BYTE>(v >> 8));
-}
-void Put32(std::vector<BYTE>* out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-bool PutStr(std::vector<BYTE>* out, const std::u16string& s) {
-  if (s.size() > 0xFFFF) return false;
-  Put16(out, static_cast<uint32_t>(s.size()));
-  for (char16_t ch : s) Put16(out, ch);
-  return true;
-}
 bool Fits16(int v) { return v >= -32768 && v <= 32767; }
 
 LRESULT DefaultDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -228,11 +180,8 @@ bool VxDialogTemplateDecode(const BYTE* data, size_t size, VxDialogTemplate* out
   if (!data) return false;
   try {
     Reader r{data, size};
-    char magic[4] = {};
-    r.Take(magic, 4);
-    if (!r.ok || std::memcmp(magic, kMagic, 4) != 0 || r.U16() != kVersion) return false;
-    uint16_t count = r.U16();
-    if (count > kDialogMaxControls) return false;
+    uint16_t count = 0;
+    if (!r.Head(kMagic, kVersion, kDialogMaxControls, &count)) return false;
     VxDialogTemplate t;
     t.style = r.U32();
     t.exStyle = r.U32();
@@ -269,9 +218,7 @@ bool VxDialogTemplateEncode(const VxDialogTemplate& t, std::vector<BYTE>* out) {
   try {
     if (t.controls.size() > kDialogMaxControls || !Fits16(t.x) || !Fits16(t.y) || !Fits16(t.cx) || !Fits16(t.cy))
       return false;
-    out->insert(out->end(), kMagic, kMagic + 4);
-    Put16(out, kVersion);
-    Put16(out, static_cast<uint32_t>(t.controls.size()));
+    PutHead(out, kMagic, kVersion, t.controls.size());
     Put32(out, t.style);
     Put32(out, t.exStyle);
     for (int v : {t.x, t.y, t.cx, t.cy}) Put16(out, static_cast<uint16_t>(v));
@@ -315,24 +262,29 @@ INT_PTR VxDialogBoxFromTemplate(const VxDialogTemplate& tmpl, UINT dialogId, HWN
   return result;
 }
 
-bool vxwin::LoadTemplate(HINSTANCE module, LPCWSTR name, VxDialogTemplate* out, UINT* id) {
+bool vxwin::BundleResource(HINSTANCE module, LPCWSTR name, uint32_t type, const BYTE** bytes, uint32_t* length) {
   if (!IS_INTRESOURCE(name) || !name) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return false;
   }
-  *id = LOWORD(reinterpret_cast<ULONG_PTR>(name));
   size_t size = 0;
   const BYTE* data = module ? VxModuleData(module, &size) : nullptr;
   if (!data || !VxBundleCheck(data, size)) {
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return false;
   }
-  const BYTE* bytes = nullptr;
-  uint32_t length = 0;
-  if (!VxBundleFind(data, size, kResDialog, *id, &bytes, &length)) {
+  if (!VxBundleFind(data, size, type, LOWORD(reinterpret_cast<ULONG_PTR>(name)), bytes, length)) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return false;
   }
+  return true;
+}
+
+bool vxwin::LoadTemplate(HINSTANCE module, LPCWSTR name, VxDialogTemplate* out, UINT* id) {
+  const BYTE* bytes = nullptr;
+  uint32_t length = 0;
+  if (!BundleResource(module, name, kResDialog, &bytes, &length)) return false;
+  *id = LOWORD(reinterpret_cast<ULONG_PTR>(name));
   if (!VxDialogTemplateDecode(bytes, length, out)) {
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return false;

@@ -229,6 +229,24 @@ BOOL GetClassInfoW(HINSTANCE, LPCWSTR name, LPWNDCLASSW out) {
   return TRUE;
 }
 
+BOOL GetClassInfoExW(HINSTANCE module, LPCWSTR name, LPWNDCLASSEXW out) {
+  if (!out || out->cbSize != sizeof(WNDCLASSEXW)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  WNDCLASSW cls{};
+  if (!GetClassInfoW(module, name, &cls)) return FALSE;
+  *out = WNDCLASSEXW{};
+  out->cbSize = sizeof(WNDCLASSEXW);
+  out->style = cls.style;
+  out->lpfnWndProc = cls.lpfnWndProc;
+  out->cbWndExtra = cls.cbWndExtra;
+  out->hInstance = cls.hInstance;
+  out->hbrBackground = cls.hbrBackground;
+  out->lpszClassName = cls.lpszClassName;
+  return TRUE;
+}
+
 int GetClassNameW(HWND window, LPWSTR buffer, int max) {
   Lock lock(M().lock);
   Window* w = Find(window);
@@ -393,6 +411,14 @@ HWND GetWindow(HWND window, UINT relation) {
     return nullptr;
   }
   SetLastError(ERROR_INVALID_PARAMETER);
+  return nullptr;
+}
+
+HWND GetTopWindow(HWND window) {
+  if (window) return GetWindow(window, GW_CHILD);
+  Lock lock(M().lock);
+  for (auto& [n, w] : M().windows)
+    if (!w->parent) return ToHwnd(n);
   return nullptr;
 }
 

@@ -15,7 +15,7 @@ namespace voxt::test {
 namespace {
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr UINT kPageA = 201, kPageB = 202, kFileDialog = 4015;
+constexpr UINT kPageA = 201, kPageB = 202, kFileDialog = 4015, kMenu = 300;
 
 VxDialogTemplate Page(const char16_t* caption, int cx) {
   VxDialogTemplate t;
@@ -47,6 +47,20 @@ VxDialogTemplate FileTemplate() {
 std::vector<BYTE> Encoded(const VxDialogTemplate& t) {
   std::vector<BYTE> bytes;
   EXPECT_TRUE(VxDialogTemplateEncode(t, &bytes));
+  return bytes;
+}
+
+// Two popups: the first with an item, a submenu of one item and a greyed
+// item; the second with one item.
+std::vector<VxMenuTemplateItem> MenuItems() {
+  return {{MF_POPUP, 0, 0, u"Top"},     {0, 1, 51, u"A"},          {MF_POPUP, 1, 0, u"Sub"},
+          {0, 2, 52, u"Deep"},          {MF_GRAYED, 1, 53, u"C"},  {MF_POPUP, 0, 0, u"Second"},
+          {MF_CHECKED, 1, 54, u"D"}};
+}
+
+std::vector<BYTE> Encoded(const std::vector<VxMenuTemplateItem>& items) {
+  std::vector<BYTE> bytes;
+  EXPECT_TRUE(VxMenuTemplateEncode(items, &bytes));
   return bytes;
 }
 
@@ -86,7 +100,8 @@ class SheetTest : public RootTest {
     std::string error;
     ASSERT_TRUE(VxBundleBuild({{kResDialog, kPageA, Encoded(Page(u"First", 200))},
                                {kResDialog, kPageB, Encoded(Page(u"Second", 260))},
-                               {kResDialog, kFileDialog, Encoded(FileTemplate())}},
+                               {kResDialog, kFileDialog, Encoded(FileTemplate())},
+                               {kResMenu, kMenu, Encoded(MenuItems())}},
                               &bytes, &error))
         << error;
     std::string host;
@@ -488,6 +503,92 @@ TEST_F(SheetTest, PopupMenusChooseAsScripted) {
   EXPECT_FALSE(AppendMenuW(menu, MF_STRING, 1, u"x"));
   EXPECT_FALSE(TrackPopupMenu(menu, 0, 0, 0, 0, owner, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_MENU_HANDLE));
+}
+
+// A menu of the bundle keeps its popups and items; items are greyed and
+// enabled by position or by command (submenus searched), and a greyed one
+// cannot be chosen.
+TEST_F(SheetTest, MenusLoadFromTheBundleWithTheirItemStates) {
+  HWND owner = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HMENU menu = LoadMenuW(bundle, MAKEINTRESOURCEW(kMenu));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(VxMenuItems(menu).size(), 2u);
+  HMENU top = GetSubMenu(menu, 0), second = GetSubMenu(menu, 1);
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(GetSubMenu(menu, 2), nullptr);
+  EXPECT_EQ(GetSubMenu(top, 0), nullptr);  // an item, not a popup
+  std::vector<VxMenuItem> items = VxMenuItems(top);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].id, 51u);
+  EXPECT_EQ(items[2].flags, static_cast<UINT>(MF_GRAYED));
+  EXPECT_EQ(VxMenuItems(GetSubMenu(top, 1)).at(0).text, u"Deep");
+  EXPECT_EQ(VxMenuItems(second).at(0).flags, static_cast<UINT>(MF_CHECKED));
+
+  EXPECT_EQ(EnableMenuItem(top, 0, MF_BYPOSITION | MF_GRAYED), static_cast<UINT>(MF_ENABLED));
+  EXPECT_EQ(EnableMenuItem(top, 2, MF_BYPOSITION | MF_ENABLED), static_cast<UINT>(MF_GRAYED));
+  EXPECT_EQ(EnableMenuItem(menu, 52, MF_BYCOMMAND | MF_DISABLED), static_cast<UINT>(MF_ENABLED));
+  EXPECT_EQ(EnableMenuItem(top, 3, MF_BYPOSITION), static_cast<UINT>(-1));
+  EXPECT_EQ(EnableMenuItem(top, 99, MF_BYCOMMAND), static_cast<UINT>(-1));
+  EXPECT_EQ(EnableMenuItem(second, 54, MF_BYCOMMAND | MF_GRAYED), static_cast<UINT>(MF_ENABLED));
+  EXPECT_EQ(VxMenuItems(second).at(0).flags, static_cast<UINT>(MF_CHECKED | MF_GRAYED));
+  for (auto [chosen, answer] : {std::pair<UINT, UINT>{51, 0}, {53, 53}, {52, 0}}) {
+    VxMenuChoose(chosen);
+    EXPECT_EQ(static_cast<UINT>(TrackPopupMenu(top, TPM_RETURNCMD, 0, 0, 0, owner, nullptr)), answer) << chosen;
+  }
+
+  EXPECT_TRUE(DestroyMenu(menu));  // with its submenus
+  EXPECT_FALSE(TrackPopupMenu(top, 0, 0, 0, 0, owner, nullptr));
+  EXPECT_EQ(EnableMenuItem(top, 0, MF_BYPOSITION), static_cast<UINT>(-1));
+  EXPECT_EQ(LoadMenuW(bundle, MAKEINTRESOURCEW(kMenu + 1)), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+  EXPECT_EQ(LoadMenuW(nullptr, MAKEINTRESOURCEW(kMenu)), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_DATA_NOT_FOUND));
+}
+
+// A menu template round-trips; a cut, a trailing byte and every break of the
+// depth and flag rules are refused whole.
+TEST(MenuTemplate, RoundTripsAndRefusesBrokenLayouts) {
+  const std::vector<BYTE> bytes = Encoded(MenuItems());
+  std::vector<VxMenuTemplateItem> back;
+  ASSERT_TRUE(VxMenuTemplateDecode(bytes.data(), bytes.size(), &back));
+  ASSERT_EQ(back.size(), MenuItems().size());
+  EXPECT_EQ(back[3].depth, 2u);
+  EXPECT_EQ(back[3].text, u"Deep");
+  EXPECT_EQ(back[4].flags, static_cast<UINT>(MF_GRAYED));
+  for (size_t n = 0; n < bytes.size(); ++n)
+    EXPECT_FALSE(VxMenuTemplateDecode(bytes.data(), n, &back)) << n;
+  EXPECT_TRUE(back.empty());
+  std::vector<BYTE> longer = bytes;
+  longer.push_back(0);
+  EXPECT_FALSE(VxMenuTemplateDecode(longer.data(), longer.size(), &back));
+
+  struct Case {
+    const char* what;
+    std::vector<VxMenuTemplateItem> items;
+  } cases[] = {
+      {"first item deeper", {{0, 1, 1, u"a"}}},
+      {"two levels deeper", {{MF_POPUP, 0, 0, u"p"}, {0, 2, 1, u"a"}}},
+      {"deeper after an item", {{0, 0, 1, u"a"}, {0, 1, 2, u"b"}}},
+      {"popup with a command", {{MF_POPUP, 0, 7, u"p"}}},
+      {"unknown flag", {{0x4000, 0, 1, u"a"}}},
+      {"past the deepest level", [] {
+         std::vector<VxMenuTemplateItem> chain;
+         for (UINT d = 0; d < kMenuMaxDepth; ++d) chain.push_back({MF_POPUP, d, 0, u"p"});
+         chain.push_back({0, kMenuMaxDepth, 1, u"a"});
+         return chain;
+       }()},
+      {"too many items", std::vector<VxMenuTemplateItem>(kMenuMaxItems + 1, {0, 0, 1, u"a"})},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> out{1};
+    EXPECT_FALSE(VxMenuTemplateEncode(c.items, &out)) << c.what;
+    EXPECT_TRUE(out.empty()) << c.what;
+  }
+  // Decoding checks the same rules: a good template with one depth raised.
+  std::vector<BYTE> deeper = bytes;
+  deeper[8 + 2] = 1;  // the first item's depth
+  EXPECT_FALSE(VxMenuTemplateDecode(deeper.data(), deeper.size(), &back));
 }
 
 TEST_F(SheetTest, HelpCallsAreRecorded) {

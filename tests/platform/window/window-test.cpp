@@ -264,6 +264,35 @@ TEST_F(WindowTest, SubclassedEditFiltersTypedCharacters) {
   EXPECT_EQ(VxWinText(edit), u"ab");
 }
 
+// The topmost child, the first top-level window and a class's own procedure
+// in the extended record, which undoes a subclassing.
+TEST_F(WindowTest, TopWindowsAndTheClassProcedure) {
+  HWND d = Open();
+  HWND later = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(GetTopWindow(d), GetDlgItem(d, 10));
+  EXPECT_EQ(GetTopWindow(GetDlgItem(d, 10)), nullptr);
+  EXPECT_EQ(GetTopWindow(nullptr), d);
+  DestroyWindow(d);
+  EXPECT_EQ(GetTopWindow(nullptr), later);
+
+  d = Open();
+  HWND edit = GetDlgItem(d, 10);
+  const LONG_PTR own = GetWindowLongPtrW(edit, GWLP_WNDPROC);
+  g_editProc = reinterpret_cast<WNDPROC>(own);
+  SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DigitsOnly));
+  WNDCLASSEXW cls{};
+  cls.cbSize = sizeof cls;
+  ASSERT_TRUE(GetClassInfoExW(nullptr, u"EDIT", &cls));
+  EXPECT_EQ(reinterpret_cast<LONG_PTR>(cls.lpfnWndProc), own);
+  EXPECT_EQ(cls.cbSize, sizeof cls);
+  EXPECT_EQ(std::u16string(cls.lpszClassName), u"Edit");
+  EXPECT_FALSE(GetClassInfoExW(nullptr, u"NoSuchClass", &cls));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_DOES_NOT_EXIST));
+  cls.cbSize = sizeof(WNDCLASSW);
+  EXPECT_FALSE(GetClassInfoExW(nullptr, u"Edit", &cls));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
 TEST_F(WindowTest, RadioGroupsCheckBoxesAndRefusedClicks) {
   HWND d = Open();
   CheckDlgButton(d, 42, BST_CHECKED);

@@ -2,12 +2,18 @@
 // first preset, names at their limits, duplicates, per-user files, saves that
 // stay in the settings folders, the full list, the list rows and the rewrite
 // of every preset.
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "files-fixture.h"
+#include "platform/heap.h"
 #include "platform/window.h"
 #include "ui/host/dialog-proc.h"
+#include "ui/host/value-change.h"
 #include "ui/pages/preset-list.h"
 
 namespace voxt::test {
@@ -87,6 +93,30 @@ TEST_F(PresetListTest, UnreadableFileFallsBackToTheFirstPreset) {
   }
 }
 
+// The message of an unreadable file comes after the snapshot and before the
+// chapters re-check (event 11), which may tell of trays of its own.
+TEST_F(PresetListTest, UnreadableFileIsToldBeforeTheChaptersRecheck) {
+  AddPreset(u"Zero", 100);
+  AddPreset(u"One", 130);
+  std::filesystem::remove(Host(Entry(1)));
+  static std::vector<std::string> order;
+  order.clear();
+  FeatureModule& row = ctx->work->modules->rows[0];
+  const auto event = row.event;
+  row.event = [](DriverContext*, uint32_t e, void*, void*) -> uint32_t {
+    if (e == 11) order.push_back("event 11");
+    return 0;
+  };
+  VxMsgBoxAnswerCall([](const VxMsgBoxShown&) {
+    order.push_back("message");
+    return IDOK;
+  });
+  PresetApplyByIndex(ctx, 1);
+  row.event = event;
+  EXPECT_EQ(order, (std::vector<std::string>{"message", "event 11"}));
+  EXPECT_EQ(Boxes().size(), 1u);
+}
+
 TEST_F(PresetListTest, NamesAndCommentsAtTheirLimits) {
   const std::u16string name36(36, u'n'), comment512(512, u'c');
   struct Case {
@@ -150,10 +180,118 @@ TEST_F(PresetListTest, PerUserFilesOfTheirOwn) {
   SetIni(section, u"PresetList2", u"");
   EXPECT_EQ(PresetEnsureUserFile(ctx, 1), 1);
   EXPECT_EQ(Entry(1), u"C:\\_voxt\\user0001.qst");
+  // No file is written in between: the name the list already gives entry 1
+  // is taken all the same.
   EXPECT_EQ(PresetEnsureUserFile(ctx, 2), 1);
-  EXPECT_EQ(Entry(2), u"C:\\_voxt\\user0001.qst");  // no file written in between
+  EXPECT_EQ(Entry(2), u"C:\\_voxt\\user0002.qst");
   EXPECT_EQ(PresetEnsureUserFile(ctx, 0), 1);
   EXPECT_EQ(Entry(0), u"C:\\_voxt\\p0.qst");
+  // A file two entries name is the own file of neither; a folder is no file.
+  SetIni(section, u"PresetList2", u"C:\\_voxt\\P0.QST");
+  std::filesystem::create_directories(Host(u"C:\\_voxt\\user0002.qst"));
+  EXPECT_EQ(PresetEnsureUserFile(ctx, 2), 1);
+  EXPECT_EQ(Entry(2), u"C:\\_voxt\\user0003.qst");
+  EXPECT_EQ(Entry(0), u"C:\\_voxt\\p0.qst");
+}
+
+// With every per-user name taken no name is given: the last one belongs to
+// another preset, whose file a save would write over.
+TEST_F(PresetListTest, NoNameWhenEveryUserFileIsTaken) {
+  AddPreset(u"Zero", 100);
+  const std::string text = "[" + VxWideToUtf8(section) + "]\r\nQstMachine=115\r\n";
+  const std::filesystem::path folder = Host(u"C:\\_voxt");
+  for (int i = 0; i < 10000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "user%04d.qst", i);
+    WriteAll((folder / name).string(), text);
+  }
+  WCHAR name[kPresetTextChars] = {u'x', 0};
+  EXPECT_EQ(PresetMakeUserFileName(ctx, name), 0);
+  EXPECT_EQ(name[0], 0);
+  ItemWriteText(ctx, ItemFindById(ctx, kItemWdmPresetName), u"New");
+  EXPECT_EQ(PresetSaveNew(ctx), -1);
+  EXPECT_EQ(PresetReadCount(ctx), 1);
+  EXPECT_EQ(ReadAll((folder / "user9999.qst").string()), text);
+  std::filesystem::remove(folder / "user9999.qst");
+  ASSERT_EQ(PresetMakeUserFileName(ctx, name), 1);
+  EXPECT_EQ(std::u16string(name), u"C:\\_voxt\\user9999.qst");
+}
+
+// Whichever step of a save fails, a new preset gets its entry and its file
+// together or neither, and a preset saved over keeps its installed copy
+// unless its own file was written; only a save that went through makes its
+// preset current.
+TEST_F(PresetListTest, FailedSavesLeaveTheListAsItWas) {
+  AddPreset(u"Zero", 100);
+  AddPreset(u"One", 110);
+  const std::u16string copy = u"C:\\_voxt\\default.qsr", own = u"C:\\_voxt\\user0000.qst";
+  struct Case {
+    const char* what;
+    const char16_t* name;
+    uint64_t slot;
+    int32_t entry;
+  } cases[] = {{"new preset", u"Fresh", kPresetSlotNone, 2}, {"installed copy saved over", u"One", 120, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int failures = 0, saves = 0;
+    for (int fail = 0; fail < 8; ++fail) {
+      SetIni(section, u"PresetList1", copy);
+      ItemWriteText(ctx, ItemFindById(ctx, kItemWdmPresetName), c.name);
+      ItemSetOptionId(ctx, kItemQdmPresetNo, c.slot);
+      Put(kScale, 150);
+      VxHeapFailAfter(fail);
+      const bool saved = PresetSaveFromPage(ctx, nullptr, true);
+      VxHeapFailAfter(-1);
+      (saved ? saves : failures)++;
+      EXPECT_EQ(PresetReadCount(ctx), saved && c.entry == 2 ? 3 : 2) << fail;
+      EXPECT_EQ(Entry(1), saved && c.entry == 1 ? own : copy) << fail;
+      EXPECT_EQ(std::filesystem::exists(Host(own)), saved) << fail;
+      EXPECT_EQ(ItemGetOptionId(ctx, kItemQdmPresetNo), saved ? kPresetSlotFirst + c.entry : c.slot) << fail;
+      if (!saved) continue;
+      EXPECT_EQ(Entry(c.entry), own) << fail;
+      EXPECT_EQ(Key(own, section, u"qdmScaleH"), u"150") << fail;
+      if (c.entry == 2) {
+        ASSERT_EQ(PresetRemoveLastEntryKey(ctx, u"PresetList2"), 1);
+      }
+      std::filesystem::remove(Host(own));
+    }
+    EXPECT_GT(failures, 0);
+    EXPECT_GT(saves, 0);
+  }
+}
+
+// New presets saved side by side from two contexts each get an entry and a
+// file of their own.
+TEST_F(PresetListTest, SavesSideBySideNeverShareAFileOrAnEntry) {
+  AddPreset(u"Zero", 100);
+  DriverContext* other = Create(0);
+  ASSERT_NE(other, nullptr);
+  constexpr int kEach = 7;
+  auto saveMany = [](DriverContext* c, const char16_t* name, std::vector<int32_t>* got) {
+    for (int i = 0; i < kEach; ++i) {
+      ItemWriteText(c, ItemFindById(c, kItemWdmPresetName), name);
+      got->push_back(PresetSaveNew(c));
+    }
+  };
+  std::vector<int32_t> mine, theirs;
+  std::thread a(saveMany, ctx, u"A", &mine), b(saveMany, other, u"B", &theirs);
+  a.join();
+  b.join();
+  CtxDestroy(other, kCtxFreeNow);
+  ASSERT_EQ(PresetReadCount(ctx), 1 + 2 * kEach);
+  std::set<int32_t> indices(mine.begin(), mine.end());
+  indices.insert(theirs.begin(), theirs.end());
+  EXPECT_EQ(indices.size(), 2u * kEach);
+  EXPECT_EQ(indices.count(-1), 0u);
+  std::set<std::u16string> files;
+  std::map<std::u16string, int> names;
+  for (int32_t n = 1; n <= 2 * kEach; ++n) {
+    files.insert(Entry(n));
+    ++names[Entry(n, u"Name")];
+    EXPECT_TRUE(std::filesystem::exists(Host(Entry(n)))) << n;
+  }
+  EXPECT_EQ(files.size(), 2u * kEach);
+  EXPECT_EQ(names, (std::map<std::u16string, int>{{u"A", kEach}, {u"B", kEach}}));
 }
 
 // A path in the shared ini never makes a save write outside the settings

@@ -12,6 +12,7 @@
 
 #include "../language-bundle.h"
 #include "../files/files-fixture.h"
+#include "pages-fixture.h"
 #include "core/model/core-variant.h"
 #include "core/model/dialog-find.h"
 #include "core/model/item-option.h"
@@ -26,6 +27,7 @@
 #include "ui/devmode/ui-devmode.h"
 #include "ui/host/binding.h"
 #include "ui/host/control-state.h"
+#include "ui/host/dialog-proc.h"
 #include "ui/host/page-template.h"
 #include "ui/host/sheet-state.h"
 #include "ui/host/sub-dialog.h"
@@ -39,9 +41,11 @@
 namespace voxt::test {
 namespace {
 
-constexpr uint16_t kMaintenance = 1007, kSaveDialog = 1032, kOptions = 1011;
+constexpr uint16_t kPage = 1001, kMaintenance = 1007, kSaveDialog = 1032, kOptions = 1011, kFileOpen = 4001;
 constexpr int kList = 2139, kDelete = 2140, kLoad = 2142, kUp = 2143, kDown = 2144, kStore = 2705;
 constexpr int kSaveName = 2452;
+constexpr uint16_t kIconList = 2001, kButtonMaintenance = 2002, kButtonChange = 2003;
+constexpr UINT kIconListMenu = 20001, kMenuChange = 20002, kMenuMaintenance = 20003;
 
 const BundleStrings kStrings = {{10017, u"Drop presets?"},   {10024, u"Read-only preset"},
                                 {10031, u"Empty name"},      {10032, u"Store over?"},
@@ -53,7 +57,13 @@ class PresetPagesTest : public UiFilesTest {
   void BeforeContext() override {
     UiFilesTest::BeforeContext();
     std::vector<VxBundleItem> items = StringItems(kStrings);
-    ASSERT_TRUE(AddGridDialogs({kMaintenance, kSaveDialog, kOptions}, &items));
+    ASSERT_TRUE(AddGridDialogs({kMaintenance, kSaveDialog, kOptions, kFileOpen}, &items));
+    std::vector<BYTE> menu;
+    ASSERT_TRUE(VxMenuTemplateEncode({{MF_POPUP, 0, 0, u"Preset"},
+                                      {0, 1, kMenuMaintenance, u"Maintenance"},
+                                      {0, 1, kMenuChange, u"Change"}},
+                                     &menu));
+    items.push_back({kResMenu, kIconListMenu, menu});
     ASSERT_TRUE(WriteBundle(Host(VxPrinterDriverFilesDirectory(nullptr) + u"\\QD41E1US.so"), items));
     // The context is made with the interface's module rows, the preset page's among them.
     CoreVariant v = CoreGetVariant();
@@ -94,7 +104,38 @@ class PresetPagesTest : public UiFilesTest {
     });
     DlgOpen(ctx, kDlgOpenModal, kMaintenance, nullptr);
   }
+  // The preset page as a sheet shows it: a page of a frame, initialised and
+  // laid out.
+  HWND OpenPage() {
+    VxDialogTemplate frame;
+    frame.style = WS_POPUP | WS_VISIBLE;
+    frame.cx = 700;
+    frame.cy = 600;
+    HWND sheet = VxCreateDialogFromTemplate(frame, 9999, nullptr, nullptr, 0);
+    VxDialogTemplate t;
+    if (!sheet || !DlgMakeGridTemplate(Dialog(kPage), WS_CHILD | WS_VISIBLE, &t)) return nullptr;
+    psp_ = PROPSHEETPAGEW{};
+    psp_.dwSize = sizeof psp_;
+    psp_.pszTemplate = MAKEINTRESOURCEW(kPage);
+    psp_.pfnDlgProc = PageDlgProc;
+    psp_.lParam = reinterpret_cast<LPARAM>(ctx);
+    HWND page = VxCreateDialogFromTemplate(t, kPage, sheet, PageDlgProc, reinterpret_cast<LPARAM>(&psp_));
+    VxWinPump();
+    return page;
+  }
 
+  // Saves the settings as a new preset named in the save-preset dialog.
+  bool SaveAs(const char16_t* name) {
+    ItemSetOptionId(ctx, kItemQdmPresetNo, kPresetSlotNone);
+    VxWinOnModalCall(kSaveDialog, [name](HWND d) {
+      VxWinType(d, kSaveName, name);
+      VxWinClick(d, IDOK);
+      VxWinClick(d, IDCANCEL);  // ends a refused dialog; an accepted one has ended already
+    });
+    return PresetSaveFromPage(ctx, Dialog(kPage), false);
+  }
+
+  PROPSHEETPAGEW psp_{};
 };
 
 // The first preset never moves and nothing moves into its place; a delete
@@ -119,6 +160,70 @@ TEST_F(PresetPagesTest, MaintenanceMovesAndDeletes) {
     EXPECT_EQ(VxWinRows(d, kList).size(), 3u);
   });
   EXPECT_TRUE(Boxes().empty());
+}
+
+// The commands the preset page received: without a control window (those its
+// icon list's menu leads to), and the rows chosen in the icon list.
+std::vector<WORD> g_pageCommands;
+int g_iconListChoices = 0;
+WNDPROC g_pageProc = nullptr;
+LRESULT CALLBACK PageCommands(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && !lParam) g_pageCommands.push_back(LOWORD(wParam));
+  if (message == WM_COMMAND && LOWORD(wParam) == kIconList && HIWORD(wParam) == LBN_SELCHANGE) ++g_iconListChoices;
+  return CallWindowProcW(g_pageProc, window, message, wParam, lParam);
+}
+
+// A right-click on the preset page's icon list selects the row under the
+// pointer and tracks the list's menu there, owned by the page. The first item
+// stands for the maintenance button and the second for the change button,
+// each greyed with its button; a chosen item presses its button once.
+TEST_F(PresetPagesTest, IconListRightClickTracksItsMenu) {
+  HWND page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  HWND list = GetDlgItem(page, kIconList);
+  ASSERT_TRUE(list && IsWindowVisible(list) && IsWindowEnabled(list));
+  ASSERT_EQ(VxWinRows(page, kIconList).size(), 5u);
+  g_pageProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(page, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PageCommands)));
+  struct Case {
+    bool maintenanceGreyed, changeGreyed;
+    UINT chosen;
+    std::vector<WORD> pressed;
+  } cases[] = {{false, false, kMenuMaintenance, {kMenuMaintenance, kButtonMaintenance}},
+               {true, false, kMenuMaintenance, {}},
+               {false, true, kMenuChange, {}},
+               {false, false, 0, {}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.chosen);
+    SendDlgItemMessageW(page, kIconList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    for (auto [id, greyed] : {std::pair<uint16_t, bool>{kButtonMaintenance, k.maintenanceGreyed},
+                              {kButtonChange, k.changeGreyed}}) {
+      ControlRecord* button = Control(kPage, id);
+      ASSERT_NE(button, nullptr);
+      button->state = static_cast<uint16_t>((button->state & ~0xCu) | (greyed ? 4u : 0u));
+    }
+    const size_t before = VxMenuLog().size();
+    g_pageCommands.clear();
+    g_iconListChoices = 0;
+    VxMenuChoose(k.chosen);
+    ASSERT_TRUE(VxWinMouse(page, kIconList, WM_RBUTTONDOWN, 12, 5, MK_RBUTTON));
+    VxWinPump();
+    EXPECT_EQ(g_iconListChoices, 1);
+    const std::vector<VxMenuShown> shown = VxMenuLog();
+    ASSERT_EQ(shown.size(), before + 1);
+    const VxMenuShown& menu = shown.back();
+    ASSERT_EQ(menu.items.size(), 2u);
+    EXPECT_EQ(menu.items[0].id, kMenuMaintenance);
+    EXPECT_EQ(menu.items[1].id, kMenuChange);
+    EXPECT_EQ((menu.items[0].flags & MF_GRAYED) != 0, k.maintenanceGreyed);
+    EXPECT_EQ((menu.items[1].flags & MF_GRAYED) != 0, k.changeGreyed);
+    POINT at{12, 5};
+    ClientToScreen(list, &at);
+    EXPECT_EQ(std::make_pair(menu.x, menu.y), std::make_pair(static_cast<int>(at.x), static_cast<int>(at.y)));
+    EXPECT_EQ(menu.owner, page);
+    EXPECT_EQ(g_pageCommands, k.pressed);
+  }
+  SetWindowLongPtrW(page, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pageProc));
 }
 
 // Which maintenance buttons are greyed for the chosen row v of c presets.
@@ -236,15 +341,7 @@ TEST_F(PresetPagesTest, CancelledSaveChangesNothing) {
 // A new preset named in the dialog gets a per-user file and the next slot;
 // with sixteen presets the dialog refuses the name and nothing is written.
 TEST_F(PresetPagesTest, NewPresetGetsAUserFileUnlessTheListIsFull) {
-  auto saveAs = [this](const char16_t* name) {
-    ItemSetOptionId(ctx, kItemQdmPresetNo, kPresetSlotNone);
-    VxWinOnModalCall(kSaveDialog, [name](HWND d) {
-      VxWinType(d, kSaveName, name);
-      VxWinClick(d, IDOK);
-      VxWinClick(d, IDCANCEL);  // ends a refused dialog; an accepted one has ended already
-    });
-    return PresetSaveFromPage(ctx, Dialog(1001), false);
-  };
+  auto saveAs = [this](const char16_t* name) { return SaveAs(name); };
   ASSERT_TRUE(saveAs(u"Brand new"));
   EXPECT_EQ(ItemGetOptionId(ctx, kItemQdmPresetNo), 124u);
   EXPECT_EQ(Names(), u"A|B|C|D|E|Brand new");
@@ -255,6 +352,54 @@ TEST_F(PresetPagesTest, NewPresetGetsAUserFileUnlessTheListIsFull) {
   EXPECT_EQ(Boxes(), std::vector<std::u16string>{u"Too many presets"});
   EXPECT_EQ(PresetReadCount(ctx), kPresetMax);
   EXPECT_FALSE(std::filesystem::exists(Host(u"C:\\_voxt\\user0001.qst")));
+}
+
+// A new preset's file is never a folder, nor a file another entry names
+// though it was never written (it says nothing of the machine that wrote it).
+TEST_F(PresetPagesTest, NewPresetNeverTakesAFolderOrANamedFile) {
+  std::filesystem::create_directories(Host(u"C:\\_voxt\\user0000.qst"));
+  SetIni(section, u"PresetList4", u"C:\\_voxt\\user0001.qst");
+  ASSERT_TRUE(SaveAs(u"Brand new"));
+  EXPECT_EQ(Key(ini, section, u"PresetList5"), u"C:\\_voxt\\user0002.qst");
+  EXPECT_EQ(Key(ini, section, u"PresetList4"), u"C:\\_voxt\\user0001.qst");
+  EXPECT_EQ(Names(), u"A|B|C|D|E|Brand new");
+  EXPECT_EQ(ItemGetOptionId(ctx, kItemQdmPresetNo), 124u);
+}
+
+// The load button adds the file the open dialog returns, under the name the
+// file gives itself, and chooses it; a cancelled dialog adds nothing.
+TEST_F(PresetPagesTest, LoadButtonAddsTheChosenFile) {
+  WriteFile(u"C:\\_voxt\\import.qst", kSetFilePreset);
+  IniWriteString(section.c_str(), u"wdmPresetName", u"Imported", u"C:\\_voxt\\import.qst");
+  Maintain([this](HWND d) {
+    VxFileDialogAnswer(u"C:\\_voxt\\import.qst");
+    EXPECT_TRUE(VxWinClick(d, kLoad));
+    VxWinPump();
+    EXPECT_EQ(Names(), u"A|B|C|D|E|Imported");
+    EXPECT_EQ(VxWinSelection(d, kList), 5);
+    VxFileDialogAnswer(u"");  // cancelled
+    VxWinClick(d, kLoad);
+    VxWinPump();
+    EXPECT_EQ(Names(), u"A|B|C|D|E|Imported");
+  });
+  WCHAR path[kListPathMax + 1] = {};
+  PresetReadEntry(ctx, 5, path, nullptr, nullptr);
+  EXPECT_EQ(std::u16string(path), u"C:\\_voxt\\import.qst");
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// The English bundle's text of a preset file that could not be read.
+class PresetMessagesTest : public UiPagesTest {};
+
+TEST_F(PresetMessagesTest, UnreadablePresetFileIsToldInWords) {
+  for (const char16_t* name : {u"Zero", u"One"}) {
+    const std::u16string path = u"C:\\_voxt\\" + std::u16string(name) + u".qst";
+    WriteFile(path, kSetFilePreset);
+    ASSERT_EQ(PresetAppendEntry(ctx, path.c_str(), name, u""), 1);
+  }
+  std::filesystem::remove(Host(u"C:\\_voxt\\One.qst"));
+  PresetApplyByIndex(ctx, 1);
+  EXPECT_EQ(Boxes(), std::vector<std::u16string>{u"The settings file could not be read."});
 }
 
 // ---- default lists and the preset refresh
