@@ -259,18 +259,26 @@ int ChapterFormatKey(WCHAR* buffer, uint32_t capacity, int32_t n, int field) {
   return VxFormatW(buffer, capacity, kFormats[field - 1], n + 1) >= 0 ? 1 : 0;
 }
 
-// ChapterReadAll: entries from the count on are cleared.
+// ChapterReadAll: entries from the count on are cleared. The count and the
+// maximum come from the file as much as the entries do, so neither is taken on
+// trust: the count stays within the table, and the entries read end at the
+// first whose page is 0 (which ends the used entries anyway), the count then
+// becoming that entry's index. A file claiming thousands of chapters costs
+// only the entries it holds.
 int32_t ChapterReadAll(DriverContext* ctx, const WCHAR* ini) {
   const int32_t max = ChapterGetMax(ctx);
-  const int32_t n = Count(ctx, max);
+  int32_t n = Count(ctx, max);
   ChapterEntry* table = Table(ctx);
   ini = IniOrSettings(ctx, ini);
   if (!table || n < 1 || !ini || !Section(ctx)) return Signed32(ctx, kItemWdmChapterNum);
-  for (int32_t i = 0; i < max; ++i) {
+  for (int32_t i = 0; i < n; ++i) {
     ChapterEntry& e = table[i];
     e = ChapterEntry{};
-    if (i >= n) continue;
     e.page = static_cast<int16_t>(ReadInt(ctx, ini, i, 1));
+    if (e.page == 0) {
+      n = i;
+      break;
+    }
     e.kind = static_cast<uint8_t>(ReadInt(ctx, ini, i, 3));
     e.tray = static_cast<int16_t>(ReadInt(ctx, ini, i, 2));
     e.print = static_cast<uint8_t>(ReadInt(ctx, ini, i, 4));
@@ -278,7 +286,9 @@ int32_t ChapterReadAll(DriverContext* ctx, const WCHAR* ini) {
     if (ChapterFormatKey(key, 40, i, 5)) IniReadString(Section(ctx), key, u"", e.range, kChapterRangeChars, ini);
     e.range[kChapterRangeChars - 1] = 0;
   }
-  return Signed32(ctx, kItemWdmChapterNum);
+  std::fill(table + n, table + max, ChapterEntry{});
+  if (Signed32(ctx, kItemWdmChapterNum) != n) ItemSetValue(ctx, kItemWdmChapterNum, static_cast<uint32_t>(n));
+  return n;
 }
 
 // ChapterWriteAll: the entry whose page is 0 is written too, then ends the

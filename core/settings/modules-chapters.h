@@ -64,8 +64,9 @@ int32_t ChapterGetMax(DriverContext* ctx);
 int32_t ChapterRangeEnd(const WCHAR* range, int32_t page);
 
 // The table from / to the printer section of an ini (the settings ini when
-// null). Read returns the count; write sets the count at the first entry
-// whose page is 0 and returns 0.
+// null). Read returns the count, which both set at the first entry whose page
+// is 0 (read: within the table, and no entry past that one is read); write
+// returns 0.
 int32_t ChapterReadAll(DriverContext* ctx, const WCHAR* ini);
 int ChapterWriteAll(DriverContext* ctx, const WCHAR* ini);
 // "wdmChapterPage%d" ... "wdmChapterPageRange%d" of entry n (field 1 page,

@@ -31,6 +31,8 @@ constexpr uint32_t kText = 260;  // characters of a 520-byte block
 constexpr uint32_t kKeyMax = 80;
 constexpr uint32_t kEventPresets = 59;
 constexpr uint32_t kEventQualities = 60;
+// The most files the quality list names: its eight slots (presets: kPresetMax).
+constexpr int32_t kQualityFiles = 8;
 
 constexpr LockSetting kTray[] = {{kItemDmDefaultSource, 0}};
 constexpr LockSetting kMedia[] = {{kItemQdmMediaType, 0}};
@@ -107,13 +109,14 @@ struct Blocks {
 
 // Calls visit(file) for each of the first n files listed under keyFormat in
 // the printer section that a list may write; visit returns false to stop.
-// False when the walk was stopped.
+// False when the walk was stopped. A count past what the list holds (`most`)
+// names no further files: the ini's count is anyone's to write.
 template <typename Visit>
-bool WalkFiles(DriverContext* ctx, const char16_t* keyFormat, int32_t n, WCHAR* file, Visit visit) {
+bool WalkFiles(DriverContext* ctx, const char16_t* keyFormat, int32_t n, int32_t most, WCHAR* file, Visit visit) {
   const WCHAR* ini = IniGetSettingsPath(ctx);
   if (!ini || !ini[0]) return true;
   WCHAR key[kKeyMax];
-  for (int32_t i = 0; i < n; ++i) {
+  for (int32_t i = 0; i < n && i < most; ++i) {
     if (VxFormatW(key, kKeyMax, keyFormat, i) < 0) continue;
     file[0] = 0;
     IniReadString(SysGetPrinterName(ctx), key, u"", file, kText, ini);
@@ -276,7 +279,7 @@ int LockWritePresetItem(DriverContext* ctx, uint32_t item, uint64_t locked, int3
   if (!m.ok || !MarkerName(name, marker)) return 1;
   WCHAR *file = m.b[0], *value = m.b[1], *saved = m.b[2], *current = m.b[3];
   NumberText(ctx, item, current, kText);
-  WalkFiles(ctx, u"PresetList%d", n, file, [&](const WCHAR* path) {
+  WalkFiles(ctx, u"PresetList%d", n, kPresetMax, file, [&](const WCHAR* path) {
     const WCHAR* section = SysGetPrinterName(ctx);
     const bool hasValue = Read(path, section, name, value);
     const bool hasMarker = Read(path, section, marker, saved);
@@ -304,7 +307,7 @@ int LockWritePresetText(DriverContext* ctx, uint32_t item, uint64_t locked, bool
   if (!m.ok || !r || !MarkerName(name, marker)) return 1;
   WCHAR *file = m.b[0], *value = m.b[1], *saved = m.b[2], *current = m.b[3];
   ItemReadText(ctx, r, current, kText);
-  WalkFiles(ctx, u"PresetList%d", PresetReadCount(ctx), file, [&](const WCHAR* path) {
+  WalkFiles(ctx, u"PresetList%d", PresetReadCount(ctx), kPresetMax, file, [&](const WCHAR* path) {
     const WCHAR* section = SysGetPrinterName(ctx);
     const bool hasMarker = Exists(path, section, marker, saved);
     if (locked) {
@@ -340,7 +343,7 @@ int LockWriteQualityItem(DriverContext* ctx, uint32_t item, uint64_t locked, int
   WCHAR *file = m.b[0], *value = m.b[1], *saved = m.b[2], *current = m.b[3], *other = m.b[4];
   const bool both = item == kItemQdmDstResolutionBoth;
   NumberText(ctx, item, current, kText);
-  const bool whole = WalkFiles(ctx, u"QualityList%d", n, file, [&](const WCHAR* path) {
+  const bool whole = WalkFiles(ctx, u"QualityList%d", n, kQualityFiles, file, [&](const WCHAR* path) {
     const WCHAR* section = SysGetPrinterName(ctx);
     const bool hasValue = Read(path, section, name, value);
     if (both && !hasValue) return false;

@@ -64,8 +64,10 @@ int VxOpenBeneathRoot(std::u16string_view winPath, int flags, std::string* host)
 // (ERROR_ACCESS_DENIED). The descriptor returned blocks again as usual.
 int VxOpenRegularForRead(const std::string& host, int extraFlags = 0);
 
-// Writes bytes to a new temporary file in dir and returns its path (empty with
-// the last error set on failure). Used by copies and ini rewrites.
+// Makes a new temporary file beside target (".<name>.vxtmp-<pid>-XXXXXX") and
+// returns its path (empty with the last error set on failure). Used by copies
+// and ini rewrites. The temporary files that dead writers left in the folder
+// (their process gone for a minute, or any older than an hour) are removed first.
 std::string VxTempSibling(const std::string& target, int* fd);
 // Copies the whole of one host file to another through a temporary file renamed
 // into place; times and mode follow. replace false refuses an existing target.

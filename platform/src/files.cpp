@@ -1,15 +1,19 @@
 // Files: open, read, write, pointers, sizes, times, attributes, copy, delete,
 // move. Every path goes through VxMapPath; every handle through the handle table.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -143,12 +147,65 @@ bool VxShareAllowsRead(dev_t dev, ino_t ino) {
   return true;
 }
 
+namespace {
+
+// Temporary names: "." + the target's name + ".vxtmp-" + the writer's process
+// id + "-" + six random characters (older writers left the id out).
+constexpr std::string_view kTempMark = ".vxtmp-";
+// No writer keeps a temporary file this long: one older is stale whoever made it.
+constexpr time_t kStaleTempSeconds = 3600;
+// A temporary file whose writer is gone is left this long all the same, in
+// case the id belongs to a process this one cannot see.
+constexpr time_t kGoneWriterSeconds = 60;
+
+// The process id a temporary name carries; 0 when it carries none.
+pid_t TempWriter(std::string_view name) {
+  const size_t mark = name.rfind(kTempMark);
+  if (mark == std::string_view::npos) return 0;
+  std::string_view rest = name.substr(mark + kTempMark.size());
+  const size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9 || rest.size() - dash - 1 != 6) return 0;
+  pid_t pid = 0;
+  for (char c : rest.substr(0, dash)) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+// Removes the temporary files of writers that died before renaming them into
+// place (a killed process): those whose writer is gone, and any that is stale.
+void SweepStaleTemps(const std::string& dir) {
+  DIR* d = dir.empty() ? nullptr : opendir(dir.c_str());
+  if (!d) return;
+  const time_t now = time(nullptr);
+  bool removed = false;
+  while (const dirent* e = readdir(d)) {
+    const std::string_view name(e->d_name);
+    if (name.size() < 2 || name[0] != '.' || name.find(kTempMark) == std::string_view::npos) continue;
+    struct stat st;
+    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    const time_t age = now - st.st_mtim.tv_sec;
+    const pid_t writer = TempWriter(name);
+    const bool gone = writer > 0 && kill(writer, 0) != 0 && errno == ESRCH;
+    if (age >= kStaleTempSeconds || (gone && age >= kGoneWriterSeconds))
+      removed = unlinkat(dirfd(d), e->d_name, 0) == 0 || removed;
+  }
+  closedir(d);
+  if (removed) VxNoteFileChange();
+}
+
+}  // namespace
+
+// VxTempSibling: the folder is about to be written, so what dead writers left
+// in it goes first.
 std::string VxTempSibling(const std::string& target, int* fd) {
   size_t slash = target.rfind('/');
   std::string dir = target.substr(0, slash == std::string::npos ? 0 : slash);
   std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1);
   if (base.size() > 200) base.resize(200);
-  std::string tmpl = dir + "/." + base + ".vxtmp-XXXXXX";
+  SweepStaleTemps(dir);
+  std::string tmpl = dir + "/." + base + std::string(kTempMark) + std::to_string(getpid()) + "-XXXXXX";
   *fd = mkostemp(tmpl.data(), O_CLOEXEC);
   if (*fd < 0) {
     SetLastError(VxErrorFromErrno(errno, target));

@@ -29,6 +29,20 @@ namespace {
 
 bool IsSep(char16_t c) { return c == u'\\' || c == u'/'; }
 
+// A device name of the system (CON, PRN, AUX, NUL, COM1-9, LPT1-9), as a whole
+// name or before an extension ("nul.txt", "Com1.ini"), in any case and with
+// trailing blanks: opening it there reaches the device, never a file, so no
+// component may carry one.
+bool IsDeviceName(std::u16string_view part) {
+  std::u16string_view stem = part.substr(0, part.find(u'.'));
+  while (!stem.empty() && stem.back() == u' ') stem.remove_suffix(1);
+  auto is = [&](std::u16string_view name) { return VxWideCompareI(stem, name) == 0; };
+  if (stem.size() == 3) return is(u"CON") || is(u"PRN") || is(u"AUX") || is(u"NUL");
+  if (stem.size() != 4 || stem[3] < u'1' || stem[3] > u'9') return false;
+  stem.remove_suffix(1);
+  return is(u"COM") || is(u"LPT");
+}
+
 bool Fail(DWORD err, std::string* out) {
   out->clear();
   SetLastError(err);
@@ -137,6 +151,7 @@ DWORD SplitPath(std::u16string_view p, std::string* head, std::vector<std::u16st
     for (char16_t c : part) {
       if (BadChar(c)) return ERROR_INVALID_NAME;
     }
+    if (IsDeviceName(part)) return ERROR_INVALID_NAME;
     if (parts.size() < headParts) {
       // Server and share: real names, never empty, "." or "..".
       if (part.empty() || part == u"." || part == u"..") return ERROR_INVALID_NAME;

@@ -1,11 +1,15 @@
 // The platform's database: connection per root, transactions, statements, schema.
 #include "store.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/base.h"
@@ -93,6 +97,83 @@ bool Failed(sqlite3* db) {
 
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+// Waiting for another connection's lock: short sleeps, growing, up to ten
+// seconds for one lock (a hold is brief: one write, one checkpoint).
+constexpr int kBusyMillis = 10000;
+std::atomic<uint64_t> g_waits{0};
+
+int WaitForLock(void*, int tries) {
+  static const int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+  constexpr int kSteps = static_cast<int>(sizeof kDelays / sizeof kDelays[0]);
+  int waited = 0;
+  for (int i = 0; i < tries && i < kSteps; ++i) waited += kDelays[i];
+  if (tries > kSteps) waited += (tries - kSteps) * kDelays[kSteps - 1];
+  if (waited >= kBusyMillis) return 0;
+  g_waits.fetch_add(1, std::memory_order_relaxed);
+  sqlite3_sleep(std::min(kDelays[std::min(tries, kSteps - 1)], kBusyMillis - waited));
+  return 1;
+}
+
+void WaitForLocks(sqlite3* db) { sqlite3_busy_handler(db, WaitForLock, nullptr); }
+
+// ---- scrubbing the log
+//
+// A write that replaced or deleted a value empties the log after its commit,
+// so the old bytes live on neither there nor (secure_delete) in the file. The
+// log can be emptied only while no other connection reads from it or writes;
+// waiting for that would hold the write lock the whole time and stall every
+// other writer, so the checkpoint never waits. One that cannot finish at once
+// leaves a mark in the root ("platform.db-scrub-<pid>-<n>"); while marks
+// stand, every commit (of any process) and every opening tries again, and
+// removes the marks it saw before once the log is empty. A mark made after
+// that look belongs to a write the emptying may not have covered: it stays.
+
+constexpr std::string_view kScrubMark = "platform.db-scrub-";
+
+std::vector<std::string> ScrubMarks(const std::string& root) {
+  std::vector<std::string> marks;
+  DIR* d = opendir(root.c_str());
+  if (!d) return marks;
+  while (const dirent* e = readdir(d))
+    if (std::string_view(e->d_name).starts_with(kScrubMark)) marks.emplace_back(e->d_name);
+  closedir(d);
+  return marks;
+}
+
+void LeaveScrubMark(const std::string& root) {
+  static std::atomic<uint64_t> made{0};
+  const std::string mark = root + "/" + std::string(kScrubMark) + std::to_string(getpid()) + "-" +
+                           std::to_string(made.fetch_add(1, std::memory_order_relaxed));
+  const int fd = open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd >= 0) close(fd);
+}
+
+// A checkpoint that copies the whole log into the file and empties it, or, when
+// another connection holds the log, copies what it can and gives up at once.
+bool EmptyLogNow(sqlite3* db) {
+  sqlite3_busy_handler(db, nullptr, nullptr);
+  int log = -1, copied = -1;
+  const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, &copied);
+  WaitForLocks(db);
+  return rc == SQLITE_OK && log == 0;
+}
+
+// After a commit (and on opening): `scrub` when this write replaced or deleted
+// a value. Nothing to do, and no checkpoint, when neither it nor a mark asks.
+void ScrubLog(sqlite3* db, const std::string& root, bool scrub) {
+  try {
+    const std::vector<std::string> marks = ScrubMarks(root);
+    if (!scrub && marks.empty()) return;
+    if (EmptyLogNow(db)) {
+      for (const std::string& mark : marks) unlink((root + "/" + mark).c_str());
+    } else if (scrub) {
+      LeaveScrubMark(root);
+    }
+  } catch (...) {
+    // Out of memory: the log stays until the next scrubbing write.
+  }
+}
+
 // Ends the read transaction a batch left open, if any (outside VxStoreTx only).
 void EndBatchRead(sqlite3* db) {
   if (db != g_conn.db || g_conn.depth != 0) return;
@@ -151,7 +232,7 @@ sqlite3* OpenReadOnly(const std::string& path) {
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_URI;
     if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK && UserVersion(db) >= kSchemaVersion) {
-      sqlite3_busy_timeout(db, 10000);
+      WaitForLocks(db);
       return db;
     }
     sqlite3_close(db);
@@ -172,7 +253,7 @@ sqlite3* Open(const std::string& root) {
     sqlite3_close(db);
     return OpenReadOnly(path);
   }
-  sqlite3_busy_timeout(db, 10000);
+  WaitForLocks(db);
   bool ok = Exec(db, "PRAGMA journal_mode = WAL") && Exec(db, "PRAGMA foreign_keys = ON") &&
             Exec(db, "PRAGMA synchronous = NORMAL") && Exec(db, "PRAGMA secure_delete = ON") && EnsureSchema(db);
   if (!ok && sqlite3_db_readonly(db, "main") == 1) {
@@ -183,6 +264,7 @@ sqlite3* Open(const std::string& root) {
     sqlite3_close(db);
     return nullptr;
   }
+  ScrubLog(db, root, false);  // what an earlier process could not finish
   return db;
 }
 
@@ -294,12 +376,9 @@ bool VxStoreTx::Commit() {
   done_ = true;
   if (!outer_) return true;
   if (Exec(db_, "COMMIT")) {
-    if (g_conn.scrub) {
-      // Best effort: a reader in another process may hold the log; the next
-      // scrubbing commit (or the automatic checkpoint) takes it then.
-      g_conn.scrub = false;
-      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    }
+    const bool scrub = g_conn.scrub;
+    g_conn.scrub = false;
+    ScrubLog(db_, g_conn.root, scrub);
     return true;
   }
   Failed(db_);
@@ -458,6 +537,8 @@ VxStoreReadBatch::~VxStoreReadBatch() {
   } catch (...) {
   }
 }
+
+uint64_t VxStoreWaits() { return g_waits.load(std::memory_order_relaxed); }
 
 bool VxStoreIntegrityCheck(std::string* report) {
   try {

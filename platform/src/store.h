@@ -54,7 +54,9 @@ class VxStoreTx {
   sqlite3* db() const { return db_; }
   // Marks this write as one that overwrote or deleted a value (which may have
   // been a secret): the outermost commit then checkpoints and empties the log,
-  // so the old bytes live on neither there nor (secure_delete) in the file.
+  // so the old bytes live on neither there nor (secure_delete) in the file;
+  // without waiting for other connections, which finish it when they cannot
+  // (see store.cpp).
   void Scrub();
   bool Commit();
 

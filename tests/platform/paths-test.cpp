@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "platform/base.h"
+#include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/profile.h"
 #include "support/test-root.h"
 
 namespace {
@@ -138,6 +140,36 @@ TEST_F(PathsTest, ASettledFolderStillShowsItsChanges) {
   ASSERT_EQ(symlink("/etc", root.file("c/Data/Out").c_str()), 0);
   EXPECT_FALSE(VxMapPath(u"C:\\data\\OUT\\passwd", &host));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+// The system's device names are never files: neither as a name nor as a
+// folder on the way, with or without an extension, in any case. Names that
+// only begin like one are ordinary.
+TEST_F(PathsTest, DeviceNamesAreRefused) {
+  for (const char16_t* p : {u"C:\\_voxt\\CON", u"C:\\_voxt\\con.qst", u"C:\\a\\Nul", u"C:\\a\\nul.txt.ini",
+                            u"C:\\aux\\x.ini", u"C:\\PRN .txt", u"C:\\com1", u"C:\\a\\Lpt9.ini",
+                            u"\\\\server\\share\\COM5"}) {
+    SCOPED_TRACE(VxWideToUtf8(p));
+    std::string host = "unchanged";
+    EXPECT_FALSE(VxMapPath(p, &host));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
+    EXPECT_TRUE(host.empty());
+  }
+  for (const char16_t* p : {u"C:\\CONSOLE.ini", u"C:\\condition.ini", u"C:\\x.con", u"C:\\COM0", u"C:\\COM10",
+                            u"C:\\LPT", u"C:\\nul_", u"C:\\a.aux"}) {
+    SCOPED_TRACE(VxWideToUtf8(p));
+    std::string host;
+    EXPECT_TRUE(VxMapPath(p, &host));
+  }
+  // The file functions answer in words and make nothing.
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\_voxt", nullptr));
+  HANDLE f = CreateFileW(u"C:\\_voxt\\CON", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  EXPECT_EQ(f, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
+  EXPECT_FALSE(WritePrivateProfileStringW(u"s", u"k", u"v", u"C:\\_voxt\\Aux.ini"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
+  EXPECT_EQ(access(root.file("c/_voxt/CON").c_str(), F_OK), -1);
+  EXPECT_EQ(access(root.file("c/_voxt/Aux.ini").c_str(), F_OK), -1);
 }
 
 TEST_F(PathsTest, NarrowPathsUseTheAnsiCodePage) {

@@ -1,6 +1,7 @@
 // Ini files through the profile functions.
 #include "platform/profile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -8,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -324,6 +327,54 @@ TEST_F(ProfileTest, AFailedRewriteLeavesTheFileWhole) {
   EXPECT_EQ(ReadAll(Host("f.ini")), before);
   for (const auto& e : std::filesystem::directory_iterator(root.file("c/Windows")))
     EXPECT_EQ(e.path().filename().string().find("vxtmp"), std::string::npos);
+}
+
+// The temporary files of writers killed before their rename go when the folder
+// is next written: one whose writer is gone (after a minute's grace) and any
+// stale one; a live writer's and a fresh one stay.
+TEST_F(ProfileTest, TemporaryFilesOfDeadWritersAreRemoved) {
+  const std::string dir = root.file("c/Windows");
+  WriteAll(Host("k.ini"), "[S]\r\nk=1\r\n");
+  auto temps = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      if (e.path().filename().string().find(".vxtmp-") != std::string::npos) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  auto age = [&](const std::string& name, int seconds) {
+    struct timespec times[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir + "/" + name).c_str(), times, 0), 0);
+  };
+  // A writer killed in the middle of its rewrite (the file-size limit's signal).
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    struct rlimit none = {0, 0}, small = {10, 10};
+    setrlimit(RLIMIT_CORE, &none);
+    setrlimit(RLIMIT_FSIZE, &small);
+    WritePrivateProfileStringW(u"S", u"k", std::u16string(100, u'x').c_str(), u"C:\\Windows\\k.ini");
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::vector<std::string> killed = temps();
+  ASSERT_EQ(killed.size(), 1u);
+  EXPECT_NE(killed[0].find(".vxtmp-" + std::to_string(pid) + "-"), std::string::npos);
+  const std::string live = ".o.ini.vxtmp-" + std::to_string(getpid()) + "-abcdef";
+  WriteAll(dir + "/" + live, "x");
+  WriteAll(dir + "/.p.ini.vxtmp-ghijkl", "x");  // no writer named
+  WriteAll(dir + "/.q.ini.vxtmp-mnopqr", "x");
+  age(live, 120);
+  age(".q.ini.vxtmp-mnopqr", 2 * 3600);
+
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"2", u"C:\\Windows\\k.ini"));
+  EXPECT_EQ(temps(), (std::vector<std::string>{killed[0], live, ".p.ini.vxtmp-ghijkl"}));  // the killed one too young
+  age(killed[0], 120);
+  ASSERT_TRUE(WritePrivateProfileStringW(u"T", u"k", u"3", u"C:\\Windows\\other.ini"));
+  EXPECT_EQ(temps(), (std::vector<std::string>{live, ".p.ini.vxtmp-ghijkl"}));
+  EXPECT_EQ(ReadAll(Host("k.ini")), "[S]\r\nk=2\r\n");
 }
 
 // Out of memory at any allocation of a write: the write fails or is whole,

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "command.h"
+#include "install-file.h"
 #include "platform/base.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -39,14 +39,6 @@ std::string OutputFolder() {
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) Fail("cannot find the voxt program's folder");
   return exe.parent_path().string();
-}
-
-bool SameContents(const fs::path& a, const fs::path& b) {
-  std::error_code ec;
-  if (!fs::exists(b, ec) || fs::file_size(a, ec) != fs::file_size(b, ec)) return false;
-  std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
-  return std::equal(std::istreambuf_iterator<char>(x), std::istreambuf_iterator<char>(),
-                    std::istreambuf_iterator<char>(y), std::istreambuf_iterator<char>());
 }
 
 std::string Utf8(std::u16string_view s) { return VxWideToUtf8(s); }
@@ -264,13 +256,11 @@ SetupReport SetupDemoPrinter(bool force) {
       r.missing.push_back(f);
       continue;
     }
-    if (!force && SameContents(src, dst)) continue;
-    // Copy beside, then rename: a process loading the library never sees half a file.
-    fs::path tmp = dst;
-    tmp += ".new";
-    fs::copy_file(src, tmp, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(tmp, dst, ec);
-    if (ec) Fail("cannot copy " + src.string() + " to " + dst.parent_path().string() + ": " + ec.message());
+    if (!force && SameFileContents(src, dst)) continue;
+    // Copied beside, then renamed: a process loading the library never sees
+    // half a file, and setups running at once never share a temporary file.
+    if (const std::string why = InstallFile(src, dst); !why.empty())
+      Fail("cannot copy " + src.string() + " to " + dst.parent_path().string() + ": " + why);
     r.copied.push_back(f);
   }
   // A model installed with --model stays until setup is forced.
@@ -314,11 +304,8 @@ SetupReport SetupModel(const std::string& file, const std::u16string& printer) {
     Fail(name + " is the sample model's name; give the file another name");
   SetupReport r = SetupDemoPrinter(false);
   const fs::path dst = fs::path(r.driverDir) / name;
-  fs::path tmp = dst;
-  tmp += ".new";
-  fs::copy_file(src, tmp, fs::copy_options::overwrite_existing, ec);
-  if (!ec) fs::rename(tmp, dst, ec);
-  if (ec) Fail("cannot copy " + file + " to " + r.driverDir + ": " + ec.message());
+  if (const std::string why = InstallFile(src, dst); !why.empty())
+    Fail("cannot copy " + file + " to " + r.driverDir + ": " + why);
   r.copied.push_back(name);
   const std::u16string data = VxUtf8ToWide(name);
   if (printer.empty() || VxWideCompareI(printer.c_str(), kDemoPrinter) == 0) {

@@ -7,6 +7,7 @@
 // under the settings mutex inside a settings snapshot restored afterwards.
 #include "ui/pages/stamps.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "core/model/dialog-find.h"
@@ -74,13 +75,22 @@ bool MoveStamp(DriverContext* ctx, int32_t from, int32_t to) {
 
 // ---- list operations
 
+namespace {
+
+// "StampCount" as the settings ini gives it, within the 32 stamps a list
+// holds: a count past them names no further stamps (the file is anyone's to
+// edit, and set-up rewrites every stamp under the settings mutex).
+int32_t StampCountInList(DriverContext* ctx) { return std::clamp(StampReadCount(ctx), 0, kStampMax); }
+
+}  // namespace
+
 // StampDelete: the count is 0 while the later stamps move down, so each save
 // raises it again; the settings mutex keeps other writers out meanwhile and a
 // failed move puts the old count back rather than leaving it at 0.
 int StampDelete(DriverContext* ctx, int32_t n) {
   if (!ctx || !ctx->work || !ctx->devmode) return 0;
   const SettingsMutexHold hold(ctx);
-  const int32_t count = StampReadCount(ctx);
+  const int32_t count = StampCountInList(ctx);
   if (n < 0 || n >= count) return 0;
   if (!CtxPushDevmodeSnapshot(ctx)) return 0;
   StampWriteCount(ctx, 0);
@@ -95,7 +105,7 @@ int StampDelete(DriverContext* ctx, int32_t n) {
 void StampResaveAll(DriverContext* ctx) {
   if (!ctx || !ctx->work || !ctx->devmode) return;
   if (!CtxPushDevmodeSnapshot(ctx)) return;
-  const int32_t count = StampReadCount(ctx);
+  const int32_t count = StampCountInList(ctx);
   for (int32_t n = 0; n < count; ++n) {
     StampLoadByIndex(ctx, n);
     StampSaveByIndex(ctx, n);
@@ -107,7 +117,7 @@ int32_t UiStampReadCount(DriverContext* ctx) {
   const WCHAR* model = ctx ? IniGetModelListPath(ctx) : nullptr;
   const WCHAR* section = ctx ? SetFileGetLanguageSection(ctx) : nullptr;
   if (!model || !model[0] || !section || !section[0]) return 0;
-  return IniReadInt(section, u"StampCount", 0, model);
+  return std::clamp(IniReadInt(section, u"StampCount", 0, model), 0, kStampMax);
 }
 
 int StampLoadFromModelIni(DriverContext* ctx, const WCHAR* section) {
@@ -126,7 +136,7 @@ int UiStampLoadByIndex(DriverContext* ctx, int32_t n) {
 
 int32_t StampReadCountFromFile(const WCHAR* path, const WCHAR* section) {
   if (!path || !path[0] || !section || !section[0]) return 0;
-  return IniReadInt(section, u"StampCount", 0, path);
+  return std::clamp(IniReadInt(section, u"StampCount", 0, path), 0, kStampMax);
 }
 
 int StampLoadSectionFromFile(DriverContext* ctx, const WCHAR* path, const WCHAR* section) {

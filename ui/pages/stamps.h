@@ -50,17 +50,19 @@ LRESULT CopyGuardFontHook(DriverContext* ctx, DialogRecord* dialog, ControlRecor
 // 1 done; 0 for n outside the list or a failure.
 int StampDelete(DriverContext* ctx, int32_t n);
 // Every stamp loaded and stored again, inside a settings snapshot that is
-// restored afterwards.
+// restored afterwards; no more than kStampMax, whatever "StampCount" says.
 void StampResaveAll(DriverContext* ctx);
 
-// "StampCount" of the model-list ini's language section (0 when missing).
+// "StampCount" of the model-list ini's language section (0 when missing),
+// within kStampMax.
 int32_t UiStampReadCount(DriverContext* ctx);
 // The stamp settings from a section of the model-list ini; the import's
 // result (0 without a model-list ini).
 int StampLoadFromModelIni(DriverContext* ctx, const WCHAR* section);
 // Default stamp n ("Stamp<n><lang>" of the model-list ini).
 int UiStampLoadByIndex(DriverContext* ctx, int32_t n);
-// "StampCount" of a section of any settings file (0 when missing).
+// "StampCount" of a section of any settings file (0 when missing), within
+// kStampMax.
 int32_t StampReadCountFromFile(const WCHAR* path, const WCHAR* section);
 // The stamp settings from a section of any settings file; the import's result.
 int StampLoadSectionFromFile(DriverContext* ctx, const WCHAR* path, const WCHAR* section);

@@ -2,6 +2,7 @@
 // install programs.
 #include "ui/setup/ini-upkeep.h"
 
+#include <algorithm>
 #include <atomic>
 #include <iterator>
 #include <string_view>
@@ -93,8 +94,9 @@ void CopyKey(const WCHAR* section, const WCHAR* key, const WCHAR* source, const 
 }
 
 // Copies an integer key (default 0) and answers it.
-int CopyCount(const WCHAR* section, const WCHAR* key, const WCHAR* source, const WCHAR* target) {
-  const int n = IniReadInt(section, key, 0, source);
+// A list's count copied, within the most entries the list holds (0 to most).
+int CopyCount(const WCHAR* section, const WCHAR* key, const WCHAR* source, const WCHAR* target, int most) {
+  const int n = std::clamp(IniReadInt(section, key, 0, source), 0, most);
   WCHAR text[16];
   VxFormatW(text, std::size(text), u"%d", n);
   IniWriteString(section, key, text, target);
@@ -369,10 +371,11 @@ void SetupCopyListSections(const WCHAR* target, const WCHAR* source, DriverConte
     const WCHAR* countKey;
     const uint32_t* items;
     size_t itemCount;
-  } lists[] = {{u"FreeSize", u"FreeSizeCount", kFreeSizeItems, std::size(kFreeSizeItems)},
-               {u"Stamp", u"StampCount", kStampItems, std::size(kStampItems)}};
+    int most;
+  } lists[] = {{u"FreeSize", u"FreeSizeCount", kFreeSizeItems, std::size(kFreeSizeItems), kFreeSizeCount},
+               {u"Stamp", u"StampCount", kStampItems, std::size(kStampItems), kStampMax}};
   for (const auto& list : lists) {
-    const int count = CopyCount(language, list.countKey, source, target);
+    const int count = CopyCount(language, list.countKey, source, target, list.most);
     for (int n = 0; n < count; ++n) {
       WCHAR section[kValueMax];
       if (!FormatListSection(section, kValueMax, list.list, n, language)) continue;
@@ -390,7 +393,7 @@ int SetupCopyDefaultFreeSizes(const WCHAR* target, const WCHAR* source, DriverCo
   IniReadString(language, u"DefaultQst", u"", defaults, kValueMax, source);
   if (!defaults[0]) return 0;
   SetupResolveDriverPath(defaults, kValueMax, ctx);
-  const int count = IniReadInt(language, u"FreeSizeCount", 0, source);
+  const int count = std::min(IniReadInt(language, u"FreeSizeCount", 0, source), kFreeSizeCount);
   for (int n = 0; n < count; ++n) {
     WCHAR section[kValueMax];
     if (!FormatListSection(section, kValueMax, u"FreeSize", n, language)) continue;

@@ -7,6 +7,7 @@
 // folder), where the preset and quality saves may write; the lists name them
 // there. Their names come from the server: each must be a plain file name
 // (SyncIsAcceptedFileName), checked for every entry before anything is written.
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -36,12 +37,14 @@ constexpr uint32_t kChars = kPathMax;
 constexpr uint32_t kPresetImportFlags = kSetFileUnfiltered | kSetFilePreset;
 constexpr uint32_t kQualityImportFlags = kSetFileQuality;
 
-// One of the two file lists of the printer section.
+// One of the two file lists of the printer section, with the most entries it
+// holds.
 struct FileList {
   const WCHAR* countKey;
   bool qualities;
+  int32_t most;
 };
-constexpr FileList kLists[] = {{u"Count", false}, {u"QualityCount", true}};
+constexpr FileList kLists[] = {{u"Count", false, kPresetMax}, {u"QualityCount", true, kQualitySlotCount}};
 
 bool EntryKey(const FileList& list, int32_t n, uint32_t type, WCHAR* out, uint32_t capacity) {
   if (!list.qualities) return PresetFormatKey(out, capacity, n, type) != 0;
@@ -51,9 +54,11 @@ bool EntryKey(const FileList& list, int32_t n, uint32_t type, WCHAR* out, uint32
   return VxWideCopy(out + length, capacity - length, u"Name");
 }
 
+// A list's count as the pulled ini gives it, within what the list holds: a
+// server's count past it names no more entries than the user's list can take.
 int32_t ListCount(const FileList& list, const WCHAR* section, const WCHAR* ini) {
   const int32_t n = IniReadInt(section, list.countKey, 0, ini);
-  return n < 0 ? 0 : n;
+  return n < 0 ? 0 : std::min(n, list.most);
 }
 
 // The file name of a pulled list value (behind its last backslash); null for
@@ -107,7 +112,7 @@ void CopyList(const FileList& list, const WCHAR* serverSection, const WCHAR* pul
 // printer, then written into the entry's own file.
 void RecreateFiles(DriverContext* ctx, const FileList& list, const WCHAR* folder, const WCHAR* serverPrinter) {
   const int32_t count = list.qualities ? QualityReadCount(ctx) : PresetReadCount(ctx);
-  for (int32_t i = 0; i < count && i < kPresetMax; ++i) {
+  for (int32_t i = 0; i < count && i < list.most; ++i) {
     WCHAR path[kChars + 1] = {}, pulled[kChars + 1] = {};
     if (list.qualities ? !QualityReadEntry(ctx, i, path, nullptr) : !PresetReadEntry(ctx, i, path, nullptr, nullptr))
       continue;

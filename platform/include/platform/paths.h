@@ -11,7 +11,9 @@
 //
 // Refused with ERROR_INVALID_NAME: empty, relative or drive-relative paths ("x",
 // "\x", "C:x"), device paths ("\\?\", "\\.\"), a ':' after the drive (stream
-// suffix), NUL, control characters and the characters < > " | * ?.
+// suffix), NUL, control characters and the characters < > " | * ?, and a
+// component that names a device (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, in
+// any case, alone or with an extension: "nul.txt").
 // Refused with ERROR_FILENAME_EXCED_RANGE: MAX_PATH (260) characters or more,
 // the terminator counted as the system does.
 // Refused with ERROR_ACCESS_DENIED: ".." above the drive or share, or a link out

@@ -399,9 +399,15 @@ VXAPI std::u16string VxPrinterDriverFilesDirectory(LPCWSTR pEnvironment);
 // The platform's store (printers, printer data, registry):
 // printer data overwritten with other bytes or deleted, and registry values,
 // keys or printers deleted, leave no copy behind: such a write checkpoints and
-// empties the database's log when it commits, and freed space is zeroed.
+// empties the database's log when it commits, and freed space is zeroed. The
+// checkpoint never waits for other processes: while one of them holds the log
+// it is left to the next write or opening of the store (of any process) after
+// that hold ends.
 // Why this thread's last store step failed, in words (empty when none did).
 VXAPI std::string VxStoreLastProblem();
+// How many times this process has waited for a lock another connection held
+// on the store (each wait a short sleep; a step gives up after ten seconds).
+VXAPI uint64_t VxStoreWaits();
 // The database's own integrity check; `report` receives its findings ("ok").
 VXAPI bool VxStoreIntegrityCheck(std::string* report);
 // Groups the store's reads: while at least one batch lives, the process's

@@ -93,6 +93,37 @@ TEST_F(LocksTest, ResolutionLockWritesTheQualityFilesResolutionPair) {
     EXPECT_EQ(Key(kQuality, section, k), u"<none>");
 }
 
+// A list count far past what the list holds (16 presets, 8 qualities): the
+// lock reaches the files the list can hold and no further.
+TEST_F(LocksTest, ALockStopsAtTheFilesAListHolds) {
+  struct Case {
+    const char16_t* countKey;
+    const char16_t* entry;
+    int held;
+    const char16_t* key;
+    uint32_t bit;
+    uint32_t event;
+  } cases[] = {{u"Count", u"PresetList", kPresetMax, u"qdmMediaType", kItemQdmLock000InfoBitMedia, 59},
+               {u"QualityCount", u"QualityList", 8, u"qdmDstResolutionBoth", kItemQdmLock000InfoBitResolution, 60}};
+  Put(kItemQdmMediaType, 7);
+  Put(kItemQdmDstResolutionBoth, 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(VxWideToUtf8(c.entry));
+    auto number = [](int n) { return VxUtf8ToWide(std::to_string(n)); };
+    auto file = [&](int n) { return u"C:\\_voxt\\" + std::u16string(c.entry) + number(n) + u".qst"; };
+    for (int n = 0; n <= c.held; ++n) {
+      SetIni(section, c.entry + number(n), file(n));
+      WritePrivateProfileStringW(section.c_str(), c.key, u"1", file(n).c_str());
+    }
+    SetIni(section, c.countKey, u"1000000");
+    Put(c.bit, 1);
+    CtxBroadcastEvent(ctx, c.event, nullptr);
+    EXPECT_EQ(Key(file(c.held - 1), section, c.key + std::u16string(u"Lock")), u"1");
+    EXPECT_EQ(Key(file(c.held), section, c.key), u"1");
+    EXPECT_EQ(Key(file(c.held), section, c.key + std::u16string(u"Lock")), u"<none>");
+  }
+}
+
 // A preset entry naming a file outside the settings folders is never written.
 TEST_F(LocksTest, PresetFilesOutsideTheSettingsFolderAreLeftAlone) {
   std::filesystem::create_directories(Host(u"C:\\Other"));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/context/context-fixture.h"
@@ -171,6 +172,22 @@ TEST_F(ChaptersTest, IniKeysRoundTripAndAnEmptyEntryEndsTheCount) {
   EXPECT_EQ(std::u16string(ChapterGetEntry(ctx, 0)->range), u"123456789012345");
   ChapterWriteAll(ctx, nullptr);
   EXPECT_EQ(ItemGetValue(ctx, kItemWdmChapterNum), 2u);
+}
+
+// A settings file whose maximum and count claim far more chapters than it
+// lists: only the entries it holds are read (up to the first empty one), and
+// the count says so.
+TEST_F(ChaptersTest, AFileClaimingThousandsOfChaptersYieldsThoseItHolds) {
+  const WCHAR* file = u"C:\\_voxt\\many.qst";
+  for (const auto& [key, value] : {std::pair{u"wdmChapterPage1", u"2"}, {u"wdmChapterTray1", u"3"},
+                                   {u"wdmChapterPage2", u"4"}, {u"wdmChapterPage3", u"6"},
+                                   {u"wdmChapterPage5", u"9"}})  // past the empty fourth entry
+    ASSERT_TRUE(IniWriteString(section, key, value, file));
+  Limits(65535, 8);
+  ItemSetValue(ctx, kItemWdmChapterNum, 100000);
+  EXPECT_EQ(ChapterReadAll(ctx, file), 3);
+  EXPECT_EQ(ItemGetValue(ctx, kItemWdmChapterNum), 3u);
+  EXPECT_EQ(Entries(), (V{"2/3/0/0", "4/0/0/0", "6/0/0/0"}));
 }
 
 TEST_F(ChaptersTest, TableIsSizedAfterTheMaximumTheIniGives) {

@@ -18,6 +18,23 @@ using Spooler = StoreTest;
 
 DWORD Err(BOOL ok) { return ok ? ERROR_SUCCESS : GetLastError(); }
 
+// Runs body(p) for p = 0 .. n - 1, each in a process of its own, all at once;
+// each must succeed.
+void InProcesses(int n, const std::function<bool(int)>& body) {
+  std::vector<pid_t> children;
+  for (int p = 0; p < n; ++p) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(body(p) ? 0 : 1);
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
 // One buffer-filling query: call(buffer, size, &needed) gives a result code;
 // read(buffer) tells what the filled buffer says.
 struct Query {
@@ -241,27 +258,16 @@ TEST_F(Spooler, TwoProcessesWritingAtOnceLoseNothing) {
   constexpr int kPerProcess = 200;
   HANDLE h = Open();  // the database exists before the children start
   ASSERT_NE(h, nullptr);
-  std::vector<pid_t> children;
-  for (int c = 0; c < 2; ++c) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      HANDLE mine = Open();
-      int failures = mine ? 0 : 1;
-      for (int i = 0; i < kPerProcess && mine; ++i) {
-        std::u16string name = VxUtf8ToWide("p" + std::to_string(c) + "-" + std::to_string(i));
-        DWORD v = static_cast<DWORD>(c * 1000 + i);
-        if (SetPrinterDataW(mine, name.c_str(), REG_DWORD, reinterpret_cast<BYTE*>(&v), 4) != 0) ++failures;
-      }
-      _exit(failures == 0 ? 0 : 1);
+  InProcesses(2, [](int c) {
+    HANDLE mine = Open();
+    int failures = mine ? 0 : 1;
+    for (int i = 0; i < kPerProcess && mine; ++i) {
+      std::u16string name = VxUtf8ToWide("p" + std::to_string(c) + "-" + std::to_string(i));
+      DWORD v = static_cast<DWORD>(c * 1000 + i);
+      if (SetPrinterDataW(mine, name.c_str(), REG_DWORD, reinterpret_cast<BYTE*>(&v), 4) != 0) ++failures;
     }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return failures == 0;
+  });
   for (int c = 0; c < 2; ++c) {
     for (int i = 0; i < kPerProcess; ++i) {
       std::u16string name = VxUtf8ToWide("P" + std::to_string(c) + "-" + std::to_string(i));
@@ -414,6 +420,92 @@ TEST_F(Spooler, ReplacedAndDeletedValuesLeaveNoBytesBehind) {
     ASSERT_TRUE(stored(clear));
     ASSERT_EQ(c.remove(), 0u);
     EXPECT_FALSE(stored(clear));
+  }
+  ClosePrinter(h);
+}
+
+// A value replaced while another process reads the store: the write neither
+// waits for that reader nor is refused, and the old bytes leave the log with
+// the next write after the reader is done.
+TEST_F(Spooler, ReplacingAValueWaitsForNoReader) {
+  HANDLE h = Open(PRINTER_ALL_ACCESS);
+  ASSERT_NE(h, nullptr);
+  auto stored = [&](const std::string& bytes) {
+    return (ReadAll(root.file("platform.db")) + ReadAll(root.file("platform.db-wal"))).find(bytes) !=
+           std::string::npos;
+  };
+  const std::string clear = "clear-secret-read-meanwhile";
+  ASSERT_EQ(SetPrinterDataW(h, u"Code", REG_BINARY, reinterpret_cast<const BYTE*>(clear.data()),
+                            static_cast<DWORD>(clear.size())),
+            0u);
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    HANDLE mine = Open();
+    VxStoreReadBatch batch;  // one read, held until told
+    BYTE got[64];
+    DWORD need = 0;
+    const bool seen = mine && GetPrinterDataW(mine, u"Code", nullptr, got, sizeof got, &need) == 0;
+    char c = seen ? 'r' : 'f';
+    if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(2);
+    _exit(seen ? 0 : 1);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'r');
+  const uint64_t waits = VxStoreWaits();
+  EXPECT_EQ(SetPrinterDataW(h, u"Code", REG_BINARY, reinterpret_cast<const BYTE*>("x"), 1), 0u);
+  EXPECT_EQ(VxStoreWaits(), waits);
+  ASSERT_EQ(write(go[1], &c, 1), 1);
+  int status = -1;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+
+  DWORD v = 1;
+  ASSERT_EQ(SetPrinterDataW(h, u"Other", REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), 0u);  // replaces nothing
+  EXPECT_FALSE(stored(clear));
+  for (const auto& e : std::filesystem::directory_iterator(root.path()))
+    EXPECT_EQ(e.path().filename().string().find("scrub"), std::string::npos) << e.path();
+  ClosePrinter(h);
+}
+
+// Eight processes replacing one value at once: no write is refused, and once
+// they are done the store keeps none of the values replaced.
+TEST_F(Spooler, EightProcessesReplacingOneValueAreNeverRefused) {
+  constexpr int kProcesses = 8, kPerProcess = 10;
+  HANDLE h = Open(PRINTER_ALL_ACCESS);
+  ASSERT_NE(h, nullptr);
+  auto text = [](int p, int i) { return "replaced-value-" + std::to_string(p) + "-" + std::to_string(i) + "."; };
+  InProcesses(kProcesses, [&](int p) {
+    HANDLE mine = Open(PRINTER_ALL_ACCESS);
+    int failures = mine ? 0 : 1;
+    for (int i = 0; i < kPerProcess && mine; ++i) {
+      const std::string t = text(p, i);
+      BYTE got[64];
+      DWORD need = 0;
+      GetPrinterDataW(mine, u"Shared", nullptr, got, sizeof got, &need);
+      if (SetPrinterDataW(mine, u"Shared", REG_BINARY, reinterpret_cast<const BYTE*>(t.data()),
+                          static_cast<DWORD>(t.size())) != 0)
+        ++failures;
+    }
+    return failures == 0;
+  });
+  DWORD v = 1;
+  ASSERT_EQ(SetPrinterDataW(h, u"After", REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), 0u);
+  BYTE kept[64] = {};
+  DWORD need = 0;
+  ASSERT_EQ(GetPrinterDataW(h, u"Shared", nullptr, kept, sizeof kept, &need), 0u);
+  const std::string current(reinterpret_cast<const char*>(kept), need);
+  const std::string bytes = ReadAll(root.file("platform.db")) + ReadAll(root.file("platform.db-wal"));
+  for (int p = 0; p < kProcesses; ++p) {
+    for (int i = 0; i < kPerProcess; ++i) {
+      if (text(p, i) == current) continue;
+      EXPECT_EQ(bytes.find(text(p, i)), std::string::npos) << text(p, i);
+    }
   }
   ClosePrinter(h);
 }

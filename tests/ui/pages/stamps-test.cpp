@@ -108,6 +108,34 @@ TEST_F(StampsTest, FailedDeleteKeepsTheCount) {
   EXPECT_EQ(StampReadCount(ctx), 8);
 }
 
+// A "StampCount" past the 32 stamps a list holds (a settings ini anyone may
+// edit): the resave of set-up, the delete and the counts of other files stop
+// at 32.
+TEST_F(StampsTest, ACountPastTheListStopsAtItsLastStamp) {
+  SaveStamps(3);
+  ASSERT_EQ(IniWriteString(language.c_str(), u"StampCount", u"100000", ini.c_str()), 1);
+  auto saved = [&](int32_t n) {
+    WCHAR all[64] = {};
+    return GetPrivateProfileSectionW(Section(n).c_str(), all, 64, ini.c_str()) > 0;
+  };
+  const std::vector<BYTE> before = Settings();
+  StampResaveAll(ctx);
+  EXPECT_EQ(Settings(), before);
+  EXPECT_TRUE(saved(kStampMax - 1));
+  EXPECT_FALSE(saved(kStampMax));
+  EXPECT_EQ(Read(ini, language, u"StampCount"), u"100000");  // the resave leaves the count alone
+
+  EXPECT_EQ(StampDelete(ctx, kStampMax), 0);
+  EXPECT_EQ(StampDelete(ctx, 5), 1);
+  EXPECT_EQ(StampReadCount(ctx), kStampMax - 1);
+  EXPECT_FALSE(saved(kStampMax));
+
+  const std::u16string model = IniGetModelListPath(ctx);
+  ASSERT_EQ(IniWriteString(language.c_str(), u"StampCount", u"2147483647", model.c_str()), 1);
+  EXPECT_EQ(UiStampReadCount(ctx), kStampMax);
+  EXPECT_EQ(StampReadCountFromFile(model.c_str(), language.c_str()), kStampMax);
+}
+
 // Default stamps come from the model-list ini or any settings file's section.
 TEST_F(StampsTest, DefaultStampsLoadFromOtherFiles) {
   const std::u16string model = IniGetModelListPath(ctx);

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../files/files-fixture.h"
@@ -279,6 +280,28 @@ TEST_F(ServerSyncTest, ImportCopiesTheListsOnce) {
   EXPECT_EQ(Data(u"WexcomIni"), 2u);
   EXPECT_EQ(Key(Folder() + settingsName, u"wexcom", u"WexcomFlg"), u"2");
   EXPECT_EQ(SyncImportServerSettings(sheet), 0);
+  CtxDestroy(sheet, kCtxFreeNow);
+}
+
+// Counts in the pulled settings ini past what each list holds: the user's
+// lists take 16 presets, 8 qualities, 32 stamps and 10 free sizes at most.
+TEST_F(ServerSyncTest, ImportTakesNoMoreEntriesThanAListHolds) {
+  FullServer();
+  ASSERT_EQ(SyncPullPrinterFiles(ctx), 1);
+  DriverContext* sheet = Create(0);
+  ASSERT_NE(sheet, nullptr);
+  const std::u16string pulled = Folder() + settingsName, language = IniGetLanguageSection(sheet);
+  for (const auto& [sec, key, value] :
+       {std::tuple{u"SRV", u"Count", u"2147483647"}, {u"SRV", u"QualityCount", u"1000000"},
+        {language.c_str(), u"StampCount", u"100000"}, {language.c_str(), u"FreeSizeCount", u"100000"}})
+    ASSERT_TRUE(WritePrivateProfileStringW(sec, key, value, pulled.c_str()));
+  EXPECT_EQ(SyncImportServerSettings(sheet), 1);
+  const std::u16string user = IniGetSettingsPath(sheet);
+  EXPECT_EQ(Key(user, u"P1", u"Count"), u"16");
+  EXPECT_EQ(Key(user, u"P1", u"QualityCount"), u"8");
+  EXPECT_EQ(Key(user, language, u"StampCount"), u"32");
+  EXPECT_EQ(Key(user, language, u"FreeSizeCount"), u"10");
+  EXPECT_EQ(Key(user, u"P1", u"PresetList0Name"), u"Office");
   CtxDestroy(sheet, kCtxFreeNow);
 }
 
