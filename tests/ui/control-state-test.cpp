@@ -439,6 +439,24 @@ TEST_F(FormatTest, StampKindAndStampNameWithoutNodes) {
   EXPECT_EQ(UiFormatItemValue(nullptr, copies, nullptr, 0), 0u);
 }
 
+// A text setting without a node of a kind shows its text, never the address
+// its value carries; a raw block shows nothing.
+TEST_F(FormatTest, TextSettingsWithoutANodeShowTheirText) {
+  ItemRecord* name = ItemFindById(ctx, kItemWdmPresetName);
+  ASSERT_NE(name, nullptr);
+  const uint16_t symbol = Node(kItemWdmPresetName, 0);
+  ItemWriteText(ctx, name, u"Office");
+  EXPECT_EQ(Format(symbol), u"Office");
+  EXPECT_EQ(Format(symbol, 4), u"Off");
+  ItemWriteText(ctx, name, u"");
+  EXPECT_EQ(Format(symbol), u"");
+  // The same record read as a raw block.
+  const uint32_t layout = name->layout;
+  name->layout = ItemLayout(ItemGetSize(name), kItemRaw, ItemGetArea(name));
+  EXPECT_EQ(Format(symbol), u"");
+  name->layout = layout;
+}
+
 // ---- the change road
 
 // Records what the module message hook was handed.

@@ -13,6 +13,7 @@
 #include "../core/lists/lists-fixture.h"
 #include "core/model/context-modules.h"
 #include "core/model/item-find.h"
+#include "core/model/item-text.h"
 #include "core/settings/helpers.h"
 #include "platform/sheet-test.h"
 #include "platform/window-test.h"
@@ -313,6 +314,36 @@ TEST_F(PageProcTest, CommandsRouteToTheModulesAndTheControlType) {
   // A command no control of the page carries is not handled.
   g_log.answer = 0;
   EXPECT_EQ(SendMessageW(page, WM_COMMAND, 4321, 0), FALSE);
+}
+
+// On the preset page with a preset chosen, every command applies the preset
+// again, the page's own choices kept: typing a name into the page's name edit
+// keeps every character, and putting the kept source tray back is no change of
+// the user's that would turn the preset into custom settings.
+TEST_F(PageProcTest, TypingTheNameOnThePresetPageKeepsThePreset) {
+  constexpr uint16_t kIconList = 2001, kNameEdit = 2408;
+  const ItemRecord* name = ItemFindById(ctx, kItemWdmPresetName);
+  ASSERT_NE(name, nullptr);
+  first_.push_back({kSymbolText, kIconList, 1});
+  first_.push_back({static_cast<uint16_t>(name->symbol), kNameEdit, 61});
+  rows_[0].controls = first_.data();
+  rows_[0].controlCount = static_cast<int16_t>(first_.size());
+  // Preset 0 takes tray 2 (option 3); the settings stand on tray 1 (option 2).
+  ItemSetOptionId(ctx, kItemDmDefaultSource, 3);
+  ASSERT_NO_FATAL_FAILURE(WriteFile(u"C:\\_voxt\\p0.qst", kSetFilePreset));
+  ASSERT_EQ(PresetAppendEntry(ctx, u"C:\\_voxt\\p0.qst", u"Office", u""), 1);
+  ItemSetOptionId(ctx, kItemDmDefaultSource, 2);
+  ItemSetOptionId(ctx, kItemQdmPresetNo, 119);
+  HWND page = Page(0);
+  VxWinPump();
+  const std::u16string typed = u"abc";
+  for (size_t i = 0; i < typed.size(); ++i) ASSERT_TRUE(VxWinType(page, kNameEdit, typed.substr(i, 1), i == 0));
+  EXPECT_EQ(VxWinText(GetDlgItem(page, kNameEdit)), typed);
+  WCHAR stored[64] = {};
+  ItemReadText(ctx, name, stored, std::size(stored));
+  EXPECT_EQ(std::u16string(stored), typed);
+  EXPECT_EQ(ItemGetOptionId(ctx, kItemQdmPresetNo), 119u);  // still preset 0
+  EXPECT_EQ(ItemGetOptionId(ctx, kItemDmDefaultSource), 2u);
 }
 
 TEST_F(PageProcTest, ApplyCommitsOnlyOnTheRootPage) {

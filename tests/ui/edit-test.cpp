@@ -250,6 +250,18 @@ TEST_F(EditTest, AnsiByteLimitRefusesCharactersAndPastes) {
   EXPECT_EQ(Shown(2400), u"XY" + base.substr(2) + u"bc");
 }
 
+// DEL is refused like the control characters the edit refuses itself, with a
+// string node and without one.
+TEST_F(EditTest, DeleteIsRefusedLikeTheOtherControlCharacters) {
+  HostRows({Row(2400, 61, kItemPresetName, StringNode(kItemPresetName, 36)), Row(2401, 61, kItemPresetName, nullptr)});
+  const std::u16string keys = std::u16string(u"a") + char16_t{0x7F} + u"b" + char16_t{0x01} + u"c";
+  for (uint16_t id : {2400, 2401}) {
+    ASSERT_TRUE(Keys(id, keys));
+    EXPECT_EQ(Shown(id), u"abc") << id;
+    EXPECT_EQ(Stored(kItemPresetName), u"abc") << id;
+  }
+}
+
 TEST_F(EditTest, AlphanumericSettingTakesLettersAndDigitsOnly) {
   HostRows({Row(2400, 61, kItemPresetName, StringNode(kItemPresetName, 36, 2))});
   ASSERT_TRUE(VxWinType(Dialog(), 2400, u"ab-1 Z_\u00e9"));

@@ -414,6 +414,29 @@ TEST_F(TrayCaptionTest, VariantsAndRoom) {
   EXPECT_FALSE(CtlLayoutTrayCaption(ctx, &rows_[0], &captions_[0], dc_, 32, kTrayCaptionFull, &none));
 }
 
+// Each tray shows its own paper: a tray that reports none (code 0) shows no
+// paper name rather than the words its option number stands for, which would
+// read the same on every caption; a media without a name shows no lone "/".
+TEST_F(TrayCaptionTest, TraysWithoutPaperShowNoPaperName) {
+  Put(kItemQdmTray1Paper, 0);
+  Put(kItemQdmTray1Paper + 27, 6);
+  EXPECT_EQ(Layout(0, 0, kTrayCaptionFull).paper[0], 0);
+  EXPECT_EQ(std::u16string(Layout(1, 27, kTrayCaptionFull).paper), u"A4");
+  Put(kItemQdmTray1Media, 999);  // an option without a string
+  EXPECT_EQ(Layout(0, 0, kTrayCaptionFull).media[0], 0);
+}
+
+// A label wider than its caption leaves the paper no room, never a negative
+// one, and the paper's box starts inside the caption.
+TEST_F(TrayCaptionTest, AWideLabelLeavesNoNegativeRoom) {
+  SetWindowTextW(captions_[0].window, std::u16string(200, u'W').c_str());
+  for (int variant : {kTrayCaptionFull, kTrayCaptionSizeOnly}) {
+    const TrayCaptionLayout l = Layout(0, 0, variant);
+    EXPECT_GE(l.paperBox.right - l.paperBox.left, 0) << variant;
+    EXPECT_LE(l.paperBox.left, l.client.right) << variant;
+  }
+}
+
 // Without the paper-size combo no paper is shown, but picture and media are.
 TEST_F(TrayCaptionTest, WithoutThePaperSizeCombo) {
   combos_[0].controlId = 9999;

@@ -12,7 +12,9 @@
 #include "core/model/dialog-find.h"
 #include "core/model/image.h"
 #include "core/model/item-find.h"
+#include "core/model/item-option.h"
 #include "core/model/item.h"
+#include "core/settings/value-check.h"
 #include "demo-printer.h"
 #include "platform/base.h"
 #include "platform/sheet-test.h"
@@ -103,6 +105,27 @@ std::string IdList(const DialogRecord* d, bool (*pick)(const ControlRecord&)) {
   return out.empty() ? "none" : out;
 }
 
+// A person can only choose what the control offers: an option of its node the
+// rules do not hide or grey, a number inside the node's range, an option of the
+// setting's list when it has no node. Anything else is refused as `voxt set`
+// refuses it, before the change road runs.
+void RefuseUnoffered(DriverContext* ctx, ControlRecord* control, uint16_t option) {
+  const uint32_t type = ItemGetType(control->item);
+  if (!ItemTypeIsNumber(type) && !ItemTypeIsBit(type))
+    Fail("change: control " + std::to_string(control->controlId) +
+         " shows a text setting; this command changes numbers and options");
+  const uint64_t value = ItemOptionIdToValue(ctx, control->item, option);
+  int verdict = kValueAllowed;
+  if (control->node)
+    verdict = DmCheckValueAtNode(control->item, static_cast<uint32_t>(control->item->item), value, ctx, control->node);
+  else if (ItemGetActiveOptionList(ctx, control->item) && (!ItemValueHasOptionId(ctx, control->item, value) ||
+                                                             ItemValueToOptionId(ctx, control->item, value) != option))
+    verdict = kValueNotAllowed;
+  if (verdict == kValueAllowed) return;
+  Fail("change: " + std::to_string(option) + " refused: the model says " + ValueCheckResultName(verdict) +
+       " (nothing changed)");
+}
+
 void Change(const std::string& printer, int controlId, int value, int dialogId, int answer) {
   HANDLE handle = nullptr;
   DriverContext* ctx = OpenModelContext(VxUtf8ToWide(printer), &handle, "change: no model for " + printer);
@@ -119,6 +142,7 @@ void Change(const std::string& printer, int controlId, int value, int dialogId, 
   if (!d) Fail("change: the control has no dialog row of this context");
   auto* control = const_cast<ControlRecord*>(found);
   if (!control->item) Fail("change: control " + std::to_string(controlId) + " has no setting");
+  RefuseUnoffered(ctx, control, static_cast<uint16_t>(value));
 
   VxWinReset();
   OpenHeadlessPage(d);

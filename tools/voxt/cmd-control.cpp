@@ -57,6 +57,9 @@ void Describe(HWND dialog, const ControlRecord& c) {
 }
 
 void Show(const Options& o) {
+  // The requests a spin, bar or trackbar takes: SB_LINEUP (0) to SB_ENDSCROLL (8).
+  if (!o.scroll.empty() && (o.scroll[0] < 0 || o.scroll[0] > SB_ENDSCROLL))
+    Fail("control: scroll request " + std::to_string(o.scroll[0]) + " is not one of 0 to 8", 2);
   HANDLE handle = nullptr;
   DriverContext* ctx = OpenModelContext(VxUtf8ToWide(o.printer), &handle, "control: no model for " + o.printer);
   ContextCloser closer{ctx, handle};
@@ -117,13 +120,19 @@ void Show(const Options& o) {
   const bool done = scroll    ? VxWinScroll(dialog->window, target->controlId, code, pos)
                     : o.click ? VxWinClick(dialog->window, target->controlId)
                               : VxWinSelect(dialog->window, target->controlId, o.select);
+  if (!done) {
+    UiHostClose(ctx, dialog);
+    const std::string step = scroll    ? "scroll request " + std::to_string(code)
+                             : o.click ? std::string("a click")
+                                       : "selecting row " + std::to_string(o.select);
+    Fail("control: " + step + " is not possible on control " + std::to_string(target->controlId));
+  }
   if (scroll)
-    std::printf("scrolled %u with request %d (position %d)%s:\n", target->controlId, code, pos,
-                done ? "" : " (not possible)");
+    std::printf("scrolled %u with request %d (position %d):\n", target->controlId, code, pos);
   else if (o.click)
-    std::printf("clicked %u%s:\n", target->controlId, done ? "" : " (not possible)");
+    std::printf("clicked %u:\n", target->controlId);
   else
-    std::printf("selected row %d%s:\n", o.select, done ? "" : " (not possible)");
+    std::printf("selected row %d:\n", o.select);
   for (const std::string& line : VxWinLog()) std::printf("  %s\n", line.c_str());
   print();
   if (PrintChangedItems(ctx, before) == 0) std::printf("  no setting changed\n");
@@ -150,7 +159,7 @@ void Register(CLI::App& app) {
 void Demo() {
   Options o;
   o.printer = VxWideToUtf8(kDemoPrinter);
-  o.dialog = 1002;
+  o.dialog = 1001;  // the preset page's paper-size combo lists the papers
   o.control = 2017;
   o.select = 0;
   Show(o);

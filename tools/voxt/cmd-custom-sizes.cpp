@@ -46,16 +46,24 @@ void PrintRecords(DriverContext* ctx, const char* what) {
   }
 }
 
+// Far beyond any limit of the model, yet a whole 32-bit number in either unit.
+constexpr uint64_t kLargestSize = 100000000;
+
 // W and H as "210" or "297.5" in the unit: tenths of a millimetre or
-// hundredths of an inch.
-int32_t DisplayValueOrFail(const std::string& text, uint8_t unit) {
+// hundredths of an inch. A refusal names the text as it was given.
+int32_t DisplayValueOrFail(const std::string& text, uint8_t unit, const char* what) {
   const size_t dot = text.find('.');
   const std::string whole = text.substr(0, dot);
   std::string part = dot == std::string::npos ? "" : text.substr(dot + 1);
   const size_t places = unit == kUnitTenthMm ? 1 : 2;
-  if (part.size() > places) Fail("custom-sizes: " + text + " has more decimals than the unit shows");
+  const auto digits = [](const std::string& d) { return d.find_first_not_of("0123456789") == std::string::npos; };
+  if (whole.empty() || whole.size() > 9 || !digits(whole) || !digits(part) || (dot != std::string::npos && part.empty()))
+    Fail(std::string("custom-sizes: the ") + what + " '" + Printable(text) + "' is not a size like 210 or 297.5");
+  if (part.size() > places) Fail("custom-sizes: " + Printable(text) + " has more decimals than the unit shows");
   while (part.size() < places) part += '0';
-  const uint64_t value = ParseNumberOrFail(whole + part, 0, 100000000, "custom-sizes: size");
+  uint64_t value = 0;
+  for (char c : whole + part) value = value * 10 + static_cast<uint64_t>(c - '0');
+  if (value > kLargestSize) Fail(std::string("custom-sizes: the ") + what + " '" + Printable(text) + "' is too large");
   return static_cast<int32_t>(value);
 }
 
@@ -66,8 +74,8 @@ void Set(DriverContext* ctx, const std::string& index, const std::string& name, 
   const auto n = static_cast<int32_t>(ParseNumberOrFail(index, 0, kFreeSizeCount - 1, "custom-sizes: N"));
   if (name.size() > 32) Fail("custom-sizes: a NAME has at most 32 characters");
   int32_t min = 0, max = 0;
-  const int result = FreeSizeSetEntry(ctx, n, VxUtf8ToWide(name).c_str(), DisplayValueOrFail(width, unit),
-                                      DisplayValueOrFail(length, unit), unit, &min, &max);
+  const int result = FreeSizeSetEntry(ctx, n, VxUtf8ToWide(name).c_str(), DisplayValueOrFail(width, unit, "width"),
+                                      DisplayValueOrFail(length, unit, "length"), unit, &min, &max);
   const char* unitName = unit == kUnitTenthMm ? " (0.1 mm)" : " (0.01 in)";
   switch (result) {
     case kFreeSizeSet: return;

@@ -39,6 +39,12 @@ void Run(const MessageRun& r) {
   const ContextCloser closer{ctx, h};
   if (!ResLoadLanguageDll(ctx))
     Fail("printer '" + VxWideToUtf8(printer) + "' has no language bundle for its interface language");
+  if (r.progress || r.system < 0) {
+    // A box of a string the bundle lacks would show nothing at all.
+    WCHAR probe[2] = {};
+    ResLoadString(ctx, static_cast<uint32_t>(r.id), probe, 2, 0);
+    if (!probe[0]) Fail("message: the language bundle has no string " + std::to_string(r.id));
+  }
   VxWinReset();
   if (r.progress) {
     HWND window = UiShowProgressBox(ctx, nullptr, static_cast<uint16_t>(r.id));
@@ -81,7 +87,8 @@ void Run(const MessageRun& r) {
 void Register(CLI::App& app) {
   static MessageRun run;
   auto* c = app.add_subcommand("message", "Show a message box of the interface library as it is logged");
-  c->add_option("ID", run.id, "Bundle string of the message (or of the progress text)")->check(CLI::Range(0, 0xFFFF));
+  auto* id = c->add_option("ID", run.id, "Bundle string of the message (or of the progress text)")
+                 ->check(CLI::Range(0, 0xFFFF));
   c->add_option("--printer", run.printer, "Printer name (default: the demo printer)");
   auto* t = c->add_option("--text", run.text, "The one text the message's format takes");
   auto* n = c->add_option("--numbers", run.numbers, "Numbers the message's format takes")->check(CLI::Range(0, 0xFFFF));
@@ -90,10 +97,13 @@ void Register(CLI::App& app) {
   c->add_option("--suffix", run.suffix, "Text after the message");
   c->add_option("--caption", run.caption, "Bundle string of the caption (default: the printer's name)")
       ->check(CLI::Range(0, 0xFFFF));
-  c->add_option("--system", run.system, "Show the system's text for this error code instead")
-      ->check(CLI::Range(0LL, 0xFFFFFFFFLL));
+  auto* system = c->add_option("--system", run.system, "Show the system's text for this error code instead")
+                     ->check(CLI::Range(0LL, 0xFFFFFFFFLL));
   c->add_flag("--progress", run.progress, "Show the progress window with string ID, then close it");
-  c->callback([] { Run(run); });
+  c->callback([id, system] {
+    if (!id->count() && !system->count()) Fail("message: give the message's bundle string ID, or --system CODE", 2);
+    Run(run);
+  });
 }
 
 void Demo() {

@@ -74,13 +74,14 @@ void WritePng(HWND window, const std::string& png, const char* command) {
   std::printf("picture: %s\n", png.c_str());
 }
 
-void DescribePicture(DriverContext* ctx, uint16_t number) {
+// Prints where picture `number` comes from; false when no library holds it.
+bool DescribePicture(DriverContext* ctx, uint16_t number) {
   DWORD size = 0;
   const BITMAPINFOHEADER* dib = PicFindBitmapResource(ctx, number, &size);
   std::printf("  picture %u", number);
   if (!dib) {
     std::printf(": no bitmap in the libraries\n");
-    return;
+    return false;
   }
   BITMAPINFOHEADER h{};
   std::memcpy(&h, dib, sizeof h);
@@ -90,6 +91,7 @@ void DescribePicture(DriverContext* ctx, uint16_t number) {
     if (row->width) std::printf(", area %u x %u", row->width, row->height);
   }
   std::printf("\n");
+  return true;
 }
 
 void ShowPicture(const std::string& printer, int dialogId, int controlId, int picture, const std::string& png) {
@@ -116,8 +118,16 @@ void ShowPicture(const std::string& printer, int dialogId, int controlId, int pi
     });
     PreviewPaintControl(ctx, d, control, nullptr, nullptr);
   }
-  if (pictures.empty()) std::printf("  no picture: the control's setting has no options (give --picture N)\n");
-  for (uint16_t p : pictures) DescribePicture(ctx, p);
+  int found = 0;
+  for (uint16_t p : pictures) found += DescribePicture(ctx, p) ? 1 : 0;
+  // Without a picture the control shows only its own text: nothing to draw.
+  if (!found) {
+    DestroyWindow(page);
+    VxWinReset();
+    Fail("picture: control " + std::to_string(controlId) +
+         (pictures.empty() ? " has no pictures: its setting has no options (give --picture N)"
+                           : " shows no picture: none of its pictures is in the libraries"));
+  }
   WritePng(control->window, png, "picture");
   DestroyWindow(page);
   VxWinReset();

@@ -51,12 +51,13 @@ void Import(const std::string& printer, const std::string& file, bool save) {
   const ContextCloser closer{ctx, h};
   const SettingsSnapshot before(ctx);
   const int ok = SetFileImport(h, path.c_str(), 0, ctx);
-  const uint32_t status = CtxGetLastFileStatus(ctx);
-  std::printf("import %s: %s\n", file.c_str(), StatusLine(ctx).c_str());
+  // A refused file is one line saying why; nothing is listed or stored.
+  if (CtxGetLastFileStatus(ctx) != kSetFileStatusDone)
+    Fail("import: " + Printable(file) + " refused: " + StatusLine(ctx) + "; nothing was taken");
+  if (!ok) Fail("import: " + Printable(file) + " refused: it does not hold every setting; nothing was taken");
+  std::printf("import %s: %s\n", Printable(file).c_str(), StatusLine(ctx).c_str());
   const int changed = PrintChangedItems(ctx, before);
   std::printf("%d setting%s changed\n", changed, changed == 1 ? "" : "s");
-  if (status != kSetFileStatusDone) Fail("import: nothing was taken from the file");
-  if (!ok) Fail("import: the file does not hold every setting" + std::string(changed ? "" : " (nothing was taken)"));
   if (!save) return;
   SaveAsPrinterDefaultOrFail(ctx, h, "import");
 }

@@ -135,7 +135,8 @@ void Run(const std::string& printerName, const std::string& kind, const std::str
   // What the sheet itself did (pages shown, how it ended).
   for (const std::string& line : VxSheetLog())
     if (line.rfind("sheet ", 0) == 0) std::printf("  %s\n", Printable(line).c_str());
-  if (pageId && run.pagePos < 0) std::printf("page %d: not on this sheet\n", pageId);
+  if (pageId && run.pagePos < 0)
+    Fail("sheet: page " + std::to_string(pageId) + " is not on the " + kind + " sheet");
   std::printf("result: %lu (%s)\n", static_cast<unsigned long>(result), result ? "changed" : "not changed");
   if (!run.device && close == "ok") PrintChanges(printer, out);
 }

@@ -143,6 +143,8 @@ void RunSetup(bool force, bool quiet) {
     for (const auto& f : r.missing) std::printf("  not built yet: %s\n", f.c_str());
     if (!r.keptModel.empty())
       std::printf("the demo printer keeps the model %s (setup --force puts the sample back)\n", r.keptModel.c_str());
+    if (r.initialised)
+      std::printf("printer initialised: shared settings folder, settings ini and the ten free sizes written\n");
     std::printf(r.changed ? "demo printer set up\n" : "demo printer already set up: nothing changed\n");
   }
 }

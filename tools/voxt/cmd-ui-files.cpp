@@ -63,11 +63,14 @@ void RunSetFile(const std::string& printer, const std::string& action, const std
   const SettingsSnapshot before(ctx);
   const int ok = UiSetFileImport(h, path.c_str(), 0, ctx);
   const uint32_t status = CtxGetLastFileStatus(ctx);
-  std::printf("import %s: %s\n", file.c_str(), SetFileStatusText(status));
+  // The boxes the sheet showed, then, for a refused file, one line saying why.
   PrintMessages(seen);
+  if (status != kSetFileStatusDone)
+    Fail("ui-setfile: " + Printable(file) + " refused: " + SetFileStatusText(status) + "; nothing was taken");
+  if (!ok) Fail("ui-setfile: " + Printable(file) + " refused; nothing was taken");
+  std::printf("import %s: %s\n", Printable(file).c_str(), SetFileStatusText(status));
   const int changed = PrintChangedItems(ctx, before);
   std::printf("%d setting%s changed\n", changed, changed == 1 ? "" : "s");
-  if (status != kSetFileStatusDone || !ok) Fail("ui-setfile: the file was refused; nothing was taken");
   SaveAsPrinterDefaultOrFail(ctx, h, "ui-setfile");
 }
 

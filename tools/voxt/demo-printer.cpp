@@ -12,12 +12,17 @@
 
 #include "command.h"
 #include "install-file.h"
+#include "interface-steps.h"
 #include "platform/base.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/printer-events.h"
 #include "platform/profile.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
+#include "tool-util.h"
+#include "ui/host/export-bodies.h"
+#include "ui/setup/scenario-export.h"
 
 namespace voxt {
 namespace {
@@ -174,6 +179,21 @@ void NameDemoModel() {
     FailWith("cannot write the driver ini " + Utf8(ini));
 }
 
+// What the spooler has the driver do for a printer it has just added: the
+// printer-initialisation event (the shared settings folder, the settings ini's
+// keys); then the upkeep of the user lists that follows a new driver, which
+// writes the ten free sizes into the settings ini, so that a settings file can
+// be exported with its bundle straight away.
+void InitialiseNewPrinter(SetupReport* r) {
+  const InterfaceStepsScope steps;
+  if (!UiPrinterEvent(kDemoPrinter, PRINTER_EVENT_INITIALIZE, 0, 0)) FailWith("the printer's set-up failed");
+  HANDLE h = nullptr;
+  DriverContext* ctx = OpenModelContext(kDemoPrinter, &h, "setup: the demo printer's model could not be loaded");
+  const ContextCloser closer{ctx, h};
+  SetupResetUserLists(ctx);
+  r->initialised = true;
+}
+
 std::string Attributes(DWORD a) {
   static const struct {
     DWORD bit;
@@ -268,7 +288,8 @@ SetupReport SetupDemoPrinter(bool force) {
   const bool keep = !installed.empty() && VxWideCompareI(installed.c_str(), VxUtf8ToWide(kDemoDataFile).c_str()) != 0 &&
                     fs::exists(fs::path(r.driverDir) / Utf8(installed), ec) && Complete(installed);
   if (keep) r.keptModel = Utf8(installed);
-  if (!keep && (force || !Complete())) {
+  const bool added = !keep && (force || !Complete());
+  if (added) {
     if (force) Remove();
     AddDriverAndPrinter();
     r.changed = true;
@@ -276,6 +297,7 @@ SetupReport SetupDemoPrinter(bool force) {
   StoreDefaultDevmode();
   GrantQueryVersion();
   NameDemoModel();
+  if (added) InitialiseNewPrinter(&r);
   r.changed = r.changed || !r.copied.empty();
   return r;
 }

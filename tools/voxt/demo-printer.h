@@ -18,6 +18,7 @@ struct SetupReport {
   std::vector<std::string> missing;  // driver files not built yet
   std::string driverDir;             // host folder of the driver files
   std::string keptModel;             // a model installed with --model that setup kept
+  bool initialised = false;          // the new printer's set-up and user lists ran
 };
 
 // Creates what is missing (force: recreates all, with the sample model). A model

@@ -159,6 +159,14 @@ size_t FormatPlain(DriverContext* ctx, const ItemRecord* item, int32_t v, WCHAR*
     CtlGetTextById(ctx, control, buffer, capacity);
     return VxWideLen(buffer);
   }
+  // A text setting's value is the address of its field, never a number to
+  // show: the text itself is shown, and a raw block shows nothing.
+  const uint32_t type = ItemGetType(item);
+  if (ItemTypeIsNarrowText(type) || ItemTypeIsWideText(type)) {
+    ItemReadText(ctx, item, buffer, capacity);
+    return VxWideLen(buffer);
+  }
+  if (!ItemTypeIsNumber(type) && !ItemTypeIsBit(type)) return 0;
   return PutNumber(buffer, capacity, v);
 }
 

@@ -137,8 +137,13 @@ bool IsAlphanumeric(WCHAR c) {
 // The character class of string settings that take letters and digits only.
 constexpr int16_t kClassAscii = 2;
 
+// DEL: a control character like those the edit itself refuses (a name or
+// other text never holds one), though the edit would take it.
+constexpr WCHAR kCharDelete = 0x7F;
+
 // WM_CHAR of a text edit bound to a string setting: true when it is dropped.
 bool DropTextChar(const ControlRecord* c, WCHAR ch) {
+  if (c->type == kCtlTypeTextEdit && c->item && ch == kCharDelete) return true;
   ModelStringRecord entry{};
   if (!StringSetting(c, &entry)) return false;
   if (entry.charClass == kClassAscii && ch != VK_BACK && !IsAlphanumeric(ch)) return true;

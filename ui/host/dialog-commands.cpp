@@ -1,8 +1,11 @@
 // The dialog procedure's commands (closing a dialog, the preset save, routing
 // to the controls) and the sheet's apply.
 #include <cstdint>
+#include <iterator>
 
 #include "core/model/change-flags.h"
+#include "core/model/item-find.h"
+#include "core/model/item-text.h"
 #include "core/model/item.h"
 #include "core/model/res-strings.h"
 #include "platform/base.h"
@@ -167,6 +170,34 @@ INT_PTR CloseDialog(const Call& call, WORD id) {
   return TRUE;
 }
 
+// Applies preset n again, the page's kept settings and the typed preset name
+// left as they were, change marks included: putting a value back is no change
+// of the user's, and the page refresh would otherwise take it for one and turn
+// the preset into custom settings (clearing the name being typed).
+void ReapplyPresetKeeping(DriverContext* ctx, int32_t n) {
+  struct Kept {
+    ItemRecord* record;
+    uint64_t value, marks;
+  } kept[std::size(kPresetKeptItems)] = {};
+  for (size_t k = 0; k < std::size(kPresetKeptItems); ++k)
+    if (ItemRecord* r = ItemFindById(ctx, kPresetKeptItems[k]))
+      kept[k] = {r, ItemGetValue(ctx, kPresetKeptItems[k]), r->flags & kItemChangeMask};
+  ItemRecord* name = ItemFindById(ctx, kItemWdmPresetName);
+  WCHAR typed[kPresetTextChars] = {};
+  const uint64_t nameMarks = name ? name->flags & kItemChangeMask : 0;
+  const bool keepName = name && ItemReadText(ctx, name, typed, std::size(typed));
+  PresetApplyByIndex(ctx, n);
+  for (size_t k = 0; k < std::size(kPresetKeptItems); ++k) {
+    if (!kept[k].record) continue;
+    ItemSetValue(ctx, kPresetKeptItems[k], kept[k].value);
+    kept[k].record->flags = (kept[k].record->flags & ~kItemChangeMask) | kept[k].marks;
+  }
+  if (keepName) {
+    ItemWriteText(ctx, name, typed);
+    name->flags = (name->flags & ~kItemChangeMask) | nameMarks;
+  }
+}
+
 // Any other command: the controls in table order until one takes it.
 INT_PTR RouteToControls(const Call& call, WPARAM wParam, LPARAM lParam) {
   ControlRecord* controls = UiControls(call.dialog);
@@ -176,10 +207,7 @@ INT_PTR RouteToControls(const Call& call, WPARAM wParam, LPARAM lParam) {
     const uint64_t slot = ItemGetOptionId(call.ctx, kItemQdmPresetNo);
     ControlRecord* icons = FindControl(call.dialog, kControlPresetIconList);
     if (call.dialog->dialogId == kDialogPreset && icons && slot >= kPresetSlotFirst && slot <= kPresetSlotLast) {
-      uint64_t kept[std::size(kPresetKeptItems)];
-      for (size_t k = 0; k < std::size(kPresetKeptItems); ++k) kept[k] = ItemGetValue(call.ctx, kPresetKeptItems[k]);
-      PresetApplyByIndex(call.ctx, static_cast<int32_t>(slot - kPresetSlotFirst));
-      for (size_t k = 0; k < std::size(kPresetKeptItems); ++k) ItemSetValue(call.ctx, kPresetKeptItems[k], kept[k]);
+      ReapplyPresetKeeping(call.ctx, static_cast<int32_t>(slot - kPresetSlotFirst));
       UpdateDependents(call, icons);
     }
     if (CtxAnySettingChanged(call.ctx)) TellSheetChanged(call);

@@ -1,5 +1,6 @@
 // Tray captions: the static texts that name a paper tray, painted with the
 // tray's paper size, its orientation picture and its media type.
+#include <algorithm>
 #include <iterator>
 #include <new>
 
@@ -116,12 +117,14 @@ bool CtlLayoutTrayCaption(DriverContext* ctx, DialogRecord* dialog, ControlRecor
   if (variant == kTrayCaptionLabel) return true;
 
   const int right = l.client.right;
-  int left = l.client.left + label.cx;
+  // A label wider than the caption is cut at its right edge; what follows gets
+  // no room then, never a negative one.
+  int left = std::min<int>(l.client.left + label.cx, right);
   const bool picture = tray < kTrayFirstWithoutPicture;
   const ControlRecord* media = CtxFindControlById(ctx, nullptr, kPaperMediaCombo);
   if (picture && variant == kTrayCaptionFull && media) {
-    l.media[0] = u'/';
     LoadTraySettingText(ctx, media, kItemQdmTray1Media + tray, l.media + 1, kChars);
+    if (l.media[1]) l.media[0] = u'/';  // no lone separator without a media name
   }
   if (const ControlRecord* size = CtxFindControlById(ctx, nullptr, kPaperSizeCombo)) {
     int reserve = 0;
@@ -133,10 +136,15 @@ bool CtlLayoutTrayCaption(DriverContext* ctx, DialogRecord* dialog, ControlRecor
         reserve += m.cx;
       }
     }
-    LoadTraySettingText(ctx, size, kItemQdmTray1Paper + tray, l.paper, kChars);
+    // Paper code 0 is no paper: a tray that reports none shows no paper name
+    // (the option of code 0 names an output tray in the strings, and every
+    // such caption would read the same).
+    if (ItemGetValue(ctx, kItemQdmTray1Paper + tray) != 0)
+      LoadTraySettingText(ctx, size, kItemQdmTray1Paper + tray, l.paper, kChars);
     SIZE paper{};
     UiMeasureText(dc, l.paper, &paper);
     if (paper.cx < right - left - reserve) reserve = right - left - paper.cx;
+    reserve = std::clamp(reserve, 0, right - left);
     l.paperBox = RECT{left, l.client.top + offset, right - reserve, l.client.bottom + offset};
     left = right - reserve;
   }
