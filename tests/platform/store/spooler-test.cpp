@@ -18,6 +18,17 @@ using Spooler = StoreTest;
 
 DWORD Err(BOOL ok) { return ok ? ERROR_SUCCESS : GetLastError(); }
 
+// Whether the store's file or its write-ahead log holds the bytes.
+bool Holds(const TempRoot& root, const std::string& bytes) {
+  return (ReadAll(root.file("platform.db")) + ReadAll(root.file("platform.db-wal"))).find(bytes) != std::string::npos;
+}
+
+// A binary value of the bytes of a text.
+DWORD SetBytes(HANDLE h, const char16_t* name, const std::string& bytes) {
+  return SetPrinterDataW(h, name, REG_BINARY, reinterpret_cast<const BYTE*>(bytes.data()),
+                         static_cast<DWORD>(bytes.size()));
+}
+
 // Runs body(p) for p = 0 .. n - 1, each in a process of its own, all at once;
 // each must succeed.
 void InProcesses(int n, const std::function<bool(int)>& body) {
@@ -399,27 +410,21 @@ TEST_F(Spooler, SetPrinterKeepsAttributesAndDeleteRemovesData) {
 TEST_F(Spooler, ReplacedAndDeletedValuesLeaveNoBytesBehind) {
   HANDLE h = Open(PRINTER_ALL_ACCESS);
   ASSERT_NE(h, nullptr);
-  auto stored = [&](const std::string& bytes) {
-    return (ReadAll(root.file("platform.db")) + ReadAll(root.file("platform.db-wal"))).find(bytes) !=
-           std::string::npos;
-  };
   struct Case {
     const char* name;
     std::function<DWORD()> remove;
   } cases[] = {
       {"deleted", [&] { return DeletePrinterDataW(h, u"Code"); }},
-      {"replaced", [&] { return SetPrinterDataW(h, u"Code", REG_BINARY, reinterpret_cast<const BYTE*>("x"), 1); }},
+      {"replaced", [&] { return SetBytes(h, u"Code", "x"); }},
       {"printer deleted", [&] { return Err(DeletePrinter(h)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string clear = std::string("clear-secret-") + c.name;
-    ASSERT_EQ(SetPrinterDataW(h, u"Code", REG_BINARY, reinterpret_cast<const BYTE*>(clear.data()),
-                              static_cast<DWORD>(clear.size())),
-              0u);
-    ASSERT_TRUE(stored(clear));
+    ASSERT_EQ(SetBytes(h, u"Code", clear), 0u);
+    ASSERT_TRUE(Holds(root, clear));
     ASSERT_EQ(c.remove(), 0u);
-    EXPECT_FALSE(stored(clear));
+    EXPECT_FALSE(Holds(root, clear));
   }
   ClosePrinter(h);
 }
@@ -430,14 +435,8 @@ TEST_F(Spooler, ReplacedAndDeletedValuesLeaveNoBytesBehind) {
 TEST_F(Spooler, ReplacingAValueWaitsForNoReader) {
   HANDLE h = Open(PRINTER_ALL_ACCESS);
   ASSERT_NE(h, nullptr);
-  auto stored = [&](const std::string& bytes) {
-    return (ReadAll(root.file("platform.db")) + ReadAll(root.file("platform.db-wal"))).find(bytes) !=
-           std::string::npos;
-  };
   const std::string clear = "clear-secret-read-meanwhile";
-  ASSERT_EQ(SetPrinterDataW(h, u"Code", REG_BINARY, reinterpret_cast<const BYTE*>(clear.data()),
-                            static_cast<DWORD>(clear.size())),
-            0u);
+  ASSERT_EQ(SetBytes(h, u"Code", clear), 0u);
   int ready[2], go[2];
   ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe(go), 0);
@@ -457,7 +456,7 @@ TEST_F(Spooler, ReplacingAValueWaitsForNoReader) {
   ASSERT_EQ(read(ready[0], &c, 1), 1);
   ASSERT_EQ(c, 'r');
   const uint64_t waits = VxStoreWaits();
-  EXPECT_EQ(SetPrinterDataW(h, u"Code", REG_BINARY, reinterpret_cast<const BYTE*>("x"), 1), 0u);
+  EXPECT_EQ(SetBytes(h, u"Code", "x"), 0u);
   EXPECT_EQ(VxStoreWaits(), waits);
   ASSERT_EQ(write(go[1], &c, 1), 1);
   int status = -1;
@@ -467,7 +466,7 @@ TEST_F(Spooler, ReplacingAValueWaitsForNoReader) {
 
   DWORD v = 1;
   ASSERT_EQ(SetPrinterDataW(h, u"Other", REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), 0u);  // replaces nothing
-  EXPECT_FALSE(stored(clear));
+  EXPECT_FALSE(Holds(root, clear));
   for (const auto& e : std::filesystem::directory_iterator(root.path()))
     EXPECT_EQ(e.path().filename().string().find("scrub"), std::string::npos) << e.path();
   ClosePrinter(h);
@@ -484,13 +483,10 @@ TEST_F(Spooler, EightProcessesReplacingOneValueAreNeverRefused) {
     HANDLE mine = Open(PRINTER_ALL_ACCESS);
     int failures = mine ? 0 : 1;
     for (int i = 0; i < kPerProcess && mine; ++i) {
-      const std::string t = text(p, i);
       BYTE got[64];
       DWORD need = 0;
       GetPrinterDataW(mine, u"Shared", nullptr, got, sizeof got, &need);
-      if (SetPrinterDataW(mine, u"Shared", REG_BINARY, reinterpret_cast<const BYTE*>(t.data()),
-                          static_cast<DWORD>(t.size())) != 0)
-        ++failures;
+      if (SetBytes(mine, u"Shared", text(p, i)) != 0) ++failures;
     }
     return failures == 0;
   });
@@ -500,11 +496,10 @@ TEST_F(Spooler, EightProcessesReplacingOneValueAreNeverRefused) {
   DWORD need = 0;
   ASSERT_EQ(GetPrinterDataW(h, u"Shared", nullptr, kept, sizeof kept, &need), 0u);
   const std::string current(reinterpret_cast<const char*>(kept), need);
-  const std::string bytes = ReadAll(root.file("platform.db")) + ReadAll(root.file("platform.db-wal"));
   for (int p = 0; p < kProcesses; ++p) {
     for (int i = 0; i < kPerProcess; ++i) {
       if (text(p, i) == current) continue;
-      EXPECT_EQ(bytes.find(text(p, i)), std::string::npos) << text(p, i);
+      EXPECT_FALSE(Holds(root, text(p, i))) << text(p, i);
     }
   }
   ClosePrinter(h);
