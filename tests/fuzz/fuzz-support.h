@@ -32,8 +32,8 @@
 
 namespace voxt::fuzz {
 
-// The process's root: a new temporary folder (the identity an administrator),
-// made at the first call and removed when the process exits.
+// The process's root: a new temporary folder, made at the first call and
+// removed when the process exits.
 inline const std::string& ScratchRoot() {
   static const std::string root = [] {
     std::error_code ec;
@@ -45,7 +45,6 @@ inline const std::string& ScratchRoot() {
     }
     setenv("VOXT_ROOT", made.c_str(), 1);
     VxSetRoot(made);
-    VxSettingSet("admin", "1", false);
     std::atexit([] {
       std::error_code e;
       std::filesystem::remove_all(VxGetRoot(), e);
@@ -94,10 +93,12 @@ inline void Install(std::u16string_view winDir, std::initializer_list<const char
   }
 }
 
-// The sample printer `name` in the scratch root, its driver folder holding
-// `files`; null when the spooler refuses. The handle stays open.
+// The sample printer `name` in the scratch root, set up by an administrator,
+// its driver folder holding `files`; null when the spooler refuses. The handle
+// stays open.
 inline HANDLE SamplePrinter(const std::u16string& name, std::initializer_list<const char*> files) {
   ScratchRoot();
+  VxSettingSet("admin", "1", false);
   HANDLE h = voxt::sample::SetUpSamplePrinter(name, u"VOXT Fuzz Driver", voxt::sample::ReadSampleModel());
   if (h) Install(VxPrinterDriverFilesDirectory(nullptr), files);
   return h;
