@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -295,44 +296,28 @@ void Plugins(voxt::fuzz::Session* s, std::string_view bytes) {
   }
 }
 
+// The kinds by the first byte (which the key file's case also reads).
+using Kind = void (*)(voxt::fuzz::Session* s, std::string_view bytes, uint8_t first);
+const Kind kKinds[] = {
+    [](voxt::fuzz::Session* s, std::string_view b, uint8_t) { JobInfo(s, b, true); },
+    [](voxt::fuzz::Session* s, std::string_view b, uint8_t) { JobInfo(s, b, false); },
+    [](voxt::fuzz::Session* s, std::string_view b, uint8_t) { Sealed(s, b); },
+    [](voxt::fuzz::Session*, std::string_view b, uint8_t first) { KeyFile(b, first >= 128); },
+    [](voxt::fuzz::Session*, std::string_view b, uint8_t) { Profile(b); },
+    [](voxt::fuzz::Session* s, std::string_view b, uint8_t) { Chapters(s, b); },
+    [](voxt::fuzz::Session* s, std::string_view b, uint8_t) { CustomSizes(s, b); },
+    [](voxt::fuzz::Session* s, std::string_view b, uint8_t) { ScenarioList(s, b); },
+    [](voxt::fuzz::Session* s, std::string_view b, uint8_t) { ModelList(s, b); },
+    [](voxt::fuzz::Session* s, std::string_view b, uint8_t) { Plugins(s, b); },
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   voxt::fuzz::Session* s = Open();
   if (!s || size < 1) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 10) {
-    case 0:
-      JobInfo(s, bytes, true);
-      break;
-    case 1:
-      JobInfo(s, bytes, false);
-      break;
-    case 2:
-      Sealed(s, bytes);
-      break;
-    case 3:
-      KeyFile(bytes, data[0] >= 128);
-      break;
-    case 4:
-      Profile(bytes);
-      break;
-    case 5:
-      Chapters(s, bytes);
-      break;
-    case 6:
-      CustomSizes(s, bytes);
-      break;
-    case 7:
-      ScenarioList(s, bytes);
-      break;
-    case 8:
-      ModelList(s, bytes);
-      break;
-    default:
-      Plugins(s, bytes);
-      break;
-  }
+  kKinds[data[0] % std::size(kKinds)](s, bytes, data[0]);
   if (const WCHAR* ini = IniGetSettingsPath(s->ctx)) std::remove(Host(ini).c_str());
   s->Restore();
   return 0;
