@@ -374,16 +374,18 @@ const ConversionInterface kConversion = {ConvOpen, ConvClose, ConvSetOption, Con
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) uint32_t ZVGetInterface(uint16_t version, const void** out) {
+// The entries take and give untyped pointers, as the driver calls them: the
+// interfaces are read only.
+extern "C" __attribute__((visibility("default"))) uint32_t ZVGetInterface(uint16_t version, void** out) {
   if (!out) return kBadArg;
   *out = nullptr;
   if (version == 517)
-    *out = &kInterface;
+    *out = const_cast<Interface*>(&kInterface);
   else if (version == 642)
-    *out = &kConversion;
+    *out = const_cast<ConversionInterface*>(&kConversion);
   else
     return 0x20000002;
   return 0;
 }
 
-extern "C" __attribute__((visibility("default"))) void ZVDisposeInterface(const void*) {}
+extern "C" __attribute__((visibility("default"))) void ZVDisposeInterface(void*) {}

@@ -68,7 +68,9 @@ uint32_t Negotiate(JobInfoLink* link, DriverContext* ctx) {
   } else {
     for (const uint16_t* v = JobInfoVersions; *v; ++v) {
       link->version = *v;
-      result = link->getInterface(*v, &link->iface);
+      void* iface = nullptr;
+      result = link->getInterface(*v, &iface);
+      link->iface = static_cast<JobInfoInterface*>(iface);
       if (result == 0) break;
       link->iface = nullptr;
     }

@@ -41,8 +41,12 @@ struct JobInfoInterface {
   uint32_t (*getValueFlags)(HANDLE store, uint32_t code, uint32_t* flags);
 };
 
-using JobInfoGetInterfaceFn = uint32_t (*)(uint16_t version, JobInfoInterface** out);
-using JobInfoDisposeInterfaceFn = void (*)(JobInfoInterface* iface);
+// The two entries as the library exports them: one entry hands out the
+// interfaces of every version (the store's and the password conversion's), so
+// they take and give untyped interface pointers, and a call through any other
+// function type would be undefined.
+using JobInfoGetInterfaceFn = uint32_t (*)(uint16_t version, void** out);
+using JobInfoDisposeInterfaceFn = void (*)(void* iface);
 
 // Per context: the loaded library, the open store and the interface.
 struct JobInfoLink {

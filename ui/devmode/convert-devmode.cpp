@@ -41,6 +41,9 @@ enum InstallType : uint32_t { kInstallFresh = 1, kInstallUpgrade = 2, kInstallBa
 // only for one.
 constexpr uint32_t kSetupContextFlags = kCtxNoMutex;
 
+// A DEVMODE's bytes through dmDriverExtra: dmSize and the private part's size.
+constexpr DWORD kDmOutputHeaderBytes = kDmSizeAt + 4;
+
 size_t StatedLength(const DEVMODEW* dm) { return size_t{dm->dmSize} + dm->dmDriverExtra; }
 const BYTE* Bytes(const DEVMODEW* dm) { return reinterpret_cast<const BYTE*>(dm); }
 BYTE* Bytes(DEVMODEW* dm) { return reinterpret_cast<BYTE*>(dm); }
@@ -206,7 +209,9 @@ int DmConvertByMode(const WCHAR*, const DEVMODEW* in, DEVMODEW* out, DWORD* size
   const DWORD privateSize = DmGetPrivateSize();
   switch (mode) {
     case CDM_CONVERT: {
-      if (out && in) {
+      // The output states its own sizes; they are read only when the buffer
+      // the caller gives reaches past them.
+      if (out && in && *size >= kDmOutputHeaderBytes) {
         const int64_t need = int64_t{out->dmSize} + out->dmDriverExtra;
         if (static_cast<int32_t>(*size) >= need &&
             DmConvertCopy(Bytes(in), StatedLength(in), Bytes(out), *size) >= 0) {

@@ -64,12 +64,12 @@ const Interface kInterface = {Open,      Close,      GetValue,   SetValue,     D
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
-EXPORT uint32_t ZVGetInterface(uint16_t version, const void** out) {
+EXPORT uint32_t ZVGetInterface(uint16_t version, void** out) {
   Log("version" + std::to_string(version));
-  *out = version == gAccepted ? &kInterface : nullptr;
+  *out = version == gAccepted ? const_cast<Interface*>(&kInterface) : nullptr;
   return *out ? 0 : 0x20000002;
 }
-EXPORT void ZVDisposeInterface(const void*) { Log("dispose"); }
+EXPORT void ZVDisposeInterface(void*) { Log("dispose"); }
 
 EXPORT void FakeJobInfoSetup(uint16_t accepted, uint32_t cardWord) {
   gAccepted = accepted;
