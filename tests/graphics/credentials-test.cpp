@@ -230,8 +230,10 @@ TEST_F(Credentials, StandInLibrary) {
   JobInfoInterface* iface = nullptr;
   HMODULE lib = LoadLibraryW((VxPrinterDriverFilesDirectory(nullptr) + u"\\TAVZV64.DLL").c_str());
   ASSERT_NE(lib, nullptr);
-  auto get = reinterpret_cast<uint32_t (*)(uint16_t, JobInfoInterface**)>(GetProcAddress(lib, "ZVGetInterface"));
-  ASSERT_EQ(get(517, &iface), 0u);
+  auto get = reinterpret_cast<uint32_t (*)(uint16_t, void**)>(GetProcAddress(lib, "ZVGetInterface"));
+  void* got = nullptr;
+  ASSERT_EQ(get(517, &got), 0u);
+  iface = static_cast<JobInfoInterface*>(got);
   HANDLE h = nullptr;
   ASSERT_EQ(iface->open(u"P1", &h), 0u);
   const std::u16string code = u"12345678", pw = u"pw";
