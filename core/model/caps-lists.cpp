@@ -2,17 +2,16 @@
 #include <algorithm>
 
 #include "core/model/caps-internal.h"
-#include "tables/item-ids.h"
 #include "core/model/context-modules.h"
 #include "core/model/item-find.h"
 #include "core/model/item-option.h"
-#include "core/model/pending-steps.h"
 #include "core/model/res-pending.h"
 #include "core/model/res-strings.h"
 #include "core/model/rule-engine.h"
 #include "core/model/sys-services.h"
 #include "core/model/units.h"
 #include "platform/base.h"
+#include "tables/item-ids.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // Building, walking and freeing a context's feature-module table.
+#include "core/settings/modules.h"
+#include "core/settings/lists.h"
 #include "core/model/context-modules.h"
 
 #include <atomic>
 
 #include "core/model/core-variant.h"
-#include "core/model/pending-steps.h"
 #include "core/model/sys-services.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "core/model/item-buffer.h"
 #include "core/model/item.h"
 #include "core/model/language.h"
-#include "core/model/pending-steps.h"
 #include "core/model/sys-services.h"
 #include "platform/base.h"
 

@@ -1,9 +1,13 @@
 // The library variant table and the install switch.
+#include "core/settings/setfile.h"
+#include "core/settings/paths.h"
+#include "core/settings/devmode.h"
+#include "core/settings/devmode-merge.h"
+#include "core/settings/bidi-state.h"
 #include "core/model/core-variant.h"
 
 #include <atomic>
 
-#include "core/model/pending-steps.h"
 #include "core/model/res-strings.h"
 #include "core/settings/modules-chapters.h"
 

@@ -1,9 +1,9 @@
 // Resolution limit and dot limits.
+#include "core/settings/paper-geometry.h"
 #include "core/model/dots.h"
 
 #include "core/model/context.h"
 #include "core/model/item.h"
-#include "core/model/pending-steps-getters.h"
 #include "core/model/predicates.h"
 #include "core/model/sys-services.h"
 #include "core/model/value-list.h"

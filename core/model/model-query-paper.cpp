@@ -6,8 +6,10 @@
 #include "core/model/item-find.h"
 #include "core/model/item-option.h"
 #include "core/model/model-query-internal.h"
-#include "core/model/pending-steps.h"
 #include "core/model/units.h"
+#include "core/settings/lists.h"
+#include "core/settings/paper-geometry.h"
+#include "core/settings/value-check.h"
 
 namespace {
 

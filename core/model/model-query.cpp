@@ -1,8 +1,8 @@
 // Node queries: primary and alternative nodes, kinds, defaults and options.
+#include "core/model/rule-engine.h"
 #include "core/model/model-query.h"
 
 #include "core/model/model-query-internal.h"
-#include "core/model/pending-steps.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
-// Operations of other areas that the rule engine calls. The feature modules'
-// control hooks and the value checks' set-rule sweep are declared with their
-// interim definitions in pending-steps-rules.h; the condition items in cond.h.
+// Operations of other areas that the rule engine calls: the feature modules'
+// control hooks (modules.h), the value checks' set-rule sweep (value-check.h),
+// the paper geometry's steps (paper-geometry.h) and the condition items (cond.h).
 #pragma once
 
 #include "core/model/cond.h"
-#include "core/model/pending-steps-getters.h"
-#include "core/model/pending-steps-rules.h"
+#include "core/settings/modules.h"
+#include "core/settings/paper-geometry.h"
+#include "core/settings/value-check.h"

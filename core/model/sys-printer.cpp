@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "core/model/item.h"
-#include "core/model/pending-steps.h"
 #include "core/model/sys-services.h"
+#include "core/settings/devmode-merge.h"
+#include "core/settings/devmode.h"
 #include "platform/base.h"
 
 namespace {

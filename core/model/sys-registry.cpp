@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/model/no-throw.h"
-#include "core/model/pending-steps.h"
 #include "core/model/sys-services.h"
+#include "core/settings/paths.h"
 #include "platform/base.h"
 #include "platform/files.h"
 #include "platform/registry.h"

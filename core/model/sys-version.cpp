@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "core/model/pending-steps.h"
 #include "core/model/sys-services.h"
+#include "core/settings/paths.h"
 #include "platform/base.h"
 #include "platform/module.h"
 #include "tables/build-switches.h"

@@ -16,6 +16,8 @@
 #include "core/model/context.h"
 
 // ---- printer data
+// Stored settings of a new context; its answer is not consulted.
+int StoreLoadOnCreate(DriverContext* ctx);
 int BidiReadFlag(HANDLE printer, uint32_t* value, DriverContext* ctx);
 int BidiIsFlagOn(HANDLE printer, DriverContext* ctx);
 int BidiWriteFlag(HANDLE printer, uint32_t value, DriverContext* ctx);

@@ -13,12 +13,13 @@
 #include "core/model/item.h"
 #include "core/model/language.h"
 #include "core/model/model-query.h"
-#include "core/model/pending-steps-devmode.h"
 #include "core/model/predicates.h"
 #include "core/model/sys-services.h"
 #include "core/model/value-list.h"
 #include "core/settings/devmode.h"
+#include "core/settings/helpers.h"
 #include "core/settings/paths.h"
+#include "core/settings/public-fields.h"
 
 namespace {
 

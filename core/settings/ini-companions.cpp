@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "core/model/context.h"
-#include "core/model/pending-steps.h"
 #include "core/model/snapshot.h"
 #include "core/model/sys-services.h"
 #include "core/settings/ini.h"
 #include "core/settings/paths-private.h"
 #include "core/settings/paths.h"
+#include "core/settings/setfile.h"
 #include "platform/profile.h"
 
 using voxt_paths::PathText;

@@ -6,10 +6,10 @@
 #include "core/model/context.h"
 #include "core/model/item-find.h"
 #include "core/model/item.h"
-#include "core/model/pending-steps.h"
 #include "core/model/sys-services.h"
 #include "core/settings/ini-model.h"
 #include "core/settings/ini.h"
+#include "core/settings/lists.h"
 #include "core/settings/paths.h"
 #include "platform/format.h"
 

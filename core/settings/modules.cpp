@@ -7,8 +7,6 @@
 #include "core/model/core-variant.h"
 #include "core/model/dialog-find.h"
 #include "core/model/item.h"
-#include "core/model/pending-steps-rules.h"
-#include "core/model/pending-steps.h"
 #include "core/settings/ini.h"
 #include "core/settings/lists.h"
 #include "core/settings/modules-chapters.h"

@@ -1,7 +1,7 @@
 // The paper step after a change of the input or output paper.
 #include "core/model/item.h"
-#include "core/model/pending-steps.h"
 #include "core/model/predicates.h"
+#include "core/settings/lists.h"
 #include "core/settings/paper-geometry.h"
 #include "tables/item-ids.h"
 

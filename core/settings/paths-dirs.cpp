@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/model/pending-steps.h"
 #include "core/model/sys-services.h"
 #include "core/settings/paths-private.h"
 #include "core/settings/paths.h"

@@ -2,13 +2,14 @@
 // type, reloads, geometry and the derived flag bytes.
 #include "core/model/item-text.h"
 #include "core/model/item.h"
-#include "core/model/pending-steps-getters.h"
-#include "core/model/pending-steps.h"
 #include "core/model/value-list.h"
 #include "core/settings/ini.h"
+#include "core/settings/paper-geometry.h"
 #include "core/settings/paths.h"
 #include "core/settings/public-fields.h"
+#include "core/settings/validators.h"
 #include "core/settings/public-pending.h"
+#include "core/settings/setfile.h"
 #include "platform/base.h"
 #include "platform/format.h"
 

@@ -2,11 +2,12 @@
 // paper geometry, the derived flag bytes, duplex and media type.
 #include "core/model/devmode-private.h"
 #include "core/model/item.h"
-#include "core/model/pending-steps-getters.h"
 #include "core/model/sys-services.h"
 #include "core/model/value-list.h"
 #include "core/settings/devmode.h"
+#include "core/settings/paper-geometry.h"
 #include "core/settings/public-fields.h"
+#include "core/settings/validators.h"
 #include "core/settings/public-pending.h"
 
 namespace {

@@ -15,7 +15,6 @@
 #include <cstdint>
 
 #include "core/model/context.h"
-#include "core/model/pending-steps-devmode.h"  // DmInitByMode, DmUpdateDerivedFields, DmFixupAndDerive
 
 // ---- offsets and bits (public-access.cpp)
 
@@ -75,6 +74,9 @@ void ModRaiseChapterLoad(DriverContext* ctx);
 
 // ---- defaults (public-defaults.cpp)
 
+// Public fields by mode: 1 validate against the model, 2 item defaults and the
+// printer default first, others reset to the build's defaults.
+void DmInitByMode(DriverDevmode* dm, uint32_t mode, DriverContext* ctx);
 // The validating half of every public field, on the context's DEVMODE.
 void DmValidatePublicFields(void* arg, DriverContext* ctx);
 // The default half of every public field, on `dm`.
@@ -87,6 +89,10 @@ void DmMergePrintQuality(DriverDevmode* dm, const BYTE* in, size_t inLength, Dri
 
 // ---- derivation (public-derive.cpp); `dm` is the context's DEVMODE
 
+// Fields derived from the settings (resolution, paper geometry, flags).
+void DmUpdateDerivedFields(DriverDevmode* dm, DriverContext* ctx, uint32_t type);
+// The item fixups of mode 1, the derived fields of type 1 and the header texts.
+void DmFixupAndDerive(DriverDevmode* dm, DriverContext* ctx);
 void DmUpdateFromItems(DriverDevmode* dm, DriverContext* ctx, uint32_t type);
 void DmDeriveDuplexField(DriverDevmode* dm, DriverContext* ctx);
 void DmDeriveMediaType(DriverDevmode* dm, DriverContext* ctx);

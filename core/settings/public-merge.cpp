@@ -9,7 +9,6 @@
 #include "core/model/value-list.h"
 #include "core/settings/public-fields.h"
 #include "core/settings/public-pending.h"
-#include "core/model/pending-steps.h"
 #include "core/settings/value-check.h"
 
 namespace {

@@ -3,7 +3,6 @@
 // it was and the load goes on.
 #include "core/model/context-modules.h"
 #include "core/model/no-throw.h"
-#include "core/model/pending-steps.h"
 #include "core/model/sys-services.h"
 #include "core/settings/admin-defaults.h"
 #include "core/settings/fonts.h"

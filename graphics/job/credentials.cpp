@@ -7,7 +7,6 @@
 
 #include "core/model/item-text.h"
 #include "core/model/item.h"
-#include "core/model/pending-steps.h"
 #include "core/model/predicates.h"
 #include "core/model/sys-services.h"
 #include "core/settings/paths.h"

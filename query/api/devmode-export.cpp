@@ -13,7 +13,6 @@
 #include "core/model/item-option.h"
 #include "core/model/item.h"
 #include "core/model/model-query.h"
-#include "core/model/pending-steps.h"
 #include "core/model/predicates.h"
 #include "core/model/rule-engine.h"
 #include "core/model/snapshot.h"

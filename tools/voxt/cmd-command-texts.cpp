@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "command.h"
-#include "core/model/pending-steps.h"
+#include "core/settings/paths.h"
 #include "demo-printer.h"
 #include "platform/base.h"
 #include "platform/gdi.h"

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/model/pending-steps.h"
 #include "core/settings/paths.h"
 #include "platform/base.h"
 #include "platform/gdi.h"

@@ -1,12 +1,12 @@
 // The shared opening steps of the property sheets and of the path without a
 // sheet.
+#include "core/settings/bidi-state.h"
 #include "ui/host/sheet-setup.h"
 
 #include <cstring>
 
 #include "core/model/devmode-private.h"
 #include "core/model/item.h"
-#include "core/model/pending-steps.h"
 #include "core/model/sys-services.h"
 #include "core/settings/devmode-merge.h"
 #include "core/settings/devmode.h"

@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "context-fixture.h"
-#include "core/model/pending-steps.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/registry.h"

@@ -6,7 +6,6 @@
 #include "core/model/context-modules.h"
 #include "core/model/item-option.h"
 #include "core/model/item-text.h"
-#include "core/model/pending-steps.h"
 #include "core/model/res-strings.h"
 #include "platform/lfile.h"
 #include "resources-fixture.h"
