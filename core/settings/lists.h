@@ -25,6 +25,7 @@
 #include "core/model/context.h"
 
 inline constexpr int32_t kPresetMax = 16;
+inline constexpr int32_t kQualityMax = 8;  // the user-quality list's slots
 inline constexpr int32_t kStampScratch = 256;
 inline constexpr int32_t kFreeSizeCount = 10;
 inline constexpr uint32_t kListPathMax = 260;

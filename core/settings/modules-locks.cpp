@@ -31,8 +31,6 @@ constexpr uint32_t kText = 260;  // characters of a 520-byte block
 constexpr uint32_t kKeyMax = 80;
 constexpr uint32_t kEventPresets = 59;
 constexpr uint32_t kEventQualities = 60;
-// The most files the quality list names: its eight slots (presets: kPresetMax).
-constexpr int32_t kQualityFiles = 8;
 
 constexpr LockSetting kTray[] = {{kItemDmDefaultSource, 0}};
 constexpr LockSetting kMedia[] = {{kItemQdmMediaType, 0}};
@@ -343,7 +341,7 @@ int LockWriteQualityItem(DriverContext* ctx, uint32_t item, uint64_t locked, int
   WCHAR *file = m.b[0], *value = m.b[1], *saved = m.b[2], *current = m.b[3], *other = m.b[4];
   const bool both = item == kItemQdmDstResolutionBoth;
   NumberText(ctx, item, current, kText);
-  const bool whole = WalkFiles(ctx, u"QualityList%d", n, kQualityFiles, file, [&](const WCHAR* path) {
+  const bool whole = WalkFiles(ctx, u"QualityList%d", n, kQualityMax, file, [&](const WCHAR* path) {
     const WCHAR* section = SysGetPrinterName(ctx);
     const bool hasValue = Read(path, section, name, value);
     if (both && !hasValue) return false;

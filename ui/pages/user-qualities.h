@@ -12,10 +12,11 @@
 #include <cstdint>
 
 #include "core/model/context.h"
+#include "core/settings/lists.h"
 #include "platform/window.h"
 
 // The slots the list shows and the print-quality page can choose.
-inline constexpr int32_t kQualitySlotCount = 8;
+inline constexpr int32_t kQualitySlotCount = kQualityMax;
 // Chars of a quality's path and name.
 inline constexpr uint32_t kQualityTextChars = 261;
 
