@@ -13,6 +13,7 @@
 
 #include "platform/base.h"
 #include "platform/sysinfo.h"
+#include "platform/unicode.h"
 #include "sys-internal.h"
 
 namespace {
@@ -254,8 +255,7 @@ int VxWideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int cchSrc, L
     if (usedDefaultChar) *usedDefaultChar = TRUE;
     size_t skip = sizeof(WCHAR);
     const WCHAR* at = reinterpret_cast<const WCHAR*>(in);
-    if (inLeft >= 2 * sizeof(WCHAR) && at[0] >= 0xD800 && at[0] <= 0xDBFF && at[1] >= 0xDC00 && at[1] <= 0xDFFF)
-      skip = 2 * sizeof(WCHAR);
+    if (inLeft >= 2 * sizeof(WCHAR) && VxIsHighSurrogate(at[0]) && VxIsLowSurrogate(at[1])) skip = 2 * sizeof(WCHAR);
     if (skip > inLeft) skip = inLeft;
     in += skip;
     inLeft -= skip;

@@ -34,6 +34,7 @@
 #include "platform/base.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/unicode.h"
 #include "sys-internal.h"
 
 namespace {
@@ -443,8 +444,7 @@ bool ValidKey(View k) {
 // Where a cut at max characters lands without splitting a character in two
 // (a surrogate pair, or a double-byte character of the ANSI code page).
 size_t CutPoint(std::u16string_view s, size_t max) {
-  if (max > 0 && max < s.size() && s[max - 1] >= 0xD800 && s[max - 1] <= 0xDBFF) return max - 1;
-  return max;
+  return VxCutUnits(s.data(), s.size(), max);
 }
 size_t CutPoint(std::string_view s, size_t max) {
   UINT cp = GetACP();

@@ -11,6 +11,7 @@
 
 #include "platform/base.h"
 #include "platform/module.h"
+#include "platform/unicode.h"
 
 namespace {
 
@@ -197,9 +198,9 @@ int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int max) {
     std::memcpy(buffer, &p, sizeof p);  // the caller passed the address of a pointer
     return length;
   }
-  int n = std::min(length, max - 1);
-  std::memcpy(buffer, text, static_cast<size_t>(n) * 2);
-  if (n > 0 && n < length && buffer[n - 1] >= 0xD800 && buffer[n - 1] <= 0xDBFF) --n;
+  const int copied = std::min(length, max - 1);
+  std::memcpy(buffer, text, static_cast<size_t>(copied) * 2);
+  const int n = static_cast<int>(VxCutUnits(buffer, static_cast<size_t>(length), static_cast<size_t>(copied)));
   buffer[n] = 0;
   return n;
 }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/base.h"
+#include "platform/unicode.h"
 #include "support/test-root.h"
 
 namespace {
@@ -19,6 +20,36 @@ TEST(WideStrings, Utf8RoundTripAndInvalidInput) {
   EXPECT_EQ(VxUtf8ToWide("a\xC3"), u"a\uFFFD");
   EXPECT_EQ(VxUtf8ToWide("\xC0\xAF"), u"\uFFFD\uFFFD");
   EXPECT_EQ(VxWideToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");
+}
+
+TEST(WideStrings, Utf8SequenceEdges) {
+  struct Case {
+    std::string_view bytes;
+    size_t length;  // 0: refused
+    char32_t cp;
+  };
+  for (const Case& c : {Case{"\x7F", 1, 0x7F}, Case{"\xC2\x80", 2, 0x80}, Case{"\xEF\xBF\xBF", 3, 0xFFFF},
+                        Case{"\xF4\x8F\xBF\xBF", 4, 0x10FFFF}, Case{"\xF4\x90\x80\x80", 0, 0},  // past U+10FFFF
+                        Case{"\xED\xA0\x80", 0, 0},                                            // a surrogate
+                        Case{"\xE0\x80\x80", 0, 0}, Case{"\xF0\x8F\xBF\xBF", 0, 0},             // overlong
+                        Case{"\xE2\x82", 0, 0}, Case{"\x80", 0, 0}, Case{"\xF8\x88\x80\x80\x80", 0, 0}}) {
+    char32_t cp = 0;
+    EXPECT_EQ(VxUtf8At(c.bytes, 0, &cp), c.length) << testing::PrintToString(std::string(c.bytes));
+    if (c.length) {
+      EXPECT_EQ(cp, c.cp);
+    }
+  }
+  // A cut never splits a pair; a lone high surrogate at the end is not a pair.
+  const std::u16string s = {u'a', 0xD83D, 0xDDA8, u'b'};
+  EXPECT_EQ(VxCutUnits(s.data(), s.size(), 2), 1u);
+  EXPECT_EQ(VxCutUnits(s.data(), s.size(), 3), 3u);
+  const std::u16string lone = {u'a', 0xD83D};
+  EXPECT_EQ(VxCutUnits(lone.data(), lone.size(), 2), 2u);
+  size_t units = 0;
+  EXPECT_EQ(VxCharAt(s.data(), s.size(), 1, &units), U'\U0001F5A8');
+  EXPECT_EQ(units, 2u);
+  EXPECT_EQ(VxCharAt(lone.data(), lone.size(), 1, &units), 0xD83Du);
+  EXPECT_EQ(units, 1u);
 }
 
 TEST(WideStrings, BoundedCopyAlwaysTerminates) {

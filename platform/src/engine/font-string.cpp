@@ -7,6 +7,7 @@
 
 #include "font-internal.h"
 #include "platform/base.h"
+#include "platform/unicode.h"
 
 namespace {
 
@@ -28,15 +29,9 @@ LONG Clamp(int64_t v) { return static_cast<LONG>(std::clamp(v, -kFar, kFar)); }
 std::vector<char32_t> Decode(const char16_t* text, ULONG length) {
   std::vector<char32_t> out;
   out.reserve(length);
-  for (ULONG i = 0; i < length; ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
-    }
-    out.push_back(c);
+  for (size_t i = 0, units = 1; i < length; i += units) {
+    const char32_t c = VxCharAt(text, length, i, &units);
+    out.push_back(VxIsSurrogate(c) ? 0xFFFD : c);
   }
   return out;
 }

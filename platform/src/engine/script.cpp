@@ -13,6 +13,7 @@
 #include "platform/base.h"
 #include "platform/engine.h"
 #include "platform/engine-script.h"
+#include "platform/unicode.h"
 
 namespace {
 
@@ -32,17 +33,9 @@ struct Token {
 // U+10FFFF).
 bool ValidUtf8(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    if (!len || i + len > s.size()) return false;
-    char32_t cp = len == 1 ? c : c & (0x7F >> len);
-    for (size_t k = 1; k < len; ++k) {
-      const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    static const char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    char32_t cp;
+    const size_t len = VxUtf8At(s, i, &cp);
+    if (!len) return false;
     i += len;
   }
   return true;

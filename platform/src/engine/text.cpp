@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/engine.h"
 #include "platform/time.h"
+#include "platform/unicode.h"
 
 // EngQueryLocalTime.
 void EngQueryLocalTime(PENG_TIME_FIELDS ptf) {
@@ -27,10 +28,9 @@ void EngUnicodeToMultiByteN(LPSTR MultiByteString, ULONG MaxBytesInMultiByteStri
   const ULONG units = UnicodeString ? BytesInUnicodeString / 2 : 0;
   const DWORD saved = GetLastError();
   for (ULONG i = 0; i < units && MultiByteString;) {
-    int n = 1;
-    if (UnicodeString[i] >= 0xD800 && UnicodeString[i] < 0xDC00 && i + 1 < units && UnicodeString[i + 1] >= 0xDC00 &&
-        UnicodeString[i + 1] < 0xE000)
-      n = 2;
+    size_t pair = 1;
+    VxCharAt(UnicodeString, units, i, &pair);
+    const int n = static_cast<int>(pair);
     char bytes[8];
     int got = WideCharToMultiByte(CP_ACP, 0, UnicodeString + i, n, bytes, sizeof bytes, nullptr, nullptr);
     if (got <= 0) {

@@ -17,6 +17,7 @@
 
 #include "gdi-internal.h"
 #include "platform/cairo-face.h"
+#include "platform/unicode.h"
 
 namespace vxgdi {
 
@@ -122,13 +123,7 @@ std::string Utf8(char32_t c) {
 // The code points of UTF-16 text, each with the index of its first unit.
 template <class F>
 void EachChar(std::u16string_view text, F f) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    const size_t at = i;
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    f(c, at);
-  }
+  for (size_t i = 0, units = 1; i < text.size(); i += units) f(VxCharAt(text.data(), text.size(), i, &units), i);
 }
 
 bool Build(Font& f, const LOGFONTW& lf) {
@@ -430,7 +425,7 @@ bool LayoutLines(Font& f, std::u16string_view text, UINT format, int width, int 
       if (run.width <= width) continue;
       size_t keep = l.text.size();
       while (keep > 0 && int64_t{run.starts[keep]} + dots.width > width) --keep;
-      if (keep > 0 && l.text[keep - 1] >= 0xD800 && l.text[keep - 1] < 0xDC00) --keep;
+      if (keep > 0 && VxIsHighSurrogate(l.text[keep - 1])) --keep;
       if (l.mark >= static_cast<int>(keep)) l.mark = -1;
       l.text.resize(keep);
       l.text += u"...";

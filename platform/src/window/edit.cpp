@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/window-input.h"
+#include "platform/unicode.h"
 #include "window-internal.h"
 
 namespace vxwin {
@@ -67,7 +68,7 @@ LRESULT OnChar(HWND window, WCHAR ch) {
       if (e.start == e.end) {
         if (e.start == 0) return 0;
         size_t from = e.start - 1;
-        if (from > 0 && e.text[from] >= 0xDC00 && e.text[from] <= 0xDFFF) --from;  // a whole pair
+        if (from > 0 && VxIsLowSurrogate(e.text[from])) --from;  // a whole pair
         With(window, [&](Window& w) { return w.c.selStart = static_cast<DWORD>(from); });
       }
       Replace(window, u"", false);

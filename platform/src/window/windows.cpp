@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "../gdi/gdi-hooks.h"
+#include "platform/unicode.h"
 #include "window-internal.h"
 
 namespace vxwin {
@@ -75,9 +76,7 @@ POINT ScreenOrigin(HWND window) {
 
 int CopyOut(std::u16string_view text, LPWSTR buffer, int max) {
   if (!buffer || max <= 0) return 0;
-  size_t n = std::min(text.size(), static_cast<size_t>(max) - 1);
-  // Never half of a surrogate pair.
-  if (n > 0 && n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+  const size_t n = VxCutUnits(text.data(), text.size(), std::min(text.size(), static_cast<size_t>(max) - 1));
   std::copy(text.begin(), text.begin() + static_cast<ptrdiff_t>(n), buffer);
   buffer[n] = 0;
   return static_cast<int>(n);
