@@ -867,6 +867,36 @@ bool Picture::WritePng(const std::string& path, std::string* why) const {
   return false;
 }
 
+bool WriteBgrPng(const std::string& path, uint32_t width, uint32_t height, const uint8_t* rows, size_t stride,
+                 std::string* why) {
+  if (width == 0 || height == 0 || width > INT32_MAX / 4 || height > INT32_MAX) {
+    *why = "no picture";
+    return false;
+  }
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width), static_cast<int>(height));
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    *why = cairo_status_to_string(cairo_surface_status(surface));
+    cairo_surface_destroy(surface);
+    return false;
+  }
+  cairo_surface_flush(surface);
+  uint8_t* data = cairo_image_surface_get_data(surface);
+  const size_t out = static_cast<size_t>(cairo_image_surface_get_stride(surface));
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* from = rows + y * stride;
+    uint32_t* to = reinterpret_cast<uint32_t*>(data + y * out);
+    for (uint32_t x = 0; x < width; ++x, from += 3)
+      to[x] = (uint32_t{from[2]} << 16) | (uint32_t{from[1]} << 8) | from[0];
+  }
+  cairo_surface_mark_dirty(surface);
+  const cairo_status_t s = cairo_surface_write_to_png(surface, path.c_str());
+  cairo_surface_destroy(surface);
+  if (s == CAIRO_STATUS_SUCCESS) return true;
+  *why = cairo_status_to_string(s);
+  return false;
+}
+
 // ---- pages
 
 bool RenderPage(const decode::Page& page, const Options& options, Picture* picture, PageInfo* info) {

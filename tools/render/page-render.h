@@ -68,6 +68,12 @@ struct Written {
   std::string why;   // why not
 };
 
+// Writes a picture of 24-bit rows (blue, green, red; `stride` bytes apart, the
+// layout of the graphics engine's bitmaps) as a PNG file; false with the reason
+// in *why.
+bool WriteBgrPng(const std::string& path, uint32_t width, uint32_t height, const uint8_t* rows, size_t stride,
+                 std::string* why);
+
 // Draws every decoded page of the stream into DIR/page-N.png (N the page's
 // number), making DIR when it is missing. False with *error when DIR cannot be
 // made; a page without a picture is reported in its Written.

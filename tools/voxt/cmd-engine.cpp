@@ -1,8 +1,8 @@
-// `voxt engine selftest [--out FILE.ppm]`: runs a few transfers of the graphics
+// `voxt engine selftest [--out FILE.png]`: runs a few transfers of the graphics
 // engine and shows what they drew: every raster operation checked against its
 // own code, a clipped pattern fill, a mirrored stretch, a halftone of a grey
 // ramp, paths filled, stroked and made into a clip, and (with --out) a
-// halftoned colour picture as a PPM file.
+// halftoned colour picture as a PNG file.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -10,6 +10,7 @@
 #include "command.h"
 #include "platform/base.h"
 #include "platform/engine.h"
+#include "render/page-render.h"
 
 namespace voxt {
 namespace {
@@ -122,7 +123,7 @@ void HalftoneRamp() {
   PrintMono(dst);
 }
 
-// Eight colour bars stretched with averaging into a 24-bit picture, written as PPM.
+// Eight colour bars stretched with averaging into a 24-bit picture, written as PNG.
 void WritePicture(const std::string& path) {
   static const ULONG kBars[8] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF, 0xFFFFFF};
   ULONG bars[8];
@@ -139,16 +140,9 @@ void WritePicture(const std::string& path) {
   VxEngDeleteXlate(xl);
   if (pal) EngDeletePalette(pal);
   Check(ok, "the colour stretch");
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) Fail("cannot write " + path);
-  std::fprintf(f, "P6\n256 64\n255\n");
-  for (LONG y = 0; y < 64; ++y)
-    for (LONG x = 0; x < 256; ++x) {
-      const BYTE* p = dst.Row(y) + 3 * x;  // blue, green, red
-      const BYTE rgb[3] = {p[2], p[1], p[0]};
-      std::fwrite(rgb, 1, 3, f);
-    }
-  if (std::fclose(f) != 0) Fail("cannot write " + path);
+  std::string why;
+  if (!render::WriteBgrPng(path, 256, 64, dst.Row(0), static_cast<size_t>(dst.Row(1) - dst.Row(0)), &why))
+    Fail("cannot write " + path + ": " + why);
   std::printf("wrote %s: 8 colour bars over their reverse, stretched to 256 x 64\n", path.c_str());
 }
 
@@ -262,7 +256,7 @@ void Register(CLI::App& app) {
   auto* e = app.add_subcommand("engine", "The graphics engine");
   e->require_subcommand(1);
   auto* t = e->add_subcommand("selftest", "Run a few transfers and path drawings of the graphics engine and show them");
-  t->add_option("--out", out, "Also write a halftoned colour picture to this PPM file");
+  t->add_option("--out", out, "Also write a halftoned colour picture to this PNG file");
   t->callback([] { SelfTest(out); });
 }
 
