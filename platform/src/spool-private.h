@@ -82,6 +82,12 @@ class BatchKeptRow {
 std::shared_ptr<PrinterObject> GetHandle(HANDLE h);
 // LoadPrinter and FindDriver answer from the batch's kept row while it stands.
 bool LoadPrinter(sqlite3* db, int64_t id, PrinterRow* out);
+// The printer row of an open handle; false with ERROR_INVALID_PRINTER_NAME when
+// the printer was deleted since the handle was opened.
+bool LoadHandlePrinter(sqlite3* db, const PrinterObject& h, PrinterRow* out);
+// The same read under the store's lock, for a caller outside a transaction;
+// false with the last error set (ERROR_CANTOPEN when the store cannot be opened).
+bool ReadHandlePrinter(const PrinterObject& h, PrinterRow* out);
 bool FindPrinter(sqlite3* db, std::u16string_view name, PrinterRow* out);
 // The driver by name for an environment (null: the default one).
 bool FindDriver(sqlite3* db, std::u16string_view name, LPCWSTR environment, DriverRow* out);

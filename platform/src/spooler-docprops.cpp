@@ -16,10 +16,7 @@ bool LookUp(HANDLE hPrinter, LPCWSTR deviceName, std::u16string* name, std::u16s
   if (hPrinter) {
     auto h = GetHandle(hPrinter);
     if (!h) return false;
-    if (!LoadPrinter(db, h->id, &p)) {
-      SetLastError(ERROR_INVALID_PRINTER_NAME);
-      return false;
-    }
+    if (!LoadHandlePrinter(db, *h, &p)) return false;
   } else if (!deviceName || !FindPrinter(db, deviceName, &p)) {
     SetLastError(ERROR_INVALID_PRINTER_NAME);
     return false;

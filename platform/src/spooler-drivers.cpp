@@ -178,10 +178,7 @@ BOOL GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYT
       sqlite3* db = VxStoreDb();
       if (!db) return FALSE;
       PrinterRow p;
-      if (!LoadPrinter(db, h->id, &p)) {
-        SetLastError(ERROR_INVALID_PRINTER_NAME);
-        return FALSE;
-      }
+      if (!LoadHandlePrinter(db, *h, &p)) return FALSE;
       if (!FindDriver(db, p.driver, pEnvironment, &d)) {
         SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
         return FALSE;

@@ -63,14 +63,7 @@ BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf
       job = it->second;
     }
     PrinterRow p;
-    {
-      std::lock_guard<std::recursive_mutex> lock(VxStoreMutex());
-      sqlite3* db = VxStoreDb();
-      if (!db || !LoadPrinter(db, h->id, &p)) {
-        SetLastError(ERROR_INVALID_PRINTER_NAME);
-        return FALSE;
-      }
-    }
+    if (!ReadHandlePrinter(*h, &p)) return FALSE;
     return PackInfo(
         sizeof(JOB_INFO_1W),
         [&](BYTE* buf, Packer& pk) {

@@ -196,6 +196,18 @@ bool LoadPrinter(sqlite3* db, int64_t id, PrinterRow* out) {
   return found;
 }
 
+bool LoadHandlePrinter(sqlite3* db, const PrinterObject& h, PrinterRow* out) {
+  if (LoadPrinter(db, h.id, out)) return true;
+  SetLastError(ERROR_INVALID_PRINTER_NAME);
+  return false;
+}
+
+bool ReadHandlePrinter(const PrinterObject& h, PrinterRow* out) {
+  std::lock_guard<std::recursive_mutex> lock(VxStoreMutex());
+  sqlite3* db = VxStoreDb();
+  return db && LoadHandlePrinter(db, h, out);
+}
+
 bool FindPrinter(sqlite3* db, std::u16string_view name, PrinterRow* out) {
   VxStmt st(db, (std::string(kPrinterColumns) + "WHERE fold = ?").c_str());
   st.Bind(VxStoreFold(name));
@@ -264,15 +276,7 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
       return FALSE;
     }
     PrinterRow p;
-    {
-      std::lock_guard<std::recursive_mutex> lock(VxStoreMutex());
-      sqlite3* db = VxStoreDb();
-      if (!db) return FALSE;
-      if (!LoadPrinter(db, h->id, &p)) {
-        SetLastError(ERROR_INVALID_PRINTER_NAME);
-        return FALSE;
-      }
-    }
+    if (!ReadHandlePrinter(*h, &p)) return FALSE;
     return PackInfo(
         fixed, [&](BYTE* buf, Packer& pk) { FillPrinter(Level, p, buf, 0, pk); }, pPrinter, cbBuf, pcbNeeded);
   } catch (...) {
@@ -342,10 +346,7 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
     VxStoreTx tx;
     if (!tx.ok()) return FALSE;
     PrinterRow p;
-    if (!LoadPrinter(tx.db(), h->id, &p)) {
-      SetLastError(ERROR_INVALID_PRINTER_NAME);
-      return FALSE;
-    }
+    if (!LoadHandlePrinter(tx.db(), *h, &p)) return FALSE;
     if (DWORD rc = CheckWrite(*h, p); rc != ERROR_SUCCESS) {
       SetLastError(rc);
       return FALSE;
@@ -512,10 +513,7 @@ BOOL DeletePrinter(HANDLE hPrinter) {
     VxStoreTx tx;
     if (!tx.ok()) return FALSE;
     PrinterRow p;
-    if (!LoadPrinter(tx.db(), h->id, &p)) {
-      SetLastError(ERROR_INVALID_PRINTER_NAME);
-      return FALSE;
-    }
+    if (!LoadHandlePrinter(tx.db(), *h, &p)) return FALSE;
     if (!(h->granted & DELETE) || !VxIsAdministrator()) {
       SetLastError(ERROR_ACCESS_DENIED);
       return FALSE;

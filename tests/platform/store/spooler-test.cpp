@@ -398,6 +398,16 @@ TEST_F(Spooler, SetPrinterKeepsAttributesAndDeleteRemovesData) {
   ASSERT_TRUE(DeletePrinter(h));
   // A handle whose printer is gone tells that apart from a missing value.
   EXPECT_EQ(GetPrinterDataW(h, u"Kept", nullptr, nullptr, 0, &need), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+  // So do the reads and writes of the printer itself.
+  SetLastError(0);
+  EXPECT_FALSE(GetPrinterW(h, 2, buf.data(), static_cast<DWORD>(buf.size()), &need));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+  SetLastError(0);
+  EXPECT_FALSE(GetPrinterDriverW(h, nullptr, 2, buf.data(), static_cast<DWORD>(buf.size()), &need));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+  SetLastError(0);
+  EXPECT_FALSE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&p2), 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
   ClosePrinter(h);
   AddPrinter(u"Test Printer", u"Test Driver");
   h = Open();
