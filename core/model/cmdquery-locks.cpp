@@ -3,18 +3,19 @@
 #include <iterator>
 
 #include "core/model/cmdquery.h"
+#include "tables/item-ids.h"
 
 namespace {
 
 constexpr PjlLockRow kLocks[] = {
-    {13, 10419, 1233},     // paper source
-    {54, 10420, 1234},     // media type
-    {91, 10421, 1235},     // N-up kind
-    {0, 10422, 1236},      // every N-up kind: no command of its own
-    {58, 10423, 1237},     // duplex
-    {689, 10424, 1238},    // print method
-    {10434, 10425, 1239},  // resolution
-    {15, 10426, 1240},     // colour
+    {kItemDmDefaultSource, kItemQdmLock000InfoBitTray, kItemWdmLock001Info},
+    {kItemQdmMediaType, kItemQdmLock000InfoBitMedia, kItemWdmLock002Info},
+    {kItemQdmNUPPOSTKind, kItemQdmLock000InfoBitNupKind, kItemWdmLock003Info},
+    {0, kItemQdmLock000InfoBitNupKindAll, kItemWdmLock004Info},  // every N-up kind: no command of its own
+    {kItemQdmFuncSelectDuplex, kItemQdmLock000InfoBitDuplex, kItemWdmLock005Info},
+    {kItemQdmLockPrnMethod, kItemQdmLock000InfoBitPrintType, kItemWdmLock006Info},
+    {kItemQdmLockDstResolutionBoth, kItemQdmLock000InfoBitResolution, kItemWdmLock007Info},
+    {kItemDmColor, kItemQdmLock001InfoBitColor, kItemWdmLock008Info},
 };
 
 }  // namespace

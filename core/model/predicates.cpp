@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/profile.h"
 #include "tables/build-switches.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ int ItemIsTrayLocked(DriverContext* ctx) { return IsSet(ctx, 10419); }
 int ItemIsMediaLocked(DriverContext* ctx) { return IsSet(ctx, 10420); }
 int ItemIsNupLocked(DriverContext* ctx) { return IsSet(ctx, 10421); }
 int ItemIsNupAllLocked(DriverContext* ctx) { return IsSet(ctx, 10422); }
-int ItemIsDuplexLocked(DriverContext* ctx) { return IsSet(ctx, 10423); }
+int ItemIsDuplexLocked(DriverContext* ctx) { return IsSet(ctx, kItemQdmLock000InfoBitDuplex); }
 int ItemIsPrintTypeLocked(DriverContext* ctx) { return IsSet(ctx, 10424); }
 int ItemIsResolutionLocked(DriverContext* ctx) { return IsSet(ctx, 10425); }
 int ItemIsColorLocked(DriverContext* ctx) { return IsSet(ctx, 10426); }

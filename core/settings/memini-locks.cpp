@@ -17,6 +17,7 @@
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
 #include "tables/build-switches.h"
+#include "tables/item-ids.h"
 #include "tables/value-lists.h"
 
 namespace {
@@ -146,14 +147,17 @@ constexpr LockValue kHeaderFooter[] = {
     {u"LockHFChoiceFontDataName", 115, 0, kLockText},    {u"LockHFChoiceSizeData", 116, 0, kLockNumber},
 };
 
-constexpr uint16_t kLockBitResolution = 10425;
-constexpr uint16_t kItemLockResolution = 10434;
-constexpr uint16_t kItemResolution = 152;
+constexpr uint16_t kLockBitResolution = kItemQdmLock000InfoBitResolution;
 
 constexpr LockGroup kLockGroups[] = {
-    {10419, 0, kTray, 1},        {10420, 0, kMedia, 1},  {10424, 0, kPrintType, 1},
-    {10426, 0, kColor, 1},       {10421, 56, kNup, 2},   {10423, 58, kDuplex, 1},
-    {kLockBitResolution, 0, nullptr, 0},                 {10427, 67, kHeaderFooter, 12},
+    {kItemQdmLock000InfoBitTray, 0, kTray, 1},
+    {kItemQdmLock000InfoBitMedia, 0, kMedia, 1},
+    {kItemQdmLock000InfoBitPrintType, 0, kPrintType, 1},
+    {kItemQdmLock001InfoBitColor, 0, kColor, 1},
+    {kItemQdmLock000InfoBitNupKind, kItemQdmFuncSelectNup, kNup, 2},
+    {kItemQdmLock000InfoBitDuplex, kItemQdmFuncSelectDuplex, kDuplex, 1},
+    {kLockBitResolution, 0, nullptr, 0},
+    {kItemQdmLock001InfoBitHeaderFooter, kItemQdmFuncSelectMargin, kHeaderFooter, 12},
 };
 
 // Reads one lock value into its items; false when it is missing.
@@ -182,7 +186,7 @@ int LockLoadAdminValues(HANDLE printer, DriverContext* ctx) {
   for (const LockGroup& group : kLockGroups) {
     if (ItemGetValue(ctx, group.bit) == 0) continue;
     if (group.bit == kLockBitResolution) {
-      ItemSetValue(ctx, kItemResolution, ItemGetValue(ctx, kItemLockResolution));
+      ItemSetValue(ctx, kItemQdmDstResolutionBoth, ItemGetValue(ctx, kItemQdmLockDstResolutionBoth));
       continue;
     }
     if (group.selectItem) ItemSetValue(ctx, group.selectItem, 1);
