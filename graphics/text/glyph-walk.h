@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/engine.h"
+#include "platform/engine-text.h"
 
 // Every glyph of the string in order, with its index in the string and the
 // first glyph of its enumeration batch: fn(glyph, index, batchFirst, inBatch)

@@ -7,7 +7,7 @@
 
 #include "command.h"
 #include "platform/base.h"
-#include "platform/engine.h"
+#include "platform/engine-text.h"
 
 namespace voxt {
 namespace {

@@ -914,6 +914,3 @@ struct VxPrintReport {
 // (ERROR_INVALID_PARAMETER) or out of memory.
 VXAPI BOOL VxEngPrintScript(VxPageDriver* driver, const VxScript* script, const VxImage* images, size_t imageCount,
                             LPCWSTR documentName, VxPrintReport* report);
-
-// Fonts and text.
-#include "platform/engine-text.h"

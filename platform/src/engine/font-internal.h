@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine-internal.h"
+#include "platform/engine-text.h"
 
 namespace vxeng {
 

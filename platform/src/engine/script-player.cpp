@@ -13,6 +13,7 @@
 #include <new>
 
 #include "engine-internal.h"
+#include "platform/engine-text.h"
 #include "platform/base.h"
 
 namespace vxeng {

@@ -1,7 +1,7 @@
 // Text runs: one line of text of the page driver's document played through the
 // driver's DrvTextOut, or the engine's own EngTextOut when it has none.
 #include "platform/base.h"
-#include "platform/engine.h"
+#include "platform/engine-text.h"
 
 // VxEngPlayTextRun: a cached font, a fresh string and a solid brush, drawn with
 // the plain copy mix and nothing behind the text.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gdi-internal.h"
+#include "platform/codepage.h"
 
 namespace vxgdi {
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine-fixture.h"
+#include "platform/engine-text.h"
 
 namespace voxt::test {
 

@@ -2,7 +2,7 @@
 // GetProcAddress on the loaded library.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/engine-text.h"
 
 struct RecorderConfig {
   LONG width = 800, height = 1000;  // the page in pixels
