@@ -156,7 +156,7 @@ TEST_F(FullModelTest, KeyConstraintsBehave) {
        kItemQdmPrnMethod, "QPD_IDC_PRESET_CHOICE_PRINTTYPE", "IDS_PRINTTYPE_STORED", "IDS_PRINTTYPE_NORMAL"},
   };
   for (const Case& c : cases) {
-    Set(c.unitItem, c.unitOn);
+    EXPECT_EQ(Get(c.unitItem), OptionOf(c.unitOn)) << c.what << " unit installed by default";
     EXPECT_EQ(Hidden(c.symbol, c.option), 0) << c.what;
     Set(c.item, c.option);
     RuleApplyBySymbol(Symbol(c.symbol), 0, ctx);
