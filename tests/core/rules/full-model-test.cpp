@@ -59,20 +59,9 @@ TEST(FullModel, CarriesTheRulesOfSuchAMachine) {
   EXPECT_GE(forced, 15);
 }
 
-class FullModelTest : public CompiledTest {
+class FullModelTest : public DefaultContextTest {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(CompiledTest::SetUp());
-    InstallDataFile(FullModel());
-    CoreSetVariant(nullptr);
-    ctx = Create(0);
-    ASSERT_NE(ctx, nullptr);
-    ASSERT_NE(ctx->devmode, nullptr);
-  }
-  void TearDown() override {
-    CtxDestroy(ctx, kCtxFreeNow);
-    CompiledTest::TearDown();
-  }
+  void BeforeContext() override { InstallDataFile(FullModel()); }
   uint16_t Symbol(const char* name) { return static_cast<uint16_t>(Sym(name)); }
   int32_t Hidden(const char* symbol, const char* option) {
     return RuleIsHiddenBySymbol(Symbol(symbol), option ? OptionOf(option) : 0, ctx);
@@ -92,8 +81,6 @@ class FullModelTest : public CompiledTest {
     }
     return 0;
   }
-
-  DriverContext* ctx = nullptr;
 };
 
 // Every bound control row finds a node of its setting through the symbol the
