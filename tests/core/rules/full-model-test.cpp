@@ -179,6 +179,11 @@ TEST_F(FullModelTest, KeyConstraintsBehave) {
   Set(kItemQdmFuncSelectDuplex, "BF_FUNC_SELECT_DUPLEX_ON");
   Set(kItemQdmDuplexType, "IDB_DUPLEX_TYPE_17");
   EXPECT_NE(Disabled("QPD_IDC_EDIT_CHOICE_NUP", nullptr), 0);
+  // On a landscape sheet the duplex type reads from the landscape list, whose
+  // long-edge binding is no booklet.
+  Set(kItemQdmDuplexType, "IDB_DUPLEX_TYPE_0");
+  EXPECT_EQ(Get(kItemQdmDuplexType), OptionOf("IDB_DUPLEX_TYPE_L0"));
+  EXPECT_EQ(Disabled("QPD_IDC_EDIT_CHOICE_NUP", nullptr), 0);
 }
 
 // Colour output, text as bitmaps (in place of downloaded glyphs) and
