@@ -262,3 +262,20 @@ bool SetFileDriverSectionHasHeader(DriverContext* ctx, const WCHAR* path) {
   IniReadString(driver, u"QstVersion", u"*", value, 16, path);
   return VxView(value) != u"*";
 }
+
+// SetFileHoldsEverySetting: the walk of a plain import over the section it
+// would read, without taking anything.
+bool SetFileHoldsEverySetting(HANDLE printer, const WCHAR* path, DriverContext* ctx) {
+  if (!ctx || !ctx->work || !ctx->devmode) return false;
+  const SettingsLock lock(ctx);
+  PrinterNameLoan name(ctx);
+  if (SetFileDriverSectionHasHeader(ctx, path)) name.Lend(SysGetDriverName(ctx));
+  return SetFileSectionIsWhole(printer, path, 0, ctx);
+}
+
+// SetFileImportRefusal
+const char* SetFileImportRefusal(DriverContext* ctx, int result) {
+  const uint32_t status = CtxGetLastFileStatus(ctx);
+  if (status != kSetFileStatusDone) return SetFileStatusText(status);
+  return result ? nullptr : "it does not hold every setting";
+}
