@@ -2,6 +2,7 @@
 // header checks and their statuses, the conversion of an older version, the
 // locked-value check, damaged and unwritable files, and secrets that never
 // reach a file.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -132,6 +133,65 @@ TEST_F(SetFileTest, HeaderMismatchReadsNothing) {
   EXPECT_EQ(Import(kSetFileStamp), 1);
   EXPECT_EQ(Status(), kSetFileStatusDone);
   EXPECT_EQ(Get(964), 30u);
+  // A present version of other hundreds goes to the conversion, which leaves
+  // it alone: the stamp is read.
+  IniWriteString(u"P1", u"QstVersion", u"240", kFile);
+  Put(964, 32);
+  EXPECT_EQ(Import(kSetFileStamp), 1);
+  EXPECT_EQ(Status(), kSetFileStatusDone);
+  EXPECT_EQ(Get(964), 30u);
+}
+
+// Values the model or the setting cannot take keep their settings as they
+// were and are named; the file's other values are taken.
+TEST_F(SetFileTest, ImportKeepsSettingsWhoseValuesAreRefused) {
+  Put(89, 150);  // qdmScaleH: a value the model allows
+  ASSERT_EQ(Export(), 1);
+  std::string text = FileText();
+  auto replace = [&](const std::string& key, const std::string& value) {
+    const size_t at = text.find("\r\n" + key + "=");
+    ASSERT_NE(at, std::string::npos) << key;
+    const size_t end = text.find("\r\n", at + 2);
+    text.replace(at, end - at, "\r\n" + key + "=" + value);
+  };
+  const std::string formName(40, '\xFF');
+  replace("dmCopies", "0");
+  replace("dmPaperLength", "4294967295");
+  replace("dmFormName", formName);
+  WriteAll(Host(kFile), text);
+  Put(89, 100);
+  const uint64_t copies = Get(kItemDmCopies), length = Get(kItemDmPaperLength);
+  WCHAR form[40] = {};
+  ItemReadText(ctx, ItemFindById(ctx, kItemDmFormName), form, 40);
+  const SetFileRefusalLog log;
+  EXPECT_EQ(Import(), 1);
+  EXPECT_EQ(Status(), kSetFileStatusDone);
+  EXPECT_EQ(Get(kItemDmCopies), copies);
+  EXPECT_EQ(Get(kItemDmPaperLength), length);
+  WCHAR after[40] = {};
+  ItemReadText(ctx, ItemFindById(ctx, kItemDmFormName), after, 40);
+  EXPECT_EQ(std::u16string(after), std::u16string(form));
+  EXPECT_EQ(Get(89), 150u);
+  std::vector<std::string> named;
+  for (const SetFileRefusal& r : log.refusals()) named.push_back(VxWideToUtf8(r.key) + "=" + VxWideToUtf8(r.value));
+  const std::string ff = VxWideToUtf8(std::u16string(40, u'\u00FF'));
+  for (const std::string& want : {std::string("dmCopies=0"), std::string("dmPaperLength=4294967295"), "dmFormName=" + ff})
+    EXPECT_NE(std::find(named.begin(), named.end(), want), named.end()) << want;
+  // Outside a log the same values are refused without a list.
+  Put(kItemDmCopies, copies);
+  EXPECT_EQ(Import(), 1);
+  EXPECT_EQ(Get(kItemDmCopies), copies);
+}
+
+// A file cut short is refused by the import and by the check of completeness
+// alike; a missing key is what both go by.
+TEST_F(SetFileTest, CompletenessCheckAgreesWithTheImport) {
+  ASSERT_EQ(Export(), 1);
+  EXPECT_TRUE(SetFileHoldsEverySetting(printer, kFile, ctx));
+  EXPECT_EQ(SetFileImportRefusal(ctx, Import()), nullptr);
+  SetKey(u"dmCopies", nullptr);
+  EXPECT_FALSE(SetFileHoldsEverySetting(printer, kFile, ctx));
+  EXPECT_EQ(SetFileImportRefusal(ctx, Import()), std::string("it does not hold every setting"));
 }
 
 class SetFileConvertTest : public SetFileTest {
