@@ -14,7 +14,9 @@
 #include "core/settings/admin-defaults.h"
 #include "core/settings/ini.h"
 #include "core/settings/paths.h"
+#include "core/settings/public-fields.h"
 #include "core/settings/setfile.h"
+#include "core/settings/value-check.h"
 #include "tables/item-ids.h"
 
 namespace voxt::test {
@@ -192,6 +194,42 @@ TEST_F(SetFileTest, CompletenessCheckAgreesWithTheImport) {
   SetKey(u"dmCopies", nullptr);
   EXPECT_FALSE(SetFileHoldsEverySetting(printer, kFile, ctx));
   EXPECT_EQ(SetFileImportRefusal(ctx, Import()), std::string("it does not hold every setting"));
+}
+
+// A plain export read straight back changes nothing: every item and the
+// whole DEVMODE stay as they were, the preset chosen and the public media
+// type included (the model offers no medium, so item 54 is 0).
+TEST_F(SetFileTest, ExportReadBackChangesNothing) {
+  // Settings as an installed printer holds them after a change: the region
+  // applied, the rules and the public fields in step.
+  LocaleApplyDefaults(ctx);
+  Put(kItemQdmPresetNo, 2);
+  DmApplyAllItemRules(ctx);
+  DmUpdateFromItems(ctx->devmode, ctx, 2);
+  DmWriteLong(ctx->devmode->bytes, kDmOffMediaType, 1);
+  ASSERT_EQ(Get(kItemQdmMediaType), 0u);
+  const std::vector<BYTE> before = Settings();
+  std::vector<uint64_t> values;
+  for (int i = 0; i < ctx->items.count; ++i) values.push_back(ItemReadValue(ctx, &ctx->items.rows[i]));
+  ASSERT_EQ(Export(), 1);
+  EXPECT_NE(FileText().find("\r\ndmMediaType=1\r\n"), std::string::npos);
+  const SetFileRefusalLog log;
+  ASSERT_EQ(Import(), 1);
+  EXPECT_EQ(Status(), kSetFileStatusDone);
+  EXPECT_TRUE(log.refusals().empty());
+  for (int i = 0; i < ctx->items.count; ++i) {
+    const ItemRecord* r = &ctx->items.rows[i];
+    const uint32_t type = ItemGetType(r);
+    if (!ItemTypeIsNumber(type) && !ItemTypeIsBit(type)) continue;  // text: the bytes below
+    EXPECT_EQ(ItemReadValue(ctx, r), values[i]) << "item " << r->item;
+  }
+  EXPECT_EQ(Settings(), before);
+  // A file that changes a setting marks the settings as no preset's.
+  Put(kItemDmCopies, 3);
+  ASSERT_EQ(Export(), 1);
+  Put(kItemDmCopies, 2);
+  ASSERT_EQ(Import(), 1);
+  EXPECT_EQ(static_cast<uint8_t>(Get(kItemQdmPresetNo)), 255);
 }
 
 class SetFileConvertTest : public SetFileTest {
