@@ -97,7 +97,10 @@ void Register(CLI::App& app) {
   i->callback([] { Import(printer, file, save); });
 }
 
-// Exports the demo printer's settings, then reads them back: nothing changes.
+// Exports the demo printer's settings, then reads them back. The file itself
+// changes nothing; what the list shows is what the import's own steps settle:
+// the user's region, and the rule pass over settings the printer was set up
+// with (sorting on for a single copy).
 void Demo() {
   const std::string printer = VxWideToUtf8(kDemoPrinter), file = "C:\\_voxt\\demo.qst";
   Export(printer, file);
