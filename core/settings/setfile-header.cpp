@@ -99,8 +99,11 @@ int SetFileCheckHeader(const WCHAR* path, const WCHAR* section, uint32_t flags, 
   if (flags & (kSetFileStamp | kSetFileFreeSize)) {
     if (write) return SetFileWriteHeader(path, buffer, ctx, section, offset, true) ? 1 : 0;
     if (conversion) return 1;
+    // Stamps and free sizes carry the version alone: a present one goes
+    // straight to the conversion, whatever its hundreds.
     version = ReadKey(kKeyVersion, body, path, section);
-    if (version == kSetFileAbsent) return 1;
+    if (version != kSetFileAbsent) ConvertOlder(version, ctx);
+    return 1;
   } else if (flags & (kSetFileSourceFreeSize | kSetFileDeviceDefaults)) {
     return 1;
   } else if (write || conversion) {

@@ -103,6 +103,15 @@ void FollowUpPlainImport(DriverContext* ctx, const uint64_t* userInfo, uint64_t 
   if (uiMode) ItemSetValue(ctx, kItemQdmUIModeChange, 1);
 }
 
+// A plain import marks the settings as no preset's (255), since a file's
+// settings need not be any preset of this user's list. A file that changed no
+// setting at all leaves the preset chosen before: the settings are still that
+// preset's, so an export read straight back changes nothing.
+void KeepPresetWhenNothingChanged(DriverContext* ctx, const DriverDevmode* before, uint64_t preset) {
+  ItemSetValue(ctx, kItemQdmPresetNo, preset);
+  if (std::memcmp(ctx->devmode, before, sizeof(DriverDevmode)) != 0) ItemSetValue(ctx, kItemQdmPresetNo, 255);
+}
+
 // A quality file of another driver or version is rebuilt from the driver
 // folder's file of the same name; without that file it is left as it is.
 int RebuildQualityFile(const WCHAR* path, DriverContext* ctx) {
@@ -145,6 +154,7 @@ int SetFileImportWith(HANDLE printer, const WCHAR* path, uint32_t flags, DriverC
   for (uint32_t i = 0; i < kUserInfoCount; ++i) userInfo[i] = ItemGetValue(ctx, kUserInfoFirst + i);
   SettingsUndo undo(ctx);
   if (!undo.ok()) return 0;
+  const uint64_t preset = ItemGetValue(ctx, kItemQdmPresetNo);
   int result = form.readWrite(printer, path, flags | kSetFileRead, ctx);
   const uint32_t status = CtxGetLastFileStatus(ctx);
   const bool whole = result && status == kSetFileStatusDone;
@@ -159,7 +169,10 @@ int SetFileImportWith(HANDLE printer, const WCHAR* path, uint32_t flags, DriverC
     result = 0;
   // The lists the follow-up saves live under the printer's own section.
   name.Restore();
-  if (plain) FollowUpPlainImport(ctx, userInfo, osKind, form);
+  if (plain) {
+    FollowUpPlainImport(ctx, userInfo, osKind, form);
+    KeepPresetWhenNothingChanged(ctx, undo.before(), preset);
+  }
   CtxSetLastFileStatus(ctx, status);
   return result;
 }
@@ -213,7 +226,13 @@ int SetFileExportSection(HANDLE printer, const WCHAR* path, uint32_t flags, Driv
   const int32_t quality = DmGetSelectedUserQuality(ctx);
   if (quality >= 0) QualityLoadByIndex(ctx, quality);
   StoreEnsureWorkItems(ctx);
+  const int32_t mediaType = DmReadLong(ctx->devmode->bytes, kDmOffMediaType);
   DmUpdateFromItems(ctx->devmode, ctx, 2);
+  // The public media type follows the driver's medium (item 54), but 0 there
+  // is no medium (the model offers none) and no media type a DEVMODE holds:
+  // the file then carries the context's own, so reading it back changes
+  // nothing.
+  if (ItemGetValue(ctx, kItemQdmMediaType) == 0) DmWriteLong(ctx->devmode->bytes, kDmOffMediaType, mediaType);
   const int section = SetFileReadWrite(printer, path, flags, ctx);
   const int device = section ? SetFileRwDeviceItems(printer, path, flags, ctx, kItemQdmServerLogCode,
                                                     kItemQdmLockDstResolutionBoth)
@@ -261,4 +280,21 @@ bool SetFileDriverSectionHasHeader(DriverContext* ctx, const WCHAR* path) {
   WCHAR value[16] = {};
   IniReadString(driver, u"QstVersion", u"*", value, 16, path);
   return VxView(value) != u"*";
+}
+
+// SetFileHoldsEverySetting: the walk of a plain import over the section it
+// would read, without taking anything.
+bool SetFileHoldsEverySetting(HANDLE printer, const WCHAR* path, DriverContext* ctx) {
+  if (!ctx || !ctx->work || !ctx->devmode) return false;
+  const SettingsLock lock(ctx);
+  PrinterNameLoan name(ctx);
+  if (SetFileDriverSectionHasHeader(ctx, path)) name.Lend(SysGetDriverName(ctx));
+  return SetFileSectionIsWhole(printer, path, 0, ctx);
+}
+
+// SetFileImportRefusal
+const char* SetFileImportRefusal(DriverContext* ctx, int result) {
+  const uint32_t status = CtxGetLastFileStatus(ctx);
+  if (status != kSetFileStatusDone) return SetFileStatusText(status);
+  return result ? nullptr : "it does not hold every setting";
 }

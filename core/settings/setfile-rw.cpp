@@ -1,12 +1,16 @@
 // SetFileReadWrite: one settings-file section read into the context from the
 // file's text held in memory, or built in a buffer and written with one
 // rewrite of the file.
+#include <utility>
+#include <vector>
+
 #include "core/model/change-flags.h"
 #include "core/model/context-modules.h"
 #include "core/model/core-variant.h"
 #include "core/model/predicates.h"
 #include "core/settings/modules.h"
 #include "core/settings/setfile-key.h"
+#include "core/settings/setfile-values.h"
 #include "core/settings/setfile.h"
 #include "core/settings/store.h"
 #include "platform/profile.h"
@@ -37,6 +41,10 @@ struct Walk {
   uint32_t offset;
   int result;
   const SetFileForm* form;
+  // A plain import: the values taken, for the model's check once all are in.
+  std::vector<SetFileTakenValue>* taken;
+  // Only look whether the section holds every key; nothing is read.
+  bool probe;
 };
 
 // Steps 1-4 of the walk: the class filters on the walked row.
@@ -90,9 +98,21 @@ void Transfer(Walk& w, ItemRecord* r) {
     if (!StoreWriteItemIni(w.printer, w.ctx, r, w.path, w.buffer, &w.offset)) w.result = 0;
     return;
   }
+  if (w.probe) {
+    if (!SectionHasKey(w, r->info->name)) w.result = 0;
+    return;
+  }
+  // A plain import judges each value it takes as a value set by hand.
+  SetFileTakenValue kept;
+  if (w.taken && !SetFileKeepValue(w.ctx, r, &kept)) {
+    w.result = 0;
+    return;
+  }
+  const uint32_t at = w.cursor;
   // A present key with an empty text keeps the item's value; only an absent
   // key means the file does not hold the whole section.
   if (!StoreReadItemIni(w.ctx, r, w.path, w.text, &w.cursor) && !SectionHasKey(w, r->info->name)) w.result = 0;
+  if (w.taken && !SetFileJudgeRead(w.ctx, std::move(kept), w.body, at, w.taken)) w.result = 0;
 }
 
 void WalkItems(Walk& w) {
@@ -142,7 +162,9 @@ int SetFileReadWriteAs(HANDLE printer, const WCHAR* path, uint32_t flags, Driver
   if (!ctx->devmode || !StoreIniPathUsable(path)) return 0;
   WCHAR section[261];
   if (!SetFileChooseSection(flags, ctx, section, 261)) return 0;
-  Walk w{ctx, printer, path, section, flags, (flags & kSetFileWrite) != 0, nullptr, nullptr, 0, nullptr, 0, 1, &form};
+  std::vector<SetFileTakenValue> taken;
+  Walk w{ctx,    printer, path, section, flags, (flags & kSetFileWrite) != 0, nullptr, nullptr, 0, nullptr, 0, 1,
+         &form, flags == kSetFileRead ? &taken : nullptr, false};
   IniText* text = nullptr;
   IniSectionBuffer buffer{};
   int result = 0;
@@ -169,6 +191,7 @@ int SetFileReadWriteAs(HANDLE printer, const WCHAR* path, uint32_t flags, Driver
     CtxSetLastFileStatus(ctx, kSetFileStatusLocked);
   } else {
     WalkItems(w);
+    if (w.taken && !SetFileCheckTakenValues(ctx, taken)) w.result = 0;
     if (flags == kSetFileRead) ItemSetValue(ctx, kItemQdmPresetNo, 255);
     if (flags == kSetFileWrite) SetFileSavePrinterOptions(path, kSetFileDeviceDefaults, ctx);
     result = w.result;
@@ -184,4 +207,19 @@ int SetFileReadWriteAs(HANDLE printer, const WCHAR* path, uint32_t flags, Driver
   IniFreeFileText(text);
   IniSectionBufferFree(&buffer);
   return result;
+}
+
+// SetFileSectionIsWhole: the walk of the section read with nothing taken.
+bool SetFileSectionIsWhole(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx) {
+  if (!ctx || !ctx->work || !ctx->devmode || !StoreIniPathUsable(path)) return false;
+  WCHAR section[261];
+  flags |= kSetFileRead;
+  if (!SetFileChooseSection(flags, ctx, section, 261)) return false;
+  IniText* text = IniLoadFileText(path, 0);
+  if (!text) return false;
+  Walk w{ctx,   printer, path, section, flags,  false, text, IniTextFindSection(section, text), 0, nullptr, 0, 1,
+         &kSharedForm, nullptr, true};
+  if (w.body) WalkItems(w);
+  IniFreeFileText(text);
+  return w.body && w.result;
 }

@@ -17,6 +17,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/model/context.h"
 #include "core/model/item.h"
@@ -84,7 +86,7 @@ bool SetFileIsSameMajorVersion(uint16_t a, uint16_t b);
 int SetFileWriteHeader(const WCHAR* path, IniSectionBuffer* buffer, DriverContext* ctx, const WCHAR* section,
                        uint32_t* offset, bool versionOnly);
 // Reading: 1 when the header matches this driver (and older versions of the
-// same hundreds were converted); writing: writes the header, 1. `body` is the
+// same hundreds were converted; a stamp or free-size section is always taken); writing: writes the header, 1. `body` is the
 // section's text or null (then the keys are read from the file).
 int SetFileCheckHeader(const WCHAR* path, const WCHAR* section, uint32_t flags, const void* unused,
                        DriverContext* ctx, const char* body, IniSectionBuffer* buffer, uint32_t* offset,
@@ -101,6 +103,11 @@ uint32_t SetFileReadOsKind(const WCHAR* path, DriverContext* ctx);
 // status 1 when the header does not match (nothing read).
 // Inside a library that installs its own form (CoreVariant), that form.
 int SetFileReadWrite(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
+
+// True when the section that a read with `flags` (1 added) chooses holds a
+// key for every item that read takes; nothing is read. The section read
+// itself answers 0 for the same files, as it walks the same items.
+bool SetFileSectionIsWhole(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
 
 // The steps of the section read and write that a library's form chooses.
 struct SetFileForm {
@@ -168,6 +175,14 @@ int SetFileImportWith(HANDLE printer, const WCHAR* path, uint32_t flags, DriverC
 // import (or one with 0x20000) then reads that section, which a plain export
 // writes, rather than the printer's.
 bool SetFileDriverSectionHasHeader(DriverContext* ctx, const WCHAR* path);
+// True when the file holds every setting a plain import takes, in the
+// section that import reads: the one check of completeness for every caller
+// that takes or inspects a whole settings file.
+bool SetFileHoldsEverySetting(HANDLE printer, const WCHAR* path, DriverContext* ctx);
+// Why a plain import of the file was refused (the status in words, or that
+// the file does not hold every setting), or null when it was taken; `result`
+// is SetFileImport's answer.
+const char* SetFileImportRefusal(DriverContext* ctx, int result);
 // Writes the context into a settings file (flags without 2). 1 when the file
 // and its device keys were written; 0 otherwise (the file is then as it was).
 int SetFileExport(HANDLE printer, const WCHAR* path, uint32_t flags, DriverContext* ctx);
@@ -186,6 +201,36 @@ inline constexpr int kCustomMediaMaskCount = 7;
 // what to put back. 1.
 int SetFileMaskCustomMedia(DriverContext* ctx, CustomMediaMask* list);
 void SetFileRestoreCustomMedia(DriverContext* ctx, CustomMediaMask* list);
+
+// ---- values a plain import refuses (setfile-values.cpp)
+
+// A value of the file that a plain import did not take: the setting kept the
+// value it had. The model allows a value taken from a file under the same
+// check as one set by hand, and the file's text must fit the setting.
+struct SetFileRefusal {
+  uint32_t item;
+  std::u16string key;
+  std::u16string value;  // as the file writes it
+  const char* reason;    // "does not fit the setting", "the model says not allowed" ...
+};
+// While one lives, the plain imports of its thread note in it each value they
+// refused (the innermost log, when they nest).
+class SetFileRefusalLog {
+ public:
+  SetFileRefusalLog() noexcept;
+  ~SetFileRefusalLog();
+  SetFileRefusalLog(const SetFileRefusalLog&) = delete;
+  SetFileRefusalLog& operator=(const SetFileRefusalLog&) = delete;
+  const std::vector<SetFileRefusal>& refusals() const { return list_; }
+  // The thread's innermost log, or null.
+  static SetFileRefusalLog* Current() noexcept;
+  // False when memory ran out.
+  bool Add(uint32_t item, const WCHAR* key, const WCHAR* value, const char* reason) noexcept;
+
+ private:
+  std::vector<SetFileRefusal> list_;
+  SetFileRefusalLog* outer_;
+};
 
 // The words of a settings-file status ("done", "the header does not match this
 // driver", ...).

@@ -27,6 +27,8 @@ class SettingsUndo {
   SettingsUndo(const SettingsUndo&) = delete;
   SettingsUndo& operator=(const SettingsUndo&) = delete;
   bool ok() const { return dm_ && marks_; }
+  // The settings as they were when the undo was taken.
+  const DriverDevmode* before() const { return dm_; }
   void Restore() {
     std::memcpy(ctx_->devmode, dm_, sizeof(DriverDevmode));
     for (int16_t i = 0; i < ctx_->items.count; ++i)

@@ -105,11 +105,14 @@ int32_t ApiSetSettingsFile(DriverContext* ctx, uint32_t, void* value, uint8_t*, 
   // What the file brings must not be overwritten by a later load of the
   // chapter work items.
   ctx->work->chapterLoaded = 1;
-  SetFileImport(ctx->printer, path, 0, ctx);
+  const int imported = SetFileImport(ctx->printer, path, 0, ctx);
   if (ItemGetValue(ctx, kItemQdmFuncSelectMargin) == 0) ApiClearShiftItems(ctx);
   ApiLoadCredentials(ctx, kCredUserCode);
   for (uint32_t bit : kStoredCredentials) ApiStoreCredential(ctx, bit);
   if (CtxGetLastFileStatus(ctx) == kSetFileStatusHeader) return ApiSetLastError(ctx, kErrorOtherFile), -1;
+  // A file the import did not take (cut short, unreadable, a locked value)
+  // is refused as `voxt import` refuses it, not reported as taken.
+  if (SetFileImportRefusal(ctx, imported)) return ApiSetLastError(ctx, kErrorPath), -1;
   StoreSaveDocumentItems(ctx->printer, ctx);
   return 1;
 }
@@ -123,6 +126,9 @@ int32_t ApiGetSettingsFile(DriverContext* ctx, uint32_t, void* value, uint32_t) 
   uint32_t status = CtxGetLastFileStatus(ctx);
   CtxPopDevmodeSnapshot(ctx, 1);
   if (status == kSetFileStatusHeader) return ApiSetLastError(ctx, kErrorOtherFile), -1;
+  // The inspection reads unfiltered, so its own answer cannot say whether the
+  // file is whole: the plain import's check does.
+  if (!SetFileHoldsEverySetting(ctx->printer, path, ctx)) return ApiSetLastError(ctx, kErrorPath), -1;
 
   // The section the import read: the driver's when it holds the header (as
   // this driver's own exports write it), else the printer's.

@@ -3,6 +3,7 @@
 // library shows what the exports cannot (the N-up kind, the trial of a
 // function that is switched on, the settings left as they were).
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,44 @@ TEST_F(Statuses, TheTrialOfAFunctionChangesNothing) {
   EXPECT_EQ(ApiSetStatus(ctx, 20, &staple, nullptr, 0), 0);
   EXPECT_EQ(ItemGetValue(ctx, kItemQdmFuncSelectStaple), 1u);
   EXPECT_EQ(ItemGetValue(ctx, kItemQdmStapleType), kStapleLeftTop);
+}
+
+// A file cut short (the right header, most settings missing) is refused by the
+// same check as `voxt import` makes, whether the status reads or sets it, and
+// no setting changes; the whole file passes both.
+TEST_F(Statuses, ASettingsFileCutShortIsRefused) {
+  WriteSettingsFiles(7);
+  std::string host;
+  ASSERT_TRUE(VxMapPath(kMatchFile, &host));
+  const std::string whole = ReadAll(host);
+  const std::u16string cut = u"C:\\qst\\cut.qst";
+  std::string cutHost;
+  ASSERT_TRUE(VxMapPath(cut, &cutHost));
+  WriteAll(cutHost, whole.substr(0, whole.size() / 2));
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(ApiReopenPrinter(ctx, &printer, nullptr));
+  EXPECT_FALSE(SetFileHoldsEverySetting(printer, cut.c_str(), ctx));
+  EXPECT_TRUE(SetFileHoldsEverySetting(printer, kMatchFile, ctx));
+  EXPECT_EQ(SetFileImportRefusal(ctx, SetFileImport(printer, cut.c_str(), 0, ctx)),
+            std::string("it does not hold every setting"));
+  ApiEndPrinterCall(ctx, printer);
+  const std::vector<BYTE> before = Settings();
+  VOXTDRV_SETTINGS_FILE_VALUE v{};
+  const std::string narrow = VxWideToUtf8(cut);
+  std::memcpy(v.path, narrow.c_str(), narrow.size() + 1);
+  ApiSetLastError(ctx, 0);
+  EXPECT_EQ(ApiGetStatus(ctx, 1, &v, 0), -1);
+  EXPECT_EQ(LastError(), 10);
+  ApiSetLastError(ctx, 0);
+  EXPECT_EQ(ApiSetStatus(ctx, 1, &v, nullptr, 0), -1);
+  EXPECT_EQ(LastError(), 10);
+  EXPECT_EQ(Settings(), before);
+  // The whole file is read and taken.
+  const std::string matchNarrow = VxWideToUtf8(kMatchFile);
+  std::memcpy(v.path, matchNarrow.c_str(), matchNarrow.size() + 1);
+  EXPECT_EQ(ApiGetStatus(ctx, 1, &v, 0), static_cast<int32_t>(sizeof v));
+  EXPECT_EQ(ApiSetStatus(ctx, 1, &v, nullptr, 0), 0);
+  EXPECT_EQ(ItemGetValue(ctx, kItemDmCopies), 7u);
 }
 
 // Reading a settings file imports it for a look only: the settings stay as

@@ -162,6 +162,8 @@ TEST_F(CommandsTest, FailuresExitNonZeroWithOneLine) {
   } cases[] = {
       {{"import", kPrinter, "C:\\_voxt\\cut.qst"}, 1, "cut.qst refused"},
       {{"ui-setfile", kPrinter, "import", "C:\\_voxt\\cut.qst"}, 1, "cut.qst refused"},
+      {{"import", kPrinter, "C:\\_voxt\\missing.qst"}, 1, "missing.qst refused: the file is missing"},
+      {{"import", kPrinter, "C:\\_voxt"}, 1, "_voxt refused: it is a folder"},
       {{"control", kPrinter, "1002", "2017", "--select", "99"}, 1, "selecting row 99"},
       {{"control", kPrinter, "1001", "2030", "--scroll", "99", "5"}, 2, "scroll request 99"},
       {{"sheet", kPrinter, "--page", "9999"}, 1, "page 9999"},
@@ -182,6 +184,22 @@ TEST_F(CommandsTest, FailuresExitNonZeroWithOneLine) {
     EXPECT_EQ(o.out.find("changed"), std::string::npos) << what << o.out;
   }
   EXPECT_FALSE(std::filesystem::exists(root_->file("name.png")));
+}
+
+// An import names each value it refused with its key and value and keeps
+// that setting; the rest of the file is taken.
+TEST_F(CommandsTest, ImportNamesTheValuesItRefuses) {
+  ASSERT_EQ(Run({"export", kPrinter, "C:\\_voxt\\values.qst"}).code, 0);
+  std::string text = ReadAll(root_->file("c/_voxt/values.qst"));
+  const std::string copies = "\r\ndmCopies=";
+  const size_t at = text.find(copies);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, text.find("\r\n", at + 2) - at, copies + "0");
+  WriteAll(root_->file("c/_voxt/values.qst"), text);
+  const Outcome o = Run({"import", kPrinter, "C:\\_voxt\\values.qst"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("refused dmCopies=0: the model says not allowed; kept as it was"), std::string::npos) << o.out;
+  EXPECT_EQ(LineWith(o.out, " dmCopies "), "") << o.out;
 }
 
 // A printer `voxt setup` adds is initialised with its free sizes: a settings

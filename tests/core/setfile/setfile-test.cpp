@@ -2,6 +2,7 @@
 // header checks and their statuses, the conversion of an older version, the
 // locked-value check, damaged and unwritable files, and secrets that never
 // reach a file.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -13,7 +14,9 @@
 #include "core/settings/admin-defaults.h"
 #include "core/settings/ini.h"
 #include "core/settings/paths.h"
+#include "core/settings/public-fields.h"
 #include "core/settings/setfile.h"
+#include "core/settings/value-check.h"
 #include "tables/item-ids.h"
 
 namespace voxt::test {
@@ -132,6 +135,101 @@ TEST_F(SetFileTest, HeaderMismatchReadsNothing) {
   EXPECT_EQ(Import(kSetFileStamp), 1);
   EXPECT_EQ(Status(), kSetFileStatusDone);
   EXPECT_EQ(Get(964), 30u);
+  // A present version of other hundreds goes to the conversion, which leaves
+  // it alone: the stamp is read.
+  IniWriteString(u"P1", u"QstVersion", u"240", kFile);
+  Put(964, 32);
+  EXPECT_EQ(Import(kSetFileStamp), 1);
+  EXPECT_EQ(Status(), kSetFileStatusDone);
+  EXPECT_EQ(Get(964), 30u);
+}
+
+// Values the model or the setting cannot take keep their settings as they
+// were and are named; the file's other values are taken.
+TEST_F(SetFileTest, ImportKeepsSettingsWhoseValuesAreRefused) {
+  Put(89, 150);  // qdmScaleH: a value the model allows
+  ASSERT_EQ(Export(), 1);
+  std::string text = FileText();
+  auto replace = [&](const std::string& key, const std::string& value) {
+    const size_t at = text.find("\r\n" + key + "=");
+    ASSERT_NE(at, std::string::npos) << key;
+    const size_t end = text.find("\r\n", at + 2);
+    text.replace(at, end - at, "\r\n" + key + "=" + value);
+  };
+  const std::string formName(40, '\xFF');
+  replace("dmCopies", "0");
+  replace("dmPaperLength", "4294967295");
+  replace("dmFormName", formName);
+  WriteAll(Host(kFile), text);
+  Put(89, 100);
+  const uint64_t copies = Get(kItemDmCopies), length = Get(kItemDmPaperLength);
+  WCHAR form[40] = {};
+  ItemReadText(ctx, ItemFindById(ctx, kItemDmFormName), form, 40);
+  const SetFileRefusalLog log;
+  EXPECT_EQ(Import(), 1);
+  EXPECT_EQ(Status(), kSetFileStatusDone);
+  EXPECT_EQ(Get(kItemDmCopies), copies);
+  EXPECT_EQ(Get(kItemDmPaperLength), length);
+  WCHAR after[40] = {};
+  ItemReadText(ctx, ItemFindById(ctx, kItemDmFormName), after, 40);
+  EXPECT_EQ(std::u16string(after), std::u16string(form));
+  EXPECT_EQ(Get(89), 150u);
+  std::vector<std::string> named;
+  for (const SetFileRefusal& r : log.refusals()) named.push_back(VxWideToUtf8(r.key) + "=" + VxWideToUtf8(r.value));
+  const std::string ff = VxWideToUtf8(std::u16string(40, u'\u00FF'));
+  for (const std::string& want : {std::string("dmCopies=0"), std::string("dmPaperLength=4294967295"), "dmFormName=" + ff})
+    EXPECT_NE(std::find(named.begin(), named.end(), want), named.end()) << want;
+  // Outside a log the same values are refused without a list.
+  Put(kItemDmCopies, copies);
+  EXPECT_EQ(Import(), 1);
+  EXPECT_EQ(Get(kItemDmCopies), copies);
+}
+
+// A file cut short is refused by the import and by the check of completeness
+// alike; a missing key is what both go by.
+TEST_F(SetFileTest, CompletenessCheckAgreesWithTheImport) {
+  ASSERT_EQ(Export(), 1);
+  EXPECT_TRUE(SetFileHoldsEverySetting(printer, kFile, ctx));
+  EXPECT_EQ(SetFileImportRefusal(ctx, Import()), nullptr);
+  SetKey(u"dmCopies", nullptr);
+  EXPECT_FALSE(SetFileHoldsEverySetting(printer, kFile, ctx));
+  EXPECT_EQ(SetFileImportRefusal(ctx, Import()), std::string("it does not hold every setting"));
+}
+
+// A plain export read straight back changes nothing: every item and the
+// whole DEVMODE stay as they were, the preset chosen and the public media
+// type included (the model offers no medium, so item 54 is 0).
+TEST_F(SetFileTest, ExportReadBackChangesNothing) {
+  // Settings as an installed printer holds them after a change: the region
+  // applied, the rules and the public fields in step.
+  LocaleApplyDefaults(ctx);
+  Put(kItemQdmPresetNo, 2);
+  DmApplyAllItemRules(ctx);
+  DmUpdateFromItems(ctx->devmode, ctx, 2);
+  DmWriteLong(ctx->devmode->bytes, kDmOffMediaType, 1);
+  ASSERT_EQ(Get(kItemQdmMediaType), 0u);
+  const std::vector<BYTE> before = Settings();
+  std::vector<uint64_t> values;
+  for (int i = 0; i < ctx->items.count; ++i) values.push_back(ItemReadValue(ctx, &ctx->items.rows[i]));
+  ASSERT_EQ(Export(), 1);
+  EXPECT_NE(FileText().find("\r\ndmMediaType=1\r\n"), std::string::npos);
+  const SetFileRefusalLog log;
+  ASSERT_EQ(Import(), 1);
+  EXPECT_EQ(Status(), kSetFileStatusDone);
+  EXPECT_TRUE(log.refusals().empty());
+  for (int i = 0; i < ctx->items.count; ++i) {
+    const ItemRecord* r = &ctx->items.rows[i];
+    const uint32_t type = ItemGetType(r);
+    if (!ItemTypeIsNumber(type) && !ItemTypeIsBit(type)) continue;  // text: the bytes below
+    EXPECT_EQ(ItemReadValue(ctx, r), values[i]) << "item " << r->item;
+  }
+  EXPECT_EQ(Settings(), before);
+  // A file that changes a setting marks the settings as no preset's.
+  Put(kItemDmCopies, 3);
+  ASSERT_EQ(Export(), 1);
+  Put(kItemDmCopies, 2);
+  ASSERT_EQ(Import(), 1);
+  EXPECT_EQ(static_cast<uint8_t>(Get(kItemQdmPresetNo)), 255);
 }
 
 class SetFileConvertTest : public SetFileTest {
