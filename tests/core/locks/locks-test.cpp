@@ -124,6 +124,39 @@ TEST_F(LocksTest, ALockStopsAtTheFilesAListHolds) {
   }
 }
 
+// A quality entry that reads nothing (no path, a missing file, a file outside
+// the list folders) ends the walk over "qdmDstResolutionBoth" as a file without
+// it would: the files are then locked through W and H instead, and lifting the
+// lock puts those back.
+TEST_F(LocksTest, AQualityEntryThatReadsNothingTurnsTheResolutionLockToWAndH) {
+  std::filesystem::create_directories(Host(u"C:\\Other"));
+  WritePrivateProfileStringW(section.c_str(), u"qdmDstResolutionBoth", u"1", u"C:\\Other\\x.qst");
+  for (const char16_t* first : {u"", u"C:\\_voxt\\gone.qst", u"C:\\Other\\x.qst"}) {
+    SCOPED_TRACE(VxWideToUtf8(first));
+    SetIni(section, u"QualityCount", u"2");
+    SetIni(section, u"QualityList0", first);
+    SetIni(section, u"QualityList1", kQuality);
+    for (auto [k, v] : {std::pair{u"qdmDstResolutionBoth", u"1"}, {u"qdmDstResolutionW", u"300"},
+                        {u"qdmDstResolutionH", u"300"}})
+      WritePrivateProfileStringW(section.c_str(), k, v, kQuality);
+    Put(kItemQdmDstResolutionBoth, 3);
+    Put(kItemQdmDstResolutionW, 600);
+    Put(kItemQdmDstResolutionH, 600);
+    Put(kItemQdmLock000InfoBitResolution, 1);
+    CtxBroadcastEvent(ctx, 60, nullptr);
+    EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionBoth"), u"1");
+    EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionBothLock"), u"<none>");
+    EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionW"), u"600");
+    EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionHLock"), u"300");
+    Put(kItemQdmLock000InfoBitResolution, 0);
+    CtxBroadcastEvent(ctx, 60, nullptr);
+    EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionW"), u"300");
+    EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionWLock"), u"<none>");
+    EXPECT_FALSE(std::filesystem::exists(Host(u"C:\\_voxt\\gone.qst")));
+    EXPECT_EQ(Key(u"C:\\Other\\x.qst", section, u"qdmDstResolutionBothLock"), u"<none>");
+  }
+}
+
 // A preset entry naming a file outside the settings folders is never written.
 TEST_F(LocksTest, PresetFilesOutsideTheSettingsFolderAreLeftAlone) {
   std::filesystem::create_directories(Host(u"C:\\Other"));
