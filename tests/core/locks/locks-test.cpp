@@ -35,6 +35,16 @@ class LocksTest : public ListsTest {
     Put(bit, on);
     CtxBroadcastEvent(ctx, 59, nullptr);
   }
+  // The quality file at 300 x 300 dpi (resolution code 1).
+  void QualityAt300() {
+    for (auto [k, v] : {std::pair{u"qdmDstResolutionBoth", u"1"}, {u"qdmDstResolutionW", u"300"},
+                        {u"qdmDstResolutionH", u"300"}})
+      WritePrivateProfileStringW(section.c_str(), k, v, kQuality);
+  }
+  void LockResolution(uint64_t on) {
+    Put(kItemQdmLock000InfoBitResolution, on);
+    CtxBroadcastEvent(ctx, 60, nullptr);
+  }
 };
 
 TEST_F(LocksTest, MediaLockIsCarriedIntoPresetsAndLiftedAgain) {
@@ -76,17 +86,13 @@ TEST_F(LocksTest, HeaderFooterUnlockPutsBackTheFontButNotTheText) {
 TEST_F(LocksTest, ResolutionLockWritesTheQualityFilesResolutionPair) {
   SetIni(section, u"QualityCount", u"1");
   SetIni(section, u"QualityList0", kQuality);
-  for (auto [k, v] : {std::pair{u"qdmDstResolutionBoth", u"1"}, {u"qdmDstResolutionW", u"300"},
-                      {u"qdmDstResolutionH", u"300"}})
-    WritePrivateProfileStringW(section.c_str(), k, v, kQuality);
+  QualityAt300();
   Put(kItemQdmDstResolutionBoth, 3);  // 600 x 600
-  Put(kItemQdmLock000InfoBitResolution, 1);
-  CtxBroadcastEvent(ctx, 60, nullptr);
+  LockResolution(1);
   EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionBoth"), u"3");
   EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionW"), u"600");
   EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionWLock"), u"300");
-  Put(kItemQdmLock000InfoBitResolution, 0);
-  CtxBroadcastEvent(ctx, 60, nullptr);
+  LockResolution(0);
   EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionBoth"), u"1");
   EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionH"), u"300");
   for (const char16_t* k : {u"qdmDstResolutionBothLock", u"qdmDstResolutionWLock", u"qdmDstResolutionHLock"})
@@ -136,20 +142,16 @@ TEST_F(LocksTest, AQualityEntryThatReadsNothingTurnsTheResolutionLockToWAndH) {
     SetIni(section, u"QualityCount", u"2");
     SetIni(section, u"QualityList0", first);
     SetIni(section, u"QualityList1", kQuality);
-    for (auto [k, v] : {std::pair{u"qdmDstResolutionBoth", u"1"}, {u"qdmDstResolutionW", u"300"},
-                        {u"qdmDstResolutionH", u"300"}})
-      WritePrivateProfileStringW(section.c_str(), k, v, kQuality);
+    QualityAt300();
     Put(kItemQdmDstResolutionBoth, 3);
     Put(kItemQdmDstResolutionW, 600);
     Put(kItemQdmDstResolutionH, 600);
-    Put(kItemQdmLock000InfoBitResolution, 1);
-    CtxBroadcastEvent(ctx, 60, nullptr);
+    LockResolution(1);
     EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionBoth"), u"1");
     EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionBothLock"), u"<none>");
     EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionW"), u"600");
     EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionHLock"), u"300");
-    Put(kItemQdmLock000InfoBitResolution, 0);
-    CtxBroadcastEvent(ctx, 60, nullptr);
+    LockResolution(0);
     EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionW"), u"300");
     EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionWLock"), u"<none>");
     EXPECT_FALSE(std::filesystem::exists(Host(u"C:\\_voxt\\gone.qst")));
