@@ -41,6 +41,9 @@ class LocksTest : public ListsTest {
                         {u"qdmDstResolutionH", u"300"}})
       WritePrivateProfileStringW(section.c_str(), k, v, kQuality);
   }
+  void ExpectQuality(std::initializer_list<std::pair<const char16_t*, const char16_t*>> keys) {
+    for (auto [k, v] : keys) EXPECT_EQ(Key(kQuality, section, k), v) << VxWideToUtf8(k);
+  }
   void LockResolution(uint64_t on) {
     Put(kItemQdmLock000InfoBitResolution, on);
     CtxBroadcastEvent(ctx, 60, nullptr);
@@ -147,13 +150,12 @@ TEST_F(LocksTest, AQualityEntryThatReadsNothingTurnsTheResolutionLockToWAndH) {
     Put(kItemQdmDstResolutionW, 600);
     Put(kItemQdmDstResolutionH, 600);
     LockResolution(1);
-    EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionBoth"), u"1");
-    EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionBothLock"), u"<none>");
-    EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionW"), u"600");
-    EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionHLock"), u"300");
+    ExpectQuality({{u"qdmDstResolutionBoth", u"1"},
+                   {u"qdmDstResolutionBothLock", u"<none>"},
+                   {u"qdmDstResolutionW", u"600"},
+                   {u"qdmDstResolutionHLock", u"300"}});
     LockResolution(0);
-    EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionW"), u"300");
-    EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionWLock"), u"<none>");
+    ExpectQuality({{u"qdmDstResolutionW", u"300"}, {u"qdmDstResolutionWLock", u"<none>"}});
     EXPECT_FALSE(std::filesystem::exists(Host(u"C:\\_voxt\\gone.qst")));
     EXPECT_EQ(Key(u"C:\\Other\\x.qst", section, u"qdmDstResolutionBothLock"), u"<none>");
   }
