@@ -219,16 +219,17 @@ bool SameText(const WCHAR* a, const WCHAR* b) {
 
 // The device model must be one the driver serves: with the check on, a key of
 // "Models1", "Models2" ... or, when "Models1" has none, the alias. With the
-// check off every model is served, whether or not there is a list.
+// check off only a driver without a list skips the test; a list under
+// "Models1" then matches no model, and the run fails at its first empty key.
 bool ModelIsServed(DriverContext* ctx, const WCHAR* deviceModel, const WCHAR* alias) {
-  if (!BidiIsModelCheckOn(ctx)) return true;
+  const bool check = BidiIsModelCheckOn(ctx) != 0;
   WCHAR key[kModelNameChars + 1] = {};
   ReadModelKey(ctx, 1, key);
-  if (!key[0]) return SameText(deviceModel, alias);
+  if (!key[0]) return !check || SameText(deviceModel, alias);
   for (int n = 1; n <= kMaxModelSections; ++n) {
     if (n > 1) ReadModelKey(ctx, n, key);
     if (!key[0]) return false;
-    if (SameText(key, deviceModel)) return true;
+    if (check && SameText(key, deviceModel)) return true;
   }
   return false;
 }
@@ -438,6 +439,9 @@ int BidiQueryDevice(DriverContext* ctx, void* uiState, uint16_t flags) {
     SetBiDirect(ctx, 0);
   } else if (!BidiProbeDevice(ctx, flags)) {
     SetBiDirect(ctx, 0);
+    // The probe's failure is recorded as the run's would be: the query
+    // interface's callers ignore this answer and read the last error, which
+    // would otherwise still say success for a printer that never opened.
     BidiRecordError(ctx, nullptr);
   } else if ((CoreGetVariant().bidiRunQuery ? CoreGetVariant().bidiRunQuery : BidiRunQuery)(uiState, flags, ctx)) {
     SetBiDirect(ctx, 1);

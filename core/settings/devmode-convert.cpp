@@ -143,16 +143,16 @@ int DmRunConvertRules(uint32_t from, uint32_t to, DriverContext* ctx) {
   return 1;
 }
 
-// DmUpgradeVersion: the context's DEVMODE is stamped current only once the
-// rule ran; an older DEVMODE the model cannot convert stays unstamped so its
-// private layout is never read as the current one.
+// DmUpgradeVersion: the context's DEVMODE is stamped current after the rule
+// ran, and also when the model has none (it has nothing to convert; the
+// answer is then 0).
 int DmUpgradeVersion(const BYTE* dm, size_t length, DriverContext* ctx) {
   if (!ctx || !ctx->devmode || !ctx->constants || DmCheckVersion(dm, length) != 1) return 0;
   const uint32_t from = DmRead32(dm, DmRead16(dm, kDmSizeAt) + kVersionInPrivate);
   const uint32_t to = ctx->constants->settingsVersion;
-  if (!DmRunConvertRules(from, to, ctx)) return 0;
+  const int converted = DmRunConvertRules(from, to, ctx);
   BYTE* own = ctx->devmode->bytes;
   const uint32_t at = DmRead16(own, kDmSizeAt) + kVersionInPrivate;
   if (at + 4 <= kDmExternalSize) DmWrite32(own, at, to);
-  return 1;
+  return converted;
 }

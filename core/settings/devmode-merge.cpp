@@ -70,10 +70,7 @@ void TakeIncoming(DriverContext* ctx, BYTE* work, const BYTE* dm, size_t length)
   BYTE* own = ctx->devmode->bytes;
   const size_t n = DmGetExternalSize();
   DmCopyDriverDevmode(dm, length, work, n);
-  int kind = Classify(work);
-  // An older DEVMODE the model has no rule to convert keeps only its public
-  // part: its private layout would otherwise be read as the current one.
-  if (kind == 1 && !DmHasConvertRule(ctx)) kind = 2;
+  const int kind = Classify(work);
   if (kind == 1) {
     std::memcpy(own, work, n);
     DmUpgradeVersion(work, n, ctx);
@@ -155,12 +152,13 @@ int DmMergeIntoContextShared(DriverContext* ctx, const BYTE* dm, size_t length, 
 int DmMergeIntoContextAs(DriverContext* ctx, const BYTE* dm, size_t length, uint32_t flags, const DmMergeForm& form) {
   if (!ctx || !ctx->devmode || !ctx->work) return 0;
   if (!(flags & (kMergeRun | kMergeRunToo))) return 1;
-  // The working copy comes first, so a failed allocation changes nothing.
+  // The flags and item 1039 are the caller's request and stand even when the
+  // working copy cannot be had; the DEVMODE is then left as it was.
+  ctx->work->mergeFlags = flags;
+  if (!(flags & kMergeNoStored)) ItemSetValue(ctx, kItemWdmCtrlWorkPrompt, (flags & kMergePrompt) ? 1 : 0);
   const uint32_t size = DmGetExternalSize();
   auto* work = static_cast<BYTE*>(SysAllocZero(size));
   if (!work) return 0;
-  ctx->work->mergeFlags = flags;
-  if (!(flags & kMergeNoStored)) ItemSetValue(ctx, kItemWdmCtrlWorkPrompt, (flags & kMergePrompt) ? 1 : 0);
 
   // The session bytes and the print-method lock are the context's own, taken
   // before an older incoming DEVMODE is laid over area 1 for its conversion:

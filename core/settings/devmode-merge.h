@@ -81,10 +81,11 @@ int DmHasConvertRule(DriverContext* ctx);
 // holding the step's version; the rule may move item 1049 to `to` to end early.
 // 0 when the model has no conversion rule, else 1.
 int DmRunConvertRules(uint32_t from, uint32_t to, DriverContext* ctx);
-// When `dm` is older and convertible (DmCheckVersion 1) and the model has a
-// conversion rule: runs it from dm's version to the context's and stamps the
-// context's DEVMODE with the current version; returns 1. Otherwise 0 and the
-// context's DEVMODE is not touched. `dm` itself is never written.
+// When `dm` is older and convertible (DmCheckVersion 1): runs the model's
+// conversion rule from dm's version to the context's and stamps the context's
+// DEVMODE with the current version, also when the model has no rule; returns
+// what DmRunConvertRules returns. Otherwise 0 and the context's DEVMODE is not
+// touched. `dm` itself is never written.
 int DmUpgradeVersion(const BYTE* dm, size_t length, DriverContext* ctx);
 
 // ---- the merge (devmode-merge.cpp)

@@ -74,6 +74,28 @@ void CopySnapshot(DriverContext* ctx, BYTE* block, bool restore) {
   }
 }
 
+// The values the keys of an entry held before an append wrote them (keys
+// past the count may still stand from an earlier list), to put back when the
+// append fails; a key that was not there is deleted again.
+class PriorKeys {
+ public:
+  void Keep(const WCHAR* section, const WCHAR* key, const WCHAR* ini, uint32_t type) {
+    IniReadString(section, key, kAbsent, values_[type], kValueChars, ini);
+    kept_[type] = true;
+  }
+  void PutBack(const WCHAR* section, const WCHAR* key, const WCHAR* ini, uint32_t type) const {
+    if (!kept_[type]) return;
+    const bool absent = VxView(values_[type]) == VxView(kAbsent);
+    IniWriteString(section, key, absent ? nullptr : values_[type], ini);
+  }
+
+ private:
+  static constexpr uint32_t kValueChars = 1025;
+  static constexpr const WCHAR* kAbsent = u"\x01";
+  WCHAR values_[3][kValueChars] = {};
+  bool kept_[3] = {};
+};
+
 }  // namespace
 
 // PresetSyncStamp: the stamp the preset names is loaded while it exists,
@@ -105,19 +127,27 @@ int PresetFormatKey(WCHAR* buffer, uint32_t capacity, int32_t n, uint32_t type) 
 }
 
 // PresetAppendEntry: the three keys first, so a reader that sees the new count
-// finds the entry whole.
+// finds the entry whole. A key the ini refuses (a name with a line break)
+// stops the append, and the keys already written are put back as they were:
+// a failed append leaves no half entry behind.
 int PresetAppendEntry(DriverContext* ctx, const WCHAR* path, const WCHAR* name, const WCHAR* comment) {
   const WCHAR* ini = ctx ? Ini(ctx) : nullptr;
   const WCHAR* section = ini ? SysGetPrinterName(ctx) : nullptr;
   if (!section || !path) return 0;
   const int32_t n = PresetReadCount(ctx);
   if (n < 0 || n >= kPresetMax) return 0;
-  WCHAR key[kKeyMax];
-  int ok = 1;
+  WCHAR key[3][kKeyMax];
   const WCHAR* values[3] = {path, name ? name : u"", comment ? comment : u""};
-  for (uint32_t type = 0; type < 3; ++type)
-    ok &= PresetFormatKey(key, kKeyMax, n, type) && IniWriteString(section, key, values[type], ini);
-  ok = ok && WriteInt(section, u"Count", n + 1, ini);
+  PriorKeys prior;
+  uint32_t written = 0;
+  for (; written < 3; ++written) {
+    if (!PresetFormatKey(key[written], kKeyMax, n, written)) break;
+    prior.Keep(section, key[written], ini, written);
+    if (!IniWriteString(section, key[written], values[written], ini)) break;
+  }
+  const bool ok = written == 3 && WriteInt(section, u"Count", n + 1, ini);
+  if (!ok)
+    for (uint32_t type = 0; type <= written && type < 3; ++type) prior.PutBack(section, key[type], ini, type);
   PresetSnapshot(ctx, nullptr, kSnapshotFree);
   return ok ? 1 : 0;
 }

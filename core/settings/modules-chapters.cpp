@@ -140,6 +140,10 @@ uint32_t MergePages(DriverContext* ctx, ChapterEntry* table, const ChapterEntry*
     const int32_t page = pages[i];
     if (old.page == 0 && page == 0) break;
     if (j >= max) return kChapterTableFull;
+    // The overlap test looks at the old entry the merge stands at, not at the
+    // live entry j: once a page of this add went in before it, entry j is an
+    // old entry further on (or the end), and a range the new page overlaps
+    // would pass unseen.
     if (page != 0 && ranges) {
       const int32_t first = page;
       const int32_t last = kind == kChapterKindRange ? ChapterRangeEnd(ranges[i], page) : page;
@@ -314,7 +318,10 @@ int ChapterWriteAll(DriverContext* ctx, const WCHAR* ini) {
   return 0;
 }
 
-// ChapterAddPages: a refusal puts back the table and the tray items.
+// ChapterAddPages: a refusal puts back the table and the tray items. The tray
+// check writes the use-tray items and counts as it walks the merged table, so
+// a refusal part way would leave them naming trays of a table that was never
+// taken (and missing trays of the one kept), to be saved with the work items.
 int ChapterAddPages(DriverContext* ctx, const int32_t* pages, const WCHAR* const* ranges, uint32_t* reason) {
   uint32_t why = kChapterNoMemory;
   ChapterEntry* table = Table(ctx);

@@ -106,22 +106,23 @@ struct Blocks {
 };
 
 // Calls visit(file) for each of the first n files listed under keyFormat in
-// the printer section that a list may write; visit returns false to stop.
-// False when the walk was stopped. A count past what the list holds (`most`)
-// names no further files: the ini's count is anyone's to write.
+// the printer section; visit returns false to stop. False when the walk was
+// stopped. A file a list may not write (empty, missing, or outside the list
+// folders) is visited as null: it reads as a file without keys and is never
+// written. A count past what the list holds (`most`) names no further files:
+// the ini's count is anyone's to write, so the entries past the list are one
+// null visit, as each of them would read.
 template <typename Visit>
 bool WalkFiles(DriverContext* ctx, const char16_t* keyFormat, int32_t n, int32_t most, WCHAR* file, Visit visit) {
   const WCHAR* ini = IniGetSettingsPath(ctx);
   if (!ini || !ini[0]) return true;
   WCHAR key[kKeyMax];
   for (int32_t i = 0; i < n && i < most; ++i) {
-    if (VxFormatW(key, kKeyMax, keyFormat, i) < 0) continue;
     file[0] = 0;
-    IniReadString(SysGetPrinterName(ctx), key, u"", file, kText, ini);
-    if (!ListFileIsWritable(ctx, file)) continue;
-    if (!visit(file)) return false;
+    if (VxFormatW(key, kKeyMax, keyFormat, i) >= 0) IniReadString(SysGetPrinterName(ctx), key, u"", file, kText, ini);
+    if (!visit(ListFileIsWritable(ctx, file) ? file : nullptr)) return false;
   }
-  return true;
+  return n <= most || visit(nullptr);
 }
 
 // Item 152's companions in a quality file: W and H written from the record of
@@ -278,6 +279,7 @@ int LockWritePresetItem(DriverContext* ctx, uint32_t item, uint64_t locked, int3
   WCHAR *file = m.b[0], *value = m.b[1], *saved = m.b[2], *current = m.b[3];
   NumberText(ctx, item, current, kText);
   WalkFiles(ctx, u"PresetList%d", n, kPresetMax, file, [&](const WCHAR* path) {
+    if (!path) return true;
     const WCHAR* section = SysGetPrinterName(ctx);
     const bool hasValue = Read(path, section, name, value);
     const bool hasMarker = Read(path, section, marker, saved);
@@ -306,6 +308,7 @@ int LockWritePresetText(DriverContext* ctx, uint32_t item, uint64_t locked, bool
   WCHAR *file = m.b[0], *value = m.b[1], *saved = m.b[2], *current = m.b[3];
   ItemReadText(ctx, r, current, kText);
   WalkFiles(ctx, u"PresetList%d", PresetReadCount(ctx), kPresetMax, file, [&](const WCHAR* path) {
+    if (!path) return true;
     const WCHAR* section = SysGetPrinterName(ctx);
     const bool hasMarker = Exists(path, section, marker, saved);
     if (locked) {
@@ -341,7 +344,10 @@ int LockWriteQualityItem(DriverContext* ctx, uint32_t item, uint64_t locked, int
   WCHAR *file = m.b[0], *value = m.b[1], *saved = m.b[2], *current = m.b[3], *other = m.b[4];
   const bool both = item == kItemQdmDstResolutionBoth;
   NumberText(ctx, item, current, kText);
+  // For item 152 the first file without a value (one that reads nothing
+  // included) ends the walk, and the caller goes on with W and H.
   const bool whole = WalkFiles(ctx, u"QualityList%d", n, kQualityMax, file, [&](const WCHAR* path) {
+    if (!path) return !both;
     const WCHAR* section = SysGetPrinterName(ctx);
     const bool hasValue = Read(path, section, name, value);
     if (both && !hasValue) return false;

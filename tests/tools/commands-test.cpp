@@ -202,6 +202,49 @@ TEST_F(CommandsTest, ImportNamesTheValuesItRefuses) {
   EXPECT_EQ(LineWith(o.out, " dmCopies "), "") << o.out;
 }
 
+// A preset name the settings ini cannot hold fails the save and leaves
+// nothing of it: no preset file, no list keys, the count as it was.
+TEST_F(CommandsTest, RefusedPresetNameLeavesNothingBehind) {
+  const Outcome before = Run({"presets", kPrinter, "list"});
+  ASSERT_EQ(before.code, 0) << before.err;
+  const Outcome o = Run({"presets", kPrinter, "save", "bad\x01name\r\n[x]"});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.err.find("list entry was not written"), std::string::npos) << o.err;
+  for (const auto& entry : std::filesystem::directory_iterator(root_->file("c/_voxt"))) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_NE(name.rfind("preset", 0), 0u) << name;
+    if (entry.path().extension() == ".ini") {
+      EXPECT_EQ(ReadAll(entry.path().string()).find("PresetList"), std::string::npos) << name;
+    }
+  }
+  EXPECT_EQ(Run({"presets", kPrinter, "list"}).out, before.out);
+}
+
+// The chapter list names each entry's tray as `values` names the source trays,
+// never by another list's option of the same number.
+TEST(CommandsChaptersTest, TraysAreNamedAsTheSourceTrayValuesAre) {
+  const TempRoot root;
+  ASSERT_EQ(Voxt(root, {"setup"}).code, 0);
+  // The limits in the printer's section of its settings ini.
+  const std::string header = "[" + kPrinter + "]\r\n", ini = root.file("c/_voxt/QD41E170.ini");
+  std::string text = ReadAll(ini);
+  ASSERT_NE(text.find(header), std::string::npos);
+  text.insert(text.find(header) + header.size(), "ChapterMax=4\r\nChapterTrayMax=4\r\n");
+  WriteAll(ini, text);
+  const Outcome values = Voxt(root, {"values", kPrinter, "13"});
+  ASSERT_EQ(values.code, 0) << values.err;
+  for (const char* tray : {"1", "2", "3"}) {
+    SCOPED_TRACE(tray);
+    const Outcome added = Voxt(root, {"chapters", kPrinter, "add", tray, tray});
+    ASSERT_EQ(added.code, 0) << added.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(values.out, m, std::regex("\n  " + std::string(tray) + " +([A-Za-z0-9_]+)")))
+        << values.out;
+    EXPECT_NE(added.out.find("from tray " + std::string(tray) + " (" + m[1].str() + ")"), std::string::npos)
+        << added.out;
+  }
+}
+
 // A printer `voxt setup` adds is initialised with its free sizes: a settings
 // file exported at once comes with its bundle.
 TEST(CommandsFreshTest, ExportOfAFreshPrinterWritesTheBundle) {

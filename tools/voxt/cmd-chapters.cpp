@@ -25,10 +25,9 @@
 namespace voxt {
 namespace {
 
-// The tray value, with its option's name when it has one.
+// The tray value, with its tray option's name when it has one.
 std::string TrayText(DriverContext* ctx, int32_t tray) {
-  const ItemRecord* r = ItemFindById(ctx, kItemWdmChapterTray);
-  const std::string name = OptionName(kItemWdmChapterTray, ItemValueToOptionId(ctx, r, static_cast<uint32_t>(tray)));
+  const std::string name = ValueName(ctx, kItemWdmChapterTray, static_cast<uint32_t>(tray));
   return std::to_string(tray) + (name.rfind("option ", 0) == 0 ? "" : " (" + name + ")");
 }
 

@@ -12,6 +12,7 @@
 #include "core/settings/paths.h"
 #include "core/settings/setfile.h"
 #include "platform/base.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "tool-util.h"
@@ -64,10 +65,14 @@ void SavePreset(DriverContext* ctx, HANDLE h, const std::string& name) {
   std::string host;
   std::error_code ec;
   if (VxMapPath(path, &host)) std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ec);
+  const bool existed = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
   if (!SetFileExport(h, path.c_str(), kSetFileUnfiltered | kSetFilePreset, ctx))
     Fail("presets: the preset file was not written (" + std::string(SetFileStatusText(CtxGetLastFileStatus(ctx))) + ")");
-  if (!PresetAppendEntry(ctx, path.c_str(), VxUtf8ToWide(name).c_str(), u""))
+  if (!PresetAppendEntry(ctx, path.c_str(), VxUtf8ToWide(name).c_str(), u"")) {
+    // A file no entry names is nobody's: the one this save made goes again.
+    if (!existed) DeleteFileW(path.c_str());
     Fail("presets: the list entry was not written");
+  }
   std::printf("saved preset %d \"%s\" as %s\n", n, Printable(name).c_str(), U8(path.c_str()).c_str());
 }
 

@@ -45,7 +45,6 @@ const PjlCommandRow* RowOrFail(DriverContext* ctx, uint32_t item) {
 
 void PrintValues(DriverContext* ctx, uint32_t item) {
   const PjlCommandRow* row = RowOrFail(ctx, item);
-  ItemRecord* record = ItemFindById(ctx, item);
   uint32_t n = 0;
   const int first = PjlListAllowedValues(ctx, item, 0, nullptr, &n);
   if (first < 0) Fail("out of memory listing the values of item " + std::to_string(item));
@@ -55,10 +54,8 @@ void PrintValues(DriverContext* ctx, uint32_t item) {
   const WCHAR* name = ItemGetName(ctx, item);
   std::printf("item %u (%s), PJL %s, current value %llu: %u allowed\n", item, U8(name, "no name").c_str(), row->name,
               static_cast<unsigned long long>(ItemGetValue(ctx, item)), n);
-  for (int32_t v : values) {
-    const uint64_t option = ItemValueToOptionId(ctx, record, static_cast<uint32_t>(v));
-    std::printf("  %-6d %-32s %s\n", v, OptionName(item, option).c_str(), Shown(TextOf(row, v)).c_str());
-  }
+  for (int32_t v : values)
+    std::printf("  %-6d %-32s %s\n", v, ValueName(ctx, item, static_cast<uint32_t>(v)).c_str(), Shown(TextOf(row, v)).c_str());
   uint32_t size = 0;
   if (PjlListAllowedValueNames(ctx, item, 0, nullptr, &size) == 1 && size) {
     std::vector<char> texts(size);

@@ -26,6 +26,7 @@
 #include "platform/crypt.h"
 #include "platform/sheet-test.h"
 #include "platform/spooler.h"
+#include "tables/item-ids.h"
 
 namespace voxt {
 
@@ -51,13 +52,25 @@ std::string SymbolName(int symbol) {
   return s ? s->name : "symbol " + std::to_string(symbol);
 }
 
+namespace {
+
+// The item under whose rows the names of an item's options stand: a list that
+// another item shares is named once, under that item.
+uint32_t NamingItem(uint32_t item) { return item == kItemWdmChapterTray ? kItemDmDefaultSource : item; }
+
+}  // namespace
+
 std::string OptionName(uint32_t item, uint64_t option) {
-  if (const OptionNameEntry* e = ItemFindOptionName(item, static_cast<uint32_t>(option)); e && e->name)
+  if (const OptionNameEntry* e = ItemFindOptionName(NamingItem(item), static_cast<uint32_t>(option)); e && e->name)
     return e->name;
   for (const auto* t : {&kOptionNameTable1, &kOptionNameTable2})
     for (int i = 0; i < t->count; ++i)
       if (t->rows[i].option == option && t->rows[i].name) return t->rows[i].name;
   return "option " + std::to_string(option);
+}
+
+std::string ValueName(DriverContext* ctx, uint32_t item, uint64_t value) {
+  return OptionName(item, ItemValueToOptionId(ctx, ItemFindById(ctx, item), value));
 }
 
 std::string KindText(uint16_t kind) {
@@ -241,7 +254,7 @@ std::string ShownText(DriverContext* ctx, const ItemRecord* r, const ItemShown& 
   if (s.isText) return "\"" + s.text + "\"";
   std::string t = std::to_string(s.value);
   if (ItemValueHasOptionId(ctx, r, s.value))
-    t += " (" + OptionName(static_cast<uint32_t>(r->item), ItemValueToOptionId(ctx, r, s.value)) + ")";
+    t += " (" + ValueName(ctx, static_cast<uint32_t>(r->item), s.value) + ")";
   return t;
 }
 

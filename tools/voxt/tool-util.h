@@ -25,6 +25,11 @@ std::string SymbolName(int symbol);
 // The option's name: the row of the item first, then any row of the number, else "option N".
 std::string OptionName(uint32_t item, uint64_t option);
 
+// The name of a value an item holds: the option its list gives for the value,
+// named by the item whose list it is (the chapter tray takes the source tray's
+// list and names); "option N" without a name.
+std::string ValueName(DriverContext* ctx, uint32_t item, uint64_t value);
+
 // A node kind as "PickOne|Identity" and the like.
 std::string KindText(uint16_t kind);
 

@@ -141,7 +141,8 @@ TEST_F(BidiLinkTest, ModelCheck) {
       {"second key", u"A", u"B", u"1", u"B", 1},
       {"case counts", u"A", u"B", u"1", u"b", 0},
       {"no key matches", u"A", u"B", u"1", u"C", 0},
-      {"check off with a list", u"A", u"", u"0", u"C", 1},
+      {"check off with a list", u"A", u"", u"0", u"C", 0},
+      {"check off, the device is the first key", u"A", u"B", u"0", u"A", 0},
   };
   for (const Case& c : cases) {
     SetModels(u"Dev", c.first, c.second);

@@ -69,6 +69,27 @@ TEST_F(ListsTest, PresetListHoldsSixteen) {
   EXPECT_EQ(PresetReadCount(ctx), kPresetMax);
 }
 
+// A key the ini refuses (a line break in the name or the comment) fails the
+// append and leaves the list section as it was: no new keys, the keys an
+// earlier list left past the count unchanged, the count as before.
+TEST_F(ListsTest, FailedPresetAppendLeavesNoHalfEntry) {
+  ASSERT_EQ(PresetAppendEntry(ctx, kPreset0, u"Zero", u""), 1);
+  SetIni(section, u"PresetList1Comment", u"left from before");
+  struct Case {
+    const char16_t* name;
+    const char16_t* comment;
+  } cases[] = {{u"bad\x01name\r\n[x]", u""}, {u"fine", u"two\nlines"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(VxWideToUtf8(c.name));
+    EXPECT_EQ(PresetAppendEntry(ctx, kPreset1, c.name, c.comment), 0);
+    EXPECT_EQ(PresetReadCount(ctx), 1);
+    EXPECT_EQ(Key(ini, section, u"PresetList1"), u"<none>");
+    EXPECT_EQ(Key(ini, section, u"PresetList1Name"), u"<none>");
+    EXPECT_EQ(Key(ini, section, u"PresetList1Comment"), u"left from before");
+    EXPECT_EQ(Key(ini, section, u"PresetList0Name"), u"Zero");
+  }
+}
+
 TEST_F(ListsTest, SnapshotRestoresOnlyWhatWasStored) {
   const WCHAR* key = u"PresetList2";
   EXPECT_EQ(PresetSnapshot(ctx, key, kSnapshotRestore), 0);  // nothing stored yet

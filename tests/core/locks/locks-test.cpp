@@ -35,6 +35,19 @@ class LocksTest : public ListsTest {
     Put(bit, on);
     CtxBroadcastEvent(ctx, 59, nullptr);
   }
+  // The quality file at 300 x 300 dpi (resolution code 1).
+  void QualityAt300() {
+    for (auto [k, v] : {std::pair{u"qdmDstResolutionBoth", u"1"}, {u"qdmDstResolutionW", u"300"},
+                        {u"qdmDstResolutionH", u"300"}})
+      WritePrivateProfileStringW(section.c_str(), k, v, kQuality);
+  }
+  void ExpectQuality(std::initializer_list<std::pair<const char16_t*, const char16_t*>> keys) {
+    for (auto [k, v] : keys) EXPECT_EQ(Key(kQuality, section, k), v) << VxWideToUtf8(k);
+  }
+  void LockResolution(uint64_t on) {
+    Put(kItemQdmLock000InfoBitResolution, on);
+    CtxBroadcastEvent(ctx, 60, nullptr);
+  }
 };
 
 TEST_F(LocksTest, MediaLockIsCarriedIntoPresetsAndLiftedAgain) {
@@ -76,17 +89,13 @@ TEST_F(LocksTest, HeaderFooterUnlockPutsBackTheFontButNotTheText) {
 TEST_F(LocksTest, ResolutionLockWritesTheQualityFilesResolutionPair) {
   SetIni(section, u"QualityCount", u"1");
   SetIni(section, u"QualityList0", kQuality);
-  for (auto [k, v] : {std::pair{u"qdmDstResolutionBoth", u"1"}, {u"qdmDstResolutionW", u"300"},
-                      {u"qdmDstResolutionH", u"300"}})
-    WritePrivateProfileStringW(section.c_str(), k, v, kQuality);
+  QualityAt300();
   Put(kItemQdmDstResolutionBoth, 3);  // 600 x 600
-  Put(kItemQdmLock000InfoBitResolution, 1);
-  CtxBroadcastEvent(ctx, 60, nullptr);
+  LockResolution(1);
   EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionBoth"), u"3");
   EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionW"), u"600");
   EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionWLock"), u"300");
-  Put(kItemQdmLock000InfoBitResolution, 0);
-  CtxBroadcastEvent(ctx, 60, nullptr);
+  LockResolution(0);
   EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionBoth"), u"1");
   EXPECT_EQ(Key(kQuality, section, u"qdmDstResolutionH"), u"300");
   for (const char16_t* k : {u"qdmDstResolutionBothLock", u"qdmDstResolutionWLock", u"qdmDstResolutionHLock"})
@@ -121,6 +130,34 @@ TEST_F(LocksTest, ALockStopsAtTheFilesAListHolds) {
     EXPECT_EQ(Key(file(c.held - 1), section, c.key + std::u16string(u"Lock")), u"1");
     EXPECT_EQ(Key(file(c.held), section, c.key), u"1");
     EXPECT_EQ(Key(file(c.held), section, c.key + std::u16string(u"Lock")), u"<none>");
+  }
+}
+
+// A quality entry that reads nothing (no path, a missing file, a file outside
+// the list folders) ends the walk over "qdmDstResolutionBoth" as a file without
+// it would: the files are then locked through W and H instead, and lifting the
+// lock puts those back.
+TEST_F(LocksTest, AQualityEntryThatReadsNothingTurnsTheResolutionLockToWAndH) {
+  std::filesystem::create_directories(Host(u"C:\\Other"));
+  WritePrivateProfileStringW(section.c_str(), u"qdmDstResolutionBoth", u"1", u"C:\\Other\\x.qst");
+  for (const char16_t* first : {u"", u"C:\\_voxt\\gone.qst", u"C:\\Other\\x.qst"}) {
+    SCOPED_TRACE(VxWideToUtf8(first));
+    SetIni(section, u"QualityCount", u"2");
+    SetIni(section, u"QualityList0", first);
+    SetIni(section, u"QualityList1", kQuality);
+    QualityAt300();
+    Put(kItemQdmDstResolutionBoth, 3);
+    Put(kItemQdmDstResolutionW, 600);
+    Put(kItemQdmDstResolutionH, 600);
+    LockResolution(1);
+    ExpectQuality({{u"qdmDstResolutionBoth", u"1"},
+                   {u"qdmDstResolutionBothLock", u"<none>"},
+                   {u"qdmDstResolutionW", u"600"},
+                   {u"qdmDstResolutionHLock", u"300"}});
+    LockResolution(0);
+    ExpectQuality({{u"qdmDstResolutionW", u"300"}, {u"qdmDstResolutionWLock", u"<none>"}});
+    EXPECT_FALSE(std::filesystem::exists(Host(u"C:\\_voxt\\gone.qst")));
+    EXPECT_EQ(Key(u"C:\\Other\\x.qst", section, u"qdmDstResolutionBothLock"), u"<none>");
   }
 }
 

@@ -188,7 +188,7 @@ TEST_F(MergeTest, PrivateSettingsOnlyFromThisDriversLayoutAndModel) {
       {"version 331", [](Bytes& b) { DmWrite32(b.data(), kVersionAt, 331); }, true},
       {"version 410", [](Bytes& b) { DmWrite32(b.data(), kVersionAt, 410); }, true},
       {"version 250", [](Bytes& b) { DmWrite32(b.data(), kVersionAt, 250); }, false},
-      {"version 320 without a conversion rule", [](Bytes& b) { DmWrite32(b.data(), kVersionAt, 320); }, false},
+      {"version 320 without a conversion rule", [](Bytes& b) { DmWrite32(b.data(), kVersionAt, 320); }, true},
   };
   for (const Case& c : cases) {
     ItemSetOptionId(ctx, ItemOf("QPD_IDC_FINISH_CHOICE_STAPLE"), OptionOf("BF_FUNC_SELECT_STAPLE_OFF"));
@@ -259,14 +259,21 @@ TEST_F(ConvertStopTest, RuleEndsTheConversionByMovingTheStepVersion) {
   EXPECT_EQ(DmRead32(Dm(), kVersionAt), 330u);
 }
 
-TEST_F(MergeTest, WithoutARuleNothingIsConvertedOrStamped) {
+// A model without a conversion rule has nothing to convert: an older DEVMODE
+// of this driver's layout is taken whole, its settings as they are, and
+// stamped current.
+TEST_F(MergeTest, WithoutARuleAnOlderDevmodeIsTakenAndStamped) {
   EXPECT_EQ(DmHasConvertRule(ctx), 0);
   EXPECT_EQ(DmRunConvertRules(320, 330, ctx), 0);
-  Bytes in = Own();
+  Bytes in = StapleOn();
   DmWrite32(in.data(), kVersionAt, 320);
-  DmWrite32(Dm(), kVersionAt, 320);  // even a context that holds the older layout
+  ASSERT_EQ(Merge(in, kMergeRun), 1);
+  EXPECT_EQ(Staple(), OptionOf("BF_FUNC_SELECT_STAPLE_ON"));
+  EXPECT_EQ(DmRead32(Dm(), kVersionAt), 330u);
+  EXPECT_EQ(DmRead32(in.data(), kVersionAt), 320u);  // the caller's DEVMODE is not written
+  DmWrite32(Dm(), kVersionAt, 320);
   EXPECT_EQ(DmUpgradeVersion(in.data(), in.size(), ctx), 0);
-  EXPECT_EQ(DmRead32(Dm(), kVersionAt), 320u);
+  EXPECT_EQ(DmRead32(Dm(), kVersionAt), 330u);
 }
 
 // An application's copy turned to landscape, of a settings version that cannot
@@ -307,16 +314,19 @@ TEST_F(MergeTest, FlagsGateTheMergeAndItem1039) {
   }
 }
 
-TEST_F(MergeTest, OutOfMemoryChangesNothing) {
+// Without memory for the working copy the merge fails with its flags and
+// item 1039 stored as asked; the DEVMODE's settings are left as they were.
+TEST_F(MergeTest, OutOfMemoryStoresTheFlagsAndLeavesTheSettings) {
   ItemSetValue(ctx, kItemWdmCtrlWorkPrompt, 0);
   ctx->work->mergeFlags = 0;
-  const Bytes before(Dm(), Dm() + kDmInternalSize);
+  const Bytes before(Dm(), Dm() + kDmExternalSize);
   Bytes in = StapleOn();
   VxHeapFailAfter(0);
   EXPECT_EQ(Merge(in, kMergeFromSpooler | kMergePrompt), 0);
   VxHeapFailAfter(-1);
-  EXPECT_EQ(Bytes(Dm(), Dm() + kDmInternalSize), before);
-  EXPECT_EQ(ctx->work->mergeFlags, 0u);
+  EXPECT_EQ(Bytes(Dm(), Dm() + kDmExternalSize), before);
+  EXPECT_EQ(ctx->work->mergeFlags, kMergeFromSpooler | kMergePrompt);
+  EXPECT_EQ(ItemGetValue(ctx, kItemWdmCtrlWorkPrompt), 1u);
 }
 
 TEST_F(MergeTest, RulePassRunsOnlyForItsGroup) {

@@ -268,5 +268,35 @@ TEST_F(ChaptersTest, QueryOperationsAddDeleteAndClear) {
   EXPECT_TRUE(Entries().empty());
 }
 
+// One add of several ranges: after the first went in before an old range, the
+// next is still checked against that old range, not against an entry further
+// on, and the overlap is refused.
+TEST_F(ChaptersTest, LaterPagesOfOneAddMeetTheOldRangeTheyOverlap) {
+  ASSERT_EQ(Add(20, 2, u"20-25"), kChapterAdded);
+  const V before = Entries();
+  ItemSetValue(ctx, kItemWdmChapterKind, kChapterKindRange);
+  const int32_t pages[3] = {5, 21, 0};
+  const WCHAR* ranges[2] = {u"5-6", u"21-22"};
+  uint32_t reason = 0;
+  EXPECT_EQ(ChapterAddPages(ctx, pages, ranges, &reason), 1);
+  EXPECT_EQ(reason, kChapterRangesOverlap);
+  EXPECT_EQ(Entries(), before);
+  const int32_t apart[3] = {5, 30, 0};
+  const WCHAR* apartRanges[2] = {u"5-6", u"30-31"};
+  EXPECT_EQ(ChapterAddPages(ctx, apart, apartRanges, &reason), 0);
+  EXPECT_EQ(Entries(), (V{"5/2/3/1", "20/2/3/1", "30/2/3/1"}));
+}
+
+// A tray refusal part way through the check: the use-tray items keep naming
+// the trays of the table that stays, not those of the merged one.
+TEST_F(ChaptersTest, TrayRefusalKeepsTheUseTraysOfTheKeptTable) {
+  Limits(10, 1);
+  ASSERT_EQ(Add(3, 2), kChapterAdded);
+  EXPECT_EQ(Add(2, 3), kChapterTooManyTrays);  // tray 3 first, then tray 2 is one too many
+  EXPECT_EQ(Entries(), (V{"3/2/0/1"}));
+  EXPECT_EQ(ItemGetValue(ctx, kItemWdmChapterUseTray1), 2u);
+  EXPECT_EQ(ItemGetValue(ctx, kItemWdmChapterTrayNum), 1u);
+}
+
 }  // namespace
 }  // namespace voxt::test

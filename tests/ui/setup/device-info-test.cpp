@@ -131,7 +131,7 @@ TEST_F(DeviceInfoTest, EachLibraryErrorFailsTheExchange) {
 }
 
 // The model check: with it on, a listed name or (without a list) the alias;
-// with it off, any model, list or not.
+// with it off, any model without a list, none with one.
 TEST_F(DeviceInfoTest, ModelCheck) {
   struct Case {
     const char16_t* first;
@@ -141,7 +141,7 @@ TEST_F(DeviceInfoTest, ModelCheck) {
     int asked;
   } cases[] = {
       {u"A", u"B", u"1", u"A", 1},   {u"A", u"B", u"1", u"B", 1},  {u"A", u"B", u"1", u"Dev", 0},
-      {u"", u"", u"1", u"Other", 0}, {u"", u"", u"0", u"Other", 1}, {u"A", u"B", u"0", u"Other", 1},
+      {u"", u"", u"1", u"Other", 0}, {u"", u"", u"0", u"Other", 1}, {u"A", u"B", u"0", u"Other", 0},
   };
   for (const Case& c : cases) {
     SetModels(u"Dev", c.first, c.second);
