@@ -205,5 +205,51 @@ TEST(CommandsFreshTest, ExportOfAFreshPrinterWritesTheBundle) {
   EXPECT_EQ(bundles, 1);
 }
 
+// Counts in the settings ini past their lists' sizes: each list printer stops
+// at its list's own size, says so in one line and ends.
+TEST(CommandsLimitsTest, ListsStopAtTheirOwnSize) {
+  const TempRoot root;
+  ASSERT_EQ(Voxt(root, {"setup"}).code, 0);
+  const std::string huge = "2147483647";
+  for (const auto& [section, key] : std::vector<std::pair<std::string, std::string>>{
+           {kPrinter, "Count"}, {kPrinter, "QualityCount"}, {"us", "StampCount"}, {"us", "CmmCount"}, {"us", "CmmMax"}})
+    ASSERT_EQ(Voxt(root, {"ini", "set", "--printer", kPrinter, section, key, huge}).code, 0) << key;
+  const std::string presets = "Count " + huge + " is out of range (at most 16); 16 shown";
+  const std::string qualities = "QualityCount " + huge + " is out of range (at most 8); 8 shown";
+  const std::string stamps = "StampCount " + huge + " is out of range (at most 32); 32 shown";
+  const std::string profiles = "CmmCount " + huge + " is out of range (at most 16); 16 shown";
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> says;
+    std::string last, next;  // the last entry shown, the one after it
+  } cases[] = {
+      {{"user-lists", kPrinter}, {presets, qualities, stamps}, "\n 31  [Stamp31us]", "\n 32  "},
+      {{"presets", kPrinter}, {presets}, "\n 15  (no name)", "\n 16  "},
+      {{"qualities", kPrinter}, {qualities}, "\n  7  (no name)", "\n  8  "},
+      {{"stamps", kPrinter}, {stamps}, "\n 31  [Stamp31us]", "\n 32  "},
+      {{"stamp-edit", kPrinter}, {stamps}, "\n31  ", "\n32  "},
+      {{"preset-page", kPrinter}, {presets}, "\n  15  ", "\n  16  "},
+      {{"profiles", kPrinter}, {profiles}, "\n 15  value 215", "\n 16  "},
+      {{"ui-profiles", kPrinter}, {profiles}, "\n 15  ", "\n 16  "},
+      {{"ui-qualities", kPrinter}, {qualities}, "\n  7  ", "\n  8  "},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Voxt(root, c.args);
+    EXPECT_EQ(o.code, 0) << c.args[0] << o.err;
+    for (const std::string& line : c.says)
+      EXPECT_NE(o.out.find(line + "\n"), std::string::npos) << c.args[0] << "\n" << o.out;
+    EXPECT_NE(o.out.find(c.last), std::string::npos) << c.args[0] << "\n" << o.out;
+    EXPECT_EQ(o.out.find(c.next), std::string::npos) << c.args[0] << "\n" << o.out;
+  }
+
+  // A count below 0 shows nothing, and a stamp is not added at it.
+  ASSERT_EQ(Voxt(root, {"ini", "set", "--printer", kPrinter, "us", "StampCount", "-3"}).code, 0);
+  const Outcome listed = Voxt(root, {"stamps", kPrinter});
+  EXPECT_NE(listed.out.find("StampCount -3 is out of range (at most 32); 0 shown\n"), std::string::npos) << listed.out;
+  const Outcome added = Voxt(root, {"stamp-edit", kPrinter, "add", "text", "Seal"});
+  EXPECT_EQ(added.code, 1);
+  EXPECT_NE(added.err.find("StampCount -3 is out of range; nothing added"), std::string::npos) << added.err;
+}
+
 }  // namespace
 }  // namespace voxt::test
