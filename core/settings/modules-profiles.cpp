@@ -177,7 +177,7 @@ ItemRecord* CmmGetFileItem(DriverContext* ctx) { return ControlItem(ctx, kDialog
 
 int32_t CmmReadCount(DriverContext* ctx) { return ReadLanguageInt(ctx, u"CmmCount", 0); }
 int32_t CmmReadDefaultCount(DriverContext* ctx) { return ReadLanguageInt(ctx, u"CmmDefault", 4); }
-int32_t CmmReadMax(DriverContext* ctx) { return ReadLanguageInt(ctx, u"CmmMax", 16); }
+int32_t CmmReadMax(DriverContext* ctx) { return ReadLanguageInt(ctx, u"CmmMax", kCmmMaxDefault); }
 
 void CmmWriteCount(DriverContext* ctx, int32_t n) {
   const WCHAR* section = LanguageSection(ctx);

@@ -10,6 +10,8 @@
 
 inline constexpr int32_t kCmmFirstEntryValue = 200;
 inline constexpr uint32_t kCmmTextMax = 260;
+// "CmmMax" when the ini gives none; set-up never makes a longer list.
+inline constexpr int32_t kCmmMaxDefault = 16;
 
 // The language section's keys: "CmmCount" (default 0), "CmmDefault" (4),
 // "CmmMax" (16). Counts are written with "%d".

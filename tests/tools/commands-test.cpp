@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/profile.h"
 #include "support/test-root.h"
 
 extern char** environ;
@@ -264,6 +266,109 @@ TEST(CommandsFreshTest, ExportOfAFreshPrinterWritesTheBundle) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
     bundles += entry.path().extension() == ".qsb" ? 1 : 0;
   EXPECT_EQ(bundles, 1);
+}
+
+// Counts in the settings ini past their lists' sizes: each list printer stops
+// at its list's own size, says so in one line and ends.
+TEST(CommandsLimitsTest, ListsStopAtTheirOwnSize) {
+  const TempRoot root;
+  ASSERT_EQ(Voxt(root, {"setup"}).code, 0);
+  const std::string huge = "2147483647";
+  const char16_t kIni[] = u"C:\\_voxt\\QD41E170.ini";
+  for (const auto& [section, key] : std::vector<std::pair<const char16_t*, const char16_t*>>{
+           {u"VOXT Demo", u"Count"}, {u"VOXT Demo", u"QualityCount"}, {u"us", u"StampCount"}, {u"us", u"CmmCount"},
+           {u"us", u"CmmMax"}})
+    ASSERT_TRUE(WritePrivateProfileStringW(section, key, u"2147483647", kIni));
+  const std::string presets = "Count " + huge + " is out of range (at most 16); 16 shown";
+  const std::string qualities = "QualityCount " + huge + " is out of range (at most 8); 8 shown";
+  const std::string stamps = "StampCount " + huge + " is out of range (at most 32); 32 shown";
+  const std::string profiles = "CmmCount " + huge + " is out of range (at most 16); 16 shown";
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> says;
+    std::string last, next;  // the last entry shown, the one after it
+  } cases[] = {
+      {{"user-lists", kPrinter}, {presets, qualities, stamps}, "\n 31  [Stamp31us]", "\n 32  "},
+      {{"stamp-edit", kPrinter}, {stamps}, "\n31  ", "\n32  "},
+      {{"preset-page", kPrinter}, {presets}, "\n  15  ", "\n  16  "},
+      {{"profiles", kPrinter}, {profiles}, "\n 15  value 215", "\n 16  "},
+      {{"ui-profiles", kPrinter}, {profiles}, "\n 15  ", "\n 16  "},
+      {{"ui-qualities", kPrinter}, {qualities}, "\n  7  ", "\n  8  "},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Voxt(root, c.args);
+    EXPECT_EQ(o.code, 0) << c.args[0] << o.err;
+    for (const std::string& line : c.says)
+      EXPECT_NE(o.out.find(line + "\n"), std::string::npos) << c.args[0] << "\n" << o.out;
+    EXPECT_NE(o.out.find(c.last), std::string::npos) << c.args[0] << "\n" << o.out;
+    EXPECT_EQ(o.out.find(c.next), std::string::npos) << c.args[0] << "\n" << o.out;
+  }
+
+  // A count below 0 shows nothing, and a stamp is not added at it.
+  ASSERT_TRUE(WritePrivateProfileStringW(u"us", u"StampCount", u"-3", kIni));
+  const Outcome listed = Voxt(root, {"stamps", kPrinter});
+  EXPECT_NE(listed.out.find("StampCount -3 is out of range (at most 32); 0 shown\n"), std::string::npos) << listed.out;
+  const Outcome added = Voxt(root, {"stamp-edit", kPrinter, "add", "text", "Seal"});
+  EXPECT_EQ(added.code, 1);
+  EXPECT_NE(added.err.find("StampCount -3 is out of range; nothing added"), std::string::npos) << added.err;
+}
+
+// Decode reads regular job files only, and no more than its limit: a FIFO
+// nobody writes, a device without end, a folder and a file past the limit are
+// refused at once in one line.
+TEST(CommandsLimitsTest, DecodeRefusesWhatIsNotAJobFile) {
+  const TempRoot root;
+  const std::string fifo = root.file("fifo"), big = root.file("big.prn");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  {
+    std::ofstream make(big);
+  }
+  std::filesystem::resize_file(big, (uint64_t{1} << 30) + 1);  // sparse: takes no room
+  struct Case {
+    std::string file, says;
+  } cases[] = {
+      {fifo, "is not a regular file (a FIFO)"},
+      {"/dev/zero", "is not a regular file (a device or socket)"},
+      {root.path(), "is not a regular file (a folder)"},
+      {big, "holds 1073741825 bytes, more than the 1024 MiB decode reads"},
+      {root.file("missing.prn"), "cannot read"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Voxt(root, {"decode", c.file});
+    EXPECT_EQ(o.code, 1) << c.file << o.err;
+    EXPECT_NE(o.err.find(c.says), std::string::npos) << c.file << o.err;
+    EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+  }
+}
+
+// A raster job past the output limit is refused before it starts, leaving no
+// job file; pictures past what the job file left of the limit are not kept.
+TEST(CommandsLimitsTest, PrintStaysWithinTheOutputLimit) {
+  const TempRoot root;
+  ASSERT_EQ(Voxt(root, {"setup"}).code, 0);
+  const std::string spool = root.file("c/Windows/System32/spool/PRINTERS"), out = root.file("raster.prn");
+  const auto files = [&] {
+    size_t n = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(spool, ec)) n += e.path().extension() == ".prn";
+    return n;
+  };
+  const size_t before = files();
+  const Outcome raster = Voxt(root, {"print", kPrinter, "--empty", "--pages", "999", "--raster", "--out", out,
+                                     "--max-output", "100000000"});
+  EXPECT_EQ(raster.code, 1);
+  EXPECT_TRUE(std::regex_search(raster.err, std::regex("the output would take up to [0-9]{11} bytes, over the limit of "
+                                                       "100000000; nothing was printed")))
+      << raster.err;
+  EXPECT_EQ(files(), before);
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  const std::string pictures = root.file("pictures");
+  const Outcome png = Voxt(root, {"print", kPrinter, "--empty", "--pages", "3", "--out", root.file("empty.prn"), "--png",
+                                  pictures, "--max-output", "2000"});
+  EXPECT_EQ(png.code, 1);
+  EXPECT_NE(png.err.find("none were kept"), std::string::npos) << png.err;
+  EXPECT_FALSE(std::filesystem::exists(pictures));
 }
 
 }  // namespace

@@ -477,5 +477,38 @@ TEST_F(Render, FolderGetsOnePictureAPage) {
   std::filesystem::remove_all(dir);
 }
 
+// Pictures that together pass the byte limit are all removed again, and the
+// folder the call made with them; a folder that was there stays.
+TEST_F(Render, PicturesPastTheByteLimitAreNotKept) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "render-limit";
+  std::filesystem::remove_all(dir);
+  const Bytes page = Job(Cat({Colour(kRed), Fill(0, 0, 8, 8)}));
+  const Bytes three = Cat({page, page, page});
+  stream = decode::Decode(three.data(), three.size(), {});
+  ASSERT_EQ(stream.pages.size(), 3u);
+  std::vector<render::Written> written;
+  std::string error;
+  ASSERT_TRUE(render::RenderToFolder(stream, dir.string(), {}, &written, &error)) << error;
+  ASSERT_EQ(written.size(), 3u);
+  const uint64_t one = std::filesystem::file_size(written[0].file);
+  std::filesystem::remove_all(dir);
+
+  for (const bool existed : {false, true}) {
+    if (existed) std::filesystem::create_directories(dir);
+    render::Options options;
+    options.maxBytes = 2 * one;  // the third picture passes it
+    written.clear();
+    EXPECT_FALSE(render::RenderToFolder(stream, dir.string(), options, &written, &error));
+    EXPECT_NE(error.find("output limit of " + std::to_string(2 * one) + " bytes at page 3 of 3"), std::string::npos)
+        << error;
+    EXPECT_TRUE(written.empty());
+    EXPECT_EQ(std::filesystem::exists(dir), existed);
+    if (existed) {
+      EXPECT_TRUE(std::filesystem::is_empty(dir));
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace voxt::test

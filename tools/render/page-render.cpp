@@ -965,11 +965,12 @@ bool RenderToFolder(const decode::Stream& stream, const std::string& dir, const 
                     std::vector<Written>* written, std::string* error) {
   try {
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    const bool made = std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir, ec)) {
       *error = "cannot make the folder " + dir + (ec ? ": " + ec.message() : "");
       return false;
     }
+    uint64_t bytes = 0;
     for (const decode::Page& p : stream.pages) {
       if (!p.decoded) continue;
       Written w;
@@ -978,6 +979,19 @@ bool RenderToFolder(const decode::Stream& stream, const std::string& dir, const 
         const std::string file = (std::filesystem::path(dir) / ("page-" + std::to_string(p.number) + ".png")).string();
         if (picture.WritePng(file, &w.why)) w.file = file;
         else w.why = "cannot write " + file + ": " + w.why;
+        const uintmax_t size = w.file.empty() ? 0 : std::filesystem::file_size(file, ec);
+        if (!ec) bytes += size;
+        if (options.maxBytes && bytes > options.maxBytes) {
+          std::filesystem::remove(file, ec);
+          for (const Written& kept : *written)
+            if (!kept.file.empty()) std::filesystem::remove(kept.file, ec);
+          written->clear();
+          if (made) std::filesystem::remove(dir, ec);
+          *error = "the pictures pass the output limit of " + std::to_string(options.maxBytes) + " bytes at page " +
+                   std::to_string(p.number) + " of " + std::to_string(stream.pages.size()) + "; none were kept";
+          ReleaseFontCaches();
+          return false;
+        }
       } else {
         w.why = w.info.notes.empty() ? "no picture" : w.info.notes.front();
       }

@@ -20,6 +20,7 @@ namespace voxt::render {
 
 struct Options {
   uint32_t maxSide = 2000;  // pixels of the picture's longer side, at most
+  uint64_t maxBytes = 0;    // RenderToFolder: bytes of all picture files together, at most (0: no limit)
 };
 
 // What drawing one page gave.
@@ -76,7 +77,9 @@ bool WriteBgrPng(const std::string& path, uint32_t width, uint32_t height, const
 
 // Draws every decoded page of the stream into DIR/page-N.png (N the page's
 // number), making DIR when it is missing. False with *error when DIR cannot be
-// made; a page without a picture is reported in its Written.
+// made, or when the files written pass options.maxBytes: the pictures written
+// are then removed again (and DIR when this call made it). A page without a
+// picture is reported in its Written.
 bool RenderToFolder(const decode::Stream& stream, const std::string& dir, const Options& options,
                     std::vector<Written>* written, std::string* error);
 

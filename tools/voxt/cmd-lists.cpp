@@ -16,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "tool-util.h"
+#include "ui/pages/stamps.h"
 
 namespace voxt {
 namespace {
@@ -27,7 +28,7 @@ int32_t ParseIndex(const std::string& text, int32_t max, const std::string& what
 void ListPresets(DriverContext* ctx) {
   const int32_t count = PresetReadCount(ctx);
   std::printf("%d of at most %d presets\n", count, kPresetMax);
-  for (int32_t n = 0; n < count; ++n) {
+  for (int32_t n = 0, shown = ShownCount(count, kPresetMax, "Count"); n < shown; ++n) {
     WCHAR path[kListPathMax + 1] = {}, name[kListPathMax + 1] = {}, comment[kListPathMax + 1] = {};
     PresetReadEntry(ctx, n, path, name, comment);
     std::printf("%3d  %s  %s%s%s\n", n, Printable(U8(name, "(no name)")).c_str(), Printable(U8(path, "-")).c_str(),
@@ -95,7 +96,7 @@ void RunPresets(const std::string& printer, const std::string& action, const std
 void ListQualities(DriverContext* ctx) {
   const int32_t count = QualityReadCount(ctx);
   std::printf("%d user qualit%s\n", count, count == 1 ? "y" : "ies");
-  for (int32_t n = 0; n < count; ++n) {
+  for (int32_t n = 0, shown = ShownCount(count, kQualityMax, "QualityCount"); n < shown; ++n) {
     WCHAR path[kListPathMax + 1] = {}, name[kListPathMax + 1] = {};
     QualityReadEntry(ctx, n, path, name);
     std::printf("%3d  %s  %s\n", n, Printable(U8(name, "(no name)")).c_str(), Printable(U8(path, "-")).c_str());
@@ -118,7 +119,7 @@ void ListStamps(DriverContext* ctx) {
   const int32_t count = StampReadCount(ctx);
   std::printf("%d stamp%s\n", count, count == 1 ? "" : "s");
   WCHAR section[64];
-  for (int32_t n = 0; n < count; ++n)
+  for (int32_t n = 0, shown = ShownCount(count, kStampMax, "StampCount"); n < shown; ++n)
     if (StampFormatSection(section, 64, n, ctx)) std::printf("%3d  [%s]\n", n, U8(section).c_str());
 }
 
@@ -142,7 +143,7 @@ void RunQualities(const std::string& printer, const std::string& action, const s
     ListQualities(ctx);
     return;
   }
-  const int32_t n = ParseIndex(arg, 0x7FFF, "quality");
+  const int32_t n = ParseIndex(arg, kQualityMax - 1, "quality");
   if (n >= QualityReadCount(ctx)) Fail("qualities: no user quality " + arg);
   if (action == "save") {
     if (!QualitySaveByIndex(ctx, n))

@@ -72,7 +72,7 @@ void PrintList(DriverContext* ctx, const char* when) {
   const int32_t count = PresetReadCount(ctx);
   std::printf("%s: %d preset%s, current %s\n", when, count, count == 1 ? "" : "s",
               OptionName(kItemQdmPresetNo, ItemGetOptionId(ctx, kItemQdmPresetNo)).c_str());
-  for (int32_t n = 0; n < count; ++n) {
+  for (int32_t n = 0, shown = ShownCount(count, kPresetMax, "Count"); n < shown; ++n) {
     WCHAR path[kListPathMax + 1] = {}, name[kListPathMax + 1] = {};
     PresetReadEntry(ctx, n, path, name, nullptr);
     std::printf("  %2d  %-24s %s\n", n, Printable(U8(name)).c_str(), Printable(U8(path)).c_str());

@@ -1,6 +1,8 @@
 // voxt print: a document script (or the built-in test page, or empty pages)
 // played through a printer's graphics driver, as the engine plays a job, into a
-// job file of the spool folder.
+// job file of the spool folder. The job file and its pictures stay within an
+// output limit: a banded document past it is refused before it starts, and
+// pictures past it are removed again.
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -99,8 +101,10 @@ std::vector<BYTE> RasterDevmode(const std::u16string& printer) {
 }
 
 // Plays the document and answers the new job file (moved to `out` when given).
+// A document that would make more than `limit` bytes is refused in words.
 std::string Print(const std::string& printerName, const Document& doc, const std::u16string& name,
-                  const std::string& out, VxPrintReport* report, bool raster = false) {
+                  const std::string& out, VxPrintReport* report, bool raster = false,
+                  uint64_t limit = kVxEngOutputLimitDefault) {
   const std::u16string printer = VxUtf8ToWide(printerName);
   std::string spool;
   if (!VxMapPath(kSpoolFolder, &spool)) Fail("the spool folder lies outside the root");
@@ -112,12 +116,17 @@ std::string Print(const std::string& printerName, const Document& doc, const std
     VxPageDriver* driver;
     ~Unloader() { VxEngUnloadDriver(driver); }
   } unloader{driver};
+  VxEngSetOutputLimit(driver, limit);
   const std::vector<BYTE> dm = raster ? RasterDevmode(printer) : std::vector<BYTE>{};
   if (raster && dm.empty()) Fail("no DEVMODE for \"" + Printable(printerName) + "\" (" + ErrorText(GetLastError()) + ")");
   if (!VxEngEnablePdev(driver, dm.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(dm.data()), dm.size()))
     Fail("the driver made no device for \"" + Printable(printerName) + "\" (" + ErrorText(GetLastError()) + ")");
-  if (!VxEngPrintScript(driver, &doc.script, doc.images.data(), doc.images.size(), name.c_str(), report))
+  if (!VxEngPrintScript(driver, &doc.script, doc.images.data(), doc.images.size(), name.c_str(), report)) {
+    if (GetLastError() == ERROR_FILE_TOO_LARGE)
+      Fail("the output would take up to " + std::to_string(report->output) + " bytes, over the limit of " +
+           std::to_string(limit) + "; nothing was printed (fewer pages, or a larger --max-output)");
     Fail("the job failed (" + ErrorText(GetLastError()) + ")");
+  }
   std::string file;
   for (const std::string& f : JobFiles(spool))
     if (!before.count(f)) file = f;
@@ -163,11 +172,12 @@ std::string ReportPassThrough(const Document& doc, const std::string& file) {
 }
 
 // Prints the document and says what it made; with `png` also draws its pages
-// there. Answers the job file.
+// there, the job file and the pictures together within `limit`. Answers the
+// job file.
 std::string Run(const std::string& printer, const Document& doc, const std::string& name, const std::string& out,
-                bool raster = false, const std::string& png = "") {
+                bool raster = false, const std::string& png = "", uint64_t limit = kVxEngOutputLimitDefault) {
   VxPrintReport r{};
-  const std::string file = Print(printer, doc, VxUtf8ToWide(name), out, &r, raster);
+  const std::string file = Print(printer, doc, VxUtf8ToWide(name), out, &r, raster, limit);
   std::printf("printed     %u page%s of \"%s\" on \"%s\" as job %u\n", r.pages, r.pages == 1 ? "" : "s",
               Printable(name).c_str(), Printable(printer).c_str(), r.jobId);
   if (r.bands) std::printf("bands       %u (the driver draws each page band by band)\n", r.bands);
@@ -178,7 +188,14 @@ std::string Run(const std::string& printer, const Document& doc, const std::stri
   std::printf("job file    %s (%ju bytes)\n", Printable(file).c_str(), static_cast<uintmax_t>(fs::file_size(file)));
   const std::string raw = ReportPassThrough(doc, file);
   std::printf("read it     ./voxt decode %s%s\n", Printable(file).c_str(), raw.c_str());
-  if (!png.empty()) WritePagePictures(DecodeJobFile(file), png);
+  if (!png.empty()) {
+    std::error_code ec;
+    const uintmax_t job = fs::file_size(file, ec);
+    if (ec || job >= limit)
+      Fail("the job file takes " + std::to_string(job) + " bytes, the whole output limit of " + std::to_string(limit) +
+           "; no pictures were drawn (a larger --max-output)");
+    WritePagePictures(DecodeJobFile(file), png, limit - job);
+  }
   return file;
 }
 
@@ -186,6 +203,7 @@ void Register(CLI::App& app) {
   static std::string printer, script, name, out, png;
   static bool empty = false, raster = false;
   static unsigned pages = 1;
+  static uint64_t maxOutput = kVxEngOutputLimitDefault;
   auto* c = app.add_subcommand("print", "Print a document script (or the test page) through a printer's graphics "
                                         "driver into a job file");
   c->add_option("PRINTER", printer, "Printer name")->required();
@@ -197,6 +215,11 @@ void Register(CLI::App& app) {
   c->add_option("--out", out, "Put the job file here instead of the spool folder");
   c->add_flag("--raster", raster, "Print in raster bands (bitmap printing on for this job)");
   c->add_option("--png", png, "Draw each page of the job into DIR as page-N.png");
+  c->add_option("--max-output", maxOutput,
+                "The job file and its pictures take at most BYTES (default " +
+                    std::to_string(kVxEngOutputLimitDefault) +
+                    "); a raster job past it is refused before it starts (every raster page sends all its pixels)")
+      ->check(CLI::PositiveNumber);
   c->callback([] {
     if (empty && !script.empty()) Fail("print: give a SCRIPT or --empty, not both");
     if (!empty && pagesOption->count()) Fail("print: --pages goes with --empty");
@@ -217,7 +240,7 @@ void Register(CLI::App& app) {
     }
     if (!name.empty()) title = name;
     else if (!doc.script.document.empty()) title = VxWideToUtf8(doc.script.document);
-    Run(printer, doc, title, out, raster, png);
+    Run(printer, doc, title, out, raster, png, maxOutput);
   });
 }
 
@@ -230,7 +253,8 @@ void Demo() {
   size_t commands = 0;
   for (const decode::Page& p : s.pages) commands += p.commands.size();
   std::printf("decoded     %zu records, %zu page commands\n", s.records.size(), commands);
-  WritePagePictures(s, (fs::path(file).parent_path() / (fs::path(file).stem().string() + "-pages")).string());
+  WritePagePictures(s, (fs::path(file).parent_path() / (fs::path(file).stem().string() + "-pages")).string(),
+                    kVxEngOutputLimitDefault);
 }
 
 // A page of text in two faces, level and turned, printed and read back.

@@ -20,7 +20,7 @@ namespace {
 void List(DriverContext* ctx) {
   const int32_t count = CmmReadCount(ctx);
   std::printf("%d of at most %d profiles (%d built in)\n", count, CmmReadMax(ctx), CmmReadDefaultCount(ctx));
-  for (int32_t n = 0; n < count; ++n) {
+  for (int32_t n = 0, shown = ShownProfileCount(ctx); n < shown; ++n) {
     WCHAR name[kCmmTextMax + 1] = {}, file[kCmmTextMax + 1] = {};
     if (CmmReadProfile(ctx, n, name, file))
       std::printf("%3d  value %d  %s  %s\n", n, kCmmFirstEntryValue + n, U8(name).c_str(), U8(file).c_str());

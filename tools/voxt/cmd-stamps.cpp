@@ -2,6 +2,7 @@
 // the printer's stamps as the edit page lists them, a stamp added as the
 // stamp dialogs store it, one deleted as the page's delete button does
 // (the five fixed stamps refused), and every stamp rewritten.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -49,8 +50,9 @@ void List(DriverContext* ctx) {
   std::printf("StampCount %d (model-list defaults: %d); stamps %s, current stamp %llu\n", count,
               UiStampReadCount(ctx), ItemGetValue(ctx, kItemQdmFuncSelectWaterMark) ? "on" : "off",
               static_cast<unsigned long long>(ItemGetOptionId(ctx, kItemQdmWmID)));
+  const int32_t shown = ShownCount(count, kStampMax, "StampCount");
   if (!CtxPushDevmodeSnapshot(ctx)) Fail("stamp-edit: no room for a settings snapshot");
-  for (int32_t n = 0; n < count; ++n) {
+  for (int32_t n = 0; n < shown; ++n) {
     StampLoadByIndex(ctx, n);
     const uint64_t kind = ItemGetValue(ctx, kItemQdmWmKind);
     const bool text = kind == kStampKindText;
@@ -72,6 +74,7 @@ void Add(DriverContext* ctx, const std::string& kind, const std::string& name) {
   if (name.empty() || name.size() > 63) Fail("stamp-edit: a NAME has 1 to 63 characters");
   const int32_t count = StampReadCount(ctx);
   if (count >= kStampMax) Fail("stamp-edit: the list is full (" + std::to_string(kStampMax) + " stamps)");
+  if (count < 0) Fail("stamp-edit: StampCount " + std::to_string(count) + " is out of range; nothing added");
   ItemSetValue(ctx, kItemQdmWmKind, k);
   WriteText(ctx, k == kStampKindText ? kItemWdmWmCharName : kItemWdmWmImageName, name);
   if (k == kStampKindText) WriteText(ctx, kItemWdmWmChar, name);
@@ -81,7 +84,7 @@ void Add(DriverContext* ctx, const std::string& kind, const std::string& name) {
 }
 
 void Delete(DriverContext* ctx, const std::string& index) {
-  const int32_t count = StampReadCount(ctx);
+  const int32_t count = std::clamp(StampReadCount(ctx), 0, kStampMax);  // as the delete itself counts them
   if (count <= 0) Fail("stamp-edit: there are no stamps");
   const auto n = static_cast<int32_t>(ParseNumberOrFail(index, 0, static_cast<uint64_t>(count - 1), "stamps: N"));
   if (n < kStampFixed) Fail("stamp-edit: stamps 0 to 4 are fixed and cannot be deleted (message 10041)");

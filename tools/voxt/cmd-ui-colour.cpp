@@ -75,7 +75,7 @@ std::string SettingText(DriverContext* ctx, uint32_t item) {
 void ListProfiles(DriverContext* ctx) {
   const int32_t count = CmmReadCount(ctx);
   std::printf("%d of at most %d profiles\n", count, CmmReadMax(ctx));
-  for (int32_t n = 0; n < count; ++n) {
+  for (int32_t n = 0, shown = ShownProfileCount(ctx); n < shown; ++n) {
     WCHAR name[kCmmTextMax + 1] = {}, file[kCmmTextMax + 1] = {};
     if (!CmmReadProfile(ctx, n, name, file)) continue;
     std::printf("%3d  %s  %s  %s\n", n, Printable(U8(name)).c_str(), Printable(U8(file)).c_str(),
@@ -142,9 +142,10 @@ std::u16string QualityEntry(DriverContext* ctx, int32_t n, uint32_t type) {
 void ListQualities(DriverContext* ctx) {
   const int32_t count = QualityReadCount(ctx);
   std::printf("%d of %d user-quality slots\n", count, kQualitySlotCount);
+  const int32_t shown = ShownCount(count, kQualitySlotCount, "QualityCount");
   const bool inForce = ItemGetValue(ctx, kItemQdmUseUserMacro) == 1;
   const uint64_t chosen = ItemGetValue(ctx, kItemQdmUserPrintMacro);
-  for (int32_t n = 0; n < count; ++n) {
+  for (int32_t n = 0; n < shown; ++n) {
     const std::u16string path = QualityEntry(ctx, n, 0);
     std::printf("%3d  %s  %s%s\n", n, Printable(U8(QualityEntry(ctx, n, 1).c_str())).c_str(),
                 path.empty() ? "-" : Printable(U8(path.c_str())).c_str(),

@@ -9,10 +9,12 @@
 
 namespace voxt {
 
-void WritePagePictures(const decode::Stream& stream, const std::string& dir) {
+void WritePagePictures(const decode::Stream& stream, const std::string& dir, uint64_t maxBytes) {
   std::vector<render::Written> written;
   std::string error;
-  if (!render::RenderToFolder(stream, dir, render::Options(), &written, &error)) Fail(Printable(error));
+  render::Options options;
+  options.maxBytes = maxBytes;
+  if (!render::RenderToFolder(stream, dir, options, &written, &error)) Fail(Printable(error));
   if (written.empty()) Fail("no page to draw (the job holds no page commands)");
   size_t missing = 0;
   for (const render::Written& w : written) {
@@ -24,7 +26,9 @@ void WritePagePictures(const decode::Stream& stream, const std::string& dir) {
 
 decode::Stream DecodeJobFile(const std::string& file) {
   std::string bytes;
-  if (!ReadHostFile(file, &bytes)) Fail("cannot read the job file " + Printable(file));
+  if (!ReadHostFile(file, &bytes, kJobFileMaxBytes))
+    Fail("cannot read the job file " + Printable(file) + " (not a file of at most " +
+         std::to_string(kJobFileMaxBytes >> 20) + " MiB)");
   return decode::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), {});
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "core/model/item.h"
 #include "core/model/model-records.h"
 #include "core/model/sys-services.h"
+#include "core/settings/modules-profiles.h"
 #include "core/settings/paths.h"
 #include "core/settings/store.h"
 #include "platform/files.h"
@@ -259,6 +261,17 @@ std::string ShownText(DriverContext* ctx, const ItemRecord* r, const ItemShown& 
 }
 
 }  // namespace
+
+int32_t ShownCount(int32_t stored, int32_t max, const char* key) {
+  if (stored >= 0 && stored <= max) return stored;
+  const int32_t shown = stored < 0 ? 0 : max;
+  std::printf("%s %d is out of range (at most %d); %d shown\n", key, stored, max, shown);
+  return shown;
+}
+
+int32_t ShownProfileCount(DriverContext* ctx) {
+  return ShownCount(CmmReadCount(ctx), std::clamp(CmmReadMax(ctx), 0, kCmmMaxDefault), "CmmCount");
+}
 
 bool ReadHostFile(const std::string& path, std::string* bytes, uint64_t limit) {
   bytes->clear();

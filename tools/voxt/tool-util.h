@@ -41,6 +41,14 @@ std::string ErrorText(DWORD error);
 // with "WHAT 'TEXT' is not a number from MIN to MAX".
 uint64_t ParseNumberOrFail(const std::string& text, uint64_t min, uint64_t max, const std::string& what);
 
+// How many entries of a list to show: the count `key` stored, within 0 to
+// `max` (the list's own size). A stored count outside that (the ini is anyone's
+// to edit) gets one line saying so and how many entries are shown.
+int32_t ShownCount(int32_t stored, int32_t max, const char* key);
+// ShownCount of the colour-matching profile list: "CmmCount" within "CmmMax",
+// a "CmmMax" past the default size taken as that size (no list is longer).
+int32_t ShownProfileCount(DriverContext* ctx);
+
 // Reads a whole host file: a regular file only (a FIFO or device is refused
 // without blocking), at most `limit` bytes. False when it cannot be read or is
 // larger.

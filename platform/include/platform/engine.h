@@ -28,6 +28,9 @@ typedef LONG_PTR (*PFN)();
 #ifndef ERROR_DLL_INIT_FAILED
 #define ERROR_DLL_INIT_FAILED 1114L
 #endif
+#ifndef ERROR_FILE_TOO_LARGE
+#define ERROR_FILE_TOO_LARGE 223L
+#endif
 
 // ---- driver versions and queries
 
@@ -894,7 +897,19 @@ struct VxPrintReport {
   ULONG refused;       // drawing calls that answered FALSE
   DWORD firstError;    // the last error of the first refused call
   uint32_t firstLine;  // and its script line
+  uint64_t output;     // bytes the document's bands make, judged before it starts (0: the driver does not band)
 };
+
+// The most bytes a played document may make unless VxEngSetOutputLimit says
+// otherwise: a banded page sends every pixel of the page whatever it holds,
+// so a long document would fill a disk.
+inline constexpr uint64_t kVxEngOutputLimitDefault = uint64_t{1} << 30;
+
+// The output limit of the documents the driver plays (0: the default again).
+// A driver that bands makes, for each page, one row of band pixels for every
+// row of the page; before a document starts, its pages times that many bytes
+// are set against the limit.
+VXAPI void VxEngSetOutputLimit(VxPageDriver* driver, uint64_t bytes);
 
 // Plays a document script (engine-script.h) as the engine plays a job: the
 // document becomes a job of the printer in the job table (owned by the current
@@ -911,6 +926,8 @@ struct VxPrintReport {
 // the script's image files decoded, one for each of script->images, in order.
 // FALSE with the last error at the first document, page or band hook that
 // fails (the document is then ended with ED_ABORTDOC), for bad arguments
-// (ERROR_INVALID_PARAMETER) or out of memory.
+// (ERROR_INVALID_PARAMETER) or out of memory. A document whose bands would
+// pass the output limit is refused with ERROR_FILE_TOO_LARGE (report->output
+// says how many bytes it would make) before any job starts.
 VXAPI BOOL VxEngPrintScript(VxPageDriver* driver, const VxScript* script, const VxImage* images, size_t imageCount,
                             LPCWSTR documentName, VxPrintReport* report);

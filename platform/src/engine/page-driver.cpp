@@ -19,6 +19,7 @@ struct VxPageDriver {
   std::vector<BYTE> devmode;   // the engine's copy, alive while the device is
   HSURF patterns[HS_DDI_MAX]{};
   int engineDevice = 0;  // its address is the HDEV the driver keeps
+  uint64_t outputLimit = kVxEngOutputLimitDefault;
 };
 
 using vxeng::As;
@@ -195,6 +196,10 @@ void VxEngUnloadDriver(VxPageDriver* driver) {
 
 const VxPageDriverInfo* VxEngDriverInfo(const VxPageDriver* driver) { return driver ? &driver->info : nullptr; }
 
+void VxEngSetOutputLimit(VxPageDriver* driver, uint64_t bytes) {
+  if (driver) driver->outputLimit = bytes ? bytes : kVxEngOutputLimitDefault;
+}
+
 namespace {
 
 // The drawing calls a device surface of the engine's hooks for a driver that
@@ -291,6 +296,15 @@ class Job {
 // rows.
 constexpr ULONG kMaxBandsPerPage = 1u << 20;
 
+// The bytes of a banded document: a band row for each row of the page, on
+// every page; the largest value when that does not fit.
+uint64_t BandedOutput(const SURFOBJ* so, const GDIINFO& gdi, size_t pages) {
+  const uint64_t row = static_cast<uint64_t>(so->lDelta < 0 ? -static_cast<int64_t>(so->lDelta) : so->lDelta);
+  const uint64_t rows = gdi.ulVertRes ? gdi.ulVertRes : static_cast<uint64_t>(so->sizlBitmap.cy);
+  const uint64_t page = row * rows;  // both below 2^32
+  return pages && page > UINT64_MAX / pages ? UINT64_MAX : page * pages;
+}
+
 // One page's bands: DrvStartBanding, then each band drawn and DrvNextBand
 // until the driver answers the end. The driver ends the page itself.
 BOOL PlayBands(SURFOBJ* so, PFN_DrvStartBanding start, PFN_DrvNextBand next, vxeng::ScriptPlayer& player,
@@ -339,6 +353,13 @@ BOOL VxEngPrintScript(VxPageDriver* driver, const VxScript* script, const VxImag
       return FALSE;
     }
     const bool banding = si.banding && startBanding && nextBand;
+    if (banding) {
+      report->output = BandedOutput(surface.so(), driver->info.gdiInfo, script->pages.size());
+      if (report->output > driver->outputLimit) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        return FALSE;
+      }
+    }
     std::u16string name = documentName ? std::u16string(documentName) : script->document;
     Job job(driver->printer, name);
     if (!job.id()) {

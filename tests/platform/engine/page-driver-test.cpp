@@ -228,6 +228,32 @@ TEST_F(PageDriverPlay, BandsRedrawThePageIntoEachBand) {
   EXPECT_EQ(report.calls, 3u);
 }
 
+// A banded page sends a band row for every row of the page: a document whose
+// pages would pass the output limit is refused before any job or page starts,
+// one that meets it exactly plays.
+TEST_F(PageDriverPlay, BandedDocumentsPastTheOutputLimitAreRefusedBeforeTheyStart) {
+  RecorderConfig c;
+  c.banding = TRUE;
+  c.height = 600;
+  ASSERT_NO_FATAL_FAILURE(Load(c));
+  const uint64_t bytes = uint64_t{2} * (800 * 3) * 600;  // two pages of 24-bit rows, 800 pixels wide
+  VxEngSetOutputLimit(driver, bytes - 1);
+  EXPECT_EQ(Play("page\npage\n", FALSE), (std::vector<std::string>{"EnableSurface banding", "DisableSurface"}));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
+  EXPECT_EQ(report.output, bytes);
+  EXPECT_EQ(report.pages, 0u);
+
+  VxEngSetOutputLimit(driver, bytes);
+  EXPECT_EQ(Play("page\npage\n").size(), 14u);
+  EXPECT_EQ(report.pages, 2u);
+  EXPECT_EQ(report.output, bytes);
+
+  // 0 puts the default back.
+  VxEngSetOutputLimit(driver, bytes - 1);
+  VxEngSetOutputLimit(driver, 0);
+  EXPECT_EQ(Play("page\npage\n").size(), 14u);
+}
+
 TEST_F(PageDriverPlay, EngineFallbacksReachAnUnhookedDeviceThroughCopyBits) {
   RecorderConfig c;
   c.hooks = HOOK_COPYBITS;
