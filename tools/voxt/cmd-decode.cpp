@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command.h"
+#include "file-path.h"
 #include "decode/decode.h"
 #include "page-pictures.h"
 #include "platform/base.h"
@@ -76,7 +77,11 @@ void Register(CLI::App& app) {
   c->add_flag("--glyphs", args.glyphs, "Draw each downloaded glyph's bitmap under its command")->excludes(text);
   c->add_option("--raw-at", args.raw, "Pass-through bytes at OFFSET:LEN (no record header); may repeat");
   c->add_option("--png", args.png, "Draw each decoded page into DIR as page-N.png");
-  c->callback([] { Run(args); });
+  c->callback([] {
+    args.file = HostPathOrFail("decode FILE", args.file);
+    args.png = HostPathOrFail("decode --png", args.png, PathUse::kFolder);
+    Run(args);
+  });
 }
 
 CommandRegistrar reg(95, Register);

@@ -16,6 +16,7 @@
 #include "core/settings/presets-default.h"
 #include "core/settings/setfile.h"
 #include "demo-printer.h"
+#include "file-path.h"
 #include "interface-steps.h"
 #include "platform/base.h"
 #include "platform/files.h"
@@ -27,15 +28,6 @@
 
 namespace voxt {
 namespace {
-
-// FILE as the driver takes it: a Windows path inside the root.
-std::u16string SettingsFilePath(const std::string& file) {
-  const std::u16string path = VxUtf8ToWide(file);
-  std::string host;
-  if (path.size() < 3 || path[1] != u':' || path[2] != u'\\' || !VxMapPath(path, &host))
-    Fail("scenario: FILE must be a Windows path inside the root, like C:\\_voxt\\mine.qst");
-  return path;
-}
 
 std::string Utf8(const WCHAR* s) { return Printable(VxWideToUtf8(VxView(s))); }
 
@@ -104,7 +96,7 @@ void Run(const std::string& printer, const std::string& action, const std::strin
   const ContextCloser closer{ctx, h};
   if (action == "export" || action == "delete") {
     if (file.empty()) Fail("scenario: " + action + " needs FILE");
-    const std::u16string path = SettingsFilePath(file);
+    const std::u16string path = DriverPathOrFail("scenario", file);
     if (action == "export")
       Export(ctx, h, path);
     else

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command.h"
+#include "file-path.h"
 #include "demo-printer.h"
 #include "driver-facts.h"
 #include "platform/base.h"
@@ -322,7 +323,7 @@ void Register(CLI::App& app) {
   setup->add_option("--model", model, "Install this model data file (an 8.3 name) as the printer's model");
   setup->add_option("--printer", printer, "With --model: the printer that reads it (added when missing)");
   setup->callback([] {
-    if (!model.empty()) RunSetupModel(model, printer);
+    if (!model.empty()) RunSetupModel(HostPathOrFail("setup --model", model), printer);
     else if (!printer.empty()) Fail("--printer goes with --model");
     else RunSetup(force, false);
   });

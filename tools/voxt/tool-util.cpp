@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "command.h"
+#include "file-path.h"
 #include "core/model/datafile.h"
 #include "core/model/item-find.h"
 #include "core/model/item-option.h"
@@ -357,8 +358,7 @@ std::string ResolveDataFile(const char* command, const std::string& file, const 
                             std::u16string* rootPath) {
   if (file.empty() == printer.empty())
     Fail(std::string("model ") + command + " needs FILE or --printer PRINTER (one of them)");
-  std::error_code ec;
-  if (!file.empty() && std::filesystem::is_regular_file(file, ec)) return file;
+  if (!file.empty() && !IsWindowsFormPath(file)) return file;
   *rootPath = printer.empty() ? VxUtf8ToWide(file) : PrinterDataFile(printer);
   return std::string();
 }
