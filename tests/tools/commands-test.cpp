@@ -26,9 +26,9 @@ struct Outcome {
   std::string out, err;
 };
 
-// Runs the built voxt with `args` in the current root; its output is kept in
-// files of the root.
-Outcome Voxt(const TempRoot& root, const std::vector<std::string>& args) {
+// Runs the built voxt with `args` in the current root (from the folder `cwd`
+// when one is given); its output is kept in files of the root.
+Outcome Voxt(const TempRoot& root, const std::vector<std::string>& args, const std::string& cwd = "") {
   const std::string program = std::string(VOXT_OUT_DIR) + "/voxt", out = root.file("voxt.out"),
                     err = root.file("voxt.err");
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -38,6 +38,7 @@ Outcome Voxt(const TempRoot& root, const std::vector<std::string>& args) {
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&files, cwd.c_str());
   Outcome o;
   pid_t pid = 0;
   if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ) == 0) {
@@ -182,6 +183,55 @@ TEST_F(CommandsTest, FailuresExitNonZeroWithOneLine) {
     EXPECT_EQ(o.out.find("changed"), std::string::npos) << what << o.out;
   }
   EXPECT_FALSE(std::filesystem::exists(root_->file("name.png")));
+}
+
+// A file option given a Windows-form path writes inside the root, never a file
+// or folder named "C:\..." in the current folder; a device name or a path
+// out of the root is refused with one line and nothing written.
+TEST_F(CommandsTest, FileOptionsTakeWindowsPathsInsideTheRoot) {
+  const std::string cwd = root_->file("cwd");
+  std::filesystem::create_directories(cwd);
+  struct Case {
+    std::vector<std::string> args;
+    std::string lands;  // under the root; empty: refused
+  } cases[] = {
+      {{"print", kPrinter, "--empty", "--png", "C:\\pngs"}, "c/pngs/page-1.png"},
+      {{"print", kPrinter, "--empty", "--out", "C:\\_voxt\\jobs\\one.prn"}, "c/_voxt/jobs/one.prn"},
+      {{"convert-devmode", kPrinter, "convert", "--out", "C:\\dm.bin"}, "c/dm.bin"},
+      {{"devmode", kPrinter, "--merge", "C:\\dm.bin", "--out", "c:/_voxt/merged.bin"}, "c/_voxt/merged.bin"},
+      {{"convert-devmode", kPrinter, "convert", "--out", "C:\\_voxt\\CON"}, ""},
+      {{"convert-devmode", kPrinter, "convert", "--out", "C:\\_voxt\\nul.bin"}, ""},
+      {{"print", kPrinter, "--empty", "--out", "C:\\..\\..\\out.prn"}, ""},
+      {{"devmode", "--file", "dm\\x.bin"}, ""},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Voxt(*root_, c.args, cwd);
+    const std::string what = c.args.back();
+    if (c.lands.empty()) {
+      EXPECT_EQ(o.code, 1) << what;
+      EXPECT_NE(o.err.find("\"" + what + "\""), std::string::npos) << what << o.err;
+    } else {
+      EXPECT_EQ(o.code, 0) << what << o.err;
+      EXPECT_TRUE(std::filesystem::is_regular_file(root_->file(c.lands))) << what << o.out;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(cwd));
+  EXPECT_FALSE(std::filesystem::exists(root_->file("c/_voxt/CON")));
+  EXPECT_FALSE(std::filesystem::exists(root_->path() + "/../out.prn"));
+}
+
+// The sheet demo's resource library is written in the root's temporary folder
+// (the host's, here missing, is not used) and removed afterwards.
+TEST_F(CommandsTest, SheetDemoWritesItsLibraryInTheRoot) {
+  const char* was = getenv("TMPDIR");
+  const std::string keep = was ? was : "";
+  setenv("TMPDIR", root_->file("no-such-folder").c_str(), 1);
+  const Outcome o = Run({"window", "sheet"});
+  if (was) setenv("TMPDIR", keep.c_str(), 1);
+  else unsetenv("TMPDIR");
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("answer 1"), std::string::npos) << o.out;
+  EXPECT_TRUE(std::filesystem::is_empty(root_->file("c/Windows/Temp")));
 }
 
 // A printer `voxt setup` adds is initialised with its free sizes: a settings
