@@ -234,6 +234,40 @@ TEST_F(CommandsTest, SheetDemoWritesItsLibraryInTheRoot) {
   EXPECT_TRUE(std::filesystem::is_empty(root_->file("c/Windows/Temp")));
 }
 
+// A settings save that fails says what failed: a read-only settings ini by its
+// name (not as a missing right), a standard user's refused printer data as
+// that right; a key file others may read is named in a warning, and kept as it is.
+TEST(CommandsFreshTest, StoreSaveNamesWhatCouldNotBeWritten) {
+  const TempRoot root;
+  ASSERT_EQ(Voxt(root, {"setup"}).code, 0);
+  const std::string ini = root.file("c/_voxt/QD41E170.ini"), key = root.file("users/user/secret.key");
+  ASSERT_EQ(Voxt(root, {"store", kPrinter, "save"}).code, 0);
+  ASSERT_TRUE(std::filesystem::exists(ini) && std::filesystem::exists(key));
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* admin;
+    fs::perms iniMode, keyMode;
+    int code;
+    std::string says, never;
+  } cases[] = {
+      {"1", fs::perms(0444), fs::perms(0600), 1, "the ini file C:\\_voxt\\QD41E170.ini could not be written: it is read-only",
+       "administrator"},
+      {"0", fs::perms(0444), fs::perms(0600), 1, "QD41E170.ini could not be written: it is read-only", "administrator"},
+      {"0", fs::perms(0644), fs::perms(0600), 1, "writing printer data needs an administrator", "error 6"},
+      {"1", fs::perms(0644), fs::perms(0644), 0, "warning: the key file " + key + " has mode 0644", "saved"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Voxt(root, {"platform", "set", "admin", c.admin}).code, 0);
+    fs::permissions(ini, c.iniMode);
+    fs::permissions(key, c.keyMode);
+    const Outcome o = Voxt(root, {"store", kPrinter, "save"});
+    EXPECT_EQ(o.code, c.code) << c.says << o.err;
+    EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find(c.never), std::string::npos) << o.err;
+    EXPECT_EQ(fs::status(key).permissions() & fs::perms::all, c.keyMode);
+  }
+}
+
 // A printer `voxt setup` adds is initialised with its free sizes: a settings
 // file exported at once comes with its bundle.
 TEST(CommandsFreshTest, ExportOfAFreshPrinterWritesTheBundle) {
