@@ -268,6 +268,29 @@ TEST(CommandsFreshTest, StoreSaveNamesWhatCouldNotBeWritten) {
   }
 }
 
+// An argument an action does not take is refused in the parser's words, as
+// for a command without positionals, and nothing is listed or done.
+TEST_F(CommandsTest, ExtraArgumentsAreRefused) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"printers", "EXTRA"},
+      {"printer-data", kPrinter, "list", "EXTRA"},
+      {"printer-data", kPrinter, "get", "ChangeID", "EXTRA"},
+      {"reg", "list", "HKLM\\SOFTWARE", "EXTRA"},
+      {"chapters", kPrinter, "clear", "EXTRA"},
+      {"custom-sizes", kPrinter, "list", "EXTRA"},
+      {"locks", kPrinter, "list", "EXTRA"},
+      {"ui-qualities", kPrinter, "apply", "0", "EXTRA"},
+      {"ui-presets", kPrinter, "list", "EXTRA"},
+      {"scenario", kPrinter, "reset-lists", "EXTRA"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    const Outcome o = Run(args);
+    EXPECT_NE(o.code, 0) << args[0];
+    EXPECT_NE(o.err.find("The following argument was not expected: EXTRA"), std::string::npos) << args[0] << o.err;
+    EXPECT_EQ(o.out, "") << args[0];
+  }
+}
+
 // A printer `voxt setup` adds is initialised with its free sizes: a settings
 // file exported at once comes with its bundle.
 TEST(CommandsFreshTest, ExportOfAFreshPrinterWritesTheBundle) {

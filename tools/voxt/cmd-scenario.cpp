@@ -123,8 +123,12 @@ void Register(CLI::App& app) {
   auto* c = app.add_subcommand("scenario", "Settings files saved with their scenario bundle, and the list upkeep");
   c->add_option("PRINTER", printer, "Printer name")->required();
   c->add_option("ACTION", action, "export FILE, delete FILE, reset-lists or apply-default-lists")->required();
-  c->add_option("FILE", file, "export, delete: the settings file, a Windows path like C:\\_voxt\\mine.qst");
-  c->callback([] { Run(printer, action, file); });
+  static const CLI::Option* fileOption =
+      c->add_option("FILE", file, "export, delete: the settings file, a Windows path like C:\\_voxt\\mine.qst");
+  c->callback([] {
+    RefuseExtraArguments(GivenArguments({fileOption}), action == "export" || action == "delete" ? 1 : 0);
+    Run(printer, action, file);
+  });
 }
 
 // The lists written again (all ten free sizes), then a settings file saved

@@ -194,7 +194,11 @@ void Register(CLI::App& app) {
   auto* p = app.add_subcommand("ui-presets", "The preset list as the property sheets keep it");
   p->add_option("PRINTER", printer, "Printer name")->required();
   p->add_option("ARGS", args, "list | apply N | save N NAME | delete N");
-  p->callback([] { RunPresets(printer, args); });
+  p->callback([] {
+    const std::string action = args.empty() ? "list" : args[0];
+    RefuseExtraArguments(args, action == "save" ? 3 : action == "apply" || action == "delete" ? 2 : 1);
+    RunPresets(printer, args);
+  });
 }
 
 CommandRegistrar reg(87, Register);
