@@ -70,7 +70,10 @@ int SysSetPrinterData(HANDLE printer, const void* data, DWORD size, const WCHAR*
 // SysSetPrinterDataTyped: SetPrinterDataW with the caller's type.
 int SysSetPrinterDataTyped(HANDLE printer, const void* data, DWORD size, DWORD type, const WCHAR* valueName) {
   if (!printer || !valueName || (!data && size)) return 0;
-  return SetPrinterDataW(printer, valueName, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS ? 1 : 0;
+  // The spooler answers with a code and leaves the last error alone: pass it on.
+  const DWORD rc = SetPrinterDataW(printer, valueName, type, static_cast<const BYTE*>(data), size);
+  if (rc != ERROR_SUCCESS) SetLastError(rc);
+  return rc == ERROR_SUCCESS ? 1 : 0;
 }
 
 // SysGetHelpFileName: the value may come without a terminator, so the last

@@ -129,6 +129,10 @@ bool CreateKey(const std::string& dir, const std::string& path) {
   return ok;
 }
 
+// The current user's key folder and file.
+std::string UserKeyDir() { return VxGetRoot() + "/users/" + UserFolder(); }
+std::string UserKeyPath() { return UserKeyDir() + "/secret.key"; }
+
 bool LoadFileKey(bool machine, Key* key) {
   std::string root = VxGetRoot();
   std::string dir, path;
@@ -136,8 +140,8 @@ bool LoadFileKey(bool machine, Key* key) {
     dir = root;
     path = root + "/machine-secret.key";
   } else {
-    dir = root + "/users/" + UserFolder();
-    path = dir + "/secret.key";
+    dir = UserKeyDir();
+    path = UserKeyPath();
   }
   std::error_code ec;
   std::filesystem::create_directories(root, ec);
@@ -186,6 +190,21 @@ std::string VxKeyFileProblem() {
 }
 
 void VxKeyFileProblemClear() { t_keyProblem.clear(); }
+
+std::string VxKeyFileCheck() {
+  const DWORD error = GetLastError();
+  std::string problem;
+  try {
+    const std::string kept = t_keyProblem;
+    Key key;
+    if (ReadKey(UserKeyPath(), &key) < 0) problem = t_keyProblem;
+    t_keyProblem = kept;
+  } catch (...) {
+    problem.clear();
+  }
+  SetLastError(error);
+  return problem;
+}
 
 BOOL CryptProtectData(DATA_BLOB* pDataIn, LPCWSTR szDataDescr, DATA_BLOB* pOptionalEntropy, PVOID,
                       CRYPTPROTECT_PROMPTSTRUCT*, DWORD dwFlags, DATA_BLOB* pDataOut) {

@@ -68,8 +68,14 @@ bool VxHandleCloseAny(HANDLE h) {
 }
 
 BOOL CloseHandle(HANDLE h) {
+  // A handle closed leaves the last error as it was: the kinds tried before its
+  // own must not leave ERROR_INVALID_HANDLE over a caller's earlier failure.
+  const DWORD kept = GetLastError();
   for (VxKind k : {VxKind::File, VxKind::Mapping, VxKind::Mutex, VxKind::Event, VxKind::Token}) {
-    if (VxHandleClose(h, k)) return TRUE;
+    if (VxHandleClose(h, k)) {
+      SetLastError(kept);
+      return TRUE;
+    }
   }
   SetLastError(ERROR_INVALID_HANDLE);
   return FALSE;

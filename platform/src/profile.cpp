@@ -58,6 +58,19 @@ bool Fail(DWORD err) {
   return false;
 }
 
+// Why this thread's last ini write failed, in words (see VxProfileWriteProblem).
+thread_local std::string t_writeProblem;
+
+// Fails with `err` and keeps why, naming the file as the caller gave it.
+bool WriteFail(LPCWSTR file, const char* why, DWORD err) {
+  try {
+    t_writeProblem = "the ini file " + VxWideToUtf8(VxView(file)) + " " + why;
+  } catch (...) {
+    t_writeProblem.clear();
+  }
+  return Fail(err);
+}
+
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 View Trim(View v) {
@@ -407,25 +420,30 @@ bool Modify(LPCWSTR file, const std::function<bool(Ini&)>& edit) {
   // unwritable without mapping its name again; any other is mapped anew.
   if (file && VxLookupRecall(VxLookupKind::Profile, file, &host, &missing) && missing && !VxParentExists(host))
     return Fail(ERROR_PATH_NOT_FOUND);
-  if (!VxProfilePath(file, &host)) return false;
-  if (!VxParentExists(host)) return Fail(ERROR_PATH_NOT_FOUND);
+  if (!VxProfilePath(file, &host)) return WriteFail(file, "has no place in the root", GetLastError());
+  if (!VxParentExists(host)) return WriteFail(file, "has no folder", ERROR_PATH_NOT_FOUND);
   FolderLock lock(host);
-  if (!lock.ok()) return Fail(ERROR_ACCESS_DENIED);
+  if (!lock.ok()) return WriteFail(file, "could not be written: its folder cannot be opened", ERROR_ACCESS_DENIED);
   struct stat st;
   mode_t mode = 0644;
   if (stat(host.c_str(), &st) == 0) {
     // Refused here, not left to the host: a superuser ignores permission bits,
     // and the rename would replace a read-only file anyway.
-    if (!S_ISREG(st.st_mode) || VxIsReadOnly(st)) return Fail(ERROR_ACCESS_DENIED);
+    if (!S_ISREG(st.st_mode)) return WriteFail(file, "could not be written: it is not a file", ERROR_ACCESS_DENIED);
+    if (VxIsReadOnly(st)) return WriteFail(file, "could not be written: it is read-only", ERROR_ACCESS_DENIED);
     mode = st.st_mode & 07777;
   }
   Ini ini;
-  if (!Load(host, &ini, true)) return false;
+  if (!Load(host, &ini, true)) return WriteFail(file, "could not be read before writing", GetLastError());
   if (!edit(ini)) return true;
   const bool saved = Save(host, ini, mode);
   VxNoteFileChange();
   ForgetKept(host);
-  if (!saved) return false;
+  if (!saved) {
+    const DWORD err = GetLastError();
+    return WriteFail(file, err == ERROR_DISK_FULL ? "could not be written: the disk is full" : "could not be written",
+                     err);
+  }
   SetLastError(ERROR_SUCCESS);
   return true;
 }
@@ -854,3 +872,13 @@ BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR entries, LPCSTR file) {
     return Fail(ERROR_NOT_ENOUGH_MEMORY);
   }
 }
+
+std::string VxProfileWriteProblem() {
+  try {
+    return t_writeProblem;
+  } catch (...) {
+    return std::string();
+  }
+}
+
+void VxProfileWriteProblemClear() { t_writeProblem.clear(); }

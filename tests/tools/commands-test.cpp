@@ -28,9 +28,9 @@ struct Outcome {
   std::string out, err;
 };
 
-// Runs the built voxt with `args` in the current root; its output is kept in
-// files of the root.
-Outcome Voxt(const TempRoot& root, const std::vector<std::string>& args) {
+// Runs the built voxt with `args` in the current root (from the folder `cwd`
+// when one is given); its output is kept in files of the root.
+Outcome Voxt(const TempRoot& root, const std::vector<std::string>& args, const std::string& cwd = "") {
   const std::string program = std::string(VOXT_OUT_DIR) + "/voxt", out = root.file("voxt.out"),
                     err = root.file("voxt.err");
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -40,6 +40,7 @@ Outcome Voxt(const TempRoot& root, const std::vector<std::string>& args) {
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&files, cwd.c_str());
   Outcome o;
   pid_t pid = 0;
   if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ) == 0) {
@@ -244,6 +245,112 @@ TEST(CommandsChaptersTest, TraysAreNamedAsTheSourceTrayValuesAre) {
         << values.out;
     EXPECT_NE(added.out.find("from tray " + std::string(tray) + " (" + m[1].str() + ")"), std::string::npos)
         << added.out;
+  }
+}
+
+// A file option given a Windows-form path writes inside the root, never a file
+// or folder named "C:\..." in the current folder; a device name or a path
+// out of the root is refused with one line and nothing written.
+TEST_F(CommandsTest, FileOptionsTakeWindowsPathsInsideTheRoot) {
+  const std::string cwd = root_->file("cwd");
+  std::filesystem::create_directories(cwd);
+  struct Case {
+    std::vector<std::string> args;
+    std::string lands;  // under the root; empty: refused
+  } cases[] = {
+      {{"print", kPrinter, "--empty", "--png", "C:\\pngs"}, "c/pngs/page-1.png"},
+      {{"print", kPrinter, "--empty", "--out", "C:\\_voxt\\jobs\\one.prn"}, "c/_voxt/jobs/one.prn"},
+      {{"convert-devmode", kPrinter, "convert", "--out", "C:\\dm.bin"}, "c/dm.bin"},
+      {{"devmode", kPrinter, "--merge", "C:\\dm.bin", "--out", "c:/_voxt/merged.bin"}, "c/_voxt/merged.bin"},
+      {{"convert-devmode", kPrinter, "convert", "--out", "C:\\_voxt\\CON"}, ""},
+      {{"convert-devmode", kPrinter, "convert", "--out", "C:\\_voxt\\nul.bin"}, ""},
+      {{"print", kPrinter, "--empty", "--out", "C:\\..\\..\\out.prn"}, ""},
+      {{"devmode", "--file", "dm\\x.bin"}, ""},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Voxt(*root_, c.args, cwd);
+    const std::string what = c.args.back();
+    if (c.lands.empty()) {
+      EXPECT_EQ(o.code, 1) << what;
+      EXPECT_NE(o.err.find("\"" + what + "\""), std::string::npos) << what << o.err;
+    } else {
+      EXPECT_EQ(o.code, 0) << what << o.err;
+      EXPECT_TRUE(std::filesystem::is_regular_file(root_->file(c.lands))) << what << o.out;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(cwd));
+  EXPECT_FALSE(std::filesystem::exists(root_->file("c/_voxt/CON")));
+  EXPECT_FALSE(std::filesystem::exists(root_->path() + "/../out.prn"));
+}
+
+// The sheet demo's resource library is written in the root's temporary folder
+// (the host's, here missing, is not used) and removed afterwards.
+TEST_F(CommandsTest, SheetDemoWritesItsLibraryInTheRoot) {
+  const char* was = getenv("TMPDIR");
+  const std::string keep = was ? was : "";
+  setenv("TMPDIR", root_->file("no-such-folder").c_str(), 1);
+  const Outcome o = Run({"window", "sheet"});
+  if (was) setenv("TMPDIR", keep.c_str(), 1);
+  else unsetenv("TMPDIR");
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("answer 1"), std::string::npos) << o.out;
+  EXPECT_TRUE(std::filesystem::is_empty(root_->file("c/Windows/Temp")));
+}
+
+// A settings save that fails says what failed: a read-only settings ini by its
+// name (not as a missing right), a standard user's refused printer data as
+// that right; a key file others may read is named in a warning, and kept as it is.
+TEST(CommandsFreshTest, StoreSaveNamesWhatCouldNotBeWritten) {
+  const TempRoot root;
+  ASSERT_EQ(Voxt(root, {"setup"}).code, 0);
+  const std::string ini = root.file("c/_voxt/QD41E170.ini"), key = root.file("users/user/secret.key");
+  ASSERT_EQ(Voxt(root, {"store", kPrinter, "save"}).code, 0);
+  ASSERT_TRUE(std::filesystem::exists(ini) && std::filesystem::exists(key));
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* admin;
+    fs::perms iniMode, keyMode;
+    int code;
+    std::string says, never;
+  } cases[] = {
+      {"1", fs::perms(0444), fs::perms(0600), 1, "the ini file C:\\_voxt\\QD41E170.ini could not be written: it is read-only",
+       "administrator"},
+      {"0", fs::perms(0444), fs::perms(0600), 1, "QD41E170.ini could not be written: it is read-only", "administrator"},
+      {"0", fs::perms(0644), fs::perms(0600), 1, "writing printer data needs an administrator", "error 6"},
+      {"1", fs::perms(0644), fs::perms(0644), 0, "warning: the key file " + key + " has mode 0644", "saved"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Voxt(root, {"platform", "set", "admin", c.admin}).code, 0);
+    fs::permissions(ini, c.iniMode);
+    fs::permissions(key, c.keyMode);
+    const Outcome o = Voxt(root, {"store", kPrinter, "save"});
+    EXPECT_EQ(o.code, c.code) << c.says << o.err;
+    EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find(c.never), std::string::npos) << o.err;
+    EXPECT_EQ(fs::status(key).permissions() & fs::perms::all, c.keyMode);
+  }
+}
+
+// An argument an action does not take is refused in the parser's words, as
+// for a command without positionals, and nothing is listed or done.
+TEST_F(CommandsTest, ExtraArgumentsAreRefused) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"printers", "EXTRA"},
+      {"printer-data", kPrinter, "list", "EXTRA"},
+      {"printer-data", kPrinter, "get", "ChangeID", "EXTRA"},
+      {"reg", "list", "HKLM\\SOFTWARE", "EXTRA"},
+      {"chapters", kPrinter, "clear", "EXTRA"},
+      {"custom-sizes", kPrinter, "list", "EXTRA"},
+      {"locks", kPrinter, "list", "EXTRA"},
+      {"ui-qualities", kPrinter, "apply", "0", "EXTRA"},
+      {"ui-presets", kPrinter, "list", "EXTRA"},
+      {"scenario", kPrinter, "reset-lists", "EXTRA"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    const Outcome o = Run(args);
+    EXPECT_NE(o.code, 0) << args[0];
+    EXPECT_NE(o.err.find("The following argument was not expected: EXTRA"), std::string::npos) << args[0] << o.err;
+    EXPECT_EQ(o.out, "") << args[0];
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command.h"
+#include "file-path.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
 #include "core/model/sys-services.h"
@@ -135,7 +136,7 @@ void Register(CLI::App& app) {
   auto* c = app.add_subcommand("batch-install", "Apply and delete the control ini's requests for a printer");
   c->add_option("PRINTER", printer, "Printer name")->required();
   c->add_option("--ini", ini, "A host file installed as the control ini first");
-  c->callback([] { BatchInstall(printer, ini); });
+  c->callback([] { BatchInstall(printer, HostPathOrFail("batch-install --ini", ini)); });
 
   static std::string dprinter, locale;
   auto* d = app.add_subcommand("install-defaults",

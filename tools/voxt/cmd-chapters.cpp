@@ -144,12 +144,17 @@ void Register(CLI::App& app) {
   auto* c = app.add_subcommand("chapters", "List, add, delete or clear the printer's chapter entries");
   c->add_option("PRINTER", printer, "Printer name")->required();
   c->add_option("ACTION", action, "list (default), add PAGES TRAY, delete N, clear, or a page list such as \"1,3-5\"");
-  c->add_option("ARG", arg, "add: a page (chapter) or FIRST-LAST (range); delete: the entry number; a page list: the tray");
-  c->add_option("TRAY", tray, "add: the tray, a number or a tray option name");
+  static const CLI::Option* argOption =
+      c->add_option("ARG", arg, "add: a page (chapter) or FIRST-LAST (range); delete: the entry number; a page list: the tray");
+  static const CLI::Option* trayOption = c->add_option("TRAY", tray, "add: the tray, a number or a tray option name");
   c->add_option("--kind", kind, "add: the entry's kind (0 chapter from a tray, 3 range, others no tray)")
       ->check(CLI::Range(0, 255));
   c->add_option("--print", print, "add: the inserted sheet's print mode (1 or 2)")->check(CLI::Range(0, 255));
-  c->callback([] { Run(printer, action, arg, tray, kind, print); });
+  c->callback([] {
+    RefuseExtraArguments(GivenArguments({argOption, trayOption}),
+                         action == "add" ? 2 : action == "list" || action == "clear" ? 0 : 1);
+    Run(printer, action, arg, tray, kind, print);
+  });
 }
 
 // A chapter table of at most four entries on at most two trays: two entries

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command.h"
+#include "file-path.h"
 #include "core/model/dialog-find.h"
 #include "core/model/item-option.h"
 #include "core/model/item.h"
@@ -153,7 +154,10 @@ void Register(CLI::App& app) {
       ->excludes(select)
       ->excludes(click);
   c->add_option("--png", o.png, "Write the picture of the shown controls, as they stand at the end, to FILE");
-  c->callback([] { Show(o); });
+  c->callback([] {
+    o.png = HostPathOrFail("control --png", o.png, PathUse::kWrite);
+    Show(o);
+  });
 }
 
 void Demo() {

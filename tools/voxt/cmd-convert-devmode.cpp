@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command.h"
+#include "file-path.h"
 #include "core/model/context.h"
 #include "core/model/core-variant.h"
 #include "core/settings/devmode-merge.h"
@@ -183,7 +184,10 @@ void Register(CLI::App& app) {
   c->add_option("--size", size, "The output buffer's size in bytes (default: the driver's DEVMODE size)")
       ->check(CLI::Range(0L, 65536L));
   c->add_option("--out", out, "Write the DEVMODE the call produced to this file");
-  c->callback([] { Convert(printer, mode, file, size, out); });
+  c->callback([] {
+    Convert(printer, mode, HostPathOrFail("convert-devmode FILE", file), size,
+            HostPathOrFail("convert-devmode --out", out, PathUse::kWrite));
+  });
 
   static std::string rprinter, rout;
   static std::vector<std::string> fields;
@@ -196,7 +200,9 @@ void Register(CLI::App& app) {
       ->check(CLI::Range(0, 255));
   r->add_option("--version", rversion, "The block's version byte (only 1 is applied)")->check(CLI::Range(0, 255));
   r->add_option("--out", rout, "Write the DEVMODE with the block to this file");
-  r->callback([] { Request(rprinter, fields, rmode, rversion, rout); });
+  r->callback([] {
+    Request(rprinter, fields, rmode, rversion, HostPathOrFail("devmode-request --out", rout, PathUse::kWrite));
+  });
 }
 
 void Demo() {

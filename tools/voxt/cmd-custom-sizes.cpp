@@ -115,7 +115,10 @@ void Register(CLI::App& app) {
   c->add_option("PRINTER", printer, "Printer name")->required();
   c->add_option("ACTION", action, "list (default), set N NAME W H UNIT, or defaults");
   c->add_option("ARGS", args, "set: N (0-9), NAME, W and H (as 210 or 297.5), UNIT mm or in");
-  c->callback([] { Run(printer, action, args); });
+  c->callback([] {
+    RefuseExtraArguments(args, action == "set" ? args.size() : 0);  // these check their own count
+    Run(printer, action, args);
+  });
 }
 
 // One free size set in millimetres, one in inches with its sides exchanged,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "command.h"
+#include "file-path.h"
 #include "decode/decode.h"
 #include "page-pictures.h"
 #include "platform/base.h"
@@ -108,7 +109,11 @@ void Register(CLI::App& app) {
                 "With --png: the pictures together take at most BYTES (default " +
                     std::to_string(kVxEngOutputLimitDefault) + "); past it none are kept")
       ->check(CLI::PositiveNumber);
-  c->callback([] { Run(args); });
+  c->callback([] {
+    args.file = HostPathOrFail("decode FILE", args.file);
+    args.png = HostPathOrFail("decode --png", args.png, PathUse::kFolder);
+    Run(args);
+  });
 }
 
 CommandRegistrar reg(95, Register);

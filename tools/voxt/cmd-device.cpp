@@ -11,6 +11,7 @@
 #include <string>
 
 #include "command.h"
+#include "file-path.h"
 #include "core/model/devmode-private.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
@@ -165,7 +166,7 @@ void Register(CLI::App& app) {
     DriverContext* ctx = OpenContext(VxUtf8ToWide(printer), &h);
     const ContextCloser closer{ctx, h};
     if (!describe.empty()) {
-      Describe(ctx, describe);
+      Describe(ctx, HostPathOrFail("device --describe", describe));
       return;
     }
     if (what == "query")

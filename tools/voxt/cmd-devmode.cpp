@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "command.h"
+#include "file-path.h"
 #include "core/model/context.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
@@ -217,6 +218,9 @@ void Register(CLI::App& app) {
   c->add_option("--merge", merge, "Merge this DEVMODE file as an application would hand it in, and list the changes");
   c->add_option("--out", out, "With --merge: write the merged DEVMODE the system sees to this file");
   c->callback([] {
+    file = HostPathOrFail("devmode --file", file);
+    merge = HostPathOrFail("devmode --merge", merge);
+    out = HostPathOrFail("devmode --out", out, PathUse::kWrite);
     if (!file.empty()) return ListFile(file);
     if (printer.empty()) Fail("devmode: name a PRINTER, or --file FILE");
     if (!out.empty() && merge.empty()) Fail("devmode: --out needs --merge FILE");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "command.h"
+#include "file-path.h"
 #include "platform/base.h"
 #include "platform/engine.h"
 #include "render/page-render.h"
@@ -257,7 +258,7 @@ void Register(CLI::App& app) {
   e->require_subcommand(1);
   auto* t = e->add_subcommand("selftest", "Run a few transfers and path drawings of the graphics engine and show them");
   t->add_option("--out", out, "Also write a halftoned colour picture to this PNG file");
-  t->callback([] { SelfTest(out); });
+  t->callback([] { SelfTest(HostPathOrFail("engine selftest --out", out, PathUse::kWrite)); });
 }
 
 void Demo() { RasterOperations(); }

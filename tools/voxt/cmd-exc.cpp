@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "command.h"
+#include "file-path.h"
 #include "demo-printer.h"
 #include "platform/base.h"
 #include "query-library.h"
@@ -91,7 +92,7 @@ std::string WithCrLf(const std::string& text) {
 }
 
 std::string ReadBase(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(HostPathOrFail("exc", path), std::ios::binary);
   if (!in) Fail("exc: cannot read " + path);
   return WithCrLf(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 }

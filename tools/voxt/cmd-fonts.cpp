@@ -134,7 +134,10 @@ void Register(CLI::App& app) {
   c->add_option("PRINTER", printer, "Printer name")->required();
   c->add_option("ACTION", action, "table (default), set FAMILY DEVICEFONT, or default");
   c->add_option("ARGS", args, "set: a TrueType FAMILY and a DEVICEFONT of the printer");
-  c->callback([] { Run(printer, action, args); });
+  c->callback([] {
+    RefuseExtraArguments(args, action == "set" ? args.size() : 0);  // these check their own count
+    Run(printer, action, args);
+  });
 }
 
 void Demo() { Run(VxWideToUtf8(kDemoPrinter), "table", {}); }

@@ -58,8 +58,12 @@ void Register(CLI::App& app) {
   auto* c = app.add_subcommand("locks", "List, set or lift the printer's administrator locks");
   c->add_option("PRINTER", printer, "Printer name")->required();
   c->add_option("ACTION", action, "list (default), set NAME or clear NAME");
-  c->add_option("NAME", name, "tray, media, nup, duplex, print-method, resolution, color or header-footer");
-  c->callback([] { Run(printer, action, name); });
+  static const CLI::Option* nameOption =
+      c->add_option("NAME", name, "tray, media, nup, duplex, print-method, resolution, color or header-footer");
+  c->callback([] {
+    RefuseExtraArguments(GivenArguments({nameOption}), action == "list" ? 0 : 1);
+    Run(printer, action, name);
+  });
 }
 
 CommandRegistrar reg(98, Register);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "command.h"
+#include "file-path.h"
 #include "core/model/dialog-find.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
@@ -182,7 +183,7 @@ void Register(CLI::App& app) {
   p->add_option("--picture", picture, "Draw this picture number instead of the setting's")
       ->check(CLI::Range(1, 0xFFFF));
   p->add_option("--png", png, "Write the page's picture to FILE");
-  p->callback([] { ShowPicture(printer, dialog, control, picture, png); });
+  p->callback([] { ShowPicture(printer, dialog, control, picture, HostPathOrFail("picture --png", png, PathUse::kWrite)); });
 
   auto* v = app.add_subcommand("preview", "Draw the page preview with the stamp or copy-guard pattern on it");
   v->add_option("PRINTER", printer, "Printer name")->required();
@@ -190,7 +191,7 @@ void Register(CLI::App& app) {
   v->add_option("--copy-guard", guard, "Draw the copy-guard preview of the printed or the copied page")
       ->check(CLI::IsMember({"printed", "copied"}));
   v->add_option("--png", png, "Write the page's picture to FILE");
-  v->callback([] { ShowPreview(printer, sets, guard, png); });
+  v->callback([] { ShowPreview(printer, sets, guard, HostPathOrFail("preview --png", png, PathUse::kWrite)); });
 }
 
 CommandRegistrar reg(102, Register);

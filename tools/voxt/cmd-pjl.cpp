@@ -8,6 +8,7 @@
 #include <string>
 
 #include "command.h"
+#include "file-path.h"
 #include "core/model/context.h"
 #include "core/model/item.h"
 #include "core/model/pjl.h"
@@ -118,7 +119,7 @@ void Register(CLI::App& app) {
   c->callback([] {
     if (!file.empty()) {
       if (!printer.empty()) Fail("pjl: give a PRINTER or --parse FILE, not both");
-      ParseFile(file);
+      ParseFile(HostPathOrFail("pjl --parse", file));
       return;
     }
     if (printer.empty()) Fail("pjl: give a PRINTER or --parse FILE");

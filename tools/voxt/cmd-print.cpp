@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command.h"
+#include "file-path.h"
 #include "core/model/context.h"
 #include "core/model/item.h"
 #include "decode/decode.h"
@@ -222,6 +223,9 @@ void Register(CLI::App& app) {
       ->check(CLI::PositiveNumber);
   c->callback([] {
     if (empty && !script.empty()) Fail("print: give a SCRIPT or --empty, not both");
+    script = HostPathOrFail("print SCRIPT", script);
+    out = HostPathOrFail("print --out", out, PathUse::kWrite);
+    png = HostPathOrFail("print --png", png, PathUse::kFolder);
     if (!empty && pagesOption->count()) Fail("print: --pages goes with --empty");
     Document doc;
     std::string title;

@@ -89,8 +89,11 @@ void Register(CLI::App& app) {
   auto* c = app.add_subcommand("profiles", "List, add or delete the printer's colour-matching profiles, or show the profile files a job names");
   c->add_option("PRINTER", printer, "Printer name")->required();
   c->add_option("ACTION", action, "list (default), add FILE, delete N or names");
-  c->add_option("ARG", arg, "The profile file to add or the entry to delete");
-  c->callback([] { Run(printer, action, arg); });
+  static const CLI::Option* argOption = c->add_option("ARG", arg, "The profile file to add or the entry to delete");
+  c->callback([] {
+    RefuseExtraArguments(GivenArguments({argOption}), action == "add" || action == "delete" ? 1 : 0);
+    Run(printer, action, arg);
+  });
 }
 
 CommandRegistrar reg(96, Register);

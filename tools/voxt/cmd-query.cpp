@@ -25,6 +25,7 @@
 #include <string>
 
 #include "command.h"
+#include "file-path.h"
 #include "core/model/sys-services.h"
 #include "demo-printer.h"
 #include "platform/base.h"
@@ -680,7 +681,9 @@ void Register(CLI::App& app) {
   auto* d = c->add_subcommand("devmode", "Take the handle's DEVMODE (VOXTDrvGetDevmode) from one source");
   d->add_option("SOURCE", source, "defaults, stored or current (default current)");
   d->add_option("--out", out, "Write the DEVMODE to this file");
-  d->callback([] { DevmodeCommand(VxUtf8ToWide(printer), source, out); });
+  d->callback([] {
+    DevmodeCommand(VxUtf8ToWide(printer), source, HostPathOrFail("query devmode --out", out, PathUse::kWrite));
+  });
   static uint32_t capsId = 0;
   static bool allCaps = false;
   auto* k = c->add_subcommand("caps", "Ask one capability (VOXTDrvGetCaps): a list first for its count, then its elements");

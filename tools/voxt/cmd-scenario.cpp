@@ -16,6 +16,7 @@
 #include "core/settings/presets-default.h"
 #include "core/settings/setfile.h"
 #include "demo-printer.h"
+#include "file-path.h"
 #include "interface-steps.h"
 #include "platform/base.h"
 #include "platform/files.h"
@@ -27,15 +28,6 @@
 
 namespace voxt {
 namespace {
-
-// FILE as the driver takes it: a Windows path inside the root.
-std::u16string SettingsFilePath(const std::string& file) {
-  const std::u16string path = VxUtf8ToWide(file);
-  std::string host;
-  if (path.size() < 3 || path[1] != u':' || path[2] != u'\\' || !VxMapPath(path, &host))
-    Fail("scenario: FILE must be a Windows path inside the root, like C:\\_voxt\\mine.qst");
-  return path;
-}
 
 std::string Utf8(const WCHAR* s) { return Printable(VxWideToUtf8(VxView(s))); }
 
@@ -104,7 +96,7 @@ void Run(const std::string& printer, const std::string& action, const std::strin
   const ContextCloser closer{ctx, h};
   if (action == "export" || action == "delete") {
     if (file.empty()) Fail("scenario: " + action + " needs FILE");
-    const std::u16string path = SettingsFilePath(file);
+    const std::u16string path = DriverPathOrFail("scenario", file);
     if (action == "export")
       Export(ctx, h, path);
     else
@@ -131,8 +123,12 @@ void Register(CLI::App& app) {
   auto* c = app.add_subcommand("scenario", "Settings files saved with their scenario bundle, and the list upkeep");
   c->add_option("PRINTER", printer, "Printer name")->required();
   c->add_option("ACTION", action, "export FILE, delete FILE, reset-lists or apply-default-lists")->required();
-  c->add_option("FILE", file, "export, delete: the settings file, a Windows path like C:\\_voxt\\mine.qst");
-  c->callback([] { Run(printer, action, file); });
+  static const CLI::Option* fileOption =
+      c->add_option("FILE", file, "export, delete: the settings file, a Windows path like C:\\_voxt\\mine.qst");
+  c->callback([] {
+    RefuseExtraArguments(GivenArguments({fileOption}), action == "export" || action == "delete" ? 1 : 0);
+    Run(printer, action, file);
+  });
 }
 
 // The lists written again (all ten free sizes), then a settings file saved

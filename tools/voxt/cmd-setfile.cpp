@@ -9,6 +9,7 @@
 #include "core/model/change-flags.h"
 #include "core/settings/setfile.h"
 #include "demo-printer.h"
+#include "file-path.h"
 #include "platform/base.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -17,22 +18,13 @@
 namespace voxt {
 namespace {
 
-// FILE as the driver takes it: a Windows path inside the root.
-std::u16string SettingsFilePath(const std::string& command, const std::string& file) {
-  const std::u16string path = VxUtf8ToWide(file);
-  std::string host;
-  if (path.size() < 3 || path[1] != u':' || path[2] != u'\\' || !VxMapPath(path, &host))
-    Fail(command + ": FILE must be a Windows path inside the root, like C:\\_voxt\\mine.qst");
-  return path;
-}
-
 std::string StatusLine(DriverContext* ctx) {
   const uint32_t status = CtxGetLastFileStatus(ctx);
   return SetFileStatusText(status) + (status > kSetFileStatusLocked ? " (error " + std::to_string(status) + ")" : "");
 }
 
 void Export(const std::string& printer, const std::string& file) {
-  const std::u16string path = SettingsFilePath("export", file);
+  const std::u16string path = DriverPathOrFail("export", file);
   std::string host;
   VxMapPath(path, &host);
   std::error_code ec;
@@ -56,7 +48,7 @@ void RefuseMissing(const std::string& file, const std::u16string& path) {
 }
 
 void Import(const std::string& printer, const std::string& file, bool save) {
-  const std::u16string path = SettingsFilePath("import", file);
+  const std::u16string path = DriverPathOrFail("import", file);
   RefuseMissing(file, path);
   HANDLE h = nullptr;
   DriverContext* ctx = OpenModelContext(VxUtf8ToWide(printer), &h, "import: the printer's model could not be loaded");

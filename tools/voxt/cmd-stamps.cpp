@@ -124,7 +124,10 @@ void Register(CLI::App& app) {
   c->add_option("PRINTER", printer, "Printer name")->required();
   c->add_option("ACTION", action, "list (default), add KIND NAME, delete N, or resave");
   c->add_option("ARGS", args, "add: text, image or overlay and a NAME; delete: N (5 or more)");
-  c->callback([] { Run(printer, action, args); });
+  c->callback([] {
+    RefuseExtraArguments(args, action == "add" || action == "delete" ? args.size() : 0);  // these check their own count
+    Run(printer, action, args);
+  });
 }
 
 // A text stamp added, a fixed stamp's delete refused, the added stamp

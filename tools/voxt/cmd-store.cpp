@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command.h"
+#include "file-path.h"
 #include "demo-printer.h"
 #include "driver-facts.h"
 #include "platform/base.h"
@@ -322,7 +323,7 @@ void Register(CLI::App& app) {
   setup->add_option("--model", model, "Install this model data file (an 8.3 name) as the printer's model");
   setup->add_option("--printer", printer, "With --model: the printer that reads it (added when missing)");
   setup->callback([] {
-    if (!model.empty()) RunSetupModel(model, printer);
+    if (!model.empty()) RunSetupModel(HostPathOrFail("setup --model", model), printer);
     else if (!printer.empty()) Fail("--printer goes with --model");
     else RunSetup(force, false);
   });
@@ -333,19 +334,29 @@ void Register(CLI::App& app) {
   auto* pd = app.add_subcommand("printer-data", "Read and write a printer's data: list|get NAME|set NAME TYPE VALUE|delete NAME");
   pd->add_option("PRINTER", data.printer, "Printer name")->required();
   pd->add_option("ACTION", data.action, "list, get, set or delete; facts (the default) or publish: the driver's facts");
-  pd->add_option("NAME", data.name, "Value name");
-  pd->add_option("TYPE", data.type, "sz, expand_sz, dword, binary (hex), multi_sz (values separated by '|')");
-  pd->add_option("VALUE", data.value, "The value");
-  pd->callback([] { PrinterData(data); });
+  static const CLI::Option* pdName = pd->add_option("NAME", data.name, "Value name");
+  static const CLI::Option* pdType =
+      pd->add_option("TYPE", data.type, "sz, expand_sz, dword, binary (hex), multi_sz (values separated by '|')");
+  static const CLI::Option* pdValue = pd->add_option("VALUE", data.value, "The value");
+  pd->callback([] {
+    const std::string& a = data.action;
+    RefuseExtraArguments(GivenArguments({pdName, pdType, pdValue}), a == "set" ? 3 : a == "get" || a == "delete" ? 1 : 0);
+    PrinterData(data);
+  });
 
   static RegArgs reg;
   auto* r = app.add_subcommand("reg", "Read and write the registry: get|set|list KEY [NAME [TYPE VALUE]]");
   r->add_option("ACTION", reg.action, "get, set or list")->required();
   r->add_option("KEY", reg.key, "Key such as HKLM\\SOFTWARE\\TAVRO\\VoxtDrv")->required();
-  r->add_option("NAME", reg.name, "Value name (@ for the default value)");
-  r->add_option("TYPE", reg.type, "sz, expand_sz, dword, binary (hex), multi_sz (values separated by '|')");
-  r->add_option("VALUE", reg.value, "The value");
-  r->callback([] { Reg(reg); });
+  static const CLI::Option* regName = r->add_option("NAME", reg.name, "Value name (@ for the default value)");
+  static const CLI::Option* regType =
+      r->add_option("TYPE", reg.type, "sz, expand_sz, dword, binary (hex), multi_sz (values separated by '|')");
+  static const CLI::Option* regValue = r->add_option("VALUE", reg.value, "The value");
+  r->callback([] {
+    RefuseExtraArguments(GivenArguments({regName, regType, regValue}),
+                         reg.action == "set" ? 3 : reg.action == "get" ? 1 : 0);
+    Reg(reg);
+  });
 }
 
 void Demo() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "command.h"
+#include "file-path.h"
 #include "grid-page.h"
 #include "platform/base.h"
 #include "platform/gdi.h"
@@ -97,7 +98,7 @@ void Register(CLI::App& app) {
   c->add_option("PRINTER", printer, "Printer name")->required();
   c->add_option("DIALOG", dialog, "Only this dialog (1010 the printer set-up dialog)")->check(CLI::Range(1, 0xFFFF));
   c->add_option("--png", pngDir, "Also write each page's picture to DIR/tray-captions-DIALOG.png");
-  c->callback([] { Show(printer, dialog, pngDir); });
+  c->callback([] { Show(printer, dialog, HostPathOrFail("tray-captions --png", pngDir, PathUse::kFolder)); });
 }
 
 CommandRegistrar reg(99, Register);

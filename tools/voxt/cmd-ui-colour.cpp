@@ -308,19 +308,29 @@ void Register(CLI::App& app) {
   auto* p = app.add_subcommand("ui-profiles", "The colour-matching profiles as the property sheets handle them");
   p->add_option("PRINTER", printer, "Printer name")->required();
   p->add_option("ACTION", action, "list (default), add FILE or delete N");
-  p->add_option("ARG", arg, "FILE or N");
-  p->callback([] { RunProfiles(printer, action, arg); });
+  static const CLI::Option* profileArg = p->add_option("ARG", arg, "FILE or N");
+  p->callback([] {
+    RefuseExtraArguments(GivenArguments({profileArg}), action == "add" || action == "delete" ? 1 : 0);
+    RunProfiles(printer, action, arg);
+  });
   auto* q = app.add_subcommand("ui-qualities", "The user-quality slots as the property sheets handle them");
   q->add_option("PRINTER", printer, "Printer name")->required();
   q->add_option("ACTION", action, "list (default), save N NAME, apply N or delete N");
-  q->add_option("N", arg, "Slot (0-7)");
-  q->add_option("NAME", name, "The quality's name (save)");
-  q->callback([] { RunQualities(printer, action, arg, name); });
+  static const CLI::Option* slotArg = q->add_option("N", arg, "Slot (0-7)");
+  static const CLI::Option* nameArg = q->add_option("NAME", name, "The quality's name (save)");
+  q->callback([] {
+    RefuseExtraArguments(GivenArguments({slotArg, nameArg}), action == "save" ? 2 : action == "list" ? 0 : 1);
+    RunQualities(printer, action, arg, name);
+  });
   auto* l = app.add_subcommand("ui-locks", "The administrator limitation as the property sheets apply it");
   l->add_option("PRINTER", printer, "Printer name")->required();
   l->add_option("ACTION", action, "list (default), lock ITEM or unlock ITEM");
-  l->add_option("ITEM", arg, "tray, media, nup, duplex, print-method, resolution, color or header-footer");
-  l->callback([] { RunLocks(printer, action, arg); });
+  static const CLI::Option* itemArg =
+      l->add_option("ITEM", arg, "tray, media, nup, duplex, print-method, resolution, color or header-footer");
+  l->callback([] {
+    RefuseExtraArguments(GivenArguments({itemArg}), action == "list" ? 0 : 1);
+    RunLocks(printer, action, arg);
+  });
 }
 
 CommandRegistrar reg(88, Register);

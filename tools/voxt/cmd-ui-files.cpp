@@ -14,6 +14,7 @@
 #include "core/settings/lists.h"
 #include "core/settings/paths.h"
 #include "core/settings/setfile.h"
+#include "file-path.h"
 #include "interface-steps.h"
 #include "platform/base.h"
 #include "platform/paths.h"
@@ -35,17 +36,9 @@ void MakeParentFolder(const WCHAR* path) {
   if (VxMapPath(VxView(path), &host)) std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ec);
 }
 
-std::u16string WindowsPathOrFail(const std::string& command, const std::string& file) {
-  const std::u16string path = VxUtf8ToWide(file);
-  std::string host;
-  if (path.size() < 3 || path[1] != u':' || path[2] != u'\\' || !VxMapPath(path, &host))
-    Fail(command + ": FILE must be a Windows path inside the root, like C:\\_voxt\\mine.qst");
-  return path;
-}
-
 void RunSetFile(const std::string& printer, const std::string& action, const std::string& file) {
   if (action != "import" && action != "export") Fail("ui-setfile: unknown action " + action + " (import, export)");
-  const std::u16string path = WindowsPathOrFail("ui-setfile", file);
+  const std::u16string path = DriverPathOrFail("ui-setfile", file);
   const InterfaceStepsScope steps;
   HANDLE h = nullptr;
   DriverContext* ctx = OpenModelContext(VxUtf8ToWide(printer), &h, "ui-setfile: the printer's model could not be loaded");
@@ -201,7 +194,11 @@ void Register(CLI::App& app) {
   auto* p = app.add_subcommand("ui-presets", "The preset list as the property sheets keep it");
   p->add_option("PRINTER", printer, "Printer name")->required();
   p->add_option("ARGS", args, "list | apply N | save N NAME | delete N");
-  p->callback([] { RunPresets(printer, args); });
+  p->callback([] {
+    const std::string action = args.empty() ? "list" : args[0];
+    RefuseExtraArguments(args, action == "save" ? 3 : action == "apply" || action == "delete" ? 2 : 1);
+    RunPresets(printer, args);
+  });
 }
 
 CommandRegistrar reg(87, Register);

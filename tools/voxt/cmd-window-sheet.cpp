@@ -3,13 +3,13 @@
 // (the page refuses OK with a message box), then 2, looks at the second page and
 // presses OK; the second time the person looks at the second page and presses
 // Cancel. It prints the sheet once, then every notification and the results.
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "command.h"
+#include "file-path.h"
 #include "platform/base.h"
 #include "platform/module.h"
 #include "platform/resources.h"
@@ -116,8 +116,8 @@ std::string LoadBundle() {
       !VxDialogTemplateEncode(PageTemplate(kQualityPage), &quality) ||
       !VxBundleBuild({{kResDialog, kPaperPage, paper}, {kResDialog, kQualityPage, quality}}, &bytes, &error))
     Fail("the demo pages could not be built: " + error);
-  std::string dir = (std::filesystem::temp_directory_path() / "voxt-sheet-XXXXXX").string();
-  if (!mkdtemp(dir.data())) Fail("no folder for the demo pages");
+  // In the root, as every file of the tool is: a second root never sees it.
+  const std::string dir = MakeRootTempFolderOrFail("voxt-sheet");
   FILE* f = std::fopen((dir + "/sheet-demo.dll").c_str(), "wb");
   bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   if (f) std::fclose(f);

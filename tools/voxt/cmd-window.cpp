@@ -3,9 +3,11 @@
 // timer, OK) and prints its window tree before and after; with --png DIR it
 // also writes the dialog's picture before OK.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "command.h"
+#include "file-path.h"
 #include "platform/base.h"
 #include "platform/gdi.h"
 #include "platform/time.h"
@@ -90,8 +92,12 @@ void RunWindowDemo() {
   VxWinSelect(dialog, 30, 2);
   VxWinAdvance(1000);
   PrintTree("after typing, choosing Landscape and Tray 2, one second later:", dialog);
-  if (!g_pngDir.empty()) {
-    const std::string file = g_pngDir + "/window-demo.png";
+  const std::string pngDir = HostPathOrFail("window demo --png", g_pngDir, PathUse::kFolder);
+  std::error_code ec;
+  if (!pngDir.empty() && !std::filesystem::is_directory(pngDir, ec))
+    Fail("window demo --png: no folder " + Printable(pngDir));
+  if (!pngDir.empty()) {
+    const std::string file = pngDir + "/window-demo.png";
     std::string error;
     if (!VxGdiWritePng(dialog, file, &error)) Fail(error);
     std::printf("picture: %s\n", file.c_str());
@@ -118,8 +124,7 @@ CommandRegistrar reg(99, Register);
 void RegisterPicture(CLI::App& app) {
   app.get_subcommand("window")
       ->get_subcommand("demo")
-      ->add_option("--png", g_pngDir, "Also write the dialog's picture to DIR/window-demo.png")
-      ->check(CLI::ExistingDirectory);
+      ->add_option("--png", g_pngDir, "Also write the dialog's picture to DIR/window-demo.png (DIR must exist)");
 }
 CommandRegistrar picture(100, RegisterPicture);
 DemoRegistrar demo(99, "window model", RunWindowDemo);

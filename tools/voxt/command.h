@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace voxt {
 
@@ -34,6 +35,23 @@ inline std::string Printable(std::string_view s) {
     }
   }
   return out;
+}
+
+// The values given to these positionals, in order (those not given are left
+// out, so an empty text given still counts).
+inline std::vector<std::string> GivenArguments(std::initializer_list<const CLI::Option*> positionals) {
+  std::vector<std::string> given;
+  for (const CLI::Option* o : positionals)
+    for (const std::string& r : o->results()) given.push_back(r);
+  return given;
+}
+
+// Refuses the arguments after the first `takes` of `given` in the parser's own
+// words for an argument no command takes ("The following argument was not
+// expected: X"): an action that takes fewer arguments than its command's
+// positionals leaves no argument silently unused.
+inline void RefuseExtraArguments(const std::vector<std::string>& given, size_t takes) {
+  if (given.size() > takes) throw CLI::ExtrasError(std::vector<std::string>(given.begin() + takes, given.end()));
 }
 
 using RegisterFn = void (*)(CLI::App& app);

@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
   CLI::App app{"voxt: the VOXT printer driver's command"};
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string("voxt ") + VOXT_VERSION);
+  app.footer("A FILE or DIR of any command takes a Windows-form path inside the root (C:\\_voxt\\x.bin, mapped to "
+             "ROOT/c/_voxt/x.bin) or a host path with slashes, used as given.");
   std::string root;
   app.add_option("--root", root, "Root folder of files and stores (default $VOXT_ROOT or ~/.local/share/voxt)");
   app.parse_complete_callback([&] {

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "command.h"
+#include "file-path.h"
 #include "core/model/datafile.h"
 #include "core/model/item-find.h"
 #include "core/model/item-option.h"
@@ -24,6 +25,7 @@
 #include "core/settings/paths.h"
 #include "core/settings/store.h"
 #include "platform/files.h"
+#include "platform/profile.h"
 #include "platform/base.h"
 #include "platform/crypt.h"
 #include "platform/sheet-test.h"
@@ -330,16 +332,25 @@ void SaveSettingsOrFail(DriverContext* ctx, HANDLE printer, const std::string& c
   if (slash != std::u16string::npos && slash > 2) CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
   SetLastError(ERROR_SUCCESS);
   VxKeyFileProblemClear();  // a refusal while loading is not this save's cause
+  VxProfileWriteProblemClear();
   const int device = StoreSaveArea(printer, ctx, 2, kStoreSaveAll);
   DWORD error = device ? ERROR_SUCCESS : GetLastError();
   const int document = StoreSaveDocumentItems(printer, ctx);
   if (document == 0 && error == ERROR_SUCCESS) error = GetLastError();
-  // A secret that could not be sealed says why in words: the key file's cause,
-  // not the last error of whatever value was written after it.
-  const std::string key = VxKeyFileProblem();
+  // A secret that could not be sealed, or an ini file that could not be
+  // written, says why in words: a read-only settings ini is refused with the
+  // same code as a missing right, and the last error may be that of whatever
+  // value was written after it.
+  const std::string key = VxKeyFileProblem(), ini = VxProfileWriteProblem();
   if (!device || !document)
     Fail(command + ": a value could not be written: " +
-         (key.empty() ? ErrorText(error) : "a secret cannot be sealed: " + Printable(key)));
+         (!key.empty() ? "a secret cannot be sealed: " + Printable(key)
+                       : !ini.empty() ? Printable(ini) : ErrorText(error)));
+  // Nothing needed the key this time, but a key file others may read is never
+  // used: say so now rather than at the first secret. Its mode is left for the
+  // user to mend (or the key replaced), since others may already hold it.
+  if (const std::string bad = VxKeyFileCheck(); !bad.empty())
+    std::fprintf(stderr, "voxt: warning: %s; secrets cannot be sealed or opened with it\n", Printable(bad).c_str());
 }
 
 std::u16string FileDisplayName(const std::u16string& file) {
@@ -383,8 +394,7 @@ std::string ResolveDataFile(const char* command, const std::string& file, const 
                             std::u16string* rootPath) {
   if (file.empty() == printer.empty())
     Fail(std::string("model ") + command + " needs FILE or --printer PRINTER (one of them)");
-  std::error_code ec;
-  if (!file.empty() && std::filesystem::is_regular_file(file, ec)) return file;
+  if (!file.empty() && !IsWindowsFormPath(file)) return file;
   *rootPath = printer.empty() ? VxUtf8ToWide(file) : PrinterDataFile(printer);
   return std::string();
 }

@@ -113,8 +113,8 @@ void SaveAsPrinterDefaultOrFail(DriverContext* ctx, HANDLE printer, const std::s
 std::u16string PrinterDataFile(const std::string& printer);
 
 // FILE|--printer PRINTER of `voxt model <command>`, exactly one given. Returns
-// FILE when it is a host file; otherwise empty, with *rootPath the Windows path
-// in the root (FILE, or the data file the printer's driver names).
+// FILE when it is a host path; otherwise empty, with *rootPath the Windows path
+// in the root (a Windows-form FILE, or the data file the printer's driver names).
 std::string ResolveDataFile(const char* command, const std::string& file, const std::string& printer,
                             std::u16string* rootPath);
 

@@ -42,3 +42,8 @@ VXAPI BOOL CryptUnprotectData(DATA_BLOB* pDataIn, LPWSTR* ppszDataDescr, DATA_BL
 // ("the key file PATH has mode 0644, ..."); empty when none was since the clear.
 VXAPI std::string VxKeyFileProblem();
 VXAPI void VxKeyFileProblemClear();
+// Looks at the current user's key file without using or making it: the words
+// of what stands in the way of sealing with it (the same as VxKeyFileProblem
+// would say), or empty when it is usable or not made yet. The thread's last
+// error and key-file problem are left as they were.
+VXAPI std::string VxKeyFileCheck();

@@ -60,3 +60,10 @@ VXAPI BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR entries, LPCSTR fi
 // The host path of an ini file name as the profile functions resolve it; false
 // with the last error set when the name cannot be mapped.
 VXAPI bool VxProfilePath(LPCWSTR file, std::string* host);
+
+// Why this thread's last write to an ini file failed, in words naming the file
+// as it was given ("the ini file C:\x.ini is read-only"); empty when none failed
+// since the clear. A refused write says ERROR_ACCESS_DENIED like a refused
+// right does; this tells the two apart for a message.
+VXAPI std::string VxProfileWriteProblem();
+VXAPI void VxProfileWriteProblemClear();
