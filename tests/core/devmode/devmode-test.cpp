@@ -349,5 +349,12 @@ TEST_F(DevmodeTest, PresetDefaultCountsFromTheFirstPreset) {
   EXPECT_EQ(ItemGetValue(ctx, kItemQdmPresetNo), 2u);
 }
 
+// A model without a preset node makes the first preset the default.
+TEST_F(DevmodeTest, PresetDefaultWithoutAPresetNodeIsTheFirst) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_EQ(ModelFindNode(kItemQdmPresetNo, ctx), nullptr);
+  EXPECT_EQ(ItemGetValue(ctx, kItemQdmPresetNo), 0u);
+}
+
 }  // namespace
 }  // namespace voxt::test
