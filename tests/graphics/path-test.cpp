@@ -237,6 +237,11 @@ TEST_F(PathTest, DashMasks) {
       {"cosmetic dashes that do not fit are solid", false, 0, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 0, 600, 1, 0xFFFFFFFF, 1, 0},
       {"negative lengths fall back to solid", false, 0, {-3, 1}, 0, 600, 1, 0xFFFFFFFF, 1, 0},
+      // Scaled down to the mask, each short element still takes a bit: 32 of
+      // them just fit, while a long one with two short ones needs 33 bits.
+      {"cosmetic 32 short dashes just fit", false, 0, std::vector<float>(32, 1), 0, 600, 1, 0xAAAAAAAA, 12, 0},
+      {"cosmetic 33 short dashes are solid", false, 0, std::vector<float>(33, 1), 0, 600, 1, 0xFFFFFFFF, 1, 0},
+      {"geometric dash needing 33 bits cannot be drawn", true, 1, {1000, 1, 1}, 0, 600, 0, 0, 0, 0},
   };
   XFORMOBJ* identity = VxEngCreateXform(nullptr);
   for (const DashCase& k : cases) {

@@ -139,7 +139,7 @@ TEST_F(Records, JobNameWriteFailureIsReported) {
 
 TEST_F(Records, DevmodeRecordBlanksTheJobPasswords) {
   char secret[256] = "1234";
-  char storedSecret[256] = "s3cr3t-stored";
+  char storedSecret[256] = "s3cr3t!";  // fits the stored password's field
   ItemRecord* job = ItemFindById(pdev->context, kItemQdmJOBPassword);
   ItemRecord* stored = ItemFindById(pdev->context, kItemQdmStoredPassword);
   ASSERT_NE(job, nullptr);
@@ -150,6 +150,7 @@ TEST_F(Records, DevmodeRecordBlanksTheJobPasswords) {
   ASSERT_NE(dm, nullptr);
   const size_t at = static_cast<size_t>(ItemGetFieldPtr(pdev->context, job) - dm->bytes);
   ASSERT_EQ(std::memcmp(dm->bytes + at, "1234", 4), 0);
+  ASSERT_STREQ(reinterpret_cast<const char*>(ItemGetFieldPtr(pdev->context, stored)), storedSecret);
 
   struct Case {
     uint16_t extra;

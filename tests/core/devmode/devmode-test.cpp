@@ -337,5 +337,24 @@ TEST_F(DevmodeTest, LibraryVariants) {
   EXPECT_EQ(ItemGetValue(ctx, 35), 0u);
 }
 
+// The preset list's default counts its presets from the first: a model whose
+// preset node defaults to the third preset makes preset number 2 the default.
+TEST_F(DevmodeTest, PresetDefaultCountsFromTheFirstPreset) {
+  InstallDataFile(ReadAll(std::string(VOXT_FIXTURES) + "/QD41VXD1.DAT") +
+                  "\n*OpenUI *QPD_IDC_PRESET_ICONLIST: PickOne\n*DefaultQPD_IDC_PRESET_ICONLIST: IDS_PRESET_KEY3\n"
+                  "*QPD_IDC_PRESET_ICONLIST IDS_PRESET_KEY1: \"\"\n*QPD_IDC_PRESET_ICONLIST IDS_PRESET_KEY2: \"\"\n"
+                  "*QPD_IDC_PRESET_ICONLIST IDS_PRESET_KEY3: \"\"\n*CloseUI: *QPD_IDC_PRESET_ICONLIST\n");
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_NE(ModelFindNode(kItemQdmPresetNo, ctx), nullptr);
+  EXPECT_EQ(ItemGetValue(ctx, kItemQdmPresetNo), 2u);
+}
+
+// A model without a preset node makes the first preset the default.
+TEST_F(DevmodeTest, PresetDefaultWithoutAPresetNodeIsTheFirst) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_EQ(ModelFindNode(kItemQdmPresetNo, ctx), nullptr);
+  EXPECT_EQ(ItemGetValue(ctx, kItemQdmPresetNo), 0u);
+}
+
 }  // namespace
 }  // namespace voxt::test

@@ -295,6 +295,29 @@ TEST_F(PublicFieldsTest, DeriveDuplexAndMediaType) {
   EXPECT_EQ(DmReadLong(Dm(), kDmOffMediaType), 3);
 }
 
+// The values on the edges of what the sample model allows stay as the caller
+// wrote them, and their bits come on: landscape, the first and last standard
+// paper, the first user-defined size, the model's highest copy count.
+TEST_F(PublicFieldsTest, ValidateKeepsValuesOnTheEdgesOfWhatIsAllowed) {
+  struct Case {
+    uint32_t off;
+    int16_t value;
+    uint32_t bit;
+  } cases[] = {
+      {kDmOffOrientation, 2, kDmfOrientation}, {kDmOffPaperSize, 1, kDmfPaperSize},
+      {kDmOffPaperSize, 118, kDmfPaperSize},   {kDmOffPaperSize, 256, kDmfPaperSize},
+      {kDmOffCopies, 999, kDmfCopies},         {kDmOffCopies, 1, kDmfCopies},
+      {kDmOffDefaultSource, 15, kDmfDefaultSource}, {kDmOffDefaultSource, 256, kDmfDefaultSource},
+  };
+  for (const Case& c : cases) {
+    DmWriteShort(Dm(), c.off, c.value);
+    DmWriteFields(Dm(), K() & ~c.bit);
+    DmValidatePublicFields(nullptr, ctx);
+    EXPECT_EQ(S(c.off), c.value) << c.off;
+    EXPECT_TRUE(K() & c.bit) << c.off << " " << c.value;
+  }
+}
+
 
 }  // namespace
 }  // namespace voxt::test

@@ -23,6 +23,8 @@ TEST(UnitPrimitives, RoundDownAndZeroDivisors) {
   } cases[] = {
       {"ToTenthMm inch", UnitToTenthMm(1200, 1200), 254},
       {"ToTenthMm rounds down", UnitToTenthMm(14412, 1200), 3050},
+      {"ToTenthMm half inch", UnitToTenthMm(1, 2), 127},
+      {"ToTenthMm just under an inch", UnitToTenthMm(299, 300), 253},
       {"ToTenthMm b=0", UnitToTenthMm(1200, 0), 0},
       {"ToHundredthInch", UnitToHundredthInch(1211, 1200), 100},
       {"ToHundredthInch b=0", UnitToHundredthInch(1200, 0), 0},
