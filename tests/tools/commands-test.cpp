@@ -1,7 +1,8 @@
 // The voxt command run as a user runs it, in a root of the test's own with the
 // demo printer set up: what the pages show, what the change road takes, the
-// tray captions, the bundle of a fresh printer, and failures that exit non-zero
-// with one line on standard error.
+// tray captions, the bundle of a fresh printer, a printer setup leaves installed
+// (with the sample model or one given with --model), and failures that exit
+// non-zero with one line on standard error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
