@@ -237,16 +237,18 @@ TEST(CommandsFreshTest, SetupWithAModelRecordsItsInstalledUnits) {
   ASSERT_NE(at, std::string::npos);
   model.replace(at, on.size(), "*DefaultQPD_SourceOptionTypeDuplex: BF_SOURCE_OPTION_TYPE_DUPLEX_OFF");
   WriteAll(root.file("NODUP01.DAT"), model);
-  ASSERT_EQ(Voxt(root, {"setup"}).code, 0);
+  // On a fresh root the printer is first set up and installed with the sample.
   const Outcome installed = Voxt(root, {"setup", "--model", root.file("NODUP01.DAT")});
   ASSERT_EQ(installed.code, 0) << installed.err;
-  for (const char* step : {"after --model", "after a plain setup"}) {
+  for (const std::string step : {"after --model", "after a plain setup"}) {
+    if (step == "after a plain setup") {
+      ASSERT_EQ(Voxt(root, {"setup"}).code, 0);
+    }
     const Outcome unit = Voxt(root, {"printer-data", kPrinter, "get", "Duplex"});
     EXPECT_NE(unit.out.find("Duplex  binary  00000000"), std::string::npos) << step << unit.out << unit.err;
     const Outcome duplex = Voxt(root, {"set", kPrinter, "qdmFuncSelectDuplex=1"});
     EXPECT_NE(duplex.code, 0) << step << duplex.out;
     EXPECT_NE(duplex.err.find("not allowed"), std::string::npos) << step << duplex.err;
-    ASSERT_EQ(Voxt(root, {"setup"}).code, 0);
   }
 }
 
