@@ -1,7 +1,8 @@
 // The voxt command run as a user runs it, in a root of the test's own with the
 // demo printer set up: what the pages show, what the change road takes, the
-// tray captions, the bundle of a fresh printer, and failures that exit non-zero
-// with one line on standard error.
+// tray captions, the bundle of a fresh printer, a printer setup leaves installed
+// (with the sample model or one given with --model), and failures that exit
+// non-zero with one line on standard error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -476,6 +477,53 @@ TEST(CommandsLimitsTest, PrintStaysWithinTheOutputLimit) {
   EXPECT_EQ(png.code, 1);
   EXPECT_NE(png.err.find("none were kept"), std::string::npos) << png.err;
   EXPECT_FALSE(std::filesystem::exists(pictures));
+}
+
+
+// `voxt setup` installs the printer as a system's installer does: a duplex
+// setting is saved, the query library reads a status and the settings ini is
+// there with nothing else run; a second setup keeps what was saved.
+TEST(CommandsFreshTest, SetupLeavesThePrinterInstalled) {
+  const TempRoot root;
+  const Outcome setup = Voxt(root, {"setup"});
+  ASSERT_EQ(setup.code, 0) << setup.err;
+  const Outcome duplex = Voxt(root, {"set", kPrinter, "qdmFuncSelectDuplex=1", "--save"});
+  EXPECT_EQ(duplex.code, 0) << duplex.err;
+  const Outcome status = Voxt(root, {"query", kPrinter, "get", "16"});
+  EXPECT_EQ(status.code, 0) << status.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(root.file("c/_voxt/QD41E170.ini")));
+  const Outcome again = Voxt(root, {"setup"});
+  ASSERT_EQ(again.code, 0) << again.err;
+  EXPECT_NE(again.out.find("nothing changed"), std::string::npos) << again.out;
+  const Outcome kept = Voxt(root, {"set", kPrinter, "qdmFuncSelectDuplex=1"});
+  EXPECT_EQ(kept.code, 0) << kept.err;
+  EXPECT_EQ(kept.out.find("qdmFuncSelectDuplex"), std::string::npos) << kept.out;
+}
+
+// A model installed with `setup --model` after the plain setup has its own
+// installed units in the printer's data at once: here no duplex unit, so
+// duplex is refused; a later plain setup keeps them.
+TEST(CommandsFreshTest, SetupWithAModelRecordsItsInstalledUnits) {
+  const TempRoot root;
+  std::string model = ReadAll(std::string(VOXT_OUT_DIR) + "/QD41VXD1.DAT");
+  const std::string on = "*DefaultQPD_SourceOptionTypeDuplex: BF_SOURCE_OPTION_TYPE_DUPLEX_ON";
+  const size_t at = model.find(on);
+  ASSERT_NE(at, std::string::npos);
+  model.replace(at, on.size(), "*DefaultQPD_SourceOptionTypeDuplex: BF_SOURCE_OPTION_TYPE_DUPLEX_OFF");
+  WriteAll(root.file("NODUP01.DAT"), model);
+  // On a fresh root the printer is first set up and installed with the sample.
+  const Outcome installed = Voxt(root, {"setup", "--model", root.file("NODUP01.DAT")});
+  ASSERT_EQ(installed.code, 0) << installed.err;
+  for (const std::string step : {"after --model", "after a plain setup"}) {
+    if (step == "after a plain setup") {
+      ASSERT_EQ(Voxt(root, {"setup"}).code, 0);
+    }
+    const Outcome unit = Voxt(root, {"printer-data", kPrinter, "get", "Duplex"});
+    EXPECT_NE(unit.out.find("Duplex  binary  00000000"), std::string::npos) << step << unit.out << unit.err;
+    const Outcome duplex = Voxt(root, {"set", kPrinter, "qdmFuncSelectDuplex=1"});
+    EXPECT_NE(duplex.code, 0) << step << duplex.out;
+    EXPECT_NE(duplex.err.find("not allowed"), std::string::npos) << step << duplex.err;
+  }
 }
 
 }  // namespace

@@ -70,23 +70,6 @@ constexpr LockShown kLocks[] = {
     {"header and footer", ItemIsHeaderFooterLocked, u"LockHFChoiceDateData"},
 };
 
-void Publish(HANDLE printer, DriverContext* ctx) {
-  struct Step {
-    const char* what;
-    int ok;
-  } steps[] = {
-      {"driver file names", PdWriteDriverFileNames(printer, ctx)},
-      {"printer name", PdWritePrinterName(printer)},
-      {"driver name", PdWriteDriverName(printer)},
-      {"help file name", PdWriteHelpFileName(ctx)},
-      {"log file name and print-log defaults", PdWriteLogFileName(1, ctx)},
-      {"default font table", StoreEnsureDefaultFontTable(printer, ctx)},
-      {"administrator lock values", CtxIsRemotePrinter(ctx) ? 1 : PdWriteAdminLocks(printer, ctx)},
-  };
-  for (const Step& s : steps)
-    std::printf("%s %s\n", s.ok ? "written:" : "refused:", s.what);
-}
-
 void Show(HANDLE printer, DriverContext* ctx) {
   std::printf("driver facts in printer data:\n");
   for (const WCHAR* name : {u"SPLUserModePrinterDriver", u"DriverIniFileName", u"DriverGRFileName",
@@ -221,12 +204,37 @@ CommandRegistrar reg(99, Register);
 
 }  // namespace
 
+bool PublishDriverFacts(HANDLE printer, DriverContext* ctx, bool show) {
+  // A driver that names no help file has no help file name to write: that
+  // step is left out rather than counted as refused.
+  WCHAR help[kPathMax] = {};
+  const bool hasHelp = SysGetDriverHelpFileName(ctx, help, kPathMax) != 0;
+  struct Step {
+    const char* what;
+    int ok;
+  } steps[] = {
+      {"driver file names", PdWriteDriverFileNames(printer, ctx)},
+      {"printer name", PdWritePrinterName(printer)},
+      {"driver name", PdWriteDriverName(printer)},
+      {"help file name", hasHelp ? PdWriteHelpFileName(ctx) : -1},
+      {"log file name and print-log defaults", PdWriteLogFileName(1, ctx)},
+      {"default font table", StoreEnsureDefaultFontTable(printer, ctx)},
+      {"administrator lock values", CtxIsRemotePrinter(ctx) ? 1 : PdWriteAdminLocks(printer, ctx)},
+  };
+  bool all = true;
+  for (const Step& s : steps) {
+    if (show) std::printf("%s %s\n", s.ok < 0 ? "not named by the driver:" : s.ok ? "written:" : "refused:", s.what);
+    all = all && s.ok != 0;
+  }
+  return all;
+}
+
 void ShowDriverFacts(const std::string& printer, bool publish) {
   HANDLE h = nullptr;
   DriverContext* ctx =
       OpenModelContext(VxUtf8ToWide(printer), &h, "printer-data: the printer's model could not be loaded");
   const ContextCloser closer{ctx, h};
-  if (publish) Publish(h, ctx);
+  if (publish) PublishDriverFacts(h, ctx, true);
   Show(h, ctx);
 }
 

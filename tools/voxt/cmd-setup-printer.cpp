@@ -14,6 +14,7 @@
 #include "core/model/sys-services.h"
 #include "core/settings/paths.h"
 #include "demo-printer.h"
+#include "driver-install.h"
 #include "ini-lines.h"
 #include "platform/base.h"
 #include "platform/file-security.h"
@@ -144,19 +145,10 @@ void SetupPrinter(const std::string& printer, uint32_t type) {
   const DataMap dataBefore = PrinterData(h);
   const std::vector<std::u16string> iniBefore =
       ini.empty() ? std::vector<std::u16string>{} : IniSectionLines(name, ini);
-  int ran = 0, stamped = 1;
-  {
-    // As the printer events run it: under the settings mutex, with the stores
-    // the machine's, then the install stamp.
-    SettingsMutexHold hold(nullptr);
-    CoreSetInstallSwitch(1);
-    ran = SetupRunDriverSetup(h, nullptr, type);
-    CoreSetInstallSwitch(0);
-    if (ran) stamped = SetupWriteInstallStamp(h, kInstallTypeSetup, kStampShared);
-  }
+  const DriverSetupRun run = RunDriverSetupAsEvents(h, type);
   std::printf("set-up type %u (%s) of \"%s\": %s\n", type, TypeName(type), Printable(printer).c_str(),
-              ran ? "done" : "failed (not a set-up type, or no context: nothing written)");
-  if (!ran) Fail("setup-printer: the set-up did not run");
+              run.ran ? "done" : "failed (not a set-up type, or no context: nothing written)");
+  if (!run.ran) Fail("setup-printer: the set-up did not run");
   WCHAR dir[261] = {};
   UiPathGetSharedDir(dir, 261, h, nullptr);
   std::printf("shared folder %s\n", Printable(VxWideToUtf8(dir)).c_str());
@@ -184,7 +176,7 @@ void SetupPrinter(const std::string& printer, uint32_t type) {
     std::printf("install stamp: none (not a terminal server)\n");
   } else {
     PrintStamp("machine", name, ini);
-    if (!stamped) Fail("setup-printer: the install stamp could not be written");
+    if (!run.stamped) Fail("setup-printer: the install stamp could not be written");
   }
 }
 

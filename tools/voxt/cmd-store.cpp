@@ -145,7 +145,8 @@ void RunSetup(bool force, bool quiet) {
     if (!r.keptModel.empty())
       std::printf("the demo printer keeps the model %s (setup --force puts the sample back)\n", r.keptModel.c_str());
     if (r.initialised)
-      std::printf("printer initialised: shared settings folder, settings ini and the ten free sizes written\n");
+      std::printf("printer installed: initialisation event, driver set-up with the installed units, driver facts, "
+                  "settings ini, default lists and the ten free sizes\n");
     std::printf(r.changed ? "demo printer set up\n" : "demo printer already set up: nothing changed\n");
   }
 }
@@ -155,8 +156,8 @@ void RunSetupModel(const std::string& file, const std::string& printer) {
   SetupReport r = SetupModel(file, VxUtf8ToWide(printer));
   const std::string who = printer.empty() ? VxWideToUtf8(kDemoPrinter) : printer;
   std::printf("driver folder: %s\n  copied %s\n", r.driverDir.c_str(), r.keptModel.c_str());
-  std::printf("printer \"%s\" reads the model %s (voxt model dump --printer \"%s\" lists it)\n", who.c_str(),
-              r.keptModel.c_str(), who.c_str());
+  std::printf("printer \"%s\" installed with the model %s (voxt model dump --printer \"%s\" lists it)\n",
+              who.c_str(), r.keptModel.c_str(), who.c_str());
 }
 
 void ListPrinters() {

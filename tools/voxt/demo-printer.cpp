@@ -11,18 +11,15 @@
 #include <iterator>
 
 #include "command.h"
+#include "driver-install.h"
 #include "install-file.h"
-#include "interface-steps.h"
 #include "platform/base.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/printer-events.h"
 #include "platform/profile.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
 #include "tool-util.h"
-#include "ui/host/export-bodies.h"
-#include "ui/setup/scenario-export.h"
 
 namespace voxt {
 namespace {
@@ -179,21 +176,6 @@ void NameDemoModel() {
     FailWith("cannot write the driver ini " + Utf8(ini));
 }
 
-// What the spooler has the driver do for a printer it has just added: the
-// printer-initialisation event (the shared settings folder, the settings ini's
-// keys); then the upkeep of the user lists that follows a new driver, which
-// writes the ten free sizes into the settings ini, so that a settings file can
-// be exported with its bundle straight away.
-void InitialiseNewPrinter(SetupReport* r) {
-  const InterfaceStepsScope steps;
-  if (!UiPrinterEvent(kDemoPrinter, PRINTER_EVENT_INITIALIZE, 0, 0)) FailWith("the printer's set-up failed");
-  HANDLE h = nullptr;
-  DriverContext* ctx = OpenModelContext(kDemoPrinter, &h, "setup: the demo printer's model could not be loaded");
-  const ContextCloser closer{ctx, h};
-  SetupResetUserLists(ctx);
-  r->initialised = true;
-}
-
 std::string Attributes(DWORD a) {
   static const struct {
     DWORD bit;
@@ -297,7 +279,10 @@ SetupReport SetupDemoPrinter(bool force) {
   StoreDefaultDevmode();
   GrantQueryVersion();
   NameDemoModel();
-  if (added) InitialiseNewPrinter(&r);
+  if (added) {
+    InstallPrinter(kDemoPrinter);
+    r.initialised = true;
+  }
   r.changed = r.changed || !r.copied.empty();
   return r;
 }
@@ -348,8 +333,13 @@ SetupReport SetupModel(const std::string& file, const std::u16string& printer) {
     AddDriverAndPrinter(driver, printer, data);
   }
   // Recording the driver with another model dropped the printer's default
-  // DEVMODE; the new one comes from the new model.
-  StoreDefaultDevmode(printer.empty() ? std::u16string(kDemoPrinter) : printer);
+  // DEVMODE; the new one comes from the new model. Then the printer is
+  // installed with it as a system's installer does, so that its data holds the
+  // new model's installed units rather than those of the model it had before.
+  const std::u16string target = printer.empty() ? std::u16string(kDemoPrinter) : printer;
+  StoreDefaultDevmode(target);
+  InstallPrinter(target);
+  r.initialised = true;
   r.changed = true;
   r.keptModel = name;
   return r;

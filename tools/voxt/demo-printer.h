@@ -18,7 +18,7 @@ struct SetupReport {
   std::vector<std::string> missing;  // driver files not built yet
   std::string driverDir;             // host folder of the driver files
   std::string keptModel;             // a model installed with --model that setup kept
-  bool initialised = false;          // the new printer's set-up and user lists ran
+  bool initialised = false;          // the printer's install sequence ran
 };
 
 // Creates what is missing (force: recreates all, with the sample model). A model
@@ -28,7 +28,8 @@ SetupReport SetupDemoPrinter(bool force);
 // Installs a model data file from the host: copied into the driver folder under
 // its own 8.3 name and named as the data file of the printer's driver. The demo
 // printer (empty name) keeps its driver; another printer gets a driver of its
-// own ("VOXT Demo Driver (FILE)") and is added when missing.
+// own ("VOXT Demo Driver (FILE)") and is added when missing. Either printer then
+// runs the install sequence with the new model (InstallPrinter).
 SetupReport SetupModel(const std::string& file, const std::u16string& printer);
 bool DemoPrinterExists();
 // "VOXT Demo  driver ...  port ...  attributes ..." for a printer.
