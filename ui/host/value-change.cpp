@@ -17,7 +17,6 @@
 #include "core/settings/modules.h"
 #include "core/settings/paper-geometry.h"
 #include "platform/sheet.h"
-#include "platform/window-test.h"
 #include "tables/build-switches.h"
 #include "tables/item-ids.h"
 #include "ui/host/binding.h"
