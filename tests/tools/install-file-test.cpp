@@ -89,5 +89,22 @@ TEST_F(InstallFileTest, AFailedCopySaysWhyAndLeavesNothing) {
   EXPECT_TRUE(SameFileContents(from, to));
 }
 
+// Contents compare whole: one byte changed anywhere, in the first block, on a
+// block's edge or in the last, makes the files differ; an empty pair is the same.
+TEST_F(InstallFileTest, SameContentsSeesEveryByte) {
+  const std::string bytes = ReadAll(from.string());
+  for (size_t at : {size_t{0}, size_t{16383}, size_t{16384}, bytes.size() - 1}) {
+    std::string other = bytes;
+    other[at] = static_cast<char>(other[at] ^ 1);
+    WriteAll(to.string(), other);
+    EXPECT_FALSE(SameFileContents(from, to)) << at;
+  }
+  WriteAll(to.string(), bytes);
+  EXPECT_TRUE(SameFileContents(from, to));
+  WriteAll(from.string(), "");
+  WriteAll(to.string(), "");
+  EXPECT_TRUE(SameFileContents(from, to));
+}
+
 }  // namespace
 }  // namespace voxt::test

@@ -3,10 +3,9 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace voxt {
 
@@ -16,9 +15,14 @@ bool SameFileContents(const fs::path& a, const fs::path& b) {
   std::error_code ec;
   if (!fs::exists(a, ec) || !fs::exists(b, ec) || fs::file_size(a, ec) != fs::file_size(b, ec)) return false;
   std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
-  return x && y &&
-         std::equal(std::istreambuf_iterator<char>(x), std::istreambuf_iterator<char>(),
-                    std::istreambuf_iterator<char>(y), std::istreambuf_iterator<char>());
+  // Block by block: the driver's libraries run to megabytes.
+  char p[16384], q[16384];
+  while (x && y) {
+    x.read(p, sizeof p);
+    y.read(q, sizeof q);
+    if (x.gcount() != y.gcount() || std::memcmp(p, q, static_cast<size_t>(x.gcount())) != 0) return false;
+  }
+  return x.eof() && y.eof();
 }
 
 // InstallFile: the temporary name carries the process id and a count, so
