@@ -216,6 +216,8 @@ void CtxFree(DriverContext* ctx, uint32_t type) {
     w->fontSubstBuffer = 0;
     SysFree(w->optionIds);
     w->optionIds = nullptr;
+    SysFree(w->jobInfoLink);
+    w->jobInfoLink = nullptr;
     if (w->sheetRelease) w->sheetRelease(ctx);
     w->sheet = nullptr;
     w->sheetRelease = nullptr;

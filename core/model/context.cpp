@@ -69,7 +69,10 @@ void CtxFreeItems(DriverContext* ctx) {
   if (!ctx) return;
   ItemTableFree(ctx);
   ItemBufferFreeAll(ctx);
-  if (ctx->work) SysFree(ctx->work->optionIds);
+  if (ctx->work) {
+    SysFree(ctx->work->optionIds);
+    SysFree(ctx->work->jobInfoLink);
+  }
   SysFree(ctx->work);
   ctx->work = nullptr;
 }

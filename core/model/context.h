@@ -89,6 +89,8 @@ struct FreeSizeRecord {
 inline constexpr int kFreeSizeSlots = 12;
 inline constexpr int kPresetSnapshotSlots = 16;
 
+struct JobInfoLink;
+
 // The context's scratch and state record. Fields used only by one library are
 // kept here too so every library shares one layout.
 struct WorkArea {
@@ -130,6 +132,7 @@ struct WorkArea {
   void* gdiObjects[2];       // user interface: deleted by its destroy step
   WCHAR helpLanguageCode[3];  // user interface: from the help file
   void* apiSession;           // query-interface handle block, or null
+  JobInfoLink* jobInfoLink;   // the job-information link, made on first use, or null
   void* chapterTable;
   uint32_t chapterCount;    // the count before the last delete or clear
   uint32_t chapterEntries;  // entries allocated in chapterTable (0 while it is null)

@@ -10,7 +10,6 @@
 #include "core/model/language.h"
 #include "core/model/model-query.h"
 #include "core/model/sys-services.h"
-#include "core/settings/jobinfo-pending.h"
 #include "core/settings/jobinfo.h"
 #include "core/settings/modules.h"
 #include "core/settings/paths.h"

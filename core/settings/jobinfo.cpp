@@ -4,7 +4,6 @@
 
 #include "core/model/sys-services.h"
 #include "core/settings/devmode.h"
-#include "core/settings/jobinfo-pending.h"
 #include "core/settings/jobinfo.h"
 #include "core/settings/paths.h"
 #include "platform/base.h"
@@ -103,6 +102,18 @@ uint32_t JobInfoLoadForPrinter(JobInfoLink* link, HANDLE printer) {
   VxWideCopy(path + n, sizeof path / sizeof *path - n, kJobInfoLibrary);
   if (const uint32_t r = LoadFrom(link, path)) return r;
   return Negotiate(link, nullptr);
+}
+
+JobInfoLink* JobInfoGetLink(DriverContext* ctx) {
+  if (!ctx || !ctx->work) return nullptr;
+  if (!ctx->work->jobInfoLink) ctx->work->jobInfoLink = static_cast<JobInfoLink*>(SysAllocZero(sizeof(JobInfoLink)));
+  return ctx->work->jobInfoLink;
+}
+
+void JobInfoDropLink(DriverContext* ctx) {
+  if (!ctx || !ctx->work) return;
+  SysFree(ctx->work->jobInfoLink);
+  ctx->work->jobInfoLink = nullptr;
 }
 
 uint32_t JobInfoOpen(DriverContext* ctx) {

@@ -58,6 +58,12 @@ struct JobInfoLink {
   uint16_t version;
 };
 
+// The context's link, kept in its work area and made zero-filled on first use;
+// null without memory (or without a work area).
+JobInfoLink* JobInfoGetLink(DriverContext* ctx);
+// Drops the context's link (after an unload).
+void JobInfoDropLink(DriverContext* ctx);
+
 // One row of the code table.
 struct JobInfoCode {
   uint32_t code;

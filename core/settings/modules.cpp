@@ -15,7 +15,8 @@
 #include "core/settings/modules-misc.h"
 #include "core/settings/modules-profiles.h"
 #include "core/settings/paths.h"
-#include "core/settings/public-pending.h"
+#include "core/model/context.h"
+#include "core/settings/helpers.h"
 #include "platform/base.h"
 #include "platform/format.h"
 

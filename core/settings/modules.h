@@ -30,6 +30,12 @@ inline constexpr uint32_t kModEventPublicDefault = 32;
 inline constexpr uint32_t kModEventAutoOutputPaper = 54;
 inline constexpr uint32_t kModEventListChoice = 67;
 
+// Sends a module event to the feature modules; the value a module leaves in
+// *value (may be null) is the answer.
+void ModRaiseEvent(DriverContext* ctx, uint32_t event, void* record, int32_t* value);
+// Sends a module command.
+void ModRaiseCommand(DriverContext* ctx, uint32_t command);
+
 // ModGetTable (declared with the context) gives these rows.
 const FeatureModule* ModGetTable(int32_t* count);
 // Items 1333-1348 are module 2's conditions, 1445-1460 module 9's; others 0.

@@ -8,7 +8,10 @@
 #include "core/model/units.h"
 #include "core/model/value-list.h"
 #include "core/settings/public-fields.h"
-#include "core/settings/public-pending.h"
+#include "core/model/context.h"
+#include "core/settings/helpers.h"
+#include "core/settings/lists.h"
+#include "core/settings/modules.h"
 #include "core/settings/value-check.h"
 
 namespace {

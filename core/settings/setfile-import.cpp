@@ -16,7 +16,7 @@
 #include "core/settings/paper-geometry.h"
 #include "core/settings/paths.h"
 #include "core/settings/public-fields.h"
-#include "core/settings/public-pending.h"
+#include "core/model/context.h"
 #include "core/settings/section-loan.h"
 #include "core/settings/setfile.h"
 #include "core/settings/settings-undo.h"

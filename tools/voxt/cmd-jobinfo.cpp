@@ -9,7 +9,6 @@
 #include "command.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
-#include "core/settings/jobinfo-pending.h"
 #include "core/settings/jobinfo.h"
 #include "demo-printer.h"
 #include "platform/base.h"

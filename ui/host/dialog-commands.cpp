@@ -13,7 +13,7 @@
 #include "core/settings/helpers.h"
 #include "core/settings/lists.h"
 #include "core/settings/modules.h"
-#include "core/settings/public-pending.h"
+#include "core/model/context.h"
 #include "tables/item-ids.h"
 #include "ui/host/binding.h"
 #include "ui/host/control-dispatch.h"

@@ -8,7 +8,7 @@
 #include "core/model/item.h"
 #include "core/model/language.h"
 #include "core/model/sys-services.h"
-#include "core/settings/jobinfo-pending.h"
+#include "core/settings/jobinfo.h"
 #include "core/settings/user-code.h"
 #include "platform/base.h"
 #include "platform/codepage.h"

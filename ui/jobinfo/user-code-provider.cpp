@@ -16,7 +16,12 @@
 #include "platform/registry.h"
 #include "tables/build-switches.h"
 #include "tables/item-ids.h"
-#include "ui/setup/setup-pending.h"
+#include "core/model/context.h"
+#include "ui/setup/batch-install.h"
+#include "ui/setup/default-lists.h"
+#include "ui/setup/install-defaults.h"
+#include "ui/setup/scenario-export.h"
+#include "ui/setup/server-sync.h"
 
 namespace {
 

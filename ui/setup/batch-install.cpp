@@ -40,7 +40,10 @@
 #include "ui/setup/ini-upkeep.h"
 #include "ui/setup/install-defaults.h"
 #include "ui/setup/printer-data.h"
-#include "ui/setup/setup-pending.h"
+#include "core/model/context.h"
+#include "ui/setup/default-lists.h"
+#include "ui/setup/scenario-export.h"
+#include "ui/setup/server-sync.h"
 #include "ui/setup/shared-dir.h"
 #include "ui/setup/ui-setfile.h"
 

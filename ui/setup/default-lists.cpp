@@ -29,7 +29,11 @@
 #include "ui/host/sub-dialog.h"
 #include "ui/host/ui-paths.h"
 #include "ui/pages/user-qualities.h"
-#include "ui/setup/setup-pending.h"
+#include "core/model/context.h"
+#include "ui/setup/batch-install.h"
+#include "ui/setup/install-defaults.h"
+#include "ui/setup/scenario-export.h"
+#include "ui/setup/server-sync.h"
 
 // The refresh of a default file is the presets' own, with the same flags.
 static_assert(kQualityInstallSetup == kPresetInstallSetup && kQualityInstallKeepCopies == kPresetInstallKeepCopies);

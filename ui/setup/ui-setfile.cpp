@@ -14,7 +14,16 @@
 #include "platform/base.h"
 #include "platform/sheet.h"
 #include "tables/item-ids.h"
-#include "ui/devmode/pending.h"
+#include "platform/types.h"
+#include "ui/setup/batch-install.h"
+#include "ui/setup/default-lists.h"
+#include "ui/setup/driver-setup.h"
+#include "ui/setup/readiness.h"
+#include "ui/setup/shared-dir.h"
+#include "ui/jobinfo/job-info.h"
+#include "ui/setup/scenario-export.h"
+#include "ui/setup/server-sync.h"
+#include "ui/host/control-state.h"
 #include "ui/host/message-box.h"
 
 namespace {

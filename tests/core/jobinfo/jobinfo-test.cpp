@@ -9,7 +9,6 @@
 
 #include "core/model/item-option.h"
 #include "core/model/item-text.h"
-#include "core/settings/jobinfo-pending.h"
 #include "core/settings/jobinfo.h"
 #include "core/settings/settings-fixture.h"
 #include "tables/item-ids.h"

@@ -10,7 +10,7 @@
 #include "core/model/item-text.h"
 #include "core/model/item.h"
 #include "core/model/language.h"
-#include "core/settings/jobinfo-pending.h"
+#include "core/settings/jobinfo.h"
 #include "platform/heap.h"
 #include "platform/module.h"
 #include "support/alloc-failure.h"
