@@ -6,6 +6,7 @@
 #include "core/model/sys-services.h"
 #include "platform/base.h"
 #include "platform/time.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ DriverContext* CtxCacheOffer(DriverContext* ctx, uint32_t type) {
   if (type != kCtxReleaseToCache1 && type != kCtxReleaseToCache2) return ctx;
   const WorkArea* w = ctx->work;
   if (!w || w->creationMode != 0 || !w->useMutex || !w->checkAdmin) return ctx;
-  if (ItemGetValue(ctx, 724) & 1) return ctx;
+  if (ItemGetValue(ctx, kItemQdmStavelle) & 1) return ctx;
   int t = type == kCtxReleaseToCache1 ? 1 : 2;
   uint32_t tick = GetTickCount();
   SysEnterCacheLock(t);

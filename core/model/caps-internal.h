@@ -8,10 +8,6 @@
 
 namespace caps {
 
-// Module events that let hidden sources and resolutions be listed too.
-inline constexpr uint32_t kEventListHiddenSources = 33;
-inline constexpr uint32_t kEventListHiddenResolutions = 30;
-
 // 1 when a module answers the event's zeroed 64-bit record with a non-zero low word.
 bool ModuleAsksForAll(DriverContext* ctx, uint32_t event);
 

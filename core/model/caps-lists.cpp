@@ -6,6 +6,7 @@
 #include "core/model/item-find.h"
 #include "core/model/item-option.h"
 #include "core/model/context.h"
+#include "core/model/module-events.h"
 #include "core/settings/lists.h"
 #include "core/settings/modules-custom-size.h"
 #include "core/model/res-strings.h"
@@ -84,7 +85,7 @@ const OptionNameEntry* CapFindOptionName(DriverContext* ctx, uint16_t item, uint
 
 int32_t CapListBins(DriverContext* ctx, uint16_t* buffer, uint32_t capacity) {
   if (!ctx) return -1;
-  const bool all = caps::ModuleAsksForAll(ctx, caps::kEventListHiddenSources);
+  const bool all = caps::ModuleAsksForAll(ctx, kModEventListHiddenSources);
   const ModelNode* at = ModelGetPrimaryNode(kItemDmDefaultSource, ctx);
   ModelNode node{};
   if (!ListNode(at, kKindPickSlot, &node)) return -1;
@@ -102,7 +103,7 @@ int32_t CapListBins(DriverContext* ctx, uint16_t* buffer, uint32_t capacity) {
 
 int32_t CapListBinNames(DriverContext* ctx, WCHAR* buffer, uint32_t capacity, uint32_t width) {
   if (!ctx || (buffer && width == 0)) return -1;
-  const bool all = caps::ModuleAsksForAll(ctx, caps::kEventListHiddenSources);
+  const bool all = caps::ModuleAsksForAll(ctx, kModEventListHiddenSources);
   const ModelNode* at = ModelGetPrimaryNode(kItemDmDefaultSource, ctx);
   ModelNode node{};
   if (!ListNode(at, kKindPickSlot, &node)) return -1;

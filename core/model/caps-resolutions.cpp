@@ -1,5 +1,6 @@
 // The resolution list and the resolution-table lookups (caps.h).
 #include "core/model/caps-internal.h"
+#include "core/model/module-events.h"
 #include "tables/item-ids.h"
 #include "core/model/item.h"
 #include "core/model/rule-engine.h"
@@ -91,7 +92,7 @@ int32_t TryList(DriverContext* ctx, ResolutionSink& out, bool all) {
 int32_t CapListResolutions(DriverContext* ctx, void* buffer, uint32_t capacity, uint32_t mode) {
   const bool codes = mode == kCapResolutionCodes;
   if (ctx) {
-    const bool all = caps::ModuleAsksForAll(ctx, caps::kEventListHiddenResolutions);
+    const bool all = caps::ModuleAsksForAll(ctx, kModEventListHiddenResolutions);
     // A dry run first, so a failure part way leaves the buffer as it was.
     ResolutionSink count{nullptr, 0, codes};
     if (TryList(ctx, count, all) > 0) {

@@ -7,7 +7,9 @@
 #include "core/model/feed.h"
 #include "core/model/item-option.h"
 #include "core/model/item.h"
+#include "core/model/machine.h"
 #include "core/model/predicates.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -36,16 +38,20 @@ constexpr FoldRow kFold162[] = {
 constexpr uint32_t kFoldTrays5[] = {kTray1, kTray2, kTray3, kTray4, kTrayLct, 0};
 constexpr uint32_t kFoldTrays144[] = {kTray1, kTray2, kTray3, kTray4, kTray5, kTray6, kTray7, 0};
 
-uint32_t SettingsMachine(DriverContext* ctx) { return static_cast<uint32_t>(ItemGetValue(ctx, 35)); }
+uint32_t SettingsMachine(DriverContext* ctx) { return static_cast<uint32_t>(ItemGetValue(ctx, kItemQdmMachineID)); }
 
 const FoldRow* ClassTable(uint32_t machine) {
-  if (machine == 162) return kFold162;
-  return machine == 115 || machine == 158 || machine == 186 || machine == 144 ? kFoldCommon : nullptr;
+  if (machine == kMachine162) return kFold162;
+  return machine == kMachine115 || machine == kMachine158 || machine == kMachine186 || machine == kMachine144
+             ? kFoldCommon
+             : nullptr;
 }
 
 const uint32_t* FoldTrays(uint32_t machine) {
-  if (machine == 144) return kFoldTrays144;
-  return machine == 115 || machine == 158 || machine == 186 || machine == 162 ? kFoldTrays5 : nullptr;
+  if (machine == kMachine144) return kFoldTrays144;
+  return machine == kMachine115 || machine == kMachine158 || machine == kMachine186 || machine == kMachine162
+             ? kFoldTrays5
+             : nullptr;
 }
 
 uint32_t ClassIn(const FoldRow* table, uint16_t paper) {
@@ -78,11 +84,11 @@ bool On(DriverContext* ctx, uint32_t item) { return ItemGetValue(ctx, item) == 1
 
 // Any sheet of the job taken from the manual tray.
 bool ManualInUse(DriverContext* ctx) {
-  if (IsManual(ItemGetValue(ctx, 13))) return true;
-  if (On(ctx, 65) && IsManual(ItemGetValue(ctx, 125))) return true;
-  if (On(ctx, 64) && IsManual(ItemGetValue(ctx, 123))) return true;
-  if (On(ctx, 66) && IsManual(ItemGetValue(ctx, 127))) return true;
-  if (On(ctx, 70) && IsManual(ItemGetValue(ctx, 408))) return true;
+  if (IsManual(ItemGetValue(ctx, kItemDmDefaultSource))) return true;
+  if (On(ctx, 65) && IsManual(ItemGetValue(ctx, kItemQdmCoverInputTray))) return true;
+  if (On(ctx, 64) && IsManual(ItemGetValue(ctx, kItemQdmMPInputTray))) return true;
+  if (On(ctx, 66) && IsManual(ItemGetValue(ctx, kItemQdmBackCoverInputTray))) return true;
+  if (On(ctx, 70) && IsManual(ItemGetValue(ctx, kItemQdmReverseCoverInputTray))) return true;
   if (On(ctx, 69))
     for (uint32_t item : {1023u, 1017u, 1018u, 1019u, 1025u, 1026u, 1027u, 1028u})
       if (IsManual(ItemGetValue(ctx, item))) return true;

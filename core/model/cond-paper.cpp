@@ -19,7 +19,7 @@ int CondStapleSupportSize(DriverContext* ctx, int family) {
 int CondPunchSupportSize(DriverContext* ctx, int family) {
   const uint16_t p = Paper(ctx);
   if (CondOneOf(static_cast<uint32_t>(family), {kFamFIN1, kFamFin100Ex, kFamFin50, kFamFin100}) &&
-      CondOneOf(MachineGetId(ctx), {158, 165}) && CondOneOf(p, {kPaper8K, kPaper16K}))
+      CondOneOf(MachineGetId(ctx), {kMachine158, kMachine165}) && CondOneOf(p, {kPaper8K, kPaper16K}))
     return 0;
   return FinIsPaperInList(ctx, family, p, 1) ? 1 : 0;
 }

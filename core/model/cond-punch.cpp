@@ -6,6 +6,7 @@
 #include "core/model/cond-internal.h"
 #include "core/model/feed.h"
 #include "core/model/getters.h"
+#include "core/model/machine.h"
 #include "core/model/predicates.h"
 
 namespace {
@@ -32,8 +33,8 @@ bool PositionExists(const CondView& v, int family, uint32_t k) {
     if (!Var(ctx, family, n)) continue;
     switch (n) {
       case kBase:
-        if (family == kFamFin100 && v.machine == 144 && IsThreeHole(k)) return true;
-        if (family == kFamFin100 && v.machine == 165 && k == 66) return true;
+        if (family == kFamFin100 && v.machine == kMachine144 && IsThreeHole(k)) return true;
+        if (family == kFamFin100 && v.machine == kMachine165 && k == 66) return true;
         return IsTwoHole(k);
       case kNA: return IsTwoHole(k) || IsThreeHole(k);
       case kEU: return IsTwoHole(k) || (family != kFamFinDom && IsFourHole(k));
@@ -71,14 +72,14 @@ bool Fin100(const CondView& v, uint32_t k, bool n) {
   const bool hlt = p == kPaperHLT, a5OrHlt = p == kPaperA5 || hlt;
   if (k == 1) return v.Same();
   if (k == 2 || k == 3) return v.Cross();
-  const bool neHlt = m == 144 && ne && hlt;
+  const bool neHlt = m == kMachine144 && ne && hlt;
   if (k == 49) return (v.lf && v.land) || (v.pf && !v.land && !neHlt);
   if (k == 50 || k == 51) return (v.lf && !v.land) || (v.pf && v.land && !neHlt);
-  const bool x3 = (m == 144 && na && hlt) || (m == 165 && na && a5OrHlt);
+  const bool x3 = (m == kMachine144 && na && hlt) || (m == kMachine165 && na && a5OrHlt);
   if (k == 17) return Top(v, x3, n);
   if (k == 18 || k == 19) return Side(v, x3, n);
-  const bool x4 = (m == 144 && eu && (hlt || p == kPaperB5)) || (m == 165 && eu && a5OrHlt);
-  const bool edge144 = m != 144 || (eu && p != kPaperB4);
+  const bool x4 = (m == kMachine144 && eu && (hlt || p == kPaperB5)) || (m == kMachine165 && eu && a5OrHlt);
+  const bool edge144 = m != kMachine144 || (eu && p != kPaperB4);
   if (k == 33) return Top(v, x4, n, edge144);
   if (k == 34 || k == 35) return Side(v, x4, n, edge144);
   if (k == 66)
@@ -93,16 +94,17 @@ bool Fin100Ex(const CondView& v, uint32_t k, bool n) {
   const uint32_t m = v.machine, p = v.paper;
   const bool v2 = Var(ctx, kFamFin100Ex, 1), v4 = Var(ctx, kFamFin100Ex, 3);
   const bool hlt = p == kPaperHLT, a5OrHlt = p == kPaperA5 || hlt;
-  const bool topMachines = CondOneOf(m, {165, 186, 115}), sideMachines = CondOneOf(m, {162, 165, 186, 115});
+  const bool topMachines = CondOneOf(m, {kMachine165, kMachine186, kMachine115}),
+             sideMachines = CondOneOf(m, {kMachine162, kMachine165, kMachine186, kMachine115});
   if (k == 1) return v.Same();
   if (k == 2 || k == 3) return v.Cross();
-  if (k == 17) return Top(v, (m == 144 && v2 && hlt) || (topMachines && v2 && a5OrHlt), n);
-  if (k == 18 || k == 19) return Side(v, (m == 144 && v2 && hlt) || (sideMachines && v2 && a5OrHlt), n);
+  if (k == 17) return Top(v, (m == kMachine144 && v2 && hlt) || (topMachines && v2 && a5OrHlt), n);
+  if (k == 18 || k == 19) return Side(v, (m == kMachine144 && v2 && hlt) || (sideMachines && v2 && a5OrHlt), n);
   const bool hltOrB5 = hlt || p == kPaperB5;
-  const bool edge144 = m != 144 || (v4 && p != kPaperB4);
-  if (k == 33) return Top(v, (m == 144 && v4 && hltOrB5) || (topMachines && v4 && a5OrHlt), n, edge144);
+  const bool edge144 = m != kMachine144 || (v4 && p != kPaperB4);
+  if (k == 33) return Top(v, (m == kMachine144 && v4 && hltOrB5) || (topMachines && v4 && a5OrHlt), n, edge144);
   if (k == 34 || k == 35)
-    return Side(v, (m == 144 && v4 && hltOrB5) || (sideMachines && v4 && a5OrHlt), n, edge144);
+    return Side(v, (m == kMachine144 && v4 && hltOrB5) || (sideMachines && v4 && a5OrHlt), n, edge144);
   return false;
 }
 
@@ -133,12 +135,12 @@ int CondPunchTypeSupport(DriverContext* ctx, int family) {
   if (!FinHasFamily(ctx, family)) return 0;
   CondView v = CondRead(ctx);
   if (!FinIsPaperInList(ctx, family, v.paper, 1)) return 0;
-  if ((family == kFamFin50 || family == kFamFinMF) && v.machine == 162 && v.paper == kPaperA3Wide) return 0;
+  if ((family == kFamFin50 || family == kFamFinMF) && v.machine == kMachine162 && v.paper == kPaperA3Wide) return 0;
   if (!v.pf && !v.lf) return 0;
   const uint32_t k = static_cast<uint16_t>(GetterRead(ctx, kGetPunchType));
   if (!PositionExists(v, family, k)) return 0;
-  if ((family == kFamFIN1 || family == kFamFin50 || family == kFamFin100) && (v.machine == 158 || v.machine == 165) &&
-      (v.paper == kPaper8K || v.paper == kPaper16K))
+  if ((family == kFamFIN1 || family == kFamFin50 || family == kFamFin100) &&
+      (v.machine == kMachine158 || v.machine == kMachine165) && (v.paper == kPaper8K || v.paper == kPaper16K))
     return 0;
   const bool n = !FinIsPaperInEdgeList(ctx, family, v.paper);
   const uint32_t m = v.machine, p = v.paper;
@@ -151,9 +153,9 @@ int CondPunchTypeSupport(DriverContext* ctx, int family) {
       const bool naOrEu = Var(ctx, family, kNA) || Var(ctx, family, kEU);
       bool except = false;
       if (family == kFamFIN1)
-        except = naOrEu && ((m == 144 && p == kPaperHLT) || (m == 165 && (p == kPaperA5 || p == kPaperHLT)));
-      else if (family == kFamFinMF)
-        except = naOrEu && m == 144 && p == kPaperHLT;
+        except =
+            naOrEu && ((m == kMachine144 && p == kPaperHLT) || (m == kMachine165 && (p == kPaperA5 || p == kPaperHLT)));
+      else if (family == kFamFinMF) except = naOrEu && m == kMachine144 && p == kPaperHLT;
       ok = Common(v, k, except, n);
     }
   }

@@ -3,6 +3,7 @@
 #include "core/model/cond-internal.h"
 #include "core/model/feed.h"
 #include "core/model/getters.h"
+#include "core/model/machine.h"
 #include "core/model/predicates.h"
 
 namespace {
@@ -12,22 +13,23 @@ bool Excluded2M(const CondView& v, int family) {
   const uint32_t m = v.machine, p = v.paper;
   switch (family) {
     case kFamFIN1:
-      if (m == 144)
+      if (m == kMachine144)
         return CondOneOf(p, {kPaperLegal, kPaperExecutive, kPaperB5, kPaperFolio, kPaper16K, kPaperFoolscap, kPaperF,
                              kPaper8K});
-      if (m == 162) return CondOneOf(p, {kPaperB5, kPaperA3Wide});
-      if (m == 158 || m == 165)
+      if (m == kMachine162) return CondOneOf(p, {kPaperB5, kPaperA3Wide});
+      if (m == kMachine158 || m == kMachine165)
         return CondOneOf(p, {kPaperExecutive, kPaperB5, kPaperFolio, kPaper16K, kPaperFoolscap, kPaperF, kPaper8K});
       return CondOneOf(p, {kPaperB5, kPaperLegal});
     case kFamFin100:
     case kFamFin100Ex:
-      if (m == 144) return CondOneOf(p, {kPaperExecutive, kPaperB5, kPaper16K, kPaperFoolscap, kPaperF});
-      if (m == 186 || m == 115)
+      if (m == kMachine144) return CondOneOf(p, {kPaperExecutive, kPaperB5, kPaper16K, kPaperFoolscap, kPaperF});
+      if (m == kMachine186 || m == kMachine115)
         return CondOneOf(p, {kPaperLegal, kPaperExecutive, kPaperB4, kPaperB5, kPaperFolio, kPaper16K, kPaperFoolscap,
                              kPaperF, kPaper8K});
       return CondOneOf(p, {kPaperLegal, kPaperB5});
     case kFamFinMF:
-      if (m == 162 || m == 186 || m == 115) return CondOneOf(p, {kPaperExecutive, kPaperFolio, kPaperFoolscap, kPaperF});
+      if (m == kMachine162 || m == kMachine186 || m == kMachine115)
+        return CondOneOf(p, {kPaperExecutive, kPaperFolio, kPaperFoolscap, kPaperF});
       return CondOneOf(p, {kPaperLegal, kPaperB5});
     default: return false;
   }
@@ -104,7 +106,7 @@ int CondFinBF(DriverContext* ctx, uint32_t item) {
                  : 0;
     case 809: return installed && A4OrLetter(v) && port() ? 1 : 0;
     case 810:
-      return installed && (v.paper != kPaperLegal || v.machine == 151 || v.machine == 174) &&
+      return installed && (v.paper != kPaperLegal || v.machine == kMachine151 || v.machine == kMachine174) &&
                      (A4OrLetter(v) || Large(v)) && port()
                  ? 1
                  : 0;
@@ -120,7 +122,7 @@ int CondFinBF(DriverContext* ctx, uint32_t item) {
   const bool b = CondFinBF(ctx, 807), c = CondFinBF(ctx, 808), d = CondFinBF(ctx, 809);
   const uint32_t s = static_cast<uint16_t>(GetterRead(ctx, kGetStapleType));
   const bool L = v.land;
-  if (v.machine == 174 && (s == 49 || s == 50)) return (b || d) && (s == 50) == L ? 1 : 0;
+  if (v.machine == kMachine174 && (s == 49 || s == 50)) return (b || d) && (s == 50) == L ? 1 : 0;
   if (s == 33 || s == 34) return b || c || d ? 1 : 0;
   if (s == 65) return (b && !L) || (c && L) ? 1 : 0;
   if (s == 66 || s == 67) return (b && L) || (c && !L) ? 1 : 0;

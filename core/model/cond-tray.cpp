@@ -5,6 +5,7 @@
 #include "core/model/feed.h"
 #include "core/model/getters.h"
 #include "core/model/item.h"
+#include "core/model/machine.h"
 
 // CondFamilyPaperOk: installed, then the family's paper test.
 bool CondFamilyPaperOk(const CondView& v, int family) {
@@ -16,11 +17,12 @@ bool CondFamilyPaperOk(const CondView& v, int family) {
     case kFamFin100Ex:
     case kFamFin50:
     case kFamFin100:
-      return !(v.machine == 138 && p == kPaperA5) && FinIsPaperInList(ctx, family, p, 1);
+      return !(v.machine == kMachine138 && p == kPaperA5) && FinIsPaperInList(ctx, family, p, 1);
     case kFamFinMF:
     case kFamFinDom:
     case kFamFin4Dom: return FinIsPaperInList(ctx, family, p, 1) != 0;
-    case kFamType15: return !(v.machine == 142 && p == kPaperA3Wide) && FinIsPaperInList(ctx, family, p, 0);
+    case kFamType15:
+      return !(v.machine == kMachine142 && p == kPaperA3Wide) && FinIsPaperInList(ctx, family, p, 0);
     case kFamFin3Dom: return FinIsPaperInList(ctx, family, p, 0) != 0;
     default: return false;
   }

@@ -1,5 +1,6 @@
 // Building, walking and freeing a context's feature-module table.
 #include "core/settings/modules.h"
+#include "core/model/module-events.h"
 #include "core/settings/lists.h"
 #include "core/model/context-modules.h"
 
@@ -67,7 +68,7 @@ int CtxCreateModules(DriverContext* ctx) {
       return 0;
     }
   }
-  CtxBroadcastEvent(ctx, kEventCreated, nullptr);
+  CtxBroadcastEvent(ctx, kModEventCreated, nullptr);
   return 1;
 }
 
@@ -82,7 +83,7 @@ void CtxFreeModules(DriverContext* ctx) {
   PresetSnapshot(ctx, nullptr, 3);
   FeatureModuleTable* table = w->modules;
   if (!table) return;
-  CtxBroadcastEvent(ctx, kEventDestroying, nullptr);
+  CtxBroadcastEvent(ctx, kModEventDestroying, nullptr);
   for (int32_t i = 0; i < table->count; ++i) SysFree(table->rows[i].state);
   SysFree(table->rows);
   SysFree(table);

@@ -23,12 +23,6 @@ struct FeatureModuleTable {
 
 inline constexpr int32_t kFeatureModuleCount = 10;
 
-// Events the context itself raises.
-inline constexpr uint32_t kEventCreated = 1;
-inline constexpr uint32_t kEventDestroying = 2;
-inline constexpr uint32_t kEventSnapshotPushed = 26;
-inline constexpr uint32_t kEventSnapshotRestored = 27;
-
 // Builds the table from the module template and raises event 1 (not for an
 // empty template). Returns 1, or 0 when memory ran out (what was built stays
 // for CtxFreeModules; creation then gives up).

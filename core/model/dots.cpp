@@ -9,6 +9,7 @@
 #include "core/model/value-list.h"
 #include "platform/spooler.h"
 #include "tables/build-switches.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ uint16_t ResolutionLimit(DriverContext* ctx, uint32_t path, bool strict) {
   bool locked = false;
   uint32_t lockedDpi = 0, previous = 0;
   if (BuildHasFeature(ctx, 2) && ItemIsResolutionLocked(ctx)) {
-    const ResolutionRow* row = CapFindResolution(static_cast<uint16_t>(ItemGetValue(ctx, 10434)));
+    const ResolutionRow* row =
+        CapFindResolution(static_cast<uint16_t>(ItemGetValue(ctx, kItemQdmLockDstResolutionBoth)));
     if (row && row->dpiX) {
       locked = true;
       lockedDpi = row->dpiX;
@@ -46,9 +48,8 @@ uint16_t ResolutionLimit(DriverContext* ctx, uint32_t path, bool strict) {
   const uint32_t customFields = DM_PAPERLENGTH | DM_PAPERWIDTH;
   if (path == 0 && (U32(ctx, 6) & customFields) == customFields)
     DmComputeCustomPaperGeometry(dm, ctx);
-  else
-    DmComputeSrcPaperGeometry(static_cast<uint16_t>(ItemGetValue(ctx, 8)), 8, ctx, dm);
-  DmComputeOutPaperGeometry(static_cast<uint16_t>(ItemGetValue(ctx, 46)), 46, ctx, dm);
+  else DmComputeSrcPaperGeometry(static_cast<uint16_t>(ItemGetValue(ctx, kItemDmPaperSize)), 8, ctx, dm);
+  DmComputeOutPaperGeometry(static_cast<uint16_t>(ItemGetValue(ctx, kItemQdmOutPaperSize)), 46, ctx, dm);
   // 4. Within the limit at this print quality?
   bool ok = true;
   if (U32(ctx, 14) > 600) {
@@ -56,7 +57,7 @@ uint16_t ResolutionLimit(DriverContext* ctx, uint32_t path, bool strict) {
     if (mode <= 2) {
       if (SysIsWin9x())
         ok = Within(ctx, 41, 40, kDotLimit) && RuleIsDstPaperInWideDotLimit(ctx);
-      else if (static_cast<uint16_t>(ItemGetValue(ctx, 46)) == kPaperSameAsInput)
+      else if (static_cast<uint16_t>(ItemGetValue(ctx, kItemQdmOutPaperSize)) == kPaperSameAsInput)
         ok = RuleIsSrcPaperInWideDotLimit(ctx);
       else
         ok = RuleIsDstPaperInWideDotLimit(ctx);
@@ -89,7 +90,7 @@ int RuleIsSrcPaperInWideDotLimit(DriverContext* ctx) { return Within(ctx, 41, 40
 int RuleIsScaledSrcPaperInDotLimit(DriverContext* ctx) {
   if (!ctx) return 0;
   int64_t w = S32(ctx, 41), l = S32(ctx, 40);
-  if (ItemGetValue(ctx, 55) != 0) {
+  if (ItemGetValue(ctx, kItemQdmFuncSelectScale) != 0) {
     uint32_t type = U32(ctx, 87);
     if (type != 2) {
       int64_t h = S16(ctx, 89);
@@ -97,7 +98,7 @@ int RuleIsScaledSrcPaperInDotLimit(DriverContext* ctx) {
       w = w * h / 100;
       l = l * v / 100;
     }
-  } else if (ItemGetValue(ctx, 56) != 0 && U32(ctx, 91) == 9 && U32(ctx, 92) >= 0x8001) {
+  } else if (ItemGetValue(ctx, kItemQdmFuncSelectNup) != 0 && U32(ctx, 91) == 9 && U32(ctx, 92) >= 0x8001) {
     int64_t k = static_cast<int64_t>(U32(ctx, 92)) - 0x8000;
     if (k == 1) {
       if (w < l)

@@ -57,7 +57,7 @@ int PaperIsLargeNoLandFeed(DriverContext*, uint32_t code) {
 int FinIsPaperInList(DriverContext* ctx, int family, uint32_t paper, int extended) {
   const uint16_t p = static_cast<uint16_t>(paper);
   const uint32_t m = MachineGetId(ctx);
-  const bool is146 = m == 146, is162 = m == 162, is165 = m == 165;
+  const bool is146 = m == kMachine146, is162 = m == kMachine162, is165 = m == kMachine165;
   auto custom = [&] { return PaperIsCustomClass(ctx, p) != 0; };
   bool base = false;
   switch (family) {

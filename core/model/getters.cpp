@@ -6,6 +6,7 @@
 #include "core/model/context.h"
 #include "core/model/item.h"
 #include "core/model/machine.h"
+#include "tables/item-ids.h"
 
 static_assert(kGetterSlotCount == sizeof(WorkArea::getterSlots) / sizeof(ItemRecord*), "one work-area slot per cached read");
 
@@ -87,9 +88,9 @@ uint64_t GetterRead(DriverContext* ctx, int slot) {
   return ItemGetValue(ctx, item, &kept);
 }
 
-uint64_t GetBackCoverInputTray(DriverContext* ctx) { return ItemGetValue(ctx, 127); }
-uint64_t GetChapterTray(DriverContext* ctx) { return ItemGetValue(ctx, 1023); }
-uint64_t GetReverseCoverInputTray(DriverContext* ctx) { return ItemGetValue(ctx, 408); }
+uint64_t GetBackCoverInputTray(DriverContext* ctx) { return ItemGetValue(ctx, kItemQdmBackCoverInputTray); }
+uint64_t GetChapterTray(DriverContext* ctx) { return ItemGetValue(ctx, kItemWdmChapterTray); }
+uint64_t GetReverseCoverInputTray(DriverContext* ctx) { return ItemGetValue(ctx, kItemQdmReverseCoverInputTray); }
 
 int FinFamilyFirstSlot(int family) { return FamilyOk(family) ? kFamilies[family].first : -1; }
 int FinFamilyItemCount(int family) { return FamilyOk(family) ? kFamilies[family].count : 0; }

@@ -9,6 +9,7 @@
 #include "core/model/item-find.h"
 #include "core/model/item-text.h"
 #include "core/model/res-strings.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -23,13 +24,14 @@ const OptionMapEntry* SecondList(const OptionMapEntry* list) {
 // RuleIsPrintPaperLandscape: two-up and booklet layouts turn the page on the
 // sheet; otherwise the sheet follows dmOrientation.
 int RuleIsPrintPaperLandscape(DriverContext* ctx) {
-  uint64_t orientation = ItemGetValue(ctx, 7);
-  if (ItemGetValue(ctx, 56) == 1) {
-    uint64_t nup = ItemGetValue(ctx, 92);
+  uint64_t orientation = ItemGetValue(ctx, kItemDmOrientation);
+  if (ItemGetValue(ctx, kItemQdmFuncSelectNup) == 1) {
+    uint64_t nup = ItemGetValue(ctx, kItemQdmNUPType);
     if ((nup >= 1 && nup <= 18) || (nup >= 129 && nup <= 130) || (nup >= 161 && nup <= 164))
       return orientation == 1 ? 1 : 0;
   }
-  if (ItemGetValue(ctx, 58) == 1 && ItemGetValue(ctx, 94) >= 17) return orientation == 1 ? 1 : 0;
+  if (ItemGetValue(ctx, kItemQdmFuncSelectDuplex) == 1 && ItemGetValue(ctx, kItemQdmDuplexType) >= 17)
+    return orientation == 1 ? 1 : 0;
   return orientation != 1 ? 1 : 0;
 }
 
@@ -40,7 +42,7 @@ const OptionMapEntry* ItemGetActiveOptionList(DriverContext* ctx, const ItemReco
   switch (record->item) {
     case 92:
     case 94:
-      if (ItemGetValue(ctx, 7) == 2) return SecondList(list);
+      if (ItemGetValue(ctx, kItemDmOrientation) == 2) return SecondList(list);
       break;
     case 120:
     case 121:

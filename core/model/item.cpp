@@ -11,6 +11,7 @@
 
 #include "core/model/item-find.h"
 #include "core/model/sys-services.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ uint32_t AfterWrite(DriverContext* ctx, ItemRecord* record, uint64_t value) {
   record->flags = (record->flags & ~kItemChangeMask) | 1;
   if (ctx->work) ctx->work->dirty = 1;
   // A uniform scale: the vertical factor follows the horizontal one.
-  if (record->item == 89 && ItemGetValue(ctx, 87) == 1) ItemSetValue(ctx, 90, value);
+  if (record->item == 89 && ItemGetValue(ctx, kItemQdmScaleType) == 1) ItemSetValue(ctx, 90, value);
   uint32_t notify = static_cast<uint32_t>(record->notifyMask & kItemNotifyBits);
   return notify ? CtxRaiseChangeFlags(ctx, notify) : 0;
 }

@@ -6,6 +6,7 @@
 #include "core/model/item.h"
 #include "core/model/sys-services.h"
 #include "platform/base.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ int ResIsLanguageIndex(int32_t index) { return ByIndex(static_cast<int16_t>(inde
 
 // ResGetLanguageCode: item 169, qdmLanguageID.
 const WCHAR* ResGetLanguageCode(DriverContext* ctx) {
-  return ResLanguageCodeForIndex(static_cast<int32_t>(ItemGetValue(ctx, 169)));
+  return ResLanguageCodeForIndex(static_cast<int32_t>(ItemGetValue(ctx, kItemQdmLanguageID)));
 }
 
 // ResLanguageCodeForIndex.

@@ -8,6 +8,20 @@
 
 struct DriverContext;
 
+// Machine numbers the finisher and paper rules single out. A machine has no
+// other name; the constants let one search find every rule of a machine.
+inline constexpr uint32_t kMachine115 = 115;
+inline constexpr uint32_t kMachine138 = 138;
+inline constexpr uint32_t kMachine142 = 142;
+inline constexpr uint32_t kMachine144 = 144;
+inline constexpr uint32_t kMachine146 = 146;
+inline constexpr uint32_t kMachine151 = 151;
+inline constexpr uint32_t kMachine158 = 158;
+inline constexpr uint32_t kMachine162 = 162;
+inline constexpr uint32_t kMachine165 = 165;
+inline constexpr uint32_t kMachine174 = 174;
+inline constexpr uint32_t kMachine186 = 186;
+
 // The build's machine number (the context's constants, else the static ones).
 uint32_t MachineGetId(const DriverContext* ctx);
 // 1 when automatic tray selection picks a tray by itself: machines 115, 142,

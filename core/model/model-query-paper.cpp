@@ -10,6 +10,7 @@
 #include "core/settings/lists.h"
 #include "core/settings/paper-geometry.h"
 #include "core/settings/value-check.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -138,8 +139,8 @@ int PaperGetCustomSize(DriverContext* ctx, SIZEL* size, uint16_t code, int input
   };
   auto fromItems = [&] {
     FreeSizeLoadByIndex(ctx, slot);
-    w = ToMm(static_cast<int64_t>(ItemGetValue(ctx, 936)));
-    l = ToMm(static_cast<int64_t>(ItemGetValue(ctx, 937)));
+    w = ToMm(static_cast<int64_t>(ItemGetValue(ctx, kItemWdmFreeSizeWidth)));
+    l = ToMm(static_cast<int64_t>(ItemGetValue(ctx, kItemWdmFreeSizeLength)));
   };
   if (inputMode) {
     DEVMODEW pub{};
@@ -148,7 +149,7 @@ int PaperGetCustomSize(DriverContext* ctx, SIZEL* size, uint16_t code, int input
       FreeSizeCacheCustomSize(ctx, code, slot);
       fromItems();
       swap = Landscape(ctx);
-    } else if (ItemGetValue(ctx, 85) == 1) {
+    } else if (ItemGetValue(ctx, kItemQdmFuncSelectFreeShortOver) == 1) {
       FreeSizeCacheCustomSize(ctx, code, slot);
       fromRecord();
       swap = flavour != kFlavourUserInterface && Landscape(ctx);
@@ -182,14 +183,14 @@ int PaperGetOutputCustomSize(DriverContext* ctx, SIZEL* size, uint16_t code) {
 }
 
 int PaperGetBodyCustomSize(DriverContext* ctx, SIZEL* size) {
-  const auto code = static_cast<uint16_t>(ItemGetValue(ctx, 697));
+  const auto code = static_cast<uint16_t>(ItemGetValue(ctx, kItemQdmBodyPrint));
   if (!DmIsCustomPaperCode(code)) return 0;
   PaperGetFreeSizeMm(ctx, size, code);
   return 1;
 }
 
 int PaperGetFinishCustomSize(DriverContext* ctx, SIZEL* size) {
-  const auto code = static_cast<uint16_t>(ItemGetValue(ctx, 707));
+  const auto code = static_cast<uint16_t>(ItemGetValue(ctx, kItemQdmPfectBindFinSize));
   if (!DmIsCustomPaperCode(code)) return 0;
   PaperGetFreeSizeMm(ctx, size, code);
   return 1;
@@ -204,8 +205,8 @@ int PaperGetFreeSizeMm(DriverContext* ctx, SIZEL* size, uint16_t code) {
     l = ToMm(r ? r->length : 0);
   } else {
     FreeSizeLoadByIndex(ctx, slot);
-    w = ToMm(static_cast<int64_t>(ItemGetValue(ctx, 936)));
-    l = ToMm(static_cast<int64_t>(ItemGetValue(ctx, 937)));
+    w = ToMm(static_cast<int64_t>(ItemGetValue(ctx, kItemWdmFreeSizeWidth)));
+    l = ToMm(static_cast<int64_t>(ItemGetValue(ctx, kItemWdmFreeSizeLength)));
   }
   if (CoreGetVariant().flavour == kFlavourGraphics && r && r->orientation == 2)
     Put(size, l, w);

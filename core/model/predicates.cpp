@@ -13,33 +13,9 @@
 
 namespace {
 
-// Item numbers these rules read or write.
-namespace num {
-enum : uint32_t {
-  kItemPaperSize = 8,
-  kItemSrcPaperLength = 40,
-  kItemSrcPaperWidth = 41,
-  kItemOutPaperSize = 46,
-  kItemOutPaperLength = 47,
-  kItemOutPaperWidth = 48,
-  kItemFuncSelectScale = 55,
-  kItemScaleType = 87,
-  kItemScaleH = 89,
-  kItemScaleV = 90,
-  kItemLanguageId = 169,
-  kItemLocaleId = 172,
-  kItemPrnMethod = 209,
-  kItemDriverType = 242,
-  kItemFrontFunc = 348,
-  kItemHiddenFunc16 = 365,
-  kItemExtOutput2A4Fit = 383,
-  kItemAuthUserNameCharSet = 613,
-  kItemDriverId = 684,
-  kItemAuthPasswordCharSet = 614,
-  kItemLockFirst = 10418,
-  kItemLockLast = 10433,
-};
-}  // namespace num
+// The administrator lock items, first and last.
+constexpr uint32_t kLockFirst = kItemQdmLock000InfoBitDefault;
+constexpr uint32_t kLockLast = kItemQdmLock001InfoBit7;
 
 // The low 32 bits of an item's value (numbers are stored as 32-bit patterns).
 uint32_t Value(DriverContext* ctx, uint32_t item) { return static_cast<uint32_t>(ItemGetValue(ctx, item)); }
@@ -66,8 +42,8 @@ constexpr CharsetClass kCharsetClasses[] = {
 
 // PaperPrefersLetter - the region decides the class; a hidden switch inverts it.
 int PaperPrefersLetter(DriverContext* ctx) {
-  int letter = (IsSet(ctx, num::kItemDriverType) && IsSet(ctx, num::kItemLocaleId)) ? 1 : 0;
-  if (Value(ctx, num::kItemHiddenFunc16) == 1) letter = !letter;
+  int letter = (IsSet(ctx, kItemQdmDriverType) && IsSet(ctx, kItemQdmLocaleID)) ? 1 : 0;
+  if (Value(ctx, kItemQdmHiddenFunc16) == 1) letter = !letter;
   return letter;
 }
 
@@ -82,14 +58,14 @@ uint32_t PaperGetAutoOutputSize(DriverContext* ctx) {
 // PaperUsesAutoFit - every condition must hold; the last one (the paper is in
 // the automatic-size list) never does with this build's empty list.
 int PaperUsesAutoFit(DriverContext* ctx) {
-  if (!(Value(ctx, num::kItemFrontFunc) & 0x8)) return 0;
-  if (!IsSet(ctx, num::kItemExtOutput2A4Fit)) return 0;
-  uint32_t out = Value(ctx, num::kItemOutPaperSize);
+  if (!(Value(ctx, kItemQdmFrontFunc) & 0x8)) return 0;
+  if (!IsSet(ctx, kItemQdmExtOutput2A4Fit)) return 0;
+  uint32_t out = Value(ctx, kItemQdmOutPaperSize);
   if (out < kPaperSameAsInput || out > kPaperAutoLast) return 0;
-  uint32_t method = Value(ctx, num::kItemPrnMethod);
+  uint32_t method = Value(ctx, kItemQdmPrnMethod);
   if (method == 5 || method == 7) return 0;
-  if (!(Value(ctx, num::kItemFuncSelectScale) == 0 || Value(ctx, num::kItemScaleType) == 2)) return 0;
-  uint32_t input = Value(ctx, num::kItemPaperSize);
+  if (!(Value(ctx, kItemQdmFuncSelectScale) == 0 || Value(ctx, kItemQdmScaleType) == 2)) return 0;
+  uint32_t input = Value(ctx, kItemDmPaperSize);
   if (PaperGetAutoOutputSize(ctx) == input) return 0;
   return ItemIsPaperInAutoSizeList(ctx, input) ? 1 : 0;
 }
@@ -97,9 +73,9 @@ int PaperUsesAutoFit(DriverContext* ctx) {
 // PaperGetOutputCode - "same as input" follows the input paper unless it is
 // fitted; the automatic codes resolve to the automatic size.
 uint32_t PaperGetOutputCode(DriverContext* ctx) {
-  uint32_t out = Value(ctx, num::kItemOutPaperSize);
+  uint32_t out = Value(ctx, kItemQdmOutPaperSize);
   if (out == kPaperSameAsInput)
-    return PaperUsesAutoFit(ctx) ? PaperGetAutoOutputSize(ctx) : Value(ctx, num::kItemPaperSize);
+    return PaperUsesAutoFit(ctx) ? PaperGetAutoOutputSize(ctx) : Value(ctx, kItemDmPaperSize);
   if (out >= kPaperAutoFirst && out <= kPaperAutoLast) return PaperGetAutoOutputSize(ctx);
   return out;
 }
@@ -108,24 +84,24 @@ uint32_t PaperGetOutputCode(DriverContext* ctx) {
 // candidate is dropped, and with none left the zoom is not touched.
 int PaperSyncZoom(DriverContext* ctx, bool automatic) {
   if (!ctx) return 0;
-  if (automatic || (Value(ctx, num::kItemFuncSelectScale) == 1 && Value(ctx, num::kItemScaleType) == 2)) {
-    int32_t inWidth = static_cast<int32_t>(ItemGetOptionId(ctx, num::kItemSrcPaperWidth));
-    int32_t inLength = static_cast<int32_t>(ItemGetOptionId(ctx, num::kItemSrcPaperLength));
-    int32_t outWidth = static_cast<int32_t>(ItemGetOptionId(ctx, num::kItemOutPaperWidth));
-    int32_t outLength = static_cast<int32_t>(ItemGetOptionId(ctx, num::kItemOutPaperLength));
+  if (automatic || (Value(ctx, kItemQdmFuncSelectScale) == 1 && Value(ctx, kItemQdmScaleType) == 2)) {
+    int32_t inWidth = static_cast<int32_t>(ItemGetOptionId(ctx, kItemQdmSrcPaperWidthDot));
+    int32_t inLength = static_cast<int32_t>(ItemGetOptionId(ctx, kItemQdmSrcPaperLengthDot));
+    int32_t outWidth = static_cast<int32_t>(ItemGetOptionId(ctx, kItemQdmDstPaperWidthDot));
+    int32_t outLength = static_cast<int32_t>(ItemGetOptionId(ctx, kItemQdmDstPaperLengthDot));
     bool haveW = inWidth != 0, haveL = inLength != 0;
     if (!haveW && !haveL) return 0;
     int32_t w = haveW ? UnitMulDivSigned(outWidth, 100, inWidth) : 0;
     int32_t l = haveL ? UnitMulDivSigned(outLength, 100, inLength) : 0;
     int32_t zoom = haveW && haveL ? std::min(w, l) : (haveW ? w : l);
-    ItemSetOptionId(ctx, num::kItemScaleH, static_cast<uint32_t>(zoom));
-    ItemSetOptionId(ctx, num::kItemScaleV, static_cast<uint32_t>(zoom));
+    ItemSetOptionId(ctx, kItemQdmScaleH, static_cast<uint32_t>(zoom));
+    ItemSetOptionId(ctx, kItemQdmScaleV, static_cast<uint32_t>(zoom));
     return 1;
   }
-  if (Value(ctx, num::kItemOutPaperSize) == kPaperSameAsInput &&
-      (Value(ctx, num::kItemFuncSelectScale) == 0 || Value(ctx, num::kItemScaleType) == 2)) {
-    ItemSetOptionId(ctx, num::kItemScaleH, 100);
-    ItemSetOptionId(ctx, num::kItemScaleV, 100);
+  if (Value(ctx, kItemQdmOutPaperSize) == kPaperSameAsInput &&
+      (Value(ctx, kItemQdmFuncSelectScale) == 0 || Value(ctx, kItemQdmScaleType) == 2)) {
+    ItemSetOptionId(ctx, kItemQdmScaleH, 100);
+    ItemSetOptionId(ctx, kItemQdmScaleV, 100);
     return 1;
   }
   return 0;
@@ -151,7 +127,7 @@ int SysIsValidInputChar(uint32_t ch, uint32_t kind) {
 
 // ItemIsAnyLockSet - the sixteen lock bits, 10418 to 10433.
 int ItemIsAnyLockSet(DriverContext* ctx) {
-  for (uint32_t item = num::kItemLockFirst; item <= num::kItemLockLast; ++item)
+  for (uint32_t item = kLockFirst; item <= kLockLast; ++item)
     if (IsSet(ctx, item)) return 1;
   return 0;
 }
@@ -188,8 +164,8 @@ void ItemStoreCharsetClass(DriverContext* ctx, uint16_t item) {
 }
 
 void ItemStoreAuthCharsets(DriverContext* ctx, uint32_t flags) {
-  if (flags & 0x1) ItemStoreCharsetClass(ctx, num::kItemAuthUserNameCharSet);
-  if (flags & 0x2) ItemStoreCharsetClass(ctx, num::kItemAuthPasswordCharSet);
+  if (flags & 0x1) ItemStoreCharsetClass(ctx, kItemQdmAuthUserNameCharSet);
+  if (flags & 0x2) ItemStoreCharsetClass(ctx, kItemQdmAuthPasswordCharSet);
 }
 
 // ItemLoadDriverIdFrom - a server (UNC) path is not read: the id stays 0.
@@ -198,11 +174,11 @@ void ItemLoadDriverIdFrom(DriverContext* ctx, const WCHAR* modelListIni, const W
   UINT id = 0;
   if (modelListIni && modelListIni[0] != 0 && modelListIni[1] == u':' && driverName)
     id = GetPrivateProfileIntW(driverName, u"DriverID", 0, modelListIni);
-  ItemSetValue(ctx, num::kItemDriverId, id);
+  ItemSetValue(ctx, kItemQdmDriverID, id);
 }
 
 // ResUsesDecimalComma - interface languages 2 to 15 (cz ... ru).
 int ResUsesDecimalComma(DriverContext* ctx) {
-  uint32_t lang = Value(ctx, num::kItemLanguageId);
+  uint32_t lang = Value(ctx, kItemQdmLanguageID);
   return (lang >= 2 && lang <= 15) ? 1 : 0;
 }

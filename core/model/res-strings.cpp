@@ -13,6 +13,7 @@
 #include "core/model/item-text.h"
 #include "core/model/item.h"
 #include "core/model/language.h"
+#include "core/model/module-events.h"
 #include "core/model/predicates.h"
 #include "core/model/context.h"
 #include "core/settings/lists.h"
@@ -122,7 +123,7 @@ void DecorateSize(DriverContext* ctx, uint32_t id, WCHAR* buffer, uint32_t capac
 
 void DecorateModuleText(DriverContext* ctx, uint32_t id, WCHAR* buffer, uint32_t capacity) {
   ResModuleTextRequest request{static_cast<int64_t>(id), buffer, capacity};
-  CtxBroadcastEvent(ctx, kEventModuleText, &request);
+  CtxBroadcastEvent(ctx, kModEventModuleText, &request);
   if (capacity > 0) buffer[capacity - 1] = 0;  // whatever a module wrote ends inside the buffer
 }
 

@@ -42,10 +42,9 @@ const ResDecorationRow* ResGetDecorationTable();
 inline constexpr uint32_t kResMetricUnitName = 153;
 inline constexpr uint32_t kResInchUnitName = 154;
 inline constexpr uint32_t kResUnitNameMax = 16;
-// Module event that asks for a feature text (kind 4), and its record. The
+// The record of kModEventModuleText, which asks for a feature text (kind 4). The
 // capacity field (characters, terminator included) is ours: a module writes
 // at most that much.
-inline constexpr uint32_t kEventModuleText = 16;
 struct ResModuleTextRequest {
   int64_t id;
   WCHAR* buffer;

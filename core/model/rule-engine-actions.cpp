@@ -10,6 +10,7 @@
 #include "core/model/model-query.h"
 #include "core/model/rule-engine-links.h"
 #include "core/model/rule-engine.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -97,8 +98,8 @@ int RuleRefreshDerived(DriverContext* ctx) {
     std::memcpy(dm->bytes + offsetof(DEVMODEW, dmFields), &fields, sizeof fields);
   }
   DmSyncResolutionFromPrintQuality(dm, ctx);
-  DmComputeSrcPaperGeometry(static_cast<uint16_t>(ItemGetValue(ctx, 8)), 8, ctx, dm);
-  DmComputeOutPaperGeometry(static_cast<uint16_t>(ItemGetValue(ctx, 46)), 46, ctx, dm);
+  DmComputeSrcPaperGeometry(static_cast<uint16_t>(ItemGetValue(ctx, kItemDmPaperSize)), 8, ctx, dm);
+  DmComputeOutPaperGeometry(static_cast<uint16_t>(ItemGetValue(ctx, kItemQdmOutPaperSize)), 46, ctx, dm);
   DmApplyAllItemRules(ctx);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "core/model/model-query.h"
 #include "core/model/rule-engine.h"
 #include "tables/build-switches.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ bool CustomMediaOn(DriverContext* ctx, uint16_t option) {
 int32_t CustomMediaHidden(const RuleSet* rules, uint16_t option, DriverContext* ctx, bool hasRule) {
   const CustomMediaRow* row = RuleFindCustomMediaEntry(option);
   if (!row) return 0;
-  if (hasRule && BuildHasFeature(ctx, 2) && ItemGetValue(ctx, 10420) != 0) return 0;
-  if (static_cast<uint16_t>(ItemGetValue(ctx, 1536)) < row->slot) return 1;
+  if (hasRule && BuildHasFeature(ctx, 2) && ItemGetValue(ctx, kItemQdmLock000InfoBitMedia) != 0) return 0;
+  if (static_cast<uint16_t>(ItemGetValue(ctx, kItemWdmCustomMediaDataNum)) < row->slot) return 1;
   const uint16_t* borrowed = RuleFindCustomMediaProgram(ctx, rules, row->quotItem);
   return borrowed ? RuleEvaluate(borrowed, ctx) : 0;
 }

@@ -8,6 +8,7 @@
 #include "core/model/model-cache.h"
 #include "core/model/rule-engine-links.h"
 #include "core/model/sys-services.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ int32_t RuleEvaluate(const uint16_t* program, DriverContext* ctx) {
 // RuleEvalHookItem: 1461 is the preview-print hook; the rest are reserved (0).
 int32_t RuleEvalHookItem(DriverContext* ctx, uint16_t item) {
   if (!ctx || item != kRuleCoreHookFirst) return 0;
-  return (static_cast<uint16_t>(ItemGetValue(ctx, 348)) & 0x100) != 0 && ItemGetValue(ctx, 243) == 0 &&
-         (ItemGetValue(ctx, 724) & 1) == 0 && (ItemGetValue(ctx, 601) & 0xFF) != 0 &&
-         (ItemGetValue(ctx, 725) & 0xFF) != 0;
+  return (static_cast<uint16_t>(ItemGetValue(ctx, kItemQdmFrontFunc)) & 0x100) != 0 &&
+         ItemGetValue(ctx, kItemQdmAPIUseFlag) == 0 && (ItemGetValue(ctx, kItemQdmStavelle) & 1) == 0 &&
+         (ItemGetValue(ctx, kItemQdmPreviewPrint) & 0xFF) != 0 && (ItemGetValue(ctx, kItemQdmBQInstalled) & 0xFF) != 0;
 }

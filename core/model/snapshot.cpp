@@ -10,6 +10,7 @@
 #include "core/model/context-modules.h"
 #include "core/model/item-buffer.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/sys-services.h"
 
 namespace {
@@ -75,7 +76,7 @@ int CtxPushDevmodeSnapshot(DriverContext* ctx) {
   std::memcpy(top->bytes, ctx->devmode->bytes, sizeof(DriverDevmode));
   w->savedChangeFlags[0] = w->changeFlags;
   ++w->undoDepth;
-  CtxBroadcastEvent(ctx, kEventSnapshotPushed, nullptr);
+  CtxBroadcastEvent(ctx, kModEventSnapshotPushed, nullptr);
   return 1;
 }
 
@@ -98,7 +99,7 @@ int CtxPopDevmodeSnapshot(DriverContext* ctx, int restore) {
     w->changeFlags = w->savedChangeFlags[0];
     w->dirty = 0;
     for (int i = 0; i < ctx->items.count; ++i) ctx->items.rows[i].flags &= ~kItemChangeMask;
-    CtxBroadcastEvent(ctx, kEventSnapshotRestored, nullptr);
+    CtxBroadcastEvent(ctx, kModEventSnapshotRestored, nullptr);
   } else if (!restore && w->fontSubstBuffer) {
     // A level that stays (an outer dialog's, which its Cancel restores) may
     // still name the recorded table: it is then only forgotten.

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "core/model/item.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ uint32_t UnitInternalToDisplay(uint8_t unit, uint32_t value, uint32_t resolution
 
 // ---- Conversions in the context's display unit ----
 
-int UnitIsMetric(DriverContext* ctx) { return static_cast<uint32_t>(ItemGetValue(ctx, 171)) == 0 ? 1 : 0; }
+int UnitIsMetric(DriverContext* ctx) { return static_cast<uint32_t>(ItemGetValue(ctx, kItemQdmDspUnit)) == 0 ? 1 : 0; }
 
 uint8_t UnitOfContext(DriverContext* ctx) { return UnitIsMetric(ctx) ? kUnitTenthMm : kUnitHundredthInch; }
 

@@ -10,6 +10,7 @@
 #include "core/model/item-option.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/no-throw.h"
 #include "core/model/sys-services.h"
 #include "core/model/value-list.h"
@@ -27,13 +28,6 @@ namespace {
 constexpr uint32_t kMaxAnswerBytes = 64 * 1024;
 // Custom-media names are cut to this many bytes.
 constexpr uint32_t kMaxMediaNameBytes = 256;
-
-// Module events of the tray store.
-constexpr uint32_t kEventTrayStatus = 8;
-constexpr uint32_t kEventTrayFlag = 9;
-constexpr uint32_t kEventTrayReset = 10;
-constexpr uint32_t kEventTrayDetails = 21;
-constexpr uint32_t kEventDeviceStored = 22;
 
 // Value lists cleared before a full answer: source options, output options,
 // tray presence and orientation.
@@ -110,7 +104,7 @@ void ReadInfoExText(BidiSession* s, HANDLE sub, uint32_t exItem, uint32_t item, 
 
 uint16_t AskEvent8(uint32_t status, uint32_t question, DriverContext* ctx) {
   uint64_t record[3] = {status, question, 0};
-  CtxBroadcastEvent(ctx, kEventTrayStatus, record);
+  CtxBroadcastEvent(ctx, kModEventTrayStatus, record);
   return static_cast<uint16_t>(record[2]);
 }
 
@@ -168,7 +162,7 @@ void StoreTrayDetails(DriverContext* ctx, uint32_t code, uint32_t paperCode, uin
   }
   if (BidiAskTrayStatus(status, ctx)) {
     uint64_t record[3] = {status, bin, reinterpret_cast<uintptr_t>(func)};
-    CtxBroadcastEvent(ctx, kEventTrayFlag, record);
+    CtxBroadcastEvent(ctx, kModEventTrayFlag, record);
   }
 }
 
@@ -236,7 +230,7 @@ int BidiWantsCustomMedia(DriverContext* ctx) {
 int BidiStoreTrayInfo(BidiSession* s, HANDLE query, DriverContext* ctx) {
   return NoThrow<int>(0, [&] {
     uint64_t ask = 0;
-    CtxBroadcastEvent(ctx, kEventTrayDetails, &ask);
+    CtxBroadcastEvent(ctx, kModEventTrayDetails, &ask);
     const bool details = static_cast<uint32_t>(ask) != 0;
     std::vector<uint32_t> trays, papers, media, status;
     if (!ReadList(s, query, kBidiInfoTrays, &trays)) return 0;
@@ -250,7 +244,7 @@ int BidiStoreTrayInfo(BidiSession* s, HANDLE query, DriverContext* ctx) {
       // than it reports is refused.
       const size_t n = trays.size();
       if (papers.size() < n || media.size() < n || status.size() < n) return 0;
-      CtxBroadcastEvent(ctx, kEventTrayReset, nullptr);
+      CtxBroadcastEvent(ctx, kModEventTrayReset, nullptr);
     }
     uint32_t bitmaps[3] = {};
     std::vector<uint32_t> flagged[3];
@@ -410,7 +404,7 @@ int BidiStoreDeviceInfo(BidiSession* s, HANDLE device, HANDLE query, DriverConte
                BidiStoreMemory(s, query, ctx) && BidiStoreSystemVersion(s, query, ctx);
   if (result && BidiWantsCustomMedia(ctx)) result = BidiStoreCustomMedia(s, query, ctx);
   if (result) {
-    CtxBroadcastEvent(ctx, kEventDeviceStored, nullptr);
+    CtxBroadcastEvent(ctx, kModEventDeviceStored, nullptr);
     if (BidiStoreExtendedInfo(s, device, ctx)) StoreSaveArea(ctx->printer, ctx, 2, 1);
   } else {
     // A failed store leaves the device items as they were.

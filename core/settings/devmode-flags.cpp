@@ -5,6 +5,7 @@
 #include "core/model/item.h"
 #include "core/model/sys-services.h"
 #include "core/settings/devmode.h"
+#include "tables/item-ids.h"
 
 // DmSetPrivateFlagDefaults: in the order the flags are asked; the companion
 // bytes come from the companion test only in the user-interface library.
@@ -19,10 +20,10 @@ void DmSetPrivateFlagDefaults(DriverContext* ctx) {
   CtxSetDmPrintLog(ctx, 0);
   CtxSetDmBiDirect(ctx, 0);
   CtxSetDmNoPermission(ctx, 0);
-  CtxSetDmPresentUIMode(ctx, ItemGetValue(ctx, 36) ? 1 : 0);
+  CtxSetDmPresentUIMode(ctx, ItemGetValue(ctx, kItemQdmUIModeChange) ? 1 : 0);
   CtxSetDmBidiSupport(ctx, CtxIsBidiEnabled(ctx) ? 1 : 0);
   CtxSetDmServerClientMode(ctx, CtxIsRemotePrinter(ctx) ? 1 : 0);
-  CtxSetDmUserCodeFIX(ctx, ItemGetValue(ctx, 10002) ? 1 : 0);
+  CtxSetDmUserCodeFIX(ctx, ItemGetValue(ctx, kItemQdmLogCodeUse) ? 1 : 0);
   CtxSetDmUserCodeGet(ctx, 0);
   const bool ui = CoreGetVariant().flavour == kFlavourUserInterface;
   CtxSetDmJJInstalled(ctx, ui && SysIsCompanionInstalled(kCompanionStavelle, ctx) ? 1 : 0);

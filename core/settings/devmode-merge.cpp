@@ -10,6 +10,7 @@
 #include "core/model/core-variant.h"
 #include "core/model/item.h"
 #include "core/model/model-query.h"
+#include "core/model/module-events.h"
 #include "core/model/predicates.h"
 #include "core/model/sys-services.h"
 #include "core/settings/devmode-merge.h"
@@ -38,10 +39,6 @@ constexpr uint32_t kSessionItems[] = {kItemQdmCallSrc,   kItemQdmOSKind,        
                                       kItemQdmPrintLog,  kItemQdmBiDirect,         kItemQdmNoPermission,
                                       kItemQdmServerClientMode, kItemQdmPropertyType, kItemQdmTSE,
                                       kItemQdmAdmin,     kItemQdmBidiFunc};
-
-constexpr uint32_t kModEventAdminValuesLoaded = 60;
-constexpr uint32_t kModEventAdminValuesApplied = 59;
-constexpr uint32_t kModEventMerged = 52;
 
 struct Kept {
   uint64_t session[std::size(kSessionItems)];
@@ -192,8 +189,8 @@ int DmMergeIntoContextAs(DriverContext* ctx, const BYTE* dm, size_t length, uint
   if (BuildHasFeature(ctx, 2) && !(form.skipAdminReloadOnWin9x && SysIsWin9x()) && CtxIsRemotePrinter(ctx) &&
       Has(flags, kMergeGroupStored)) {
     LockLoadAdminValues(ctx->printer, ctx);
-    ModRaiseEvent(ctx, kModEventAdminValuesLoaded, nullptr, nullptr);
-    ModRaiseEvent(ctx, kModEventAdminValuesApplied, nullptr, nullptr);
+    ModRaiseEvent(ctx, kModEventLockQualities, nullptr, nullptr);
+    ModRaiseEvent(ctx, kModEventLockPresets, nullptr, nullptr);
   }
   DmMergePublicFields(ctx->devmode, work, size, ctx);
   if (form.refreshCompanionFlags) {

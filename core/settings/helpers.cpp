@@ -8,6 +8,7 @@
 #include "core/model/item-text.h"
 #include "core/model/item.h"
 #include "core/model/model-query.h"
+#include "core/model/module-events.h"
 #include "core/model/rule-engine.h"
 #include "core/model/sys-services.h"
 #include "core/model/units.h"

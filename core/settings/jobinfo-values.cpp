@@ -9,6 +9,7 @@
 #include "core/model/item.h"
 #include "core/model/language.h"
 #include "core/model/model-query.h"
+#include "core/model/module-events.h"
 #include "core/model/sys-services.h"
 #include "core/settings/jobinfo.h"
 #include "core/settings/modules.h"
@@ -17,6 +18,7 @@
 #include "platform/module.h"
 #include "platform/spooler.h"
 #include "tables/build-switches.h"
+#include "tables/item-ids.h"
 
 void JobInfoWipe(void* p, size_t n) {
   volatile BYTE* b = static_cast<volatile BYTE*>(p);
@@ -147,13 +149,13 @@ uint32_t JobInfoPutValue(DriverContext* ctx, uint32_t code, uint32_t op) {
   const size_t chars = row->bytes / 2;
   uint32_t langId = 0;
   if (code == 7) {
-    IntToWide(static_cast<int32_t>(ItemGetValue(ctx, 232)), text, chars);
+    IntToWide(static_cast<int32_t>(ItemGetValue(ctx, kItemQdmTelLine)), text, chars);
   } else if (code == 256) {
     VxWideCopy(text, chars, u"VOXT");
   } else if (code == 257) {
     ItemReadText(ctx, record, text, chars);
     ModuleSlot event[2] = {reinterpret_cast<ModuleSlot>(text), 16};
-    CtxBroadcastEvent(ctx, 57, event);
+    CtxBroadcastEvent(ctx, kModEventDriverVersion, event);
     text[chars - 1] = 0;
   } else if (code == 258) {
     uint16_t sub = 0;

@@ -18,6 +18,7 @@
 #include "core/model/item-option.h"
 #include "core/model/item.h"
 #include "core/model/model-query.h"
+#include "core/model/module-events.h"
 #include "core/model/rule-engine.h"
 #include "core/model/sys-services.h"
 #include "core/model/value-list.h"
@@ -511,15 +512,15 @@ void ChapterRunCommand(DriverContext* ctx, int16_t command) {
 
 void ChapterRunEvent(DriverContext* ctx, uint32_t event, ModuleSlot* s) {
   switch (event) {
-    case 8:
+    case kModEventTrayStatus:
       if (s) s[2] = static_cast<uint16_t>(ChapterTestDefTrayFlag(static_cast<uint32_t>(s[0]), static_cast<uint32_t>(s[1])));
       return;
-    case 9:
+    case kModEventTrayFlag:
       if (s)
         ChapterSetDefTray(static_cast<uint32_t>(s[0]), static_cast<uint32_t>(s[1]),
                           reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(s[2])), ctx);
       return;
-    case 10:
+    case kModEventTrayReset:
       CoreGetVariant().chapterResetDefTrays(ctx);
       return;
     case kModEventChapterRecheck:
@@ -533,16 +534,16 @@ void ChapterRunEvent(DriverContext* ctx, uint32_t event, ModuleSlot* s) {
     case kModEventChapterLoad:
       ChapterEnsureLoaded(ctx);
       return;
-    case 18:
-    case 23:
+    case kModEventStoreLoaded:
+    case kModEventStoreSaved:
       // The store's ini mode of its load (18) and of its save (23).
       if (s && static_cast<int32_t>(s[0]) == static_cast<int32_t>(kAreaWork) &&
-          s[1] == (event == 18 ? kStoreLoadOwnName : kStoreSaveOwnName)) {
-        if (event == 18) ChapterReadAll(ctx, nullptr);
+          s[1] == (event == kModEventStoreLoaded ? kStoreLoadOwnName : kStoreSaveOwnName)) {
+        if (event == kModEventStoreLoaded) ChapterReadAll(ctx, nullptr);
         else ChapterWriteAll(ctx, nullptr);
       }
       return;
-    case 24: {
+    case kModEventSetFileDone: {
       if (!s) return;
       const auto flags = static_cast<uint32_t>(s[0]);
       const auto* file = reinterpret_cast<const WCHAR*>(static_cast<uintptr_t>(s[1]));

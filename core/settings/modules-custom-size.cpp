@@ -14,6 +14,7 @@
 #include "core/model/item-find.h"
 #include "core/model/item.h"
 #include "core/model/model-query.h"
+#include "core/model/module-events.h"
 #include "core/model/sys-services.h"
 #include "core/model/units.h"
 #include "core/settings/helpers.h"
@@ -239,7 +240,7 @@ void CustomSizeSyncInchItems(DriverContext* ctx) {
 // CustomSizeRunEvent: control events carry {control, 64-bit value}.
 void CustomSizeRunEvent(DriverContext* ctx, uint32_t event, ModuleSlot* s) {
   if (!ctx) return;
-  if (event == 46) {  // {control, out max, out min, out found}
+  if (event == kModEventSpinRange) {  // {control, out max, out min, out found}
     int32_t max = 0, min = 0;
     if (s && CustomSizeGetControlLimits(ctx, ControlId(s), &max, &min)) {
       s[1] = static_cast<uint32_t>(max);
@@ -248,36 +249,36 @@ void CustomSizeRunEvent(DriverContext* ctx, uint32_t event, ModuleSlot* s) {
     }
     return;
   }
-  if (event == 51) {  // {control, out flag}
+  if (event == kModEventHundredths) {  // {control, out flag}
     if (s && ShowsHundredths(ControlId(s))) s[1] = 1;
     return;
   }
-  if (event == 47) {
+  if (event == kModEventDependents) {
     AfterValueChange(ctx, s);
     return;
   }
   const bool inch = CustomSizeIsInchEdit(ctx) && ItemGetValue(ctx, kItemWdmInputFreeSizeType) == 1;
   if (!inch) return;
   switch (event) {
-    case 38:
-    case 40:
+    case kModEventRefreshValue:
+    case kModEventLeaveValue:
       if (const uint32_t item = s ? InchItemOf(ControlId(s), false) : 0) s[1] = ItemGetValue(ctx, item);
       return;
-    case 39:
+    case kModEventTyped:
       if (const uint32_t item = s ? InchItemOf(ControlId(s), false) : 0) ItemSetValue(ctx, item, s[1]);
       return;
-    case 41:
-    case 55:
+    case kModEventLeaveStore:
+    case kModEventStep:
       if (const uint32_t item = s ? InchItemOf(ControlId(s), false) : 0)
         ItemSetValue(ctx, item, static_cast<uint32_t>(UnitGetItemInDisplay(ctx, 0, static_cast<int32_t>(s[1]))));
       return;
-    case 42:
+    case kModEventChangeRefused:
       CustomSizeSyncInchItems(ctx);
       return;
-    case 43:
+    case kModEventSpinLength:
       if (const uint32_t item = s ? InchItemOf(ControlId(s), true) : 0) ItemSetValue(ctx, item, s[1]);
       return;
-    case 44: {
+    case kModEventInchesFromDevmode: {
       const BYTE* dm = EventDevmode(ctx, s ? reinterpret_cast<BYTE*>(static_cast<uintptr_t>(s[0])) : nullptr);
       if (!dm) return;
       // The DEVMODE's lengths are signed: a negative one is taken as 0.
@@ -286,7 +287,7 @@ void CustomSizeRunEvent(DriverContext* ctx, uint32_t event, ModuleSlot* s) {
       ItemSetValue(ctx, kItemQdmPaperINCHWidth, UnitMmToInch(width > 0 ? static_cast<uint32_t>(width) : 0));
       return;
     }
-    case 45: {
+    case kModEventCustomPaperSize: {
       auto* e = reinterpret_cast<PaperCustomSizeEvent*>(s);
       BYTE* dm = EventDevmode(ctx, e && e->devmode ? e->devmode->bytes : nullptr);
       if (!dm) return;

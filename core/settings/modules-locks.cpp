@@ -13,6 +13,7 @@
 #include "core/model/item-find.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/predicates.h"
 #include "core/model/sys-services.h"
 #include "core/model/value-list.h"
@@ -29,8 +30,6 @@ namespace {
 
 constexpr uint32_t kText = 260;  // characters of a 520-byte block
 constexpr uint32_t kKeyMax = 80;
-constexpr uint32_t kEventPresets = 59;
-constexpr uint32_t kEventQualities = 60;
 
 constexpr LockSetting kTray[] = {{kItemDmDefaultSource, 0}};
 constexpr LockSetting kMedia[] = {{kItemQdmMediaType, 0}};
@@ -200,8 +199,8 @@ int LockSetAdmin(DriverContext* ctx, uint16_t bit, int on) {
     SetLastError(error ? error : ERROR_ACCESS_DENIED);
     return 0;
   }
-  CtxBroadcastEvent(ctx, kEventPresets, nullptr);
-  CtxBroadcastEvent(ctx, kEventQualities, nullptr);
+  CtxBroadcastEvent(ctx, kModEventLockPresets, nullptr);
+  CtxBroadcastEvent(ctx, kModEventLockQualities, nullptr);
   return 1;
 }
 
@@ -217,8 +216,8 @@ int LockRunCommand(DriverContext* ctx, int16_t command) {
 }
 
 void LockRunEvent(DriverContext* ctx, uint32_t event) {
-  if (event == kEventPresets) LockWriteToPresets(ctx);
-  if (event == kEventQualities) LockWriteToQualities(ctx);
+  if (event == kModEventLockPresets) LockWriteToPresets(ctx);
+  if (event == kModEventLockQualities) LockWriteToQualities(ctx);
 }
 
 void LockCaptureValues(DriverContext* ctx) {

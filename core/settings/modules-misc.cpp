@@ -7,6 +7,7 @@
 #include "core/model/item-option.h"
 #include "core/model/item.h"
 #include "core/model/model-query.h"
+#include "core/model/module-events.h"
 #include "core/model/units.h"
 #include "core/settings/bidi-link.h"
 #include "core/settings/lists.h"
@@ -72,19 +73,19 @@ void MiscRunCommand(DriverContext* ctx, int16_t command) {
 void MiscRunEvent(DriverContext* ctx, uint32_t event, ModuleSlot* s) {
   if (!s) return;
   switch (event) {
-    case 17:
+    case kModEventQueryDevice:
       s[1] = BidiQueryDeviceForUi(ctx, s[0]);
       return;
-    case 32:
+    case kModEventPublicDefault:
       PublicDefault(ctx, s);
       return;
-    case 34:
+    case kModEventDialogCancelled:
       ModMiscRestoreChoices(ctx, SlotPtr<const ModuleDialog>(s[0]));
       return;
-    case 35:
+    case kModEventDialogAccepted:
       ModMiscForgetChoices(ctx, SlotPtr<const ModuleDialog>(s[0]));
       return;
-    case 66:
+    case kModEventPageRefresh:
       HidePluginControls(ctx, s);
       return;
     default:
@@ -121,11 +122,11 @@ void ModMiscRestoreChoices(DriverContext* ctx, const ModuleDialog* dialog) {
   if (!ctx || !ctx->work || !Nested(dialog)) return;
   for (int i = 0; i < 4; ++i)
     if (ctx->work->cmmSavedFlags & (1u << i)) ItemSetValue(ctx, kChoiceItems[i], ctx->work->cmmSaved[i]);
-  CtxBroadcastEvent(ctx, 36, nullptr);
+  CtxBroadcastEvent(ctx, kModEventCmmRecheck, nullptr);
   const int32_t quality = DmGetSelectedUserQuality(ctx);
   if (quality >= 0) QualitySaveByIndex(ctx, quality);
   ModuleSlot record[1] = {reinterpret_cast<uintptr_t>(dialog)};
-  CtxBroadcastEvent(ctx, 35, record);
+  CtxBroadcastEvent(ctx, kModEventDialogAccepted, record);
 }
 
 void ModMiscForgetChoices(DriverContext* ctx, const ModuleDialog* dialog) {

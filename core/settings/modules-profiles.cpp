@@ -7,6 +7,7 @@
 #include "core/model/item-find.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/snapshot.h"
 #include "core/model/value-list.h"
 #include "core/settings/ini.h"
@@ -325,13 +326,13 @@ void CmmRunCommand(DriverContext* ctx, int16_t command) { RunCommand(ctx, comman
 
 uint32_t CmmRunEvent(DriverContext* ctx, uint32_t event, ModuleSlot* s) {
   switch (event) {
-    case 15:
+    case kModEventCopyLists:
       if (!LanguageSection(ctx)) return 0;
       if (s) CopyCounts(ctx, s);
       return 1;
-    case 16:
+    case kModEventModuleText:
       return s ? ProfileText(ctx, s) : 0;
-    case 36:
+    case kModEventCmmRecheck:
       CmmRecheckChoices(ctx);
       return 1;
     default:

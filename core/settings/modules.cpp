@@ -7,6 +7,7 @@
 #include "core/model/core-variant.h"
 #include "core/model/dialog-find.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/settings/ini.h"
 #include "core/settings/lists.h"
 #include "core/settings/modules-chapters.h"
@@ -19,6 +20,7 @@
 #include "core/settings/helpers.h"
 #include "platform/base.h"
 #include "platform/format.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -57,8 +59,8 @@ uint32_t CustomSizeCommand(DriverContext*, int16_t, void*, uint64_t) { return 0;
 // StampCommand: 327 saves the current stamp when the stamp function is on.
 uint32_t StampCommand(DriverContext* ctx, int16_t command, void*, uint64_t) {
   if (command != 327) return 0;
-  const int32_t n = static_cast<int32_t>(ItemGetValue(ctx, 118));
-  if (ItemGetValue(ctx, 60) != 0 && n < StampReadCount(ctx)) StampSaveByIndex(ctx, n);
+  const int32_t n = static_cast<int32_t>(ItemGetValue(ctx, kItemQdmWmID));
+  if (ItemGetValue(ctx, kItemQdmFuncSelectWaterMark) != 0 && n < StampReadCount(ctx)) StampSaveByIndex(ctx, n);
   return 1;
 }
 
@@ -73,11 +75,11 @@ uint32_t CmmCommand(DriverContext* ctx, int16_t command, void*, uint64_t) {
 uint32_t CmmEvent(DriverContext* ctx, uint32_t event, void* parameter, void*) {
   ModuleSlot* s = Slots(parameter);
   switch (event) {
-    case 15:
-    case 16:
-    case 36:
+    case kModEventCopyLists:
+    case kModEventModuleText:
+    case kModEventCmmRecheck:
       return CmmRunEvent(ctx, event, s);
-    case 56: {  // toner-save density pictures
+    case kModEventOptionBrightness: {  // toner-save density pictures
       if (!s) return 1;
       const uint16_t element = static_cast<uint16_t>(s[1]);
       uint32_t item = element == 6990 ? 606 : element == 6982 ? 604 : element == 7668 ? 605 : 0;
@@ -87,7 +89,7 @@ uint32_t CmmEvent(DriverContext* ctx, uint32_t event, void* parameter, void*) {
       }
       return 1;
     }
-    case 58: {  // scroll controls drawn in reverse
+    case kModEventScrollReverse: {  // scroll controls drawn in reverse
       if (!s) return 1;
       const ModuleControl* c = SlotPtr<ModuleControl>(s[0]);
       if (c && (c->controlId == 3032 || c->controlId == 3035 || c->controlId == 3038)) s[1] = 1;
@@ -101,8 +103,10 @@ uint32_t CmmEvent(DriverContext* ctx, uint32_t event, void* parameter, void*) {
 // CustomSizeEvent: the inch edit and DEVMODE events of the custom size; the
 // graphics library leaves event 47 (a value changed in a dialog) unanswered.
 uint32_t CustomSizeEvent(DriverContext* ctx, uint32_t event, void* parameter, void*) {
-  if (!((event >= 38 && event <= 47) || event == 51 || event == 55)) return 0;
-  if (event == 47 && CoreGetVariant().flavour == kFlavourGraphics) return 0;
+  if (!((event >= kModEventRefreshValue && event <= kModEventDependents) || event == kModEventHundredths ||
+        event == kModEventStep))
+    return 0;
+  if (event == kModEventDependents && CoreGetVariant().flavour == kFlavourGraphics) return 0;
   CustomSizeRunEvent(ctx, event, Slots(parameter));
   return 1;
 }
@@ -120,30 +124,30 @@ uint32_t ChapterHandleCommand(DriverContext* ctx, int16_t command, void*, uint64
 uint32_t ChapterEvent(DriverContext* ctx, uint32_t event, void* parameter, void*) {
   ModuleSlot* s = Slots(parameter);
   switch (event) {
-    case 4:
-    case 5: {
+    case kModEventStoreSaveItem:
+    case kModEventStoreLoadItem: {
       if (!s) return 0;
       if (ChapterIsChapterItem(SlotPtr<const ItemRecord>(s[1]))) return 0;
       s[2] = 1;
       return 1;
     }
-    case 6: {
+    case kModEventSetFileItem: {
       if (!s) return 0;
       if (ChapterIsOutsideDesignItems(SlotPtr<const ItemRecord>(s[0]))) return 0;
       s[1] = 1;
       return 1;
     }
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
+    case kModEventTrayStatus:
+    case kModEventTrayFlag:
+    case kModEventTrayReset:
+    case kModEventChapterRecheck:
+    case kModEventEnsureWorkItems:
+    case kModEventChapterLoad:
       ChapterRunEvent(ctx, event, s);
       return 1;
-    case 18:
-    case 23:
-    case 24:
+    case kModEventStoreLoaded:
+    case kModEventStoreSaved:
+    case kModEventSetFileDone:
       ChapterRunEvent(ctx, event, s);
       return 0;
     default:
@@ -159,7 +163,7 @@ uint32_t CtlEnableEvent(DriverContext* ctx, uint32_t event, void* parameter, voi
   ModuleControl* c = SlotPtr<ModuleControl>(s[0]);
   if (!c || c->controlId != 2384) return 0;
   const ModuleDialog* d = SlotPtr<const ModuleDialog>(s[1]);
-  if (ItemGetValue(ctx, 726) == 0 || (d && d->dialogId == 4004)) {
+  if (ItemGetValue(ctx, kItemQdmCallSrc) == 0 || (d && d->dialogId == 4004)) {
     c->state = static_cast<uint16_t>((c->state & ~0xCu) | (1u << 2));
     s[2] = 1;
   }
@@ -174,7 +178,7 @@ uint32_t LockCommand(DriverContext* ctx, int16_t command, void*, uint64_t) {
 
 // LockEvent: locked values into presets (59) and user qualities (60).
 uint32_t LockEvent(DriverContext* ctx, uint32_t event, void*, void*) {
-  if (event != 59 && event != 60) return 0;
+  if (event != kModEventLockPresets && event != kModEventLockQualities) return 0;
   LockRunEvent(ctx, event);
   return 1;
 }
@@ -192,7 +196,7 @@ uint32_t ModMiscEvent(DriverContext* ctx, uint32_t event, void* parameter, void*
   // The graphics library's module asks no device and offers no status page.
   const bool graphics = CoreGetVariant().flavour == kFlavourGraphics;
   switch (event) {
-    case 21:
+    case kModEventTrayDetails:
       if (graphics) return 0;
       if (s) s[0] = 1;
       return 1;
@@ -207,14 +211,14 @@ uint32_t ModMiscEvent(DriverContext* ctx, uint32_t event, void* parameter, void*
       if (c) c->runFlags |= 2u;
       return 1;
     }
-    case 17:
+    case kModEventQueryDevice:
       if (graphics) return 0;
       MiscRunEvent(ctx, event, s);
       return 1;
     case kModEventPublicDefault:
-    case 34:
-    case 35:
-    case 66:
+    case kModEventDialogCancelled:
+    case kModEventDialogAccepted:
+    case kModEventPageRefresh:
       MiscRunEvent(ctx, event, s);
       return 1;
     default:

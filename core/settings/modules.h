@@ -17,19 +17,6 @@ using ModuleSlot = uint64_t;
 using ModuleControl = ControlRecord;
 using ModuleDialog = DialogRecord;
 
-// Module events the core raises (the rest come from the user interface).
-inline constexpr uint32_t kModEventCtlEnable = 3;
-inline constexpr uint32_t kModEventStoreSaveItem = 4;
-inline constexpr uint32_t kModEventStoreLoadItem = 5;
-inline constexpr uint32_t kModEventSetFileItem = 6;
-inline constexpr uint32_t kModEventChapterRecheck = 11;
-inline constexpr uint32_t kModEventEnsureWorkItems = 12;
-inline constexpr uint32_t kModEventChapterLoad = 13;
-inline constexpr uint32_t kModEventListHiddenResolutions = 30;
-inline constexpr uint32_t kModEventPublicDefault = 32;
-inline constexpr uint32_t kModEventAutoOutputPaper = 54;
-inline constexpr uint32_t kModEventListChoice = 67;
-
 // Sends a module event to the feature modules; the value a module leaves in
 // *value (may be null) is the answer.
 void ModRaiseEvent(DriverContext* ctx, uint32_t event, void* record, int32_t* value);

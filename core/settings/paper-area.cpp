@@ -8,19 +8,21 @@
 #include "core/model/item-option.h"
 #include "core/model/item.h"
 #include "core/model/model-query.h"
+#include "core/model/module-events.h"
 #include "core/model/predicates.h"
 #include "core/model/units.h"
 #include "core/settings/lists.h"
 #include "core/settings/paper-geometry.h"
 #include "core/settings/value-check.h"
 #include "platform/spooler.h"
+#include "tables/item-ids.h"
 
 namespace {
 
 constexpr uint32_t kCustomFields = DM_PAPERLENGTH | DM_PAPERWIDTH;
 
 uint32_t U32(DriverContext* ctx, uint32_t item) { return static_cast<uint32_t>(ItemGetValue(ctx, item)); }
-bool Landscape(DriverContext* ctx) { return ItemGetValue(ctx, 7) == 2; }
+bool Landscape(DriverContext* ctx) { return ItemGetValue(ctx, kItemDmOrientation) == 2; }
 
 // 1/1200 inch at r dpi (0 at 0 dpi; saturates rather than wraps).
 uint32_t Dots(uint32_t v, uint32_t r) { return UnitMulDiv(v, kInternalPerInch, r); }
@@ -111,7 +113,7 @@ void SrcGeometry(uint16_t code, uint32_t item, DriverContext* ctx, DriverDevmode
       SetFields(ctx, 0, kCustomFields);
     } else {
       PaperCustomSizeEvent event{devmode, 0};
-      CtxBroadcastEvent(ctx, kEventCustomPaperSize, &event);
+      CtxBroadcastEvent(ctx, kModEventCustomPaperSize, &event);
       if (!event.done) {
         ItemSetValue(ctx, 9, UnitInternalToDisplay(kUnitTenthMm, length, kInternalPerInch));
         ItemSetValue(ctx, 10, UnitInternalToDisplay(kUnitTenthMm, width, kInternalPerInch));
@@ -149,7 +151,7 @@ void OutGeometry(uint16_t code, uint32_t item, DriverContext* ctx, bool oriented
   }
   const CoreFlavour flavour = CoreGetVariant().flavour;
   if (DmIsAutoOutputPaper(code)) {
-    code = static_cast<uint16_t>(ItemGetValue(ctx, 8));
+    code = static_cast<uint16_t>(ItemGetValue(ctx, kItemDmPaperSize));
     const bool freeInput = FreeSizeIsSlotPaper(code, ctx);
     if (flavour == kFlavourGraphics) {
       if (freeInput) RefreshFreeSize(ctx, code);

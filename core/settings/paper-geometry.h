@@ -41,7 +41,6 @@ uint32_t DmGetResolutionOverride(DriverContext* ctx);
 // ---- geometry (paper-area.cpp); `devmode` is the context's DEVMODE
 // Event 45 asks the custom-size module whether it writes the DEVMODE's size
 // itself (done := 1).
-inline constexpr uint32_t kEventCustomPaperSize = 45;
 struct PaperCustomSizeEvent {
   DriverDevmode* devmode;
   int32_t done;

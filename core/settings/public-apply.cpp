@@ -2,6 +2,7 @@
 // type, reloads, geometry and the derived flag bytes.
 #include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/value-list.h"
 #include "core/settings/ini.h"
 #include "core/settings/paper-geometry.h"
@@ -15,6 +16,7 @@
 #include "core/settings/setfile.h"
 #include "platform/base.h"
 #include "platform/format.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -31,15 +33,15 @@ void ApplyDuplex(DriverContext* ctx, const BYTE* dm) {
   const int16_t a = DmReadShort(dm, kDmOffDuplex);
   const bool landscape = DmReadShort(dm, kDmOffOrientation) == 2;
   if (a != 2 && a != 3) {
-    if (!ItemGetValue(ctx, 1503)) ItemSetValue(ctx, 58, 0);
+    if (!ItemGetValue(ctx, kItemWdmCustomFunc0)) ItemSetValue(ctx, 58, 0);
     return;
   }
-  if (!ItemGetValue(ctx, 58)) {
+  if (!ItemGetValue(ctx, kItemQdmFuncSelectDuplex)) {
     ItemSetValue(ctx, 58, 1);
     ItemSetValue(ctx, 94, a == 2 ? (landscape ? 1 : 3) : (landscape ? 3 : 1));
     return;
   }
-  const int32_t b = static_cast<int32_t>(ItemGetValue(ctx, 94));
+  const int32_t b = static_cast<int32_t>(ItemGetValue(ctx, kItemQdmDuplexType));
   const bool shortEdge = (a == 2) == landscape;
   ItemSetValue(ctx, 94, static_cast<uint32_t>(shortEdge ? Binding(b, 0, 9, 17, 10, 20, 1) : Binding(b, 1, 11, 19, 12, 22, 3)));
 }
@@ -49,8 +51,8 @@ void ApplyDuplex(DriverContext* ctx, const BYTE* dm) {
 // QualityReloadSelected - the selected user quality set imported again from
 // the file its list entry names.
 void QualityReloadSelected(DriverContext* ctx) {
-  if (!ctx || ItemGetValue(ctx, 176) != 1) return;
-  const uint64_t macro = ItemGetValue(ctx, 179);
+  if (!ctx || ItemGetValue(ctx, kItemQdmUseUserMacro) != 1) return;
+  const uint64_t macro = ItemGetValue(ctx, kItemQdmUserPrintMacro);
   if (macro < 32 || macro > 39) return;
   WCHAR key[24];
   VxFormatW(key, 24, u"QualityList%d", static_cast<int32_t>(macro - 32));
@@ -76,7 +78,7 @@ void DmApplyPublicFields(DriverDevmode* dmBlock, const BYTE* in, size_t inLength
     ItemSetValue(ctx, 54, static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(DmReadLong(dm, kDmOffMediaType)))));
   StampReloadCurrent(ctx);
   QualityReloadSelected(ctx);
-  ModRaiseEvent(ctx, 36, nullptr, nullptr);
+  ModRaiseEvent(ctx, kModEventCmmRecheck, nullptr, nullptr);
   ModRaiseChapterLoad(ctx);
   ModRaiseCommand(ctx, 124);
   // Output paper by size needs build feature bit 4, which this build has off.
@@ -95,7 +97,7 @@ void DmApplyPublicFields(DriverDevmode* dmBlock, const BYTE* in, size_t inLength
     return false;
   };
   if (!geometry(b) && (b & kDmfOrientation)) geometry(k);
-  DmComputeOutPaperGeometry(static_cast<uint16_t>(ItemGetValue(ctx, 46)), 46, ctx, dmBlock);
+  DmComputeOutPaperGeometry(static_cast<uint16_t>(ItemGetValue(ctx, kItemQdmOutPaperSize)), 46, ctx, dmBlock);
   DmDeriveFlagBytes(ctx);
   WCHAR text[2] = {};
   ItemRecord* other = ItemFindById(ctx, 10274);

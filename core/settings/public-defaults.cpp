@@ -9,6 +9,7 @@
 #include "core/settings/devmode.h"
 #include "core/settings/public-fields.h"
 #include "tables/devmode-layout.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ struct Pass {
       return;
     }
     if (DmReadFields(dm) & kDmfCollate) return;
-    SetS(kDmOffCollate, ItemGetValue(ctx, 61) ? 1 : 0);
+    SetS(kDmOffCollate, ItemGetValue(ctx, kItemQdmFuncSelectSort) ? 1 : 0);
     Bit(kDmfCollate, true);
   }
   // Kind 1 with a non-zero value: the ICM to dither rows.

@@ -2,6 +2,7 @@
 // paper geometry, the derived flag bytes, duplex and media type.
 #include "core/model/devmode-private.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/sys-services.h"
 #include "core/model/value-list.h"
 #include "core/settings/devmode.h"
@@ -12,12 +13,13 @@
 #include "core/settings/helpers.h"
 #include "core/settings/lists.h"
 #include "core/settings/modules.h"
+#include "tables/item-ids.h"
 
 namespace {
 
 // The three run-time flag bytes that follow the settings and the printer.
 void DeriveFlagBytes(DriverContext* ctx) {
-  CtxSetDmPresentUIMode(ctx, ItemGetValue(ctx, 36) ? 1 : 0);
+  CtxSetDmPresentUIMode(ctx, ItemGetValue(ctx, kItemQdmUIModeChange) ? 1 : 0);
   CtxSetDmBidiSupport(ctx, CtxIsBidiEnabled(ctx) ? 1 : 0);
   CtxSetDmServerClientMode(ctx, CtxIsRemotePrinter(ctx) ? 1 : 0);
 }
@@ -32,12 +34,12 @@ void DmUpdateDerivedFields(DriverDevmode* dm, DriverContext* ctx, uint32_t type)
   if (!ctx || !ctx->devmode) return;
   if (!dm) dm = ctx->devmode;
   DmSyncPrintQualityFromResolution(dm, ctx);
-  DmComputeSrcPaperGeometry(static_cast<uint16_t>(ItemGetValue(ctx, 8)), 8, ctx, dm);
-  DmComputeOutPaperGeometry(static_cast<uint16_t>(ItemGetValue(ctx, 46)), 46, ctx, dm);
+  DmComputeSrcPaperGeometry(static_cast<uint16_t>(ItemGetValue(ctx, kItemDmPaperSize)), 8, ctx, dm);
+  DmComputeOutPaperGeometry(static_cast<uint16_t>(ItemGetValue(ctx, kItemQdmOutPaperSize)), 46, ctx, dm);
   DeriveFlagBytes(ctx);
   if (type == 1 || type == 3 || type == 4) DmSetDriverTypeText(ctx);
   ItemSetValue(ctx, 1009, 0);
-  ModRaiseEvent(ctx, 53, nullptr, nullptr);
+  ModRaiseEvent(ctx, kModEventDerivedUpdated, nullptr, nullptr);
   ItemSetValue(ctx, 193, 1);
 }
 
@@ -58,14 +60,14 @@ void DmFixupAndDerive(DriverDevmode* dm, DriverContext* ctx) {
 void DmDeriveDuplexField(DriverDevmode* dm, DriverContext* ctx) {
   if (!ctx || !ctx->devmode) return;
   BYTE* b = (dm ? dm : ctx->devmode)->bytes;
-  if (!ItemGetValue(ctx, 58)) {
+  if (!ItemGetValue(ctx, kItemQdmFuncSelectDuplex)) {
     DmWriteShort(b, kDmOffDuplex, 1);
     return;
   }
   const int16_t current = DmReadShort(b, kDmOffDuplex);
-  if (ItemGetValue(ctx, 1503) && current != 2 && current != 3) return;
+  if (ItemGetValue(ctx, kItemWdmCustomFunc0) && current != 2 && current != 3) return;
   const bool landscape = DmReadShort(b, kDmOffOrientation) == 2;
-  const int32_t binding = static_cast<int32_t>(ItemGetValue(ctx, 94));
+  const int32_t binding = static_cast<int32_t>(ItemGetValue(ctx, kItemQdmDuplexType));
   int16_t v;
   if (binding == 0) v = 1;
   else if (ItemIsValueInList(0, binding)) v = landscape ? 2 : 3;
@@ -75,5 +77,6 @@ void DmDeriveDuplexField(DriverDevmode* dm, DriverContext* ctx) {
 
 void DmDeriveMediaType(DriverDevmode* dm, DriverContext* ctx) {
   if (!ctx || !ctx->devmode) return;
-  DmWriteLong((dm ? dm : ctx->devmode)->bytes, kDmOffMediaType, static_cast<int32_t>(ItemGetValue(ctx, 54)));
+  DmWriteLong((dm ? dm : ctx->devmode)->bytes, kDmOffMediaType,
+              static_cast<int32_t>(ItemGetValue(ctx, kItemQdmMediaType)));
 }

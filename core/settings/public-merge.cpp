@@ -4,6 +4,7 @@
 #include "core/model/dots.h"
 #include "core/model/item.h"
 #include "core/model/model-query.h"
+#include "core/model/module-events.h"
 #include "core/model/snapshot.h"
 #include "core/model/units.h"
 #include "core/model/value-list.h"
@@ -13,6 +14,7 @@
 #include "core/settings/lists.h"
 #include "core/settings/modules.h"
 #include "core/settings/value-check.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -83,7 +85,7 @@ void TakeModelSize(DriverContext* ctx, BYTE* dm) {
 
 void MergePaper(DriverContext* ctx, BYTE* dm, const Incoming& in, uint32_t n, uint32_t& k) {
   const int32_t code = in.S(kDmOffPaperSize);
-  const bool large = ItemGetValue(ctx, 85) == 1;
+  const bool large = ItemGetValue(ctx, kItemQdmFuncSelectFreeShortOver) == 1;
   uint32_t n2 = n;
   if (code == 256) n2 = (n2 | 0xC) & ~kDmfPaperSize;
   if (large) n2 = (n2 & ~0xCu) | kDmfPaperSize;
@@ -93,9 +95,9 @@ void MergePaper(DriverContext* ctx, BYTE* dm, const Incoming& in, uint32_t n, ui
     DmWriteShort(dm, kDmOffPaperLength, static_cast<int16_t>(length));
     DmWriteShort(dm, kDmOffPaperWidth, static_cast<int16_t>(width));
     k |= 0xC;
-    k = ItemGetValue(ctx, 471) ? (k | kDmfPaperSize) : (k & ~kDmfPaperSize);
+    k = ItemGetValue(ctx, kItemQdmHidden2Func24) ? (k | kDmfPaperSize) : (k & ~kDmfPaperSize);
     uint64_t event[1] = {reinterpret_cast<uintptr_t>(dm)};  // {DEVMODE}
-    ModRaiseEvent(ctx, 44, event, nullptr);
+    ModRaiseEvent(ctx, kModEventInchesFromDevmode, event, nullptr);
     ItemSetValue(ctx, 341, UnitDisplayToInternal(kUnitTenthMm, static_cast<uint32_t>(length), 1200));
     ItemSetValue(ctx, 340, UnitDisplayToInternal(kUnitTenthMm, static_cast<uint32_t>(width), 1200));
   } else if (n2 & kDmfPaperSize) {
@@ -178,7 +180,7 @@ void DmMergePrintQuality(DriverDevmode* dmBlock, const BYTE* inBytes, size_t inL
     DmWriteShort(dm, kDmOffPrintQuality, static_cast<int16_t>(x));
   } else {
     int32_t v = x;
-    ModRaiseEvent(ctx, 32, ItemFindById(ctx, 38), &v);
+    ModRaiseEvent(ctx, kModEventPublicDefault, ItemFindById(ctx, 38), &v);
     ItemSetValue(ctx, 14, static_cast<uint16_t>(v));
   }
   const int32_t quality = DmReadShort(dm, kDmOffPrintQuality);
@@ -186,9 +188,9 @@ void DmMergePrintQuality(DriverDevmode* dmBlock, const BYTE* inBytes, size_t inL
   int32_t c = quality;
   if (ModelFindNode(38, ctx) && ModelGetNodeKind(38, ctx) == 8) {
     r = 152;
-    c = static_cast<int32_t>(ItemGetValue(ctx, 152));
+    c = static_cast<int32_t>(ItemGetValue(ctx, kItemQdmDstResolutionBoth));
     const ResolutionRow* entry = CapFindResolution(static_cast<uint16_t>(c));
-    if (!(ItemGetValue(ctx, 176) == 1 && entry && entry->dpiX == quality)) {
+    if (!(ItemGetValue(ctx, kItemQdmUseUserMacro) == 1 && entry && entry->dpiX == quality)) {
       int32_t found = -1;
       for (const ResolutionRow* row = CapGetResolutionTable(); row->code; ++row)
         if (row->dpiX == quality && DmCheckValueNotHidden(ItemFindById(ctx, 152), 152, row->code, ctx)) {
@@ -200,7 +202,7 @@ void DmMergePrintQuality(DriverDevmode* dmBlock, const BYTE* inBytes, size_t inL
   }
   ItemRecord* record = ItemFindById(ctx, r);
   if (!DmCheckValueNotHidden(record, r, static_cast<uint32_t>(c), ctx)) {
-    ModRaiseEvent(ctx, 32, record, &c);
+    ModRaiseEvent(ctx, kModEventPublicDefault, record, &c);
     if (r == 152) {
       if (const ResolutionRow* e = CapFindResolution(static_cast<uint16_t>(c))) ItemSetValue(ctx, 14, e->dpiX);
     } else {
@@ -208,13 +210,13 @@ void DmMergePrintQuality(DriverDevmode* dmBlock, const BYTE* inBytes, size_t inL
     }
   }
   const uint32_t flags = MergeFlags(ctx);
-  const uint64_t macro = ItemGetValue(ctx, 179);
-  if (ItemGetValue(ctx, 176) == 1 && (flags & (1u << 25)) && (flags & (1u << 2)) &&
+  const uint64_t macro = ItemGetValue(ctx, kItemQdmUserPrintMacro);
+  if (ItemGetValue(ctx, kItemQdmUseUserMacro) == 1 && (flags & (1u << 25)) && (flags & (1u << 2)) &&
       ((macro >= 32 && macro <= 39) || macro == 160)) {
     const uint64_t remembered = static_cast<uint16_t>(DmReadShort(dm, kDmOffPrintQuality));
     if (CtxPushDevmodeSnapshot(ctx)) {
       QualityLoadByIndex(ctx, static_cast<int32_t>(macro - 32));
-      const uint64_t loaded = ItemGetValue(ctx, 38);
+      const uint64_t loaded = ItemGetValue(ctx, kItemQdmDstResolutionW);
       CtxPopDevmodeSnapshot(ctx, 1);
       if (loaded != remembered) ItemSetValue(ctx, 14, loaded);
     }
@@ -302,7 +304,7 @@ void DmMergePublicFields(DriverDevmode* dmBlock, const BYTE* inBytes, size_t inL
   DmWriteShort(dm, kDmOffCollate, 0);
   if (DmIsCollateAvailable(ctx)) {
     k |= kDmfCollate;
-    const bool on = (n & kDmfCollate) ? in.S(kDmOffCollate) == 1 : ItemGetValue(ctx, 61) != 0;
+    const bool on = (n & kDmfCollate) ? in.S(kDmOffCollate) == 1 : ItemGetValue(ctx, kItemQdmFuncSelectSort) != 0;
     DmWriteShort(dm, kDmOffCollate, on ? 1 : 0);
   }
   // 13. ICM method, ICM intent, dither type.

@@ -2,6 +2,7 @@
 // test asks the model first; when the item is not bound or has no node, the
 // build's fallback range decides.
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/value-list.h"
 #include "core/settings/public-fields.h"
 #include "core/model/context.h"
@@ -9,6 +10,7 @@
 #include "core/settings/lists.h"
 #include "core/settings/modules.h"
 #include "core/settings/value-check.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -57,15 +59,15 @@ int DmIsValidDitherType(int32_t v, DriverContext* ctx) {
 int DmIsValidFormName(const WCHAR*, DriverContext*) { return 1; }
 
 int32_t DmGetSelectedStampId(DriverContext* ctx) {
-  return ItemGetValue(ctx, 60) ? static_cast<int32_t>(ItemGetValue(ctx, 118)) : -1;
+  return ItemGetValue(ctx, kItemQdmFuncSelectWaterMark) ? static_cast<int32_t>(ItemGetValue(ctx, kItemQdmWmID)) : -1;
 }
 
 int32_t DmGetSelectedUserQuality(DriverContext* ctx) {
-  if (ItemGetValue(ctx, 176) != 1) return -1;
+  if (ItemGetValue(ctx, kItemQdmUseUserMacro) != 1) return -1;
   return static_cast<int32_t>(ItemGetOptionId(ctx, 179)) - 135;
 }
 
 int DmIsCollateAvailable(DriverContext* ctx) { return CmdIsCollateAvailable(ctx) ? 1 : 0; }
 
-void ModRaiseChapterRecheck(DriverContext* ctx) { ModRaiseEvent(ctx, 11, nullptr, nullptr); }
-void ModRaiseChapterLoad(DriverContext* ctx) { ModRaiseEvent(ctx, 13, nullptr, nullptr); }
+void ModRaiseChapterRecheck(DriverContext* ctx) { ModRaiseEvent(ctx, kModEventChapterRecheck, nullptr, nullptr); }
+void ModRaiseChapterLoad(DriverContext* ctx) { ModRaiseEvent(ctx, kModEventChapterLoad, nullptr, nullptr); }

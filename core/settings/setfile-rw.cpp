@@ -7,6 +7,7 @@
 #include "core/model/change-flags.h"
 #include "core/model/context-modules.h"
 #include "core/model/core-variant.h"
+#include "core/model/module-events.h"
 #include "core/model/predicates.h"
 #include "core/settings/modules.h"
 #include "core/settings/setfile-key.h"
@@ -202,7 +203,7 @@ int SetFileReadWriteAs(HANDLE printer, const WCHAR* path, uint32_t flags, Driver
       if (result) result = IniWriteSectionText(ctx, path, section, buffer.data, w.offset);
     }
     ModuleSlot event[2] = {flags, reinterpret_cast<ModuleSlot>(path)};
-    CtxBroadcastEvent(ctx, 24, event);
+    CtxBroadcastEvent(ctx, kModEventSetFileDone, event);
   }
   IniFreeFileText(text);
   IniSectionBufferFree(&buffer);

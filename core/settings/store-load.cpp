@@ -2,6 +2,7 @@
 // context's DEVMODE. A value that is missing or unreadable leaves its item as
 // it was and the load goes on.
 #include "core/model/context-modules.h"
+#include "core/model/module-events.h"
 #include "core/model/no-throw.h"
 #include "core/model/sys-services.h"
 #include "core/settings/admin-defaults.h"
@@ -114,7 +115,7 @@ void LoadAreaHeld(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t mod
     StoreLoadPackedGroup(printer, ctx, action, g->where, g->type, g->key, g->first, g->last);
   }
   uint64_t event[2] = {static_cast<uint64_t>(static_cast<int64_t>(area)), mode};
-  CtxBroadcastEvent(ctx, 18, event);
+  CtxBroadcastEvent(ctx, kModEventStoreLoaded, event);
   ItemRecord* lockOn = ItemFindById(ctx, kItemQdmLock000InfoBitDefault);
   if (lockOn && ItemReadValue(ctx, lockOn)) LockLoadDefaultDevmode(printer, ctx);
   if (wantedFlags) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/model/context-modules.h"
+#include "core/model/module-events.h"
 #include "core/model/no-throw.h"
 #include "core/model/sys-services.h"
 #include "core/settings/memini.h"
@@ -75,7 +76,7 @@ int SaveAreaHeld(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t flag
   if (action && !StoreSavePackedGroup(printer, ctx, action, groups[0].where, groups[0].type, groups[0].key)) ok = 0;
   if (media && (mode & kStoreSavePrinterOptions) && !CustomMediaSave(printer, ctx)) ok = 0;
   uint64_t event[2] = {static_cast<uint64_t>(static_cast<int64_t>(area)), mode};
-  CtxBroadcastEvent(ctx, 23, event);
+  CtxBroadcastEvent(ctx, kModEventStoreSaved, event);
   return ok;
 }
 

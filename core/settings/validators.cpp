@@ -9,6 +9,7 @@
 #include "core/settings/paper-geometry.h"
 #include "core/settings/public-fields.h"
 #include "core/settings/value-check.h"
+#include "tables/item-ids.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ int ValidateLanguage(uint32_t item, int64_t x, ItemRecord* r, uint32_t, uint32_t
 
 // G: a gutter of at most 50 mm at the resolution of item 38.
 int ValidateGutter(uint32_t, int64_t x, ItemRecord* r, uint32_t d, uint32_t m, DriverContext* ctx) {
-  const uint32_t limit = UnitDisplayToInternal(kUnitTenthMm, 500, static_cast<uint32_t>(ItemGetValue(ctx, 38)));
+  const uint32_t limit =
+      UnitDisplayToInternal(kUnitTenthMm, 500, static_cast<uint32_t>(ItemGetValue(ctx, kItemQdmDstResolutionW)));
   if (m == 2 && x >= 0 && x <= limit) return 1;
   return Write(ctx, r, d);
 }

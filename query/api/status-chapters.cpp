@@ -21,6 +21,7 @@
 #include "query/api/status-values.h"
 #include "query/api/value-checks.h"
 #include "query/api/versions.h"
+#include "query/include/voxtdrv.h"
 #include "tables/item-ids.h"
 
 namespace {
@@ -35,7 +36,6 @@ bool On(DriverContext* ctx, uint32_t item) { return ItemGetValue(ctx, item) != 0
 
 // ---- covers
 
-constexpr uint32_t kStatusBackCover = 64;
 constexpr uint32_t kCoverMode = 4;
 constexpr uint32_t kCoverTray = 8;
 constexpr uint32_t kCoverOutside = 12;
@@ -55,7 +55,7 @@ constexpr CoverKind kBackCover{kItemQdmFuncSelectBack, kItemQdmBackCoverType, kI
 constexpr CoverKind kReverseCover{kItemQdmFuncSelectReverseCover, kItemQdmReverseCoverType,
                                   kItemQdmReverseCoverInputTray, 3, {kNoType, 1, 2, kNoType}, false};
 
-const CoverKind& CoverOf(uint32_t id) { return id == kStatusBackCover ? kBackCover : kReverseCover; }
+const CoverKind& CoverOf(uint32_t id) { return id == VOXTDRV_STATUS_BACK_COVER ? kBackCover : kReverseCover; }
 
 // The mode a stored type stands for; 0 when no mode has it.
 uint32_t ModeOfType(const CoverKind& k, uint64_t type) {
@@ -113,7 +113,6 @@ constexpr uint32_t kPrintBothSides = 2;
 constexpr uint32_t kPageLast = 30000;
 // Page ranges arrive with interface version 15.
 constexpr int32_t kRangeInterface = 15;
-constexpr uint32_t kStatusChapters = 67;
 
 // The chapter module's operations.
 constexpr uint32_t kModOpAdd = 2;
@@ -261,7 +260,7 @@ int32_t ApiGetSpecialPageMedia(DriverContext* ctx, uint32_t, void* value, uint32
 
 int32_t ApiSetChapters(DriverContext* ctx, uint32_t, void* value, uint8_t*, int32_t) {
   uint32_t version = Word(value, 0);
-  if (ApiGateStructVersion(ctx, kStatusChapters, version == 0 ? 1 : version, false) == -1) return -1;
+  if (ApiGateStructVersion(ctx, VOXTDRV_STATUS_CHAPTERS, version == 0 ? 1 : version, false) == -1) return -1;
   uint32_t on = Word(value, kChapterSwitch), op = Word(value, kChapterOperation);
   if (on > 1) return -1;
   uint32_t count = ReloadChapters(ctx);
@@ -320,7 +319,7 @@ int32_t ApiVerifyChapters(DriverContext* ctx, uint32_t, void* value, uint8_t*, i
 }
 
 int32_t ApiGetChapters(DriverContext* ctx, uint32_t, void* value, uint32_t version) {
-  int32_t size = ApiGateStructVersion(ctx, kStatusChapters, version, true);
+  int32_t size = ApiGateStructVersion(ctx, VOXTDRV_STATUS_CHAPTERS, version, true);
   if (size == -1 || !value) return size;
   uint32_t count = ReloadChapters(ctx);
   uint32_t number = Word(value, kChapterNumber);

@@ -18,6 +18,7 @@
 #include "query/api/status-handlers.h"
 #include "query/api/value-checks.h"
 #include "query/api/versions.h"
+#include "query/include/voxtdrv.h"
 #include "tables/build-switches.h"
 #include "tables/item-ids.h"
 
@@ -32,13 +33,6 @@ constexpr uint32_t kJobActions[] = {29, 30, 31, 32, 33, 76, 77, 78};
 constexpr uint32_t kQualityStatuses[] = {34, 35, 38, 39, 40, 41, 42, 43, 46, 49, 257, 265, 266, 267, 268, 269};
 constexpr uint32_t kCapsMarginShift = 34;
 constexpr uint32_t kCapsUserMacros = 270;
-constexpr uint32_t kStatusMarginShift = 18;
-constexpr uint32_t kStatusSort = 19;
-constexpr uint32_t kStatusRotation = 28;
-constexpr uint32_t kStatusNup = 14;
-constexpr uint32_t kStatusDuplex = 15;
-constexpr uint32_t kStatusPreset = 56;
-constexpr uint32_t kStatusPresetList = 50;
 constexpr uint64_t kNoPreset = 255;
 // Administrator locks (of duplex and N-up) are a feature of this build.
 constexpr uint32_t kFeatureAdminLocks = 2;
@@ -76,15 +70,15 @@ int MainItemAllows(DriverContext* ctx, const StatusTableEntry* row, const void* 
   if (!node || !NodeHiddenOrDisabled(node, ctx, &disabled)) return 1;
   uint32_t id = row->id;
   if (id >= 265 && id <= 269) return 1;
-  if (id == kStatusRotation && disabled) return 1;
-  if (id == kStatusSort && disabled) {
+  if (id == VOXTDRV_STATUS_ROTATION && disabled) return 1;
+  if (id == VOXTDRV_STATUS_SORT && disabled) {
     if (ApiValueWord(value, 28) == 0) return 0;
     const ModelNode* sort = ApiFindItemNode(kItemQdmSortType, ctx);
     return !sort || !NodeHiddenOrDisabled(sort, ctx, nullptr) ? 1 : 0;
   }
   if (BuildHasFeature(ctx, kFeatureAdminLocks)) {
-    if (id == kStatusDuplex && ItemIsDuplexLocked(ctx)) return 1;
-    if (id == kStatusNup && ItemIsNupLocked(ctx)) return 1;
+    if (id == VOXTDRV_STATUS_DUPLEX && ItemIsDuplexLocked(ctx)) return 1;
+    if (id == VOXTDRV_STATUS_NUP && ItemIsNupLocked(ctx)) return 1;
   }
   return 0;
 }
@@ -160,7 +154,8 @@ int32_t RunSet(DriverContext* ctx, const StatusTableEntry* row, void* value, uin
     if (!f.chapters) return -1;
     std::memcpy(f.chapters, ctx->work->chapterTable, f.chapterBytes);
   }
-  bool marginMayGoOff = (id == kStatusNup || id == kStatusDuplex) && ItemGetValue(ctx, kItemQdmFuncSelectMargin) != 0;
+  bool marginMayGoOff =
+      (id == VOXTDRV_STATUS_NUP || id == VOXTDRV_STATUS_DUPLEX) && ItemGetValue(ctx, kItemQdmFuncSelectMargin) != 0;
   StoreLoadItems(ctx->printer, 1, ctx);
   ApiTakeBeforeState(ctx, row, value, changed);
   if (!ApiCheckSetGates(ctx, row, value)) return -1;
@@ -170,13 +165,13 @@ int32_t RunSet(DriverContext* ctx, const StatusTableEntry* row, void* value, uin
   if (row->set(ctx, id, value, changed, mode) != 1) return -1;
   ApiSetLastError(ctx, kept);
   ApiReevaluateAfterSet(ctx, row, value, changed);
-  if (changed && ApiGetCaps(ctx, kCapsMarginShift, nullptr) <= 0) ClearChangedBit(changed, kStatusMarginShift);
+  if (changed && ApiGetCaps(ctx, kCapsMarginShift, nullptr) <= 0) ClearChangedBit(changed, VOXTDRV_STATUS_MARGIN_SHIFT);
   if (row->verify && row->verify(ctx, id, value, changed, mode) != 1) {
     ApiSetLastError(ctx, 7);
     return -1;
   }
   if (marginMayGoOff && ItemGetValue(ctx, kItemQdmFuncSelectMargin) == 0) ApiClearShiftItems(ctx);
-  if (id != kStatusPresetList && id != kStatusPreset) ItemSetOptionId(ctx, kItemQdmPresetNo, kNoPreset);
+  if (id != VOXTDRV_STATUS_SUB_CODED && id != VOXTDRV_STATUS_PRESET) ItemSetOptionId(ctx, kItemQdmPresetNo, kNoPreset);
   return newer ? static_cast<int32_t>(row->latestVersion) : 0;
 }
 

@@ -22,13 +22,13 @@
 #include "query/api/status-values.h"
 #include "query/api/value-checks.h"
 #include "query/api/versions.h"
+#include "query/include/voxtdrv.h"
 #include "tables/item-ids.h"
 
 namespace {
 
 constexpr auto kStructSize = static_cast<int32_t>(StatusItemValue::kSize);
 // The margin function is the switch of margin shift.
-constexpr uint32_t kStatusMarginShift = 18;
 // Index paper, the one media type that takes index rotation.
 constexpr uint64_t kMediaIndexPaper = 272;
 constexpr uint32_t kIndexRotationOff = 0;
@@ -70,7 +70,7 @@ uint32_t FoldingSubTypeItem(uint32_t type) {
 }  // namespace
 
 const ModelNode* ApiMarginFunctionNode(DriverContext* ctx) {
-  return ApiFindItemNode(ApiFindStatusSwitch(kStatusMarginShift, nullptr), ctx);
+  return ApiFindItemNode(ApiFindStatusSwitch(VOXTDRV_STATUS_MARGIN_SHIFT, nullptr), ctx);
 }
 
 // ---- margin group

@@ -22,6 +22,7 @@
 #include "query/api/status-handlers.h"
 #include "query/api/value-checks.h"
 #include "query/api/versions.h"
+#include "query/include/voxtdrv.h"
 #include "tables/build-switches.h"
 #include "tables/item-ids.h"
 
@@ -33,9 +34,6 @@ constexpr uint32_t kSwitchAt = 28;
 constexpr uint32_t kFeatureAdminLocks = 2;
 constexpr uint32_t kCapsSeparationSheets = 76;
 constexpr uint32_t kCapsDuplexTypes = 104;
-constexpr uint32_t kStatusCover = 12;
-constexpr uint32_t kStatusDuplex = 15;
-constexpr uint32_t kStatusStaple = 20;
 // Cover type 3: printed on both sides.
 constexpr uint32_t kCoverBothSides = 3;
 // Duplex binding types of the booklets.
@@ -147,7 +145,7 @@ int ApiTrialSwitchOn(DriverContext* ctx, uint32_t status, uint32_t switchItem, u
   if (!copy) return ApiSetLastError(ctx, 100), 0;
   ItemSetValue(ctx, switchItem, 1);
   ItemSetValue(ctx, item, value);
-  if (status == kStatusDuplex) DeriveDuplex(ctx);
+  if (status == VOXTDRV_STATUS_DUPLEX) DeriveDuplex(ctx);
   DmApplyItemNodesRules(ctx, switchItem);
   DeriveDuplex(ctx);
   ApiMergeDevmode(ctx, nullptr);
@@ -253,7 +251,7 @@ int32_t ApiSetSeparatorSheet(DriverContext* ctx, uint32_t id, void* value, uint8
 namespace {
 // The type and tray items of a sheet status.
 void SheetItems(uint32_t id, uint32_t* type, uint32_t* tray) {
-  bool cover = id == kStatusCover;
+  bool cover = id == VOXTDRV_STATUS_COVER_SHEET;
   *type = cover ? kItemQdmCoverType : kItemQdmMarkPaperType;
   *tray = cover ? kItemQdmCoverInputTray : kItemQdmMPInputTray;
 }
@@ -419,7 +417,7 @@ int32_t ApiGetSort(DriverContext* ctx, uint32_t id, void* value, uint32_t versio
 // ---- staple (20) and punch (21)
 
 namespace {
-uint32_t FinishingItem(uint32_t id) { return id == kStatusStaple ? kItemQdmStapleType : kItemQdmPunchType; }
+uint32_t FinishingItem(uint32_t id) { return id == VOXTDRV_STATUS_STAPLE ? kItemQdmStapleType : kItemQdmPunchType; }
 }  // namespace
 
 int32_t ApiSetFinishing(DriverContext* ctx, uint32_t id, void* value, uint8_t*, int32_t) {

@@ -7,11 +7,11 @@
 #include "query/api/status-handlers.h"
 #include "query/api/status-job-type.h"
 #include "query/api/value-checks.h"
+#include "query/include/voxtdrv.h"
 
 namespace {
 
 constexpr uint32_t kActionAt = 4;
-constexpr uint32_t kStatusFileMerge = 29;
 
 }  // namespace
 
@@ -20,7 +20,7 @@ int32_t ApiSetJobAction(DriverContext* ctx, uint32_t id, void* value, uint8_t*, 
   ItemRecord* record = row && row->mainItem ? ItemFindById(ctx, row->mainItem) : nullptr;
   if (!record || !value) return -1;
   // File merge joins jobs through the companion program.
-  if (id == kStatusFileMerge && !SysIsCompanionInstalled(kCompanionStavelle, ctx)) return -1;
+  if (id == VOXTDRV_STATUS_FILE_MERGE && !SysIsCompanionInstalled(kCompanionStavelle, ctx)) return -1;
   uint32_t bit = ApiValueWord(value, kActionAt);
   if (!ApiValueAllowed(ctx, row->mainItem, bit)) return -1;
   ItemWriteValue(ctx, record, bit);

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kStatusJobType = 10;
 constexpr uint32_t kTypeAt = 4;
 constexpr uint32_t kFlagsAt = 8;
 constexpr uint32_t kSharedAt = 480;
@@ -340,7 +339,7 @@ uint32_t ApiPasswordLength(DriverContext* ctx) {
 int32_t ApiSetJobType(DriverContext* ctx, uint32_t, void* value, uint8_t*, int32_t) {
   if (!value) return -1;
   const uint32_t version = ApiValueWord(value, 0);
-  if (ApiGateStructVersion(ctx, kStatusJobType, version, false) < 0) return -1;
+  if (ApiGateStructVersion(ctx, VOXTDRV_STATUS_JOB_TYPE, version, false) < 0) return -1;
   Request r{value, ApiValueWord(value, kTypeAt), 0, ApiPasswordLength(ctx)};
   if (version == 1 && r.passwordLength == kLongPasswords) return ApiSetLastError(ctx, kErrorStructVersion), -1;
   if (!ApiValueAllowed(ctx, kItemQdmPrnMethod, r.type)) return -1;
@@ -365,7 +364,7 @@ int32_t ApiVerifyJobType(DriverContext* ctx, uint32_t, void* value, uint8_t*, in
 }
 
 int32_t ApiGetJobType(DriverContext* ctx, uint32_t, void* value, uint32_t version) {
-  const int32_t size = ApiGateStructVersion(ctx, kStatusJobType, version, true);
+  const int32_t size = ApiGateStructVersion(ctx, VOXTDRV_STATUS_JOB_TYPE, version, true);
   if (size < 0) return -1;
   if (version == 1 && ApiPasswordLength(ctx) == kLongPasswords) return ApiSetLastError(ctx, kErrorStructVersion), -1;
   if (!value) return size;

@@ -130,7 +130,6 @@ constexpr uint32_t kPresetCommentBytes = 513;
 constexpr uint32_t kPresetNumberAt = 816;
 constexpr int32_t kPresetSetVersion = 11;
 constexpr int32_t kPresetCurrentVersion = 14;
-constexpr uint32_t kStatusPreset = 56;
 constexpr uint32_t kPresetKeyMax = 40;
 
 // ---- tray paper (63)
@@ -486,7 +485,7 @@ int32_t ApiVerifyPreset(DriverContext* ctx, uint32_t, void* value, uint8_t*, int
 int32_t ApiGetPreset(DriverContext* ctx, uint32_t, void* value, uint32_t version) {
   if (!Offered(ApiGetCaps(ctx, kCapsPresets, nullptr))) return -1;
   if (!value) return kPresetSize;
-  if (ApiGateStructVersion(ctx, kStatusPreset, version, true) < 0) return -1;
+  if (ApiGateStructVersion(ctx, VOXTDRV_STATUS_PRESET, version, true) < 0) return -1;
   ApiSetValueWord(value, 0, version);
   int32_t n = static_cast<int32_t>(ApiValueWord(value, kPresetNumberAt));
   if (n == 0 && ApiGetVersion() < kPresetCurrentVersion) return ApiSetLastError(ctx, kErrorRefused), -1;

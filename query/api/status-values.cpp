@@ -25,8 +25,6 @@ static_assert(offsetof(VOXTDRV_OBJECT_VALUE, image) == StatusObjectValue::kImage
 
 namespace {
 
-constexpr uint32_t kStatusEdgeCorner = 68;
-
 struct GateRow {
   uint32_t status;
   uint32_t caps;
@@ -122,7 +120,7 @@ int32_t ApiGetObjectValue(DriverContext* ctx, uint32_t id, void* value, uint32_t
 // ---- switch statuses
 
 uint16_t ApiStatusSwitchItem(uint32_t status) {
-  if (status == kStatusEdgeCorner) return static_cast<uint16_t>(kItemQdmFunc2SelectEdgeCorner);
+  if (status == VOXTDRV_STATUS_EDGE_CORNER) return static_cast<uint16_t>(kItemQdmFunc2SelectEdgeCorner);
   return ApiFindStatusSwitch(status, nullptr);
 }
 

@@ -38,7 +38,6 @@ constexpr uint16_t kOuter = 1050;  // and the modal dialogs after it
 constexpr int kModals = 6;
 constexpr uint16_t kStringTip = 9001, kStringInfo = 9002, kStringLock = 9003;
 constexpr uint16_t kHelpPapertray = 10102, kHelpPresetPage = 20101;
-constexpr uint32_t kEventCancelled = 34, kEventAccepted = 35;
 
 const BundleStrings kStrings = {
     {kStringTip, u"Accept\nthe settings"}, {kStringInfo, u"Why greyed"}, {kStringLock, u"Locked by the administrator"},

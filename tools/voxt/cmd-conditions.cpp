@@ -12,6 +12,7 @@
 #include "core/model/predicates.h"
 #include "demo-printer.h"
 #include "platform/base.h"
+#include "tables/item-ids.h"
 #include "tool-util.h"
 
 namespace voxt {
@@ -32,7 +33,7 @@ void PrintItem(DriverContext* ctx, uint32_t item) {
 void PrintAll(DriverContext* ctx) {
   if (!ctx->devmode) std::printf("no DEVMODE yet: every setting reads 0\n");
   std::printf("output paper %u, build machine %u, recorded machine (item 35) %u\n", PaperGetOutputCode(ctx),
-              MachineGetId(ctx), static_cast<uint32_t>(ItemGetValue(ctx, 35)));
+              MachineGetId(ctx), static_cast<uint32_t>(ItemGetValue(ctx, kItemQdmMachineID)));
   std::printf("item  %-34s %-36s value\n", "answers", "symbol");
   for (uint32_t item = kCondItemFirst; item <= kCondItemLast; ++item)
     if (CondHasRoutine(item) && item != kWritingItem) PrintItem(ctx, item);

@@ -7,6 +7,7 @@
 
 #include "command.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/units.h"
 #include "core/settings/modules-custom-size.h"
 #include "core/settings/modules.h"
@@ -77,7 +78,7 @@ void Check(const std::string& printer, const std::string& w, const std::string& 
   // from them (event 45) while the size is edited in inches.
   CustomSizeSyncInchItems(ctx);
   PaperCustomSizeEvent event{ctx->devmode, 0};
-  CtxBroadcastEvent(ctx, kEventCustomPaperSize, &event);
+  CtxBroadcastEvent(ctx, kModEventCustomPaperSize, &event);
   if (!event.done) {
     ItemSetValue(ctx, kItemDmPaperLength, UnitInternalToDisplay(kUnitTenthMm, static_cast<uint32_t>(lengthInternal), 1200));
     ItemSetValue(ctx, kItemDmPaperWidth, UnitInternalToDisplay(kUnitTenthMm, static_cast<uint32_t>(widthInternal), 1200));

@@ -20,6 +20,7 @@
 #include "core/settings/devmode.h"
 #include "demo-printer.h"
 #include "platform/base.h"
+#include "tables/item-ids.h"
 #include "tables/item-template.h"
 #include "tool-util.h"
 
@@ -238,8 +239,8 @@ void Demo() {
   std::printf("signature \"%s\", tag \"%s\", settings version %u, machine %u, ini \"%s\"\n",
               Narrow(dm + 220, 4).c_str(), Narrow(dm + 349, 4).c_str(), DmRead32(dm, 357), dm[368],
               Narrow(dm + 228, 16).c_str());
-  std::printf("paper %d, copies %d, form \"%s\"\n", static_cast<int16_t>(ItemGetValue(ctx, 8)),
-              static_cast<int16_t>(ItemGetValue(ctx, 12)), WideItem(ctx, 20).c_str());
+  std::printf("paper %d, copies %d, form \"%s\"\n", static_cast<int16_t>(ItemGetValue(ctx, kItemDmPaperSize)),
+              static_cast<int16_t>(ItemGetValue(ctx, kItemDmCopies)), WideItem(ctx, 20).c_str());
   CloseContext(ctx, h);
 }
 

@@ -4,6 +4,7 @@
 
 #include "command.h"
 #include "core/model/context-modules.h"
+#include "core/model/module-events.h"
 #include "core/settings/modules.h"
 #include "platform/base.h"
 #include "platform/spooler.h"

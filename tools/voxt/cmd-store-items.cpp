@@ -13,6 +13,7 @@
 #include "demo-printer.h"
 #include "platform/base.h"
 #include "platform/files.h"
+#include "tables/item-ids.h"
 #include "tool-util.h"
 
 namespace voxt {
@@ -74,9 +75,9 @@ void Demo() {
     if (!r) Fail("store: the demo model has no item qdmLogging");
     ItemWriteValue(ctx, r, logging + 1);
     std::printf("changed qdmLogging from %llu to %llu, then loaded:\n", static_cast<unsigned long long>(logging),
-                static_cast<unsigned long long>(ItemGetValue(ctx, 10275)));
+                static_cast<unsigned long long>(ItemGetValue(ctx, kItemQdmLogging)));
     Load(ctx, h);
-    std::printf("qdmLogging is %llu again\n", static_cast<unsigned long long>(ItemGetValue(ctx, 10275)));
+    std::printf("qdmLogging is %llu again\n", static_cast<unsigned long long>(ItemGetValue(ctx, kItemQdmLogging)));
   });
 }
 

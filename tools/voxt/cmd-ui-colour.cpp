@@ -11,6 +11,7 @@
 #include "core/model/item-find.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/sys-services.h"
 #include "core/settings/ini.h"
 #include "core/settings/lists.h"
@@ -34,7 +35,6 @@ namespace voxt {
 namespace {
 
 constexpr int16_t kCmdAddProfile = 111, kCmdDeleteProfile = 112;
-constexpr uint32_t kEventStampCopies = 61, kEventNoStampCopies = 62;
 constexpr uint64_t kSlotStoredFirst = 32;
 constexpr uint64_t kSlotIconFirst = 6137;
 
@@ -289,9 +289,9 @@ void RunLocks(const std::string& printer, const std::string& action, const std::
     if (!LockSetAdmin(ctx, row->bit, action == "lock")) Fail("ui-locks: not changed: " + ErrorText(GetLastError()));
     if (ItemGetValue(ctx, kItemQdmLock000InfoBitDefault)) {
       if (!StoreLockDefaults(ctx)) Fail("ui-locks: the locked defaults were not stored");
-      CtxBroadcastEvent(ctx, kEventStampCopies, nullptr);
+      CtxBroadcastEvent(ctx, kModEventLockDefaultsStored, nullptr);
     } else {
-      CtxBroadcastEvent(ctx, kEventNoStampCopies, nullptr);
+      CtxBroadcastEvent(ctx, kModEventLockDefaultsNone, nullptr);
     }
     if (!CtxIsRemotePrinter(ctx) && !PdWriteAdminLocks(s.printer, ctx))
       Fail("ui-locks: the lock values were not written to printer data");

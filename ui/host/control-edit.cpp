@@ -13,6 +13,7 @@
 #include "core/model/item-option.h"
 #include "core/model/item-text.h"
 #include "core/model/model-query.h"
+#include "core/model/module-events.h"
 #include "core/model/predicates.h"
 #include "core/model/res-strings.h"
 #include "core/model/units.h"
@@ -38,12 +39,6 @@ constexpr uint16_t kPasswordKind = 256;
 constexpr uint32_t kNoNodeNumberLimit = 6;
 constexpr uint32_t kSummaryExtraKind = 4;
 
-// Module events of the edits; each carries {control, 64-bit value}.
-constexpr uint32_t kEventRefreshValue = 38;
-constexpr uint32_t kEventTyped = 39;
-constexpr uint32_t kEventLeaveValue = 40;
-constexpr uint32_t kEventLeaveStore = 41;
-constexpr uint32_t kEventHundredths = 51;
 // What a value slot holds until a module answers.
 constexpr ModuleSlot kNoAnswer = ~ModuleSlot{0};
 
@@ -319,13 +314,13 @@ LRESULT CtlNumEditRefresh(DriverContext* ctx, DialogRecord*, ControlRecord* cont
   const int32_t typed = NumEditParse(ctx, view, text, nullptr);
 
   bool answered = false;
-  const ModuleSlot given = RaiseEvent(ctx, kEventRefreshValue, control, kNoAnswer, &answered);
+  const ModuleSlot given = RaiseEvent(ctx, kModEventRefreshValue, control, kNoAnswer, &answered);
   int32_t current = ValueOf(ctx, control);
   if (answered)
     current = view.length ? UnitSetItemFromDisplay(ctx, 0, static_cast<int32_t>(given)) : static_cast<int32_t>(given);
 
   bool equal = false;
-  if (view.length && !view.metric && RaiseEvent(ctx, kEventHundredths, control, 0) != 0)
+  if (view.length && !view.metric && RaiseEvent(ctx, kModEventHundredths, control, 0) != 0)
     equal = EditParseDecimal(text, 100, ctx, nullptr) == UnitGetItemInDisplay(ctx, 0, current);
 
   const bool focused = GetFocus() == control->window;
@@ -386,7 +381,7 @@ LRESULT CtlNumEditCommand(DriverContext* ctx, DialogRecord*, ControlRecord* cont
     if (view.length && EditParseDecimal(text, view.scale, ctx, nullptr) == UnitGetItemInDisplay(ctx, 0, current))
       return 1;
     if (value == current) return 1;
-    RaiseEvent(ctx, kEventTyped, control,
+    RaiseEvent(ctx, kModEventTyped, control,
                static_cast<uint32_t>(view.length ? EditParseDecimal(text, view.scale, ctx, nullptr) : value));
     Store(ctx, control, value);
     return 1;
@@ -421,12 +416,12 @@ LRESULT CtlNumEditKillFocus(DriverContext* ctx, DialogRecord* dialog, ControlRec
     }
     if (overflow) value = stored;
     bool answered = false;
-    const ModuleSlot given = RaiseEvent(ctx, kEventLeaveValue, control, kNoAnswer, &answered);
+    const ModuleSlot given = RaiseEvent(ctx, kModEventLeaveValue, control, kNoAnswer, &answered);
     int32_t current = stored;
     if (answered)
       current = view.length ? UnitSetItemFromDisplay(ctx, 0, static_cast<int32_t>(given)) : static_cast<int32_t>(given);
     if (current != value) {
-      if (answered) RaiseEvent(ctx, kEventLeaveStore, control, static_cast<uint32_t>(value));
+      if (answered) RaiseEvent(ctx, kModEventLeaveStore, control, static_cast<uint32_t>(value));
       Store(ctx, control, value);
     }
   }
@@ -436,7 +431,7 @@ LRESULT CtlNumEditKillFocus(DriverContext* ctx, DialogRecord* dialog, ControlRec
     const int32_t clamped = display < view.lo ? view.lo : display > view.hi ? view.hi : display;
     if (clamped != display) {
       const int32_t value = UnitSetItemFromDisplay(ctx, 0, clamped);
-      RaiseEvent(ctx, kEventLeaveStore, control, static_cast<uint32_t>(value));
+      RaiseEvent(ctx, kModEventLeaveStore, control, static_cast<uint32_t>(value));
       Store(ctx, control, value);
     }
   }

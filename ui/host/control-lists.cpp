@@ -7,6 +7,7 @@
 #include "core/model/context-modules.h"
 #include "core/model/item-option.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/snapshot.h"
 #include "core/settings/lists.h"
 #include "core/settings/modules.h"

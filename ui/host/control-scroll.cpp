@@ -7,6 +7,7 @@
 #include "core/model/dialog-find.h"
 #include "core/model/item-find.h"
 #include "core/model/model-records.h"
+#include "core/model/module-events.h"
 #include "core/model/res-strings.h"
 #include "core/model/units.h"
 #include "core/settings/modules-custom-size.h"
@@ -25,11 +26,6 @@
 #include "ui/host/value-change.h"
 
 namespace {
-
-// Module events of the position controls.
-constexpr uint32_t kEventSpinRange = 46;     // {control, maximum, minimum, flag}
-constexpr uint32_t kEventSpinLength = 43;    // {control, display value}
-constexpr uint32_t kEventScrollReverse = 58;  // {control, answer}
 
 // Ranges without range data.
 constexpr int32_t kSpinMin = -100, kSpinMax = 100;
@@ -71,7 +67,7 @@ const ExtraScrollSteps* PicturedSteps(const ControlRecord* control) {
 // Whether a feature module runs the bar from maximum to minimum.
 bool IsReversed(DriverContext* ctx, ControlRecord* control) {
   ModuleSlot record[2] = {reinterpret_cast<uintptr_t>(control), 0};
-  if (ctx) CtxBroadcastEvent(ctx, kEventScrollReverse, record);
+  if (ctx) CtxBroadcastEvent(ctx, kModEventScrollReverse, record);
   return record[1] != 0;
 }
 
@@ -170,7 +166,7 @@ LRESULT CtlSpinInit(DriverContext* ctx, DialogRecord* dialog, ControlRecord* con
   if (IsLength(control)) UnitGetControlLimits(ctx, control->controlId, &min, &max);
   ModuleSlot record[4] = {reinterpret_cast<uintptr_t>(control), static_cast<uint64_t>(max),
                           static_cast<uint64_t>(min), 0};
-  if (ctx) CtxBroadcastEvent(ctx, kEventSpinRange, record);
+  if (ctx) CtxBroadcastEvent(ctx, kModEventSpinRange, record);
   if (record[3] == 1) {
     max = static_cast<int32_t>(record[1]);
     min = static_cast<int32_t>(record[2]);
@@ -218,7 +214,7 @@ LRESULT CtlSpinScroll(DriverContext* ctx, DialogRecord* dialog, ControlRecord* c
   int32_t value = Limit(next, min, max);
   if (IsLength(control)) {
     ModuleSlot record[2] = {reinterpret_cast<uintptr_t>(control), static_cast<uint64_t>(value)};
-    if (ctx) CtxBroadcastEvent(ctx, kEventSpinLength, record);
+    if (ctx) CtxBroadcastEvent(ctx, kModEventSpinLength, record);
     value = UnitSetItemFromDisplay(ctx, 0, value);
   }
   CtlSetValue(ctx, control, static_cast<uint16_t>(value));

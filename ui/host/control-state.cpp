@@ -12,6 +12,7 @@
 #include "core/model/item-text.h"
 #include "core/model/item.h"
 #include "core/model/model-query.h"
+#include "core/model/module-events.h"
 #include "core/model/predicates.h"
 #include "core/model/res-strings.h"
 #include "core/model/rule-engine.h"

@@ -11,6 +11,7 @@
 #include "core/model/item-option.h"
 #include "core/model/item-text.h"
 #include "core/model/model-query.h"
+#include "core/model/module-events.h"
 #include "core/model/predicates.h"
 #include "core/model/res-strings.h"
 #include "core/model/units.h"
@@ -65,9 +66,6 @@ constexpr uint32_t kFeatureTrayLock = 2;
 constexpr UINT_PTR kRepeatTimer = 2;
 constexpr UINT kRepeatMs = 100;
 constexpr int kRepeatCountdown = 3;
-
-constexpr uint32_t kEventStep = 55;
-constexpr uint32_t kEventPaintedScroll = 58;
 
 // Icon lists: the size of one item, for the tooltip anchor of the first row.
 constexpr int kIconItemWidth = 108;
@@ -190,7 +188,7 @@ void StepNumber(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control
     next = value - step < min ? min : value - step;
   }
   ModuleSlot record[2] = {reinterpret_cast<uintptr_t>(control), static_cast<uint32_t>(next)};
-  CtxBroadcastEvent(ctx, kEventStep, record);
+  CtxBroadcastEvent(ctx, kModEventStep, record);
   ItemWriteOptionId(ctx, control->item, static_cast<uint32_t>(next));
   PostPaint(control->window);
   PostPaint(DialogWindowOf(dialog, control->window));
@@ -472,7 +470,7 @@ void Paint(DriverContext* ctx, DialogRecord* dialog, ControlRecord* control, HWN
   } else {
     if (sheet) sheet->paintDc = nullptr;
     ModuleSlot record[2] = {reinterpret_cast<uintptr_t>(control), 0};
-    CtxBroadcastEvent(ctx, kEventPaintedScroll, record);
+    CtxBroadcastEvent(ctx, kModEventScrollReverse, record);
     CtlPaintedScrollPaint(ctx, dialog, control, record[1] != 0 ? 1 : 0);
   }
   if (sheet) sheet->paintDc = nullptr;

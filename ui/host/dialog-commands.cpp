@@ -7,6 +7,7 @@
 #include "core/model/item-find.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/res-strings.h"
 #include "platform/base.h"
 #include "core/model/sys-services.h"
@@ -138,7 +139,7 @@ bool CloseDialogSteps(const Call& call, ControlRecord* control, WORD id, bool bi
       return id != IDOK || CloseFileCheck(call);
     default: {
       ModuleSlot slots[3] = {reinterpret_cast<uintptr_t>(call.dialog), reinterpret_cast<uintptr_t>(control), id};
-      ModRaiseEvent(call.ctx, kEventDialogClosed, slots, nullptr);
+      ModRaiseEvent(call.ctx, kModEventDialogClosed, slots, nullptr);
       return true;
     }
   }
@@ -300,15 +301,15 @@ INT_PTR OnApply(const Call& call) {
     }
     CtxClearAllChanges(ctx);
     RefreshPage(call, true);
-    if (document) ModRaiseEvent(ctx, kEventDocumentApplied, nullptr, nullptr);
+    if (document) ModRaiseEvent(ctx, kModEventDocumentApplied, nullptr, nullptr);
     if (limits) {
-      ModRaiseEvent(ctx, kEventLimitsApplied, nullptr, nullptr);
-      ModRaiseEvent(ctx, kEventLimitsSaved, nullptr, nullptr);
+      ModRaiseEvent(ctx, kModEventLockQualities, nullptr, nullptr);
+      ModRaiseEvent(ctx, kModEventLockPresets, nullptr, nullptr);
       if (ItemGetValue(ctx, kItemQdmLock000InfoBitDefault)) {
         StoreLockDefaults(ctx);
-        ModRaiseEvent(ctx, kEventLockDefaultsStored, nullptr, nullptr);
+        ModRaiseEvent(ctx, kModEventLockDefaultsStored, nullptr, nullptr);
       } else {
-        ModRaiseEvent(ctx, kEventLockDefaultsNone, nullptr, nullptr);
+        ModRaiseEvent(ctx, kModEventLockDefaultsNone, nullptr, nullptr);
       }
       if (!CtxIsRemotePrinter(ctx)) PdWriteAdminLocks(ctx->printer, ctx);
       s->limitationChanged = 0;

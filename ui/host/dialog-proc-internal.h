@@ -19,14 +19,7 @@ inline constexpr uint32_t kChangeSaveOver = 0x40000000u;     // ... overwrites t
 inline constexpr uint32_t kChangeSaveAsNewPending = 0x10000000u;
 inline constexpr uint32_t kChangeSaveOnApply = 0x800000u;    // the next apply saves the preset first
 
-// Module events the procedures raise.
-inline constexpr uint32_t kEventHiddenGesture = 14;
-inline constexpr uint32_t kEventDialogClosed = 25;
-inline constexpr uint32_t kEventDocumentApplied = 28;
-inline constexpr uint32_t kEventLimitsApplied = 60;
-inline constexpr uint32_t kEventLimitsSaved = 59;
-inline constexpr uint32_t kEventLockDefaultsStored = 61;
-inline constexpr uint32_t kEventLockDefaultsNone = 62;
+// The module command that builds the document's settings.
 inline constexpr int16_t kCommandBuildDocument = 326;
 
 // Dialogs with their own closing or apply steps.

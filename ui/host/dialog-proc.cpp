@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/res-strings.h"
 #include "core/model/sys-services.h"
 #include "core/settings/modules.h"
@@ -388,7 +389,7 @@ INT_PTR CALLBACK DlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       ControlRecord* c = CtlHitTest(call.dialog, p.x, p.y);
       if (c && (c->flags & kCtlFlagHiddenGesture)) {
         ModuleSlot slots[2] = {reinterpret_cast<uintptr_t>(call.dialog), reinterpret_cast<uintptr_t>(c)};
-        ModRaiseEvent(call.ctx, kEventHiddenGesture, slots, nullptr);
+        ModRaiseEvent(call.ctx, kModEventHiddenGesture, slots, nullptr);
       }
       return FALSE;
     }

@@ -11,6 +11,7 @@
 #include "core/model/item-text.h"
 #include "core/model/item.h"
 #include "core/model/model-query.h"
+#include "core/model/module-events.h"
 #include "core/model/rule-engine.h"
 #include "platform/base.h"
 #include "tables/item-ids.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kEventOptionBrightness = 56;
-constexpr uint32_t kEventDrawOnPage = 7;
 constexpr uint64_t kNoAnswer = 0xFFFF;
 constexpr int kNeutral = 50;
 
@@ -324,7 +323,7 @@ void PreviewPaintControl(DriverContext* ctx, DialogRecord* dialog, ControlRecord
   CtlForEachOption(ctx, control->node, [&](const CtlOption& o) {
     if (current && o.id != current) return true;
     Event56 e56{control, o.id, kNoAnswer};
-    CtxBroadcastEvent(ctx, kEventOptionBrightness, &e56);
+    CtxBroadcastEvent(ctx, kModEventOptionBrightness, &e56);
     uint32_t drawFlags = flags;
     if (e56.answer != kNoAnswer) {
       sheet->colourAdjust[0] = static_cast<int32_t>(e56.answer) + kNeutral;
@@ -350,7 +349,7 @@ void PreviewPaintControl(DriverContext* ctx, DialogRecord* dialog, ControlRecord
       const SIZE page = portrait ? kPortraitArea : kLandscapeArea;
       Event7 e7{control, static_cast<uint64_t>(page.cx), static_cast<uint64_t>(page.cy), dc, &area,
                 static_cast<uint64_t>(row < 0 ? 0 : row)};
-      CtxBroadcastEvent(ctx, kEventDrawOnPage, &e7);
+      CtxBroadcastEvent(ctx, kModEventDrawOnPage, &e7);
     }
     if (pickOne) return false;
     flags |= kPicOverlay;

@@ -11,6 +11,7 @@
 #include "core/model/item-find.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/res-strings.h"
 #include "core/model/snapshot.h"
 #include "core/model/sys-services.h"
@@ -49,9 +50,6 @@ constexpr uint16_t kDlgVersion = 1025;
 constexpr uint16_t kDlgFileSave = 4009;
 // The caption of the nested user-quality sheet.
 constexpr uint32_t kStringUserQualityCaption = 5001;
-// Module events after a sub-dialog.
-constexpr uint32_t kEventSubDialogCancelled = 34;
-constexpr uint32_t kEventSubDialogAccepted = 35;
 
 constexpr DWORD kFlagsFile = OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;  // 0x64
 
@@ -244,7 +242,7 @@ INT_PTR DlgOpen(DriverContext* ctx, uint32_t kind, uint16_t dialogId, HWND paren
   }
   if (sheet->okFlag) {
     CtxPopDevmodeSnapshot(ctx, 0);
-    if (caller) CtxBroadcastEvent(ctx, kEventSubDialogAccepted, slot);
+    if (caller) CtxBroadcastEvent(ctx, kModEventDialogAccepted, slot);
     if (parent && caller && caller->window) {
       if (dialogId != kDlgStatus && dialogId != kDlgVersion)
         SendMessageW(GetParent(caller->window), PSM_CHANGED, reinterpret_cast<WPARAM>(caller->window), 0);
@@ -252,7 +250,7 @@ INT_PTR DlgOpen(DriverContext* ctx, uint32_t kind, uint16_t dialogId, HWND paren
     }
   } else {
     CtxPopDevmodeSnapshot(ctx, 1);
-    if (caller) CtxBroadcastEvent(ctx, kEventSubDialogCancelled, slot);
+    if (caller) CtxBroadcastEvent(ctx, kModEventDialogCancelled, slot);
   }
   return result;
 }

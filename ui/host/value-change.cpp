@@ -11,6 +11,7 @@
 #include "core/model/item-find.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/res-strings.h"
 #include "core/model/rule-engine.h"
 #include "core/settings/paths.h"
@@ -57,10 +58,6 @@ constexpr uint16_t kCtlPresetIcons = 2001;
 constexpr uint16_t kCtlPresetComment = 2146;
 constexpr uint16_t kCtlKeepsEnabledWhileGreyed = 2164;
 constexpr uint16_t kCtlAlwaysRefreshed = 2406;
-
-// Module events the road raises.
-constexpr uint32_t kEventChangeRefused = 42;
-constexpr uint32_t kEventDependents = 47;
 
 // An OK-only alert with this icon (and nothing else) informs and keeps the change.
 constexpr int16_t kIconInformationOnly = MB_ICONINFORMATION;
@@ -359,7 +356,7 @@ int CtlUpdateDependents(DriverContext* ctx, DialogRecord* dialog, const ModelNod
   const SheetState* sheet = UiGetSheetState(ctx);
   if (sheet && sheet->ruleDialogOpen && sheet->ruleDialogNode == node) return 0;
   ModuleSlot record[2] = {reinterpret_cast<uintptr_t>(dialog), reinterpret_cast<uintptr_t>(node)};
-  CtxBroadcastEvent(ctx, kEventDependents, record);
+  CtxBroadcastEvent(ctx, kModEventDependents, record);
   const uint16_t named = RuleApplyNodeActions(node, ctx);
   UiRaiseUpdate(ctx, updateCode);
   if (!named || !dialog) return 0;
@@ -412,7 +409,7 @@ int CtlApplyValue(DriverContext* ctx, DialogRecord* dialog, ControlRecord* contr
       if (set) CtlSetValue(ctx, control, old);
       RuleRunNodeAlertAnswer(node, alert, answer, ctx);
       ModuleSlot record[2] = {reinterpret_cast<uintptr_t>(dialog), reinterpret_cast<uintptr_t>(control)};
-      CtxBroadcastEvent(ctx, kEventChangeRefused, record);
+      CtxBroadcastEvent(ctx, kModEventChangeRefused, record);
       if (PresetSlot(ctx) != slot) FollowPresetSlot(ctx, dialog, slot);
       ModDispatchWindowMessage(ctx, dialog, control, kDlgMsgRestoreFocus, a.message, control->controlId);
       return 1;

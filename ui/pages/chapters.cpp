@@ -17,6 +17,7 @@
 #include "core/model/item-option.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/sys-services.h"
 #include "core/settings/modules.h"
 #include "core/settings/public-fields.h"
@@ -51,11 +52,6 @@ constexpr int16_t kCmdDelete = 301;
 constexpr int16_t kCmdDeleteAll = 302;
 constexpr int16_t kCmdMediaFirst = 303;
 constexpr int16_t kCmdMediaLast = 307;
-
-constexpr uint32_t kEventCreate = 1;
-constexpr uint32_t kEventDestroy = 2;
-constexpr uint32_t kEventControlState = 3;
-constexpr uint32_t kEventModalClosing = 25;
 
 // The main paper source that is not a tray (dmDefaultSource 7: automatic).
 constexpr uint64_t kSourceAuto = 7;
@@ -588,24 +584,24 @@ LRESULT ChapterUiHook(DriverContext* ctx, DialogRecord* dialog, ControlRecord* c
 uint32_t ChapterUiEvent(DriverContext* ctx, uint32_t event, void* parameter, void* state) {
   auto* s = static_cast<ModuleSlot*>(parameter);
   switch (event) {
-    case kEventCreate:
+    case kModEventCreated:
       if (state) *SavedSlot(state) = nullptr;
       return 0;
-    case kEventDestroy:
+    case kModEventDestroying:
       if (state) {
         SysFree(*SavedSlot(state));
         *SavedSlot(state) = nullptr;
       }
       return 0;
-    case kEventControlState:
+    case kModEventCtlEnable:
       return s ? DeleteButtonState(ctx, s) : 0;
-    case kEventModalClosing:
+    case kModEventDialogClosed:
       if (s) ChapterDialogClosing(ctx, s, state);
       return 0;
-    case kEventSnapshotPushed:
+    case kModEventSnapshotPushed:
       SaveTable(ctx, state);
       return 0;
-    case kEventSnapshotRestored:
+    case kModEventSnapshotRestored:
       RestoreTable(ctx, state);
       return 0;
     default:

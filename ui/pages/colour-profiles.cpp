@@ -13,6 +13,7 @@
 #include "core/model/item.h"
 #include "core/model/change-flags.h"
 #include "core/model/model-query.h"
+#include "core/model/module-events.h"
 #include "core/model/sys-services.h"
 #include "core/settings/helpers.h"
 #include "core/settings/modules-profiles.h"
@@ -64,8 +65,6 @@ constexpr uint16_t kFileReferProfileKind = kDlgKindProfileFile | kDlgKindBitmapF
 constexpr UINT kMsgControlInit = WM_INITDIALOG;
 // The change bit that empties the profile dialogs' name and file.
 constexpr uint32_t kChangeClearProfileFields = 0x10000000u;
-// Module event: the colour-matching choices are checked again.
-constexpr uint32_t kEventCmmRecheck = 36;
 // Option numbers of the profiles in the choice: 565 + n.
 constexpr uint32_t kProfileOptionFirst = 565;
 
@@ -217,7 +216,7 @@ void DeleteProfile(DriverContext* ctx) {
   CmmDeleteProfile(ctx, n);
   if (n >= CmmReadCount(ctx)) CmmSetChoiceToProfile(ctx, -1);
   CmmSaveSelection(ctx);
-  CtxBroadcastEvent(ctx, kEventCmmRecheck, nullptr);
+  CtxBroadcastEvent(ctx, kModEventCmmRecheck, nullptr);
   RefreshCurrent(ctx);
 }
 
@@ -253,7 +252,7 @@ LRESULT FillChoice(DriverContext* ctx, DialogRecord* dialog, ControlRecord* cont
     SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(row), o.id);
     return true;
   });
-  CtxBroadcastEvent(ctx, kEventCmmRecheck, nullptr);
+  CtxBroadcastEvent(ctx, kModEventCmmRecheck, nullptr);
   MarkChanged(control->item);
   CtlRefreshControl(ctx, dialog, control);
   return 1;

@@ -18,6 +18,7 @@
 #include "core/model/item-text.h"
 #include "core/model/item.h"
 #include "core/model/model-query.h"
+#include "core/model/module-events.h"
 #include "core/model/res-strings.h"
 #include "core/model/snapshot.h"
 #include "core/model/sys-services.h"
@@ -47,7 +48,6 @@ constexpr int32_t kDialogUnit = 1013;
 constexpr uint32_t kFirstFreeSizeText = 109;
 constexpr uint32_t kPlainChars = 260;
 constexpr uint16_t kPaperCustom = 256;
-constexpr uint32_t kEventModalClosing = 25;
 
 // Dialog 1017's controls.
 constexpr int32_t kCtlFreeSizeList = 2364;
@@ -584,7 +584,7 @@ LRESULT CustomSizeModuleHook(DriverContext* ctx, DialogRecord* dialog, ControlRe
 
 uint32_t CustomSizeModuleEvent(DriverContext* ctx, uint32_t event, void* parameter, void* state) {
   const auto* s = static_cast<const ModuleSlot*>(parameter);
-  if (event == kEventModalClosing && s) {
+  if (event == kModEventDialogClosed && s) {
     const auto* dialog = reinterpret_cast<const DialogRecord*>(static_cast<uintptr_t>(s[0]));
     if (dialog && dialog->dialogId == kDialogUnit && s[2] == IDOK) CustomSizeUnitChanged(ctx);
     return 0;

@@ -18,6 +18,7 @@
 #include "core/model/item-text.h"
 #include "core/model/item.h"
 #include "core/model/model-query.h"
+#include "core/model/module-events.h"
 #include "core/model/predicates.h"
 #include "core/model/snapshot.h"
 #include "core/model/sys-services.h"
@@ -59,13 +60,6 @@ constexpr uint16_t kCtlColourText = 3154;
 constexpr uint16_t kCtlDefaults = 3158;
 constexpr uint16_t kCtlStatusList = 3164;
 constexpr uint16_t kCtlNupKind = 2083;
-
-constexpr uint32_t kEventPresets = 59;
-constexpr uint32_t kEventQualities = 60;
-constexpr uint32_t kEventStampCopies = 61;
-constexpr uint32_t kEventNoStampCopies = 62;
-constexpr uint32_t kEventStripPresets = 63;
-constexpr uint32_t kEventStripQualities = 64;
 
 // Print types the print-type lock never restores: proof, merge, overlay.
 constexpr uint64_t kPrintTypesNotRecorded[] = {2, 5, 7};
@@ -395,20 +389,20 @@ LRESULT LockUiHook(DriverContext* ctx, DialogRecord* dialog, ControlRecord* cont
 // are written for an administrator only; the events still count as handled.
 uint32_t LockUiEvent(DriverContext* ctx, uint32_t event, void* parameter, void*) {
   switch (event) {
-    case kEventPresets:
-    case kEventQualities:
+    case kModEventLockPresets:
+    case kModEventLockQualities:
       if (ctx && SysIsAdministrator()) LockRunEvent(ctx, event);
       return 1;
-    case kEventStampCopies:
+    case kModEventLockDefaultsStored:
       LockSaveStampCopies(ctx);
       return 1;
-    case kEventNoStampCopies:
+    case kModEventLockDefaultsNone:
       LockDeleteStampCopies(ctx);
       return 1;
-    case kEventStripPresets:
+    case kModEventStripPresets:
       LockStripPresetMarkers(ctx, static_cast<const WCHAR*>(parameter));
       return 1;
-    case kEventStripQualities:
+    case kModEventStripQualities:
       LockStripQualityMarkers(ctx, static_cast<WCHAR*>(parameter));
       return 1;
     default:

@@ -12,6 +12,7 @@
 #include "core/model/item-option.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/no-throw.h"
 #include "core/model/res-strings.h"
 #include "core/model/sys-services.h"

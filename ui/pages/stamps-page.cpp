@@ -12,6 +12,7 @@
 #include "core/model/item-find.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/res-strings.h"
 #include "core/model/snapshot.h"
 #include "core/settings/lists.h"
@@ -71,7 +72,6 @@ constexpr int32_t kMarginEdits[] = {2352, 2355, 2396, 2605, 3273, 3275, 3278, 32
 // button), or edited (low word: the dialog's title string).
 constexpr uint32_t kChangeStampAdd = 0x20000000u;
 constexpr uint32_t kChangeStampEdit = 0x2000000u;
-constexpr uint32_t kEventDrawOnPage = 7;
 
 // One kind of stamp: its dialog, name control, default button and title.
 struct StampKind {
@@ -436,7 +436,7 @@ LRESULT StampModuleHook(DriverContext* ctx, DialogRecord* dialog, ControlRecord*
 uint32_t StampModuleEvent(DriverContext* ctx, uint32_t event, void* parameter, void*) {
   auto* s = static_cast<ModuleSlot*>(parameter);
   if (!ctx || !s) return 0;
-  if (event == kEventDrawOnPage) {
+  if (event == kModEventDrawOnPage) {
     auto* control = reinterpret_cast<ControlRecord*>(static_cast<uintptr_t>(s[0]));
     const auto w = static_cast<int>(s[1]), h = static_cast<int>(s[2]);
     auto* dc = reinterpret_cast<HDC>(static_cast<uintptr_t>(s[3]));

@@ -9,6 +9,7 @@
 #include "core/model/item-option.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/snapshot.h"
 #include "core/model/sys-services.h"
 #include "core/settings/ini.h"
@@ -51,8 +52,6 @@ constexpr uint16_t kPrintModeControls[] = {2126, 2127, 2128};
 
 // The pseudo-message that puts the focus on a quality's name.
 constexpr UINT kMsgFocusName = 32775;
-// Module event: the colour-matching choices are checked again.
-constexpr uint32_t kEventCmmRecheck = 36;
 // The update the store button raises after its dialogs ended with OK.
 constexpr int32_t kUpdateAfterStore = 1;
 
@@ -117,7 +116,7 @@ LRESULT UseQualityCommand(DriverContext* ctx, DialogRecord* dialog, ControlRecor
     if (mode) CtlUpdateDependents(ctx, dialog, mode->node, mode->updateCode);
   }
   CtlDispatchCommand(ctx, dialog, control, wParam, lParam);
-  CtxBroadcastEvent(ctx, kEventCmmRecheck, nullptr);
+  CtxBroadcastEvent(ctx, kModEventCmmRecheck, nullptr);
   return 1;
 }
 
@@ -165,7 +164,7 @@ LRESULT SlotChosen(DriverContext* ctx, DialogRecord* dialog, ControlRecord* cont
   CtlSetValue(ctx, control, data);
   CtlApplyValue(ctx, dialog, control, data, 0);
   CtlUpdateDependents(ctx, dialog, control->node, control->updateCode);
-  CtxBroadcastEvent(ctx, kEventCmmRecheck, nullptr);
+  CtxBroadcastEvent(ctx, kModEventCmmRecheck, nullptr);
   return 1;
 }
 

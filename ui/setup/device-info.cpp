@@ -11,6 +11,7 @@
 #include "core/model/context-modules.h"
 #include "core/model/devmode-private.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/sys-services.h"
 #include "core/settings/bidi.h"
 #include "core/settings/ini.h"
@@ -27,8 +28,6 @@ namespace {
 
 // Module events of the device query: 17 asks module 9 to query the device,
 // 65 lets a module demand a live query.
-constexpr uint32_t kModEventQueryDevice = 17;
-constexpr uint32_t kModEventWantQuery = 65;
 constexpr uint16_t kStringDeviceQueryFailed = 7002;
 
 // The printer's default trays and the settings they seed.

@@ -8,6 +8,7 @@
 #include "core/model/context-modules.h"
 #include "core/model/item.h"
 #include "core/model/model-query.h"
+#include "core/model/module-events.h"
 #include "core/model/predicates.h"
 #include "core/model/sys-services.h"
 #include "core/settings/admin-defaults.h"
@@ -62,10 +63,6 @@ constexpr uint32_t kJobInfoConnectionClear = 158;     // codes 2, 3, 4, 5, 8
 constexpr uint32_t kJobInfoConnectionClearAll = 14494;
 constexpr uint32_t kJobInfoSetupClearItems = 14495;
 // Module events of the set-up.
-constexpr uint32_t kEventSetupDone = 48;
-constexpr uint32_t kEventTavdbAsk = 49;
-constexpr uint32_t kEventLockPresets = 59;
-constexpr uint32_t kEventLockQualities = 60;
 constexpr uint32_t kStoreSaveCustom = 4;
 constexpr uint32_t kRenameSectionChars = 30720;
 constexpr uint32_t kRenameModelListFlags = 16;
@@ -147,8 +144,8 @@ void LoadServerLocks(DriverContext* ctx) {
   if (ItemRecord* r = ItemFindById(ctx, kItemQdmLockDstResolutionBoth))
     StoreReadItemPrinterData(printer, ctx, r, 0, nullptr);
   LockLoadAdminValues(printer, ctx);
-  CtxBroadcastEvent(ctx, kEventLockQualities, nullptr);
-  CtxBroadcastEvent(ctx, kEventLockPresets, nullptr);
+  CtxBroadcastEvent(ctx, kModEventLockQualities, nullptr);
+  CtxBroadcastEvent(ctx, kModEventLockPresets, nullptr);
 }
 
 // Steps 15 to 21, skipped when the user defaults could not be set.
@@ -177,7 +174,7 @@ void InstallSettings(DriverContext* ctx, const TypeRule& rule, bool* packageMark
       uint64_t type;
       uint64_t answer;
     } ask{rule.treated, 0};
-    CtxBroadcastEvent(ctx, kEventTavdbAsk, &ask);
+    CtxBroadcastEvent(ctx, kModEventTavdbAsk, &ask);
     if (ask.answer == 1) SetupWriteTavdbIni(ctx);
   }
   if (storeOpen) JobInfoTryEnd(ctx);
@@ -217,7 +214,7 @@ int SetupRunDriverSetup(HANDLE printer, BYTE* devmodeOut, uint32_t type) {
   SetupInstallUserDefaults(ctx, 0);
   InstallSettings(ctx, rule, &packageMark);
   SetupRepairUserLists(ctx);
-  CtxBroadcastEvent(ctx, kEventSetupDone, nullptr);
+  CtxBroadcastEvent(ctx, kModEventSetupDone, nullptr);
   if (rule.treated != 2) SaveDeviceState(ctx, rule);
   PdWriteLogFileName(rule.treated != 2, ctx);
   if (rule.treated == 0 && devmodeOut && ctx->devmode) {

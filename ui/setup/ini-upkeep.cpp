@@ -11,6 +11,7 @@
 #include "core/model/item-find.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/snapshot.h"
 #include "core/model/sys-services.h"
 #include "core/settings/helpers.h"
@@ -36,7 +37,6 @@
 namespace {
 
 constexpr uint32_t kValueMax = 261;  // 260 characters and the terminator
-constexpr uint32_t kModEventCopyLists = 15;
 constexpr uint32_t kDefaultProgramWait = 10 * 60 * 1000;  // ten minutes
 
 const SettingsIniKey kSettingsIniKeys[] = {

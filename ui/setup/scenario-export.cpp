@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/model/context-modules.h"
+#include "core/model/module-events.h"
 #include "core/model/predicates.h"
 #include "core/settings/ini.h"
 #include "core/settings/lists.h"
@@ -240,10 +241,10 @@ int ScnExport(const WCHAR* settingsFile, const WCHAR* main, DriverContext* ctx) 
   bool ok = VxWideCopy(forLocks, kScnPathChars, VxView(main)) && ScnWriteHeaderKeys(settingsFile, ctx) &&
             ScnWriteBundleMain(main, buffer, settingsFile, ctx) && ScnWritePresetCompanions(main, buffer, ctx);
   const bool locked = ok && ItemIsAnyLockSet(ctx);
-  if (locked) CtxBroadcastEvent(ctx, kScnEventStripPresets, forLocks);
+  if (locked) CtxBroadcastEvent(ctx, kModEventStripPresets, forLocks);
   ok = ok && ScnWriteQualityCompanions(main, buffer, ctx);
   if (ok && locked && VxWideCopy(forLocks, kScnPathChars, VxView(main)))
-    CtxBroadcastEvent(ctx, kScnEventStripQualities, forLocks);
+    CtxBroadcastEvent(ctx, kModEventStripQualities, forLocks);
   ok = ok && ScnWriteListFile(main, settingsFile, ctx);
   delete[] buffer;
   return ok ? 1 : 0;

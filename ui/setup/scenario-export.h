@@ -36,10 +36,6 @@ inline constexpr size_t kScnPathChars = 261;
 inline constexpr int kScnReservedChars = 34;
 // Characters of a section text read or written whole.
 inline constexpr uint32_t kScnSectionChars = 32767;
-// Module events of the export: the lock markers leave the preset (63) and the
-// quality (64) companions of the bundle whose main file the event names.
-inline constexpr uint32_t kScnEventStripPresets = 63;
-inline constexpr uint32_t kScnEventStripQualities = 64;
 
 // The files of one export.
 struct ScenarioFileSet {

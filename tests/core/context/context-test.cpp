@@ -4,6 +4,7 @@
 #include "context-fixture.h"
 #include "core/model/cache.h"
 #include "core/model/context-modules.h"
+#include "core/model/module-events.h"
 #include "platform/heap.h"
 #include "support/alloc-failure.h"
 
@@ -317,7 +318,7 @@ TEST_F(ContextTest, EmptyModuleTemplateRaisesNoEvent) {
   g_moduleEvents[1] = g_moduleEvents[2] = 0;
   DriverContext* ctx = Create(4);
   ASSERT_NE(ctx, nullptr);
-  EXPECT_EQ(CtxBroadcastEvent(ctx, 5, nullptr), 0);
+  EXPECT_EQ(CtxBroadcastEvent(ctx, kModEventStoreLoadItem, nullptr), 0);
   CtxDestroy(ctx, kCtxFreeNow);
   EXPECT_EQ(g_moduleEvents[1] + g_moduleEvents[2], 0);
 }

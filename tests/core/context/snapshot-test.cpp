@@ -5,6 +5,7 @@
 #include "context-fixture.h"
 #include "core/model/context-modules.h"
 #include "core/model/item-buffer.h"
+#include "core/model/module-events.h"
 #include "core/model/snapshot.h"
 
 namespace voxt::test {
@@ -40,7 +41,7 @@ TEST_F(SnapshotTest, PopsRestoreInReverseAndKeepTheLastLevel) {
     ItemSetValue(ctx, 169, v);
     ASSERT_EQ(CtxPushDevmodeSnapshot(ctx), 1);
   }
-  EXPECT_EQ(g_events[kEventSnapshotPushed], 3);
+  EXPECT_EQ(g_events[kModEventSnapshotPushed], 3);
   ItemSetValue(ctx, 169, 9);
   for (uint64_t want : {3, 2, 1, 1}) {
     ASSERT_EQ(CtxPopDevmodeSnapshot(ctx, 1), 1);
@@ -49,7 +50,7 @@ TEST_F(SnapshotTest, PopsRestoreInReverseAndKeepTheLastLevel) {
     EXPECT_EQ(ItemFindById(ctx, 169)->flags & kItemChangeMask, 0u);
     ItemSetValue(ctx, 169, 9);
   }
-  EXPECT_EQ(g_events[kEventSnapshotRestored], 4);
+  EXPECT_EQ(g_events[kModEventSnapshotRestored], 4);
 }
 
 TEST_F(SnapshotTest, DeepStackKeepsEveryLevel) {

@@ -5,6 +5,7 @@
 #include "core/model/context-modules.h"
 #include "core/model/item-find.h"
 #include "core/model/item-text.h"
+#include "core/model/module-events.h"
 #include "core/settings/modules-locks.h"
 #include "core/settings/modules-misc.h"
 #include "core/settings/modules.h"
@@ -33,7 +34,7 @@ class LocksTest : public ListsTest {
   }
   void Lock(uint32_t bit, uint64_t on) {
     Put(bit, on);
-    CtxBroadcastEvent(ctx, 59, nullptr);
+    CtxBroadcastEvent(ctx, kModEventLockPresets, nullptr);
   }
   // The quality file at 300 x 300 dpi (resolution code 1).
   void QualityAt300() {
@@ -46,7 +47,7 @@ class LocksTest : public ListsTest {
   }
   void LockResolution(uint64_t on) {
     Put(kItemQdmLock000InfoBitResolution, on);
-    CtxBroadcastEvent(ctx, 60, nullptr);
+    CtxBroadcastEvent(ctx, kModEventLockQualities, nullptr);
   }
 };
 
@@ -247,17 +248,17 @@ TEST_F(LocksTest, MiscellaneousModuleAnswers) {
     ModuleDialog d{static_cast<uint16_t>(dialogId)};
     ModuleControl c{0, 2928};
     ModuleSlot s[2] = {reinterpret_cast<uintptr_t>(&d), reinterpret_cast<uintptr_t>(&c)};
-    CtxBroadcastEvent(ctx, 66, s);
+    CtxBroadcastEvent(ctx, kModEventPageRefresh, s);
     EXPECT_EQ(c.state & 3u, dialogId == 1003 ? 1u : 0u) << dialogId;
   }
   // Event 35 forgets the saved colour-matching choices of a nested page only.
   ctx->work->cmmSavedFlags = 3;
   ModuleDialog plain{4010}, nested{4010, 0, 0x20};
   ModuleSlot s[1] = {reinterpret_cast<uintptr_t>(&plain)};
-  CtxBroadcastEvent(ctx, 35, s);
+  CtxBroadcastEvent(ctx, kModEventDialogAccepted, s);
   EXPECT_EQ(ctx->work->cmmSavedFlags, 3);
   s[0] = reinterpret_cast<uintptr_t>(&nested);
-  CtxBroadcastEvent(ctx, 35, s);
+  CtxBroadcastEvent(ctx, kModEventDialogAccepted, s);
   EXPECT_EQ(ctx->work->cmmSavedFlags, 0);
 }
 

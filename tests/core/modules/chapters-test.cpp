@@ -9,6 +9,7 @@
 
 #include "core/context/context-fixture.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/settings/ini.h"
 #include "core/settings/modules-chapters.h"
 #include "core/settings/paths.h"
@@ -232,11 +233,11 @@ TEST_F(ChaptersTest, DefaultTraysAndCoverMediaTypes) {
   for (const Flag& f : flags) EXPECT_EQ(ChapterTestDefTrayFlag(f.flags, f.type), f.expect) << f.flags << " " << f.type;
   uint8_t mask = 1;
   ModuleSlot set[3] = {0x60, 7, reinterpret_cast<uintptr_t>(&mask)};  // 0x20 decides
-  CtxBroadcastEvent(ctx, 9, set);
+  CtxBroadcastEvent(ctx, kModEventTrayFlag, set);
   EXPECT_EQ(ItemGetValue(ctx, kItemQdmChapterDefTray1), 7u);
   EXPECT_EQ(ItemGetValue(ctx, kItemQdmChapterDefTray2), 0u);
   EXPECT_EQ(mask, 5);
-  CtxBroadcastEvent(ctx, 10, nullptr);  // device tray code 3 is bin 1
+  CtxBroadcastEvent(ctx, kModEventTrayReset, nullptr);  // device tray code 3 is bin 1
   for (uint32_t item : {kItemQdmChapterDefTray1, kItemQdmChapterDefTray2, kItemQdmChapterDefTray3})
     EXPECT_EQ(ItemGetValue(ctx, item), 1u);
 

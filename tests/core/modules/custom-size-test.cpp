@@ -5,6 +5,7 @@
 
 #include "core/context/context-fixture.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/units.h"
 #include "core/settings/modules-custom-size.h"
 #include "core/settings/helpers.h"
@@ -116,7 +117,7 @@ TEST_F(CustomSizeTest, ControlLimitsFollowTheDialogsTrayItems) {
     // Event 46 answers the same; found stays 0 without limits.
     ModuleControl control{0, static_cast<uint16_t>(c.control)};
     ModuleSlot s[4] = {Ptr(&control), 0, 0, 0};
-    CtxBroadcastEvent(ctx, 46, s);
+    CtxBroadcastEvent(ctx, kModEventSpinRange, s);
     EXPECT_EQ(s[3], static_cast<ModuleSlot>(c.found));
     EXPECT_EQ(static_cast<int32_t>(s[1]), c.max);
   }
@@ -171,14 +172,14 @@ TEST_F(CustomSizeTest, DevmodeEventsConvertBetweenInchItemsAndTenthMillimetres) 
   DmWriteShort(dm, kDmOffPaperLength, 2970);
   DmWriteShort(dm, kDmOffPaperWidth, 2100);
   ModuleSlot record[1] = {Ptr(dm)};
-  CtxBroadcastEvent(ctx, 44, record);
+  CtxBroadcastEvent(ctx, kModEventInchesFromDevmode, record);
   EXPECT_EQ(ItemGetValue(ctx, kItemQdmPaperINCHLength), 1169u);
   EXPECT_EQ(ItemGetValue(ctx, kItemQdmPaperINCHWidth), 826u);
 
   ItemSetValue(ctx, kItemQdmPaperINCHLength, 1100);
   ItemSetValue(ctx, kItemQdmPaperINCHWidth, 850);
   PaperCustomSizeEvent e{ctx->devmode, 0};
-  CtxBroadcastEvent(ctx, kEventCustomPaperSize, &e);
+  CtxBroadcastEvent(ctx, kModEventCustomPaperSize, &e);
   EXPECT_EQ(e.done, 1);
   EXPECT_EQ(DmReadShort(dm, kDmOffPaperLength), 2794);
   EXPECT_EQ(DmReadShort(dm, kDmOffPaperWidth), 2159);
@@ -186,7 +187,7 @@ TEST_F(CustomSizeTest, DevmodeEventsConvertBetweenInchItemsAndTenthMillimetres) 
   // In millimetres the raiser converts itself.
   Edit(false);
   PaperCustomSizeEvent metric{ctx->devmode, 0};
-  CtxBroadcastEvent(ctx, kEventCustomPaperSize, &metric);
+  CtxBroadcastEvent(ctx, kModEventCustomPaperSize, &metric);
   EXPECT_EQ(metric.done, 0);
 }
 
@@ -215,10 +216,10 @@ TEST_F(CustomSizeTest, InchItemsFollowTheInternalSizeAndHundredthsShow) {
 TEST_F(CustomSizeTest, GraphicsLibraryLeavesEvent47Unanswered) {
   ModuleDialog dialog{kDialogFreeSizeEdit};
   ModuleSlot s[2] = {Ptr(&dialog), 0};
-  EXPECT_EQ(CtxBroadcastEvent(ctx, 47, s), 4);
+  EXPECT_EQ(CtxBroadcastEvent(ctx, kModEventDependents, s), 4);
   CoreVariant v = CoreVariantDefaults(kFlavourGraphics);
   CoreSetVariant(&v);
-  EXPECT_EQ(CtxBroadcastEvent(ctx, 47, s), 10);
+  EXPECT_EQ(CtxBroadcastEvent(ctx, kModEventDependents, s), 10);
 }
 
 }  // namespace

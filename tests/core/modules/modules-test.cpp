@@ -5,6 +5,7 @@
 
 #include "core/context/context-fixture.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/settings/modules.h"
 
 namespace voxt::test {
@@ -36,15 +37,15 @@ TEST_F(ModulesTest, SmallAnswersStopTheWalkAtTheirRow) {
   DriverContext* ctx = Create(4);
   ASSERT_NE(ctx, nullptr);
   ModuleSlot flag[1] = {7};
-  EXPECT_EQ(CtxBroadcastEvent(ctx, 30, flag), 10);  // row 9 is the last row
+  EXPECT_EQ(CtxBroadcastEvent(ctx, kModEventListHiddenResolutions, flag), 10);  // row 9 is the last row
   EXPECT_EQ(flag[0], 0u);
   ModuleSlot result[1] = {1};
-  CtxBroadcastEvent(ctx, 12, result);  // nobody can load yet: preset stays
+  CtxBroadcastEvent(ctx, kModEventEnsureWorkItems, result);  // nobody can load yet: preset stays
   EXPECT_EQ(result[0], 1u);
   ModuleControl control{0, 2384};
   ModuleDialog dialog{1003};
   ModuleSlot s[3] = {Ptr(&control), Ptr(&dialog), 0};
-  EXPECT_EQ(CtxBroadcastEvent(ctx, 3, s), 7);
+  EXPECT_EQ(CtxBroadcastEvent(ctx, kModEventCtlEnable, s), 7);
   EXPECT_EQ((control.state >> 2) & 3u, 1u);
   EXPECT_EQ(s[2], 1u);
   CtxDestroy(ctx, kCtxFreeNow);

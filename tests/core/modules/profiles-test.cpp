@@ -6,6 +6,7 @@
 
 #include "core/context/context-fixture.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/res-strings.h"
 #include "core/settings/ini.h"
 #include "core/settings/modules-profiles.h"
@@ -117,7 +118,7 @@ TEST_F(ProfilesTest, TextRequestGivesEntryNamesWithinTheCapacity) {
   for (const Case& c : cases) {
     WCHAR out[32] = {u'x', 0};
     ResModuleTextRequest request{c.id, out, c.capacity};
-    EXPECT_EQ(CmmRunEvent(ctx, kEventModuleText, reinterpret_cast<ModuleSlot*>(&request)), c.answered) << c.id;
+    EXPECT_EQ(CmmRunEvent(ctx, kModEventModuleText, reinterpret_cast<ModuleSlot*>(&request)), c.answered) << c.id;
     EXPECT_EQ(std::u16string(out), c.text) << c.id;
   }
 }

@@ -6,6 +6,7 @@
 #include "core/model/context-modules.h"
 #include "core/model/item-option.h"
 #include "core/model/item-text.h"
+#include "core/model/module-events.h"
 #include "core/model/res-strings.h"
 #include "platform/lfile.h"
 #include "resources-fixture.h"
@@ -160,7 +161,7 @@ TEST_F(StringsTest, ABundleTextIsNeverAFormat) {
 
 // A feature module answers event 16 with its text, at most the capacity it is given.
 uint32_t WriteModuleText(DriverContext*, uint32_t event, void* parameter, void*) {
-  if (event != kEventModuleText) return 0;
+  if (event != kModEventModuleText) return 0;
   auto* request = static_cast<ResModuleTextRequest*>(parameter);
   if (request->id != 566) return 0;
   const std::u16string text = u"Stamp from the module";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/snapshot.h"
 #include "core/settings/modules-chapters.h"
 #include "core/model/context.h"
@@ -187,7 +188,7 @@ TEST_F(ChaptersTest, CancelGivesBackWhatTheDialogOpenedWith) {
   DialogRecord chapterDialog{1044};
   auto close = [&](uint32_t button) {
     ModuleSlot slots[3] = {reinterpret_cast<uintptr_t>(&chapterDialog), 0, button};
-    ModRaiseEvent(ctx, 25, slots, nullptr);
+    ModRaiseEvent(ctx, kModEventDialogClosed, slots, nullptr);
   };
   ctx->work->chapterCount = 9;  // a count left by a Delete of an earlier opening
   for (bool deleteToo : {false, true}) {

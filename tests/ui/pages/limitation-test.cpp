@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/model/item-find.h"
+#include "core/model/module-events.h"
 #include "core/settings/admin-defaults.h"
 #include "core/settings/modules-locks.h"
 #include "pages-fixture.h"
@@ -18,8 +19,6 @@
 
 namespace voxt::test {
 namespace {
-
-constexpr uint32_t kEventPresets = 59, kEventStampCopies = 61, kEventStripPresets = 63, kEventStripQualities = 64;
 
 class LimitationTest : public UiPagesTest {
  protected:
@@ -79,11 +78,11 @@ TEST_F(LimitationTest, LocksReachThePresetsForAnAdministratorOnly) {
   Put(kItemDmDefaultSource, 3);
   Put(kItemQdmLock000InfoBitTray, 1);
   VxSettingSet("admin", "0", false);
-  CtxBroadcastEvent(ctx, kEventPresets, nullptr);
+  CtxBroadcastEvent(ctx, kModEventLockPresets, nullptr);
   EXPECT_EQ(Read(file, section, u"dmDefaultSourceLock"), u"<none>");
   EXPECT_EQ(Read(file, section, u"dmDefaultSource"), own);
   VxSettingSet("admin", "1", false);
-  CtxBroadcastEvent(ctx, kEventPresets, nullptr);
+  CtxBroadcastEvent(ctx, kModEventLockPresets, nullptr);
   EXPECT_EQ(Read(file, section, u"dmDefaultSourceLock"), own);
   EXPECT_NE(Read(file, section, u"dmDefaultSource"), own);
 }
@@ -98,14 +97,14 @@ TEST_F(LimitationTest, StampCopiesLeaveTheSession) {
   Put(89, 120);
   const std::vector<BYTE> before = Settings();
   VxSettingSet("admin", "0", false);
-  CtxBroadcastEvent(ctx, kEventStampCopies, nullptr);
+  CtxBroadcastEvent(ctx, kModEventLockDefaultsStored, nullptr);
   EXPECT_EQ(Read(ini, StampLockSection(0), u"qdmWmID"), u"<none>");
   VxSettingSet("admin", "1", false);
-  CtxBroadcastEvent(ctx, kEventStampCopies, nullptr);
+  CtxBroadcastEvent(ctx, kModEventLockDefaultsStored, nullptr);
   EXPECT_EQ(Settings(), before);
   for (int n : {0, 1}) EXPECT_EQ(Read(ini, StampLockSection(n), u"qdmWmID"), W(n)) << n;
   // Event 62 deletes the copies.
-  CtxBroadcastEvent(ctx, 62, nullptr);
+  CtxBroadcastEvent(ctx, kModEventLockDefaultsNone, nullptr);
   EXPECT_EQ(Read(ini, StampLockSection(1), u"qdmWmID"), u"<none>");
 }
 
@@ -127,11 +126,11 @@ TEST_F(LimitationTest, MarkersLeaveTheBundleCompanions) {
   Put(kItemQdmLock000InfoBitMedia, 0);
   Put(kItemQdmLock000InfoBitResolution, 1);
   std::u16string bundle = u"C:\\_voxt\\out\\Q00ABCD1.qsb";
-  CtxBroadcastEvent(ctx, kEventStripPresets, bundle.data());
+  CtxBroadcastEvent(ctx, kModEventStripPresets, bundle.data());
   EXPECT_EQ(Read(preset10, language, u"dmDefaultSourceLock"), u"<none>");
   EXPECT_EQ(Read(preset10, language, u"qdmMediaTypeLock"), u"1");
   EXPECT_EQ(Read(preset10, language, u"qdmDstResolutionBothLock"), u"600");  // presets keep it
-  CtxBroadcastEvent(ctx, kEventStripQualities, bundle.data());
+  CtxBroadcastEvent(ctx, kModEventStripQualities, bundle.data());
   EXPECT_EQ(bundle, u"C:\\_voxt\\out\\Q00ABCE1.qsb");
   EXPECT_EQ(Read(quality0, language, u"qdmDstResolutionBothLock"), u"<none>");
   EXPECT_EQ(Read(quality0, language, u"dmDefaultSourceLock"), u"2");

@@ -13,6 +13,7 @@
 #include "core/model/item-find.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/snapshot.h"
 #include "core/settings/modules.h"
 #include "pages-fixture.h"
