@@ -10,13 +10,25 @@
 #include "graphics/draw/clip.h"
 #include "graphics/draw/paint-hooks.h"
 #include "graphics/job/carry-over.h"
-#include "graphics/settings/forms.h"
+#include "graphics/job/forms.h"
+#include "graphics/output/pcb.h"
+#include "graphics/output/state.h"
+#include "graphics/text/glyph-cache.h"
 #include "platform/base.h"
 #include "platform/heap.h"
 
 namespace {
 
 std::atomic<HMODULE> g_module{nullptr};
+
+// The device and the per-page parts it points to, in one pool block.
+struct DeviceBlock {
+  PhysicalDevice device;  // first: the block's address is the device's
+  PageCommandBuffer commands;
+  PageStateCache state;
+  RealizedBrush solidBrush;
+  GlyphCache glyphCache;
+};
 
 }  // namespace
 
@@ -57,13 +69,18 @@ void GrFreePdev(PhysicalDevice* pdev) {
 PhysicalDevice* GrEnablePdev(const DEVMODEW* devmode, ULONG patternCount, HSURF* patterns, ULONG gdiInfoSize,
                              ULONG* gdiInfo, ULONG devInfoSize, DEVINFO* devInfo, HANDLE printer) {
   DevicePool* pool = PoolCreate();
-  auto* pdev = static_cast<PhysicalDevice*>(PoolAlloc(pool, sizeof(PhysicalDevice)));
-  if (!pdev) {
+  auto* block = static_cast<DeviceBlock*>(PoolAlloc(pool, sizeof(DeviceBlock)));
+  if (!block) {
     PoolDestroy(pool);
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  std::memset(pdev, 0, sizeof *pdev);
+  std::memset(block, 0, sizeof *block);
+  PhysicalDevice* pdev = &block->device;
+  pdev->output.commands = &block->commands;
+  pdev->state = &block->state;
+  pdev->solidBrush = &block->solidBrush;
+  pdev->glyphCache = &block->glyphCache;
   pdev->pool = pool;
   pdev->magic = pdev->endMagic = kPdevMagic;
   pdev->printer = printer;
@@ -155,7 +172,7 @@ BOOL GrResetPdev(PhysicalDevice* oldPdev, PhysicalDevice* newPdev) {
   oldPdev->colourProfile = nullptr;
   // The old device's glyphs are forgotten; its generation carries on.
   GlyphCacheFlush(oldPdev);
-  newPdev->glyphCache.generation = oldPdev->glyphCache.generation;
+  newPdev->glyphCache->generation = oldPdev->glyphCache->generation;
   if (newPdev->rasterBanding) JobCopyCredentials(newPdev->context, oldPdev->context);
   newPdev->takeOver = oldPdev->takeOver;
   if (newPdev->takeOver &&

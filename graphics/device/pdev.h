@@ -7,6 +7,12 @@
 // - magic and endMagic hold kPdevMagic while the device lives; GrIsValidPdev
 //   checks both before any hook works on a device.
 // - The context is the device's own (CtxCreate at enable, CtxRelease at disable).
+// - The page command buffer, the page state, the solid brush and the glyph cache
+//   share the device's block: their pointers are set at enable and never null
+//   on a device GrEnablePdev made.
+//
+// This header is the bottom of the driver: it names the parts the layers above
+// define (output, draw, text) without including them.
 #pragma once
 
 #include <cstddef>
@@ -14,11 +20,13 @@
 
 #include "core/model/context.h"
 #include "core/settings/plugins.h"
-#include "graphics/output/pcb.h"
-#include "graphics/output/state.h"
-#include "graphics/text/glyph-cache.h"
 #include "platform/engine.h"
 #include "platform/sysinfo.h"
+
+struct PageCommandBuffer;  // graphics/output/pcb.h
+struct PageStateCache;     // graphics/output/state.h
+struct RealizedBrush;      // graphics/draw/paint.h
+struct GlyphCache;         // graphics/text/glyph-cache.h
 
 inline constexpr uint32_t kPdevMagic = 0x19651013;
 
@@ -60,7 +68,7 @@ void* PoolCopy(DevicePool* pool, const void* src, size_t size);
 struct JobOutputTarget {
   HANDLE printer;
   struct PhysicalDevice* device;  // back pointer
-  PageCommandBuffer commands;
+  PageCommandBuffer* commands;
   HMODULE library;                // the spooler-side library or the first filter
   HANDLE target;                  // the library's handle of the job
   void* write;                    // the library's write entry
@@ -112,8 +120,8 @@ struct PhysicalDevice {
   void* deviceFonts;  // always none: device fonts are not offered
   void* clipCache;    // made by the clipping work
   JobOutputTarget output;
-  PageStateCache state;  // the graphic state sent on this page
-  RealizedBrush solidBrush;  // rewritten by BrushSelect for each solid-colour call
+  PageStateCache* state;      // the graphic state sent on this page
+  RealizedBrush* solidBrush;  // rewritten by BrushSelect for each solid-colour call
   uint32_t bandOriginX, bandOriginY, bandCounter, bandAreaWidth, bandAreaLength;
   const WCHAR* outputLibraryName;
   void* colourTransform;
@@ -126,7 +134,7 @@ struct PhysicalDevice {
   uint16_t lastFontValid;
   uint32_t lastFontId;
   uint8_t lastFontTextKind;
-  GlyphCache glyphCache;  // the glyphs the printer holds on this page
+  GlyphCache* glyphCache;  // the glyphs the printer holds on this page
   uint32_t printMethod;  // item 209
   DEVMODEW* appDevmode;  // pool copy of the DEVMODE given at enable
   uint32_t appDevmodeSize;

@@ -67,7 +67,7 @@ BOOL Fill(PhysicalDevice* pdev, SURFOBJ* pso, CLIPOBJ* pco, RECTL* prclTrg, BRUS
   const uint8_t rop3 = static_cast<uint8_t>(rop4 & 0xFF);
   RealizedBrush* brush;
   if (rop3 == kRopBlackness || rop3 == kRopWhiteness) {
-    brush = &pdev->solidBrush;
+    brush = pdev->solidBrush;
     *brush = RealizedBrush{};
     brush->kind = kBrushKindSolid;
     brush->foreground = rop3 == kRopBlackness ? 0x000000 : kWhite;

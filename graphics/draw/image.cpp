@@ -266,8 +266,8 @@ BOOL BltStretchImage(PhysicalDevice* pdev, XLATEOBJ* pxlo, SURFOBJ* psoSrc, COLO
   // Shrunk 24- and 32-bit sources of an unenlarged page go at the destination's size.
   const bool wide = format == BMF_24BPP || format == BMF_32BPP;
   const LONG maskW = static_cast<LONG>(Abs(sw)), maskH = static_cast<LONG>(Abs(sh));  // the source's extent
-  if (pdev->sourceResolution && pdev->state.ropSent && pdev->state.rop == kRopCopy && wide && sw && sh && dw &&
-      dh && (width < Abs(sw) || height < Abs(sh))) {
+  if (pdev->sourceResolution && pdev->state->ropSent && pdev->state->rop == kRopCopy && wide && sw && sh && dw && dh &&
+      (width < Abs(sw) || height < Abs(sh))) {
     copy = true;
     sw = static_cast<LONG>(width);
     sh = static_cast<LONG>(height);

@@ -46,7 +46,7 @@ RealizedBrush* BrushSelect(PhysicalDevice* pdev, SURFOBJ*, BRUSHOBJ* pbo, POINTL
     brush->originX = pptlBrushOrg ? static_cast<uint16_t>(pptlBrushOrg->x & 0xFF) : 0;
     brush->originY = pptlBrushOrg ? static_cast<uint16_t>(pptlBrushOrg->y & 0xFF) : 0;
   } else {
-    brush = &pdev->solidBrush;
+    brush = pdev->solidBrush;
     *brush = RealizedBrush{};
     brush->kind = kBrushKindSolid;
     brush->foreground = pbo->iSolidColor;

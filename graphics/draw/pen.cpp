@@ -183,7 +183,7 @@ int PenFromLineAttrs(PhysicalDevice* pdev, const LINEATTRS* la, uint32_t colour,
 // PenSendState: the line pen, style, cap and join, each when it changed.
 int PenSendState(PhysicalDevice* pdev, const PenAttributes& pen) {
   if (!pdev) return 0;
-  PenStateCache& c = pdev->state.pen;
+  PenStateCache& c = pdev->state->pen;
   JobOutputTarget* out = &pdev->output;
   const bool all = !c.valid;
   const auto repeat = static_cast<uint8_t>(pen.dashRepeat);

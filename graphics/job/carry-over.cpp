@@ -9,6 +9,7 @@
 #include "core/model/context-modules.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/model/module-events.h"
 #include "core/model/predicates.h"
 #include "core/model/value-list.h"
 #include "core/settings/bidi.h"
@@ -17,14 +18,13 @@
 #include "core/settings/paper-geometry.h"
 #include "core/settings/store.h"
 #include "graphics/job/credentials.h"
-#include "graphics/settings/forms.h"
+#include "graphics/job/forms.h"
 #include "tables/item-ids.h"
 
 namespace {
 
 constexpr uint32_t kDmCollateField = 0x8000;
 constexpr uint32_t kAutoOutputFirst = 1024, kAutoOutputLast = 1028;
-constexpr uint32_t kEventAfterMerge = 37;
 constexpr uint32_t kStoreAllAreas = static_cast<uint32_t>(-1);
 constexpr uint32_t kStoreWorkArea = 3, kStoreLoadByName = 2;
 
@@ -201,7 +201,7 @@ void JobAdjustAfterMerge(DriverContext* ctx) {
   const uint32_t front = Get(ctx, kItemQdmFrontFunc);
   if (front & kFrontFuncFit) OutPaperAdjustFit(ctx);
   if (front & kFrontFuncSize) OutPaperAdjustSize(ctx);
-  CtxBroadcastEvent(ctx, kEventAfterMerge, nullptr);
+  CtxBroadcastEvent(ctx, kModEventAfterMerge, nullptr);
 }
 
 void OutPaperAdjustFit(DriverContext* ctx) {

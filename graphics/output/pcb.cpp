@@ -10,7 +10,7 @@
 
 namespace {
 
-PageCommandBuffer& Buffer(JobOutputTarget* target) { return target->commands; }
+PageCommandBuffer& Buffer(JobOutputTarget* target) { return *target->commands; }
 
 DevicePool* Pool(JobOutputTarget* target) { return target->device ? target->device->pool : nullptr; }
 
@@ -115,14 +115,14 @@ int PcbFlush(JobOutputTarget* target) {
 // PcbUsed.
 size_t PcbUsed(const JobOutputTarget* target) {
   size_t n = 0;
-  for (const PageCommandBlock* b = &target->commands.first.head; b; b = b->next)
+  for (const PageCommandBlock* b = &target->commands->first.head; b; b = b->next)
     n += static_cast<size_t>(b->position - reinterpret_cast<const uint8_t*>(b + 1));
   return n;
 }
 
 // PcbTell.
 PcbMark PcbTell(const JobOutputTarget* target) {
-  const PageCommandBuffer& pcb = target->commands;
+  const PageCommandBuffer& pcb = *target->commands;
   PcbMark m{};
   m.block = pcb.current;
   m.position = pcb.current ? pcb.current->position : nullptr;

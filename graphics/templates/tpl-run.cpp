@@ -12,7 +12,7 @@
 #include "core/model/model-query.h"
 #include "core/model/rule-engine.h"
 #include "core/settings/fonts.h"
-#include "graphics/settings/forms.h"
+#include "graphics/job/forms.h"
 #include "graphics/templates/tpl-internal.h"
 #include "platform/codepage.h"
 #include "tables/item-ids.h"

@@ -13,8 +13,8 @@
 #include "core/settings/modules-chapters.h"
 #include "core/settings/paths.h"
 #include "graphics/device/escape-texts.h"
+#include "graphics/job/forms.h"
 #include "graphics/templates/tpl-internal.h"
-#include "graphics/settings/forms.h"
 #include "platform/engine.h"
 #include "tables/item-ids.h"
 

@@ -14,7 +14,7 @@ uint32_t GlyphCacheHash(uint32_t fontId, uint16_t generation, uint16_t character
 bool GlyphCacheFind(const PhysicalDevice* pdev, uint32_t bucket, uint32_t fontId, uint16_t generation,
                     uint16_t character, uint8_t textKind) {
   if (bucket >= kGlyphCacheBuckets) return false;
-  for (const GlyphCacheEntry* e = pdev->glyphCache.buckets[bucket]; e; e = e->next)
+  for (const GlyphCacheEntry* e = pdev->glyphCache->buckets[bucket]; e; e = e->next)
     if (e->fontId == fontId && e->generation == generation && e->character == character && e->textKind == textKind)
       return true;
   return false;
@@ -26,7 +26,7 @@ GlyphCacheEntry* GlyphCacheInsert(PhysicalDevice* pdev, uint32_t bucket, uint32_
   if (bucket >= kGlyphCacheBuckets) return nullptr;
   auto* e = static_cast<GlyphCacheEntry*>(PoolAlloc(pdev->pool, sizeof(GlyphCacheEntry)));
   if (!e) return nullptr;
-  GlyphCache& cache = pdev->glyphCache;
+  GlyphCache& cache = *pdev->glyphCache;
   *e = GlyphCacheEntry{fontId, generation, character, nullptr, textKind, cache.newest};
   GlyphCacheEntry** at = &cache.buckets[bucket];
   while (*at) at = &(*at)->next;
@@ -39,7 +39,7 @@ GlyphCacheEntry* GlyphCacheInsert(PhysicalDevice* pdev, uint32_t bucket, uint32_
 // GlyphCacheFlush: newest first, so each entry is near the front of the pool's
 // list of blocks when it is freed.
 bool GlyphCacheFlush(PhysicalDevice* pdev) {
-  GlyphCache& cache = pdev->glyphCache;
+  GlyphCache& cache = *pdev->glyphCache;
   for (GlyphCacheEntry* e = cache.newest; e;) {
     GlyphCacheEntry* older = e->older;
     PoolFree(pdev->pool, e);

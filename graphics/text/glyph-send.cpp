@@ -63,11 +63,11 @@ struct Key {
   uint16_t ch;
   uint8_t textKind;
   bool Held(const PhysicalDevice* pdev) const {
-    const uint16_t g = pdev->glyphCache.generation;
+    const uint16_t g = pdev->glyphCache->generation;
     return GlyphCacheFind(pdev, GlyphCacheHash(fontId, g, ch), fontId, g, ch, textKind);
   }
   bool Remember(PhysicalDevice* pdev) const {
-    const uint16_t g = pdev->glyphCache.generation;
+    const uint16_t g = pdev->glyphCache->generation;
     return GlyphCacheInsert(pdev, GlyphCacheHash(fontId, g, ch), fontId, g, ch, textKind) != nullptr;
   }
 };

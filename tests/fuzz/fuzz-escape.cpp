@@ -8,12 +8,24 @@
 
 #include "core/model/context.h"
 #include "graphics/device/escape.h"
+#include "graphics/draw/paint.h"
+#include "graphics/output/pcb.h"
+#include "graphics/output/state.h"
+#include "graphics/text/glyph-cache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static PhysicalDevice* pdev = [] {
     static DriverContext ctx{};
     CtxInitItems(&ctx);
     static PhysicalDevice d{};
+    static PageCommandBuffer commands{};
+    static PageStateCache state{};
+    static RealizedBrush solidBrush{};
+    static GlyphCache glyphCache{};
+    d.output.commands = &commands;
+    d.state = &state;
+    d.solidBrush = &solidBrush;
+    d.glyphCache = &glyphCache;
     d.magic = d.endMagic = kPdevMagic;
     d.context = &ctx;
     d.pool = PoolCreate();

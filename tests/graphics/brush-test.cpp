@@ -276,7 +276,7 @@ TEST_F(Brushes, DitherAlwaysHalftones) {
 TEST_F(Brushes, SelectionSetsOriginAndHostColourMatching) {
   BrushHolder solid{VxEngCreateSolidBrush(kRed)};
   RealizedBrush* r = Select(solid.b);
-  ASSERT_EQ(r, &pdev->solidBrush);
+  ASSERT_EQ(r, pdev->solidBrush);
   EXPECT_EQ(r->kind, kBrushKindSolid);
   EXPECT_EQ(r->foreground, kRed);
   EXPECT_EQ(r->background, 0xFFFFFFu);

@@ -12,7 +12,7 @@
 #include "core/settings/store.h"
 #include "graphics-fixture.h"
 #include "graphics/job/carry-over.h"
-#include "graphics/settings/forms.h"
+#include "graphics/job/forms.h"
 #include "tables/item-ids.h"
 
 namespace voxt::test {

@@ -158,7 +158,7 @@ TEST_F(Commands, StateIsSentOncePerPage) {
   EXPECT_TRUE(StSetRop(pdev, 0xF0));
   EXPECT_TRUE(StSetRop(pdev, 0xF0));
   EXPECT_EQ(PcbUsed(out), 4u);
-  EXPECT_EQ(std::vector<uint8_t>(out->commands.first.data, out->commands.first.data + 4),
+  EXPECT_EQ(std::vector<uint8_t>(out->commands->first.data, out->commands->first.data + 4),
             (std::vector<uint8_t>{0x31, 0xCC, 0, 0}));
   EXPECT_TRUE(StSetMix(pdev, 1));
   EXPECT_TRUE(StSetMix(pdev, 1));
@@ -184,7 +184,7 @@ TEST_F(Commands, StateIsSentOncePerPage) {
   solid.originX = 7;  // an origin change sends nothing
   EXPECT_TRUE(StSetBrush(pdev, &solid));
   EXPECT_EQ(PcbUsed(out), 48u);
-  EXPECT_EQ(pdev->state.brushOriginX, 7);
+  EXPECT_EQ(pdev->state->brushOriginX, 7);
   EXPECT_TRUE(StSetBrush(pdev, &hatch.b));
   EXPECT_TRUE(StSetBrush(pdev, &hatch.b));
   EXPECT_EQ(PcbUsed(out), 48u + 2 * 136);

@@ -6,6 +6,7 @@
 #include "core/model/cache.h"
 #include "core/model/item.h"
 #include "graphics-fixture.h"
+#include "graphics/text/glyph-cache.h"
 #include "tables/item-ids.h"
 
 namespace voxt::test {
@@ -328,7 +329,7 @@ TEST_F(Device, ResetCarriesAnOpenDocumentOnly) {
   pdev->documentName = name;
   pdev->documentNameLength = 6;
   pdev->takeOver = 1;
-  pdev->glyphCache.generation = 4;
+  pdev->glyphCache->generation = 4;
   ASSERT_NE(GlyphCacheInsert(pdev, 7, 1, 4, 6, 2), nullptr);
   EXPECT_TRUE(DrvResetPDEV(reinterpret_cast<DHPDEV>(pdev), reinterpret_cast<DHPDEV>(next)));
   EXPECT_EQ(next->pageCounter, 3);
@@ -340,9 +341,9 @@ TEST_F(Device, ResetCarriesAnOpenDocumentOnly) {
   EXPECT_STREQ(next->documentName, "Report");
   EXPECT_EQ(next->takeOver, 1u);
   // The old device's glyphs are flushed, and the new one goes on from there.
-  EXPECT_EQ(pdev->glyphCache.entries, 0u);
+  EXPECT_EQ(pdev->glyphCache->entries, 0u);
   EXPECT_FALSE(GlyphCacheFind(pdev, 7, 1, 4, 6, 2));
-  EXPECT_EQ(next->glyphCache.generation, 5);
+  EXPECT_EQ(next->glyphCache->generation, 5);
   pdev->documentName = nullptr;
   GrDisablePdev(next);
 }

@@ -112,7 +112,7 @@ class GlyphTest : public TextOutTest {
   // The keys the cache holds, as "font/character/kind".
   std::vector<std::string> Cached() const {
     std::vector<std::string> keys;
-    for (const GlyphCacheEntry* e = pdev->glyphCache.newest; e; e = e->older)
+    for (const GlyphCacheEntry* e = pdev->glyphCache->newest; e; e = e->older)
       keys.insert(keys.begin(), std::to_string(e->fontId) + "/" + std::to_string(e->character) + "/" +
                                     std::to_string(e->textKind));
     return keys;
@@ -198,18 +198,18 @@ TEST_F(GlyphTest, CacheKeysBucketsAndFlush) {
   EXPECT_FALSE(GlyphCacheFind(pdev, bucket, 8, 0, 'a', 2));
   EXPECT_FALSE(GlyphCacheFind(pdev, kGlyphCacheBuckets, 7, 0, 'a', 2));
   EXPECT_EQ(GlyphCacheInsert(pdev, kGlyphCacheBuckets, 7, 0, 'b', 2), nullptr);
-  EXPECT_EQ(pdev->glyphCache.entries, 2u);
+  EXPECT_EQ(pdev->glyphCache->entries, 2u);
   VxHeapFailAfter(0);
   EXPECT_EQ(GlyphCacheInsert(pdev, 3, 7, 0, 'c', 2), nullptr);
-  EXPECT_EQ(pdev->glyphCache.entries, 2u);
+  EXPECT_EQ(pdev->glyphCache->entries, 2u);
 
   EXPECT_TRUE(GlyphCacheFlush(pdev));
-  EXPECT_EQ(pdev->glyphCache.entries, 0u);
+  EXPECT_EQ(pdev->glyphCache->entries, 0u);
   EXPECT_FALSE(GlyphCacheFind(pdev, bucket, 7, 0, 'a', 2));
-  EXPECT_EQ(pdev->glyphCache.generation, 1);
-  pdev->glyphCache.generation = 0xFFFF;
+  EXPECT_EQ(pdev->glyphCache->generation, 1);
+  pdev->glyphCache->generation = 0xFFFF;
   GlyphCacheFlush(pdev);
-  EXPECT_EQ(pdev->glyphCache.generation, 0);  // wraps
+  EXPECT_EQ(pdev->glyphCache->generation, 0);  // wraps
 }
 
 // ---- strings through the text hook
@@ -449,7 +449,7 @@ TEST_F(GlyphTest, PoolFailuresFlushTheCacheAndFallBack) {
   ASSERT_NE(GlyphCacheInsert(pdev, 5, 1, 0, 'x', 2), nullptr);
   VxHeapFailAfter(0);
   ASSERT_TRUE(GlyphSendEach(pdev, h.font, h.str, h.Metrics(), true, record));
-  EXPECT_EQ(pdev->glyphCache.generation, 1);
+  EXPECT_EQ(pdev->glyphCache->generation, 1);
   EXPECT_EQ(Cached(), std::vector<std::string>{std::to_string(h.font->iUniq) + "/72/2"});
   EXPECT_NE(LeU32(Of(Commands(), 83).at(0).bytes.data() + 52), 0u);
   GlyphCacheFlush(pdev);
@@ -462,14 +462,14 @@ TEST_F(GlyphTest, PoolFailuresFlushTheCacheAndFallBack) {
 
   // The download pass cannot remember the glyph: the string goes as uncached
   // images instead, after a flush.
-  const uint16_t before = pdev->glyphCache.generation;
+  const uint16_t before = pdev->glyphCache->generation;
   VxHeapFailAfter(1);
   ASSERT_TRUE(GlyphSendRun(pdev, h.font, h.str, h.Metrics(), record));
   const std::vector<Sent> sent = Commands();
   EXPECT_EQ(Of(sent, 84).size(), 1u);  // the definition that was already written
   EXPECT_TRUE(Of(sent, 85).empty());
   EXPECT_EQ(Of(sent, 87).size(), 1u);
-  EXPECT_EQ(pdev->glyphCache.generation, before + 1);
+  EXPECT_EQ(pdev->glyphCache->generation, before + 1);
   // No room for the run's entries (the glyph already held).
   ASSERT_TRUE(GlyphSendRun(pdev, h.font, h.str, h.Metrics(), record));
   VxHeapFailAfter(0);
@@ -490,7 +490,7 @@ TEST_F(GlyphTest, ManyGlyphsBlanksAndGlyphIndices) {
   EXPECT_EQ(Of(sent, 84).size(), 1500u);
   ASSERT_EQ(Of(sent, 85).size(), 1u);
   EXPECT_EQ(Of(sent, 85)[0].bytes.size(), 36 + (text.size() * 6 + 3) / 4 * 4);
-  EXPECT_EQ(pdev->glyphCache.entries, 1500u);
+  EXPECT_EQ(pdev->glyphCache->entries, 1500u);
   ASSERT_TRUE(Draw(many));
   sent = Commands();
   EXPECT_TRUE(Of(sent, 84).empty());

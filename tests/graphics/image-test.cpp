@@ -133,8 +133,8 @@ TEST_F(Images, WholeCommandInOneReservation) {
   const uint8_t palette[48] = {};
   const auto px = Pixels(40000, 4);  // more rows than one block holds
   ASSERT_TRUE(CmdImage(pdev, Values(px, 8, 40000, 1, palette)));
-  EXPECT_EQ(out->commands.current->position - out->commands.current->Data(), 56 + 48 + 160000);
-  EXPECT_EQ(out->commands.first.head.position, out->commands.first.data);
+  EXPECT_EQ(out->commands->current->position - out->commands->current->Data(), 56 + 48 + 160000);
+  EXPECT_EQ(out->commands->first.head.position, out->commands->first.data);
 }
 
 TEST_F(Images, RowLengthZeroEmitsNothing) {

@@ -530,7 +530,7 @@ TEST_F(ImageWriters, ImageThePageCannotTakeIsAFailure) {
   auto src = Painted(700, 600, BMF_24BPP);
   for (Writer writer : {Writer::kStretch, Writer::kBit, Writer::kCopy}) {
     SCOPED_TRACE(NameOf(writer));
-    out->commands.pending = kPcbFlushAbove + 1;
+    out->commands->pending = kPcbFlushAbove + 1;
     EXPECT_FALSE(Run(writer, src->so(), nullptr, 0, 0, 700, 600));
   }
 }

@@ -10,7 +10,7 @@ using CommandBuffer = JobTest;
 
 size_t Blocks(JobOutputTarget* t) {
   size_t n = 0;
-  for (PageCommandBlock* b = &t->commands.first.head; b; b = b->next) ++n;
+  for (PageCommandBlock* b = &t->commands->first.head; b; b = b->next) ++n;
   return n;
 }
 
@@ -29,8 +29,8 @@ TEST_F(CommandBuffer, ReservationThatWouldFillTheBlockGoesToANewOne) {
   ASSERT_TRUE(Filler(out, 4));  // would fill the block exactly
   EXPECT_EQ(Blocks(out), 2u);
   ASSERT_TRUE(Filler(out, 2 * kCommandBlockData + 4));  // a block of three units
-  EXPECT_EQ(out->commands.current->end - out->commands.current->Data(), 3 * kCommandBlockData);
-  EXPECT_EQ(out->commands.pending, 3 * kCommandBlockData + 4);
+  EXPECT_EQ(out->commands->current->end - out->commands->current->Data(), 3 * kCommandBlockData);
+  EXPECT_EQ(out->commands->pending, 3 * kCommandBlockData + 4);
   decode::Stream s = Flushed();
   ASSERT_FALSE(s.damage.found) << s.damage.what;
   ASSERT_EQ(s.records.size(), 3u);
@@ -38,18 +38,18 @@ TEST_F(CommandBuffer, ReservationThatWouldFillTheBlockGoesToANewOne) {
   EXPECT_EQ(s.records[1].length, 4u);
   EXPECT_EQ(s.records[2].length, 2 * kCommandBlockData + 4);
   EXPECT_EQ(Blocks(out), 1u);
-  EXPECT_EQ(out->commands.pending, 0u);
+  EXPECT_EQ(out->commands->pending, 0u);
 }
 
 TEST_F(CommandBuffer, FlushesOnlyAboveOneMebibyteWithTheBlockFull) {
   // 8,192-byte commands: each takes a block of its own.
   for (int i = 0; i < 128; ++i) ASSERT_TRUE(Filler(out, 8192));
-  EXPECT_EQ(out->commands.pending, kPcbFlushAbove);
+  EXPECT_EQ(out->commands->pending, kPcbFlushAbove);
   ASSERT_TRUE(Filler(out, 8192));  // exactly 1 MiB pending: no flush
   EXPECT_TRUE(captured.bytes.empty());
   ASSERT_TRUE(Filler(out, 8192));  // more than 1 MiB and the block full
   EXPECT_EQ(captured.bytes.size(), 129u * (8192 + 8));  // the 129 blocks, the inline one first
-  EXPECT_EQ(out->commands.pending, 8192u);
+  EXPECT_EQ(out->commands->pending, 8192u);
   decode::Stream s = Flushed();
   EXPECT_FALSE(s.damage.found) << s.damage.what;
 }
@@ -59,7 +59,7 @@ TEST_F(CommandBuffer, TrimGivesBackTheTailButNotThePendingCount) {
   ASSERT_TRUE(p);
   PcbTrim(out, p + 13);
   EXPECT_EQ(PcbUsed(out), 16u);
-  EXPECT_EQ(out->commands.pending, 40u);
+  EXPECT_EQ(out->commands->pending, 40u);
   EXPECT_EQ(PcbReserve(out, 4), p + 16);
 }
 
@@ -82,7 +82,7 @@ TEST_F(CommandBuffer, FailedFlushStillEmptiesTheBuffer) {
   EXPECT_FALSE(PcbFlush(out));
   EXPECT_TRUE(pdev->flags & kPdevAbort);
   EXPECT_EQ(Blocks(out), 1u);
-  EXPECT_EQ(out->commands.pending, 0u);
+  EXPECT_EQ(out->commands->pending, 0u);
 }
 
 TEST_F(CommandBuffer, OutOfMemoryLeavesTheBufferAsItWas) {

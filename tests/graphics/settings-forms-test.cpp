@@ -9,6 +9,7 @@
 #include "core/model/item-text.h"
 #include "core/model/item.h"
 #include "core/model/model-query.h"
+#include "core/model/module-events.h"
 #include "core/model/res-strings.h"
 #include "core/settings/bidi.h"
 #include "core/settings/devmode-merge.h"
@@ -16,7 +17,7 @@
 #include "core/settings/jobinfo.h"
 #include "core/settings/setfile.h"
 #include "graphics-fixture.h"
-#include "graphics/settings/forms.h"
+#include "graphics/job/forms.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/module.h"
@@ -86,7 +87,7 @@ TEST_F(Forms, SharedNamesCallTheForms) {
 
   // The chapters module's event 10 leaves the default trays alone here.
   for (uint32_t item : {kItemQdmChapterDefTray1, kItemQdmChapterDefTray2, kItemQdmChapterDefTray3}) Set(item, 7);
-  CtxBroadcastEvent(ctx, 10, nullptr);
+  CtxBroadcastEvent(ctx, kModEventTrayReset, nullptr);
   for (uint32_t item : {kItemQdmChapterDefTray1, kItemQdmChapterDefTray2, kItemQdmChapterDefTray3})
     EXPECT_EQ(Get(item), 7u) << item;
 }

@@ -14,7 +14,7 @@
 #include "core/model/item-text.h"
 #include "core/model/item.h"
 #include "graphics/job/carry-over.h"
-#include "graphics/settings/forms.h"
+#include "graphics/job/forms.h"
 #include "platform/base.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"

@@ -1,6 +1,6 @@
 // The graphics library's settings forms: the shared steps with this library's
 // choices, so nothing here repeats the shared code.
-#include "graphics/settings/forms.h"
+#include "graphics/job/forms.h"
 
 #include <algorithm>
 #include <cstring>

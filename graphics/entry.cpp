@@ -1,6 +1,6 @@
 // The library's entries: load and unload, the mode query, the hook table, and
 // the device hooks that lead to the physical device.
-#include "graphics/device/entry.h"
+#include "graphics/entry.h"
 
 #include "core/model/cache.h"
 #include "core/model/core-variant.h"
@@ -12,8 +12,8 @@
 #include "graphics/draw/blt-hooks.h"
 #include "graphics/draw/paint-hooks.h"
 #include "graphics/draw/path-hooks.h"
+#include "graphics/job/forms.h"
 #include "graphics/job/job-output.h"
-#include "graphics/settings/forms.h"
 #include "graphics/text/text-hooks.h"
 #include "platform/base.h"
 
