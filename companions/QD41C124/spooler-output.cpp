@@ -8,6 +8,7 @@
 // one byte less than asked.
 #include <cstdio>
 #include <new>
+#include <vector>
 
 #include "platform/base.h"
 #include "platform/files.h"
@@ -22,10 +23,25 @@ constexpr char16_t kSwitches[] = u"C:\\Windows\\System32\\spool\\PRINTERS\\stand
 
 enum class WriteMode { kOk, kRefuse, kShort };
 
+// Bytes are gathered and reach the file in blocks of up to this many: the
+// driver hands them over in pieces of a few kilobytes, and a header of eight.
+constexpr size_t kBlockBytes = 256 * 1024;
+
 struct Job {
   HANDLE file;
   WriteMode mode;
+  std::vector<BYTE> pending;  // accepted, not yet in the file
 };
+
+// Writes what is pending; false when the file took less.
+bool Flush(Job* job) {
+  if (job->pending.empty()) return true;
+  DWORD n = 0;
+  const bool ok = job->file && WriteFile(job->file, job->pending.data(), static_cast<DWORD>(job->pending.size()), &n,
+                                         nullptr) && n == job->pending.size();
+  job->pending.clear();
+  return ok;
+}
 
 WriteMode ReadMode() {
   WCHAR value[16] = {};
@@ -64,7 +80,9 @@ ENTRY HANDLE DrvSplStartDocEx(HANDLE, DWORD jobId) {
   try {
     HANDLE file = NewJobFile(jobId);
     if (!file) return nullptr;
-    return new Job{file, ReadMode()};
+    Job* job = new Job{file, ReadMode(), {}};
+    job->pending.reserve(kBlockBytes);
+    return job;
   } catch (...) {
     return nullptr;
   }
@@ -77,25 +95,39 @@ ENTRY BOOL DrvSplWritePrinter(HANDLE target, const void* bytes, DWORD n, DWORD* 
   if (written) *written = 0;
   if (!job || !written || job->mode == WriteMode::kRefuse) return FALSE;
   const DWORD want = job->mode == WriteMode::kShort && n ? n - 1 : n;
-  return WriteFile(job->file, bytes, want, written, nullptr);
+  if (!job->file || (want && !bytes)) return FALSE;
+  if (job->pending.size() + want > kBlockBytes && !Flush(job)) return FALSE;
+  if (want >= kBlockBytes) return WriteFile(job->file, bytes, want, written, nullptr);
+  const auto* p = static_cast<const BYTE*>(bytes);
+  job->pending.insert(job->pending.end(), p, p + want);
+  *written = want;
+  return TRUE;
 }
 
 ENTRY BOOL DrvSplStartPage(HANDLE target) { return JobOf(target) ? TRUE : FALSE; }
-ENTRY BOOL DrvSplEndPage(HANDLE target) { return JobOf(target) ? TRUE : FALSE; }
+// Each page reaches the file when it ends.
+ENTRY BOOL DrvSplEndPage(HANDLE target) {
+  Job* job = JobOf(target);
+  return job && Flush(job) ? TRUE : FALSE;
+}
 
 // The file is complete once the document ends.
 ENTRY BOOL DrvSplEndDoc(HANDLE target) {
   Job* job = JobOf(target);
   if (!job || !job->file) return FALSE;
+  const bool flushed = Flush(job);
   CloseHandle(job->file);
   job->file = nullptr;
-  return TRUE;
+  return flushed ? TRUE : FALSE;
 }
 
 ENTRY BOOL DrvSplClose(HANDLE target) {
   Job* job = JobOf(target);
   if (!job) return FALSE;
-  if (job->file) CloseHandle(job->file);
+  if (job->file) {
+    Flush(job);
+    CloseHandle(job->file);
+  }
   delete job;
   return TRUE;
 }

@@ -9,7 +9,8 @@
 // Reads keep what they read: a file's lines are kept by host path and used
 // again while the file's device, inode, size and times are those it had, and
 // only once those times are old enough that any later change must move them
-// (file times advance by a coarse tick). While a VxLookupBatch lives, a name's
+// (file times advance by a coarse tick), or since this process replaced the
+// file itself under the folder lock. While a VxLookupBatch lives, a name's
 // host path and a file found missing are remembered (lookups.h).
 #include "platform/profile.h"
 
@@ -260,6 +261,8 @@ bool Load(const std::string& host, Ini* ini, bool forRewrite = false) {
 struct KeptIni {
   struct stat st {};  // of the file when it was read
   std::shared_ptr<const Ini> ini;
+  uint64_t checkedIn = 0;  // the lookup batch that last saw the file show `st` (0: none)
+  uint64_t changes = 0;    // VxFileChangeCount() before that check
 };
 
 constexpr size_t kFilesKept = 64;
@@ -267,21 +270,41 @@ constexpr size_t kFilesKept = 64;
 std::mutex g_keptLock;
 std::unordered_map<std::string, KeptIni>* g_kept = nullptr;  // by host path
 
-std::shared_ptr<const Ini> FindKept(const std::string& host, const struct stat& st) {
+// The kept lines of a file that shows `st`; the check is noted for the live
+// lookup batch (`changes` taken before the stat).
+std::shared_ptr<const Ini> FindKept(const std::string& host, const struct stat& st, uint64_t changes) {
   std::lock_guard<std::mutex> lock(g_keptLock);
   if (!g_kept) return nullptr;
   auto it = g_kept->find(host);
   if (it == g_kept->end()) return nullptr;
-  if (VxSameEntry(it->second.st, st)) return it->second.ini;
+  if (VxSameEntry(it->second.st, st)) {
+    it->second.checkedIn = VxLookupBatchNow();
+    it->second.changes = changes;
+    return it->second.ini;
+  }
   g_kept->erase(it);
   return nullptr;
 }
 
-void Keep(const std::string& host, const struct stat& st, std::shared_ptr<const Ini> ini) {
+// Within a lookup batch, the kept lines of a file already checked in this
+// batch, while this process has changed no file since: as a batch remembers
+// names, it sees other processes' changes once it ends. Null otherwise.
+std::shared_ptr<const Ini> FindCheckedInBatch(const std::string& host) {
+  const uint64_t batch = VxLookupBatchNow();
+  if (!batch) return nullptr;
+  std::lock_guard<std::mutex> lock(g_keptLock);
+  if (!g_kept) return nullptr;
+  auto it = g_kept->find(host);
+  if (it == g_kept->end() || it->second.checkedIn != batch || it->second.changes != VxFileChangeCount())
+    return nullptr;
+  return it->second.ini;
+}
+
+void Keep(const std::string& host, const struct stat& st, std::shared_ptr<const Ini> ini, uint64_t changes) {
   std::lock_guard<std::mutex> lock(g_keptLock);
   if (!g_kept) g_kept = new std::unordered_map<std::string, KeptIni>();
   if (g_kept->size() >= kFilesKept) g_kept->clear();
-  g_kept->insert_or_assign(host, KeptIni{st, std::move(ini)});
+  g_kept->insert_or_assign(host, KeptIni{st, std::move(ini), VxLookupBatchNow(), changes});
 }
 
 void ForgetKept(const std::string& host) {
@@ -305,6 +328,12 @@ bool LoadForRead(LPCWSTR file, std::shared_ptr<const Ini>* out) {
     *out = NoFile();
     return true;
   }
+  if (recalled) {
+    if (auto kept = FindCheckedInBatch(host)) {
+      *out = std::move(kept);
+      return true;
+    }
+  }
   if (!recalled && !VxProfilePath(file, &host)) return false;
   struct stat st;
   if (stat(host.c_str(), &st) != 0) {
@@ -314,7 +343,7 @@ bool LoadForRead(LPCWSTR file, std::shared_ptr<const Ini>* out) {
     return true;
   }
   if (S_ISREG(st.st_mode)) {
-    if (auto kept = FindKept(host, st)) {
+    if (auto kept = FindKept(host, st, changes)) {
       VxLookupRemember(VxLookupKind::Profile, file, host, false, changes);
       *out = std::move(kept);
       return true;
@@ -326,11 +355,26 @@ bool LoadForRead(LPCWSTR file, std::shared_ptr<const Ini>* out) {
     // Kept only when the descriptor read is the file just looked at.
     struct stat now;
     if (stat(host.c_str(), &now) == 0 && S_ISREG(now.st_mode) && VxSameEntry(now, st) && VxTimesSettled(now))
-      Keep(host, now, ini);
+      Keep(host, now, ini, changes);
   }
   VxLookupRemember(VxLookupKind::Profile, file, host, !ini->exists, changes);
   *out = std::move(ini);
   return true;
+}
+
+// Keeps the lines of a file this process has just replaced, with the folder
+// lock still held. Its times are new, so a read would not keep it; but every
+// writer takes the folder lock and replaces the file by a rename (a new inode),
+// so while the file shows this identity its text is the one read here. Reads
+// that follow a write (a setting saved, then the settings loaded again) are
+// then answered without reading the file once more.
+void KeepOwnWrite(const std::string& host) {
+  struct stat before, after;
+  if (stat(host.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return;
+  auto ini = std::make_shared<Ini>();
+  if (!Load(host, ini.get()) || !ini->exists) return;
+  // Not counted as checked in a batch: the write itself changed a file.
+  if (stat(host.c_str(), &after) == 0 && VxSameEntry(before, after)) Keep(host, after, std::move(ini), ~uint64_t{0});
 }
 
 // The narrow bytes of the lines, CR LF ended: a line that was read keeps the
@@ -439,6 +483,7 @@ bool Modify(LPCWSTR file, const std::function<bool(Ini&)>& edit) {
   const bool saved = Save(host, ini, mode);
   VxNoteFileChange();
   ForgetKept(host);
+  if (saved) KeepOwnWrite(host);
   if (!saved) {
     const DWORD err = GetLastError();
     return WriteFail(file, err == ERROR_DISK_FULL ? "could not be written: the disk is full" : "could not be written",

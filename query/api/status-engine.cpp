@@ -10,6 +10,8 @@
 #include "core/model/sys-services.h"
 #include "core/settings/helpers.h"
 #include "core/settings/store.h"
+#include "platform/files.h"
+#include "platform/spooler.h"
 #include "query/api/caps-dispatch.h"
 #include "query/api/devmode-export.h"
 #include "query/api/reevaluate.h"
@@ -191,12 +193,23 @@ int32_t ApiSetStatus(DriverContext* ctx, uint32_t id, void* value, uint8_t* chan
   if (!row->enabled) return ApiSetLastError(ctx, 2), -1;
   if (!value) return ApiSetLastError(ctx, 5), -1;
   if (!row->set) return ApiSetLastError(ctx, 100), -1;
+  // The set loads the stored settings several times: each file is looked for,
+  // and the store read, once for all of them (what this process writes meanwhile
+  // is seen at once).
+  VxLookupBatch lookups;
+  VxStoreReadBatch reads;
   SetFrame f;
   PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
   if (!ApiReopenPrinter(ctx, &f.printer, &all) && !ApiReopenPrinter(ctx, &f.printer, nullptr))
     return ApiSetLastError(ctx, 100), -1;
-  int32_t answer = RunSet(ctx, row, value, changed, mode, f);
-  CleanUp(ctx, f, answer == -1, changed);
+  int32_t answer = -1;
+  {
+    // The settings mutex once for the whole set: the loads and saves inside
+    // take it again without waiting.
+    SettingsMutexHold hold(ctx);
+    answer = RunSet(ctx, row, value, changed, mode, f);
+    CleanUp(ctx, f, answer == -1, changed);
+  }
   return answer;
 }
 

@@ -15,7 +15,8 @@
 //    kept as they stand by every write.
 // A read may answer from the lines it kept of the file, only while the file
 // shows the same inode, size and times it had when read (and those were old
-// enough to show any later change), and in a VxLookupBatch (files.h) from what
+// enough to show any later change, or the process had just written the file
+// itself), and in a VxLookupBatch (files.h) from what
 // the batch remembers.
 // Files are read in the ANSI code page, or UTF-16LE when they start with FF FE
 // (UTF-8 when they start with EF BB BF), and written back the same way; ANSI files

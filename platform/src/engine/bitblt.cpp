@@ -132,6 +132,29 @@ bool RopRows(Transfer& t, const RECTL& r, bool upward) {
   return true;
 }
 
+// A source-and-destination mix between bitmaps of one whole-byte format with
+// nothing to translate: the operation works bit by bit, so each row goes eight
+// bytes at a time whatever the pixel size.
+void MixRows(const Transfer& t, const RECTL& r) {
+  const vxeng::RopOp op(static_cast<BYTE>(t.w.rop4));
+  const bool needDest = vxeng::RopUsesDest(static_cast<BYTE>(t.w.rop4));
+  const size_t bpp = static_cast<size_t>(t.w.dbpp);
+  const size_t bytes = static_cast<size_t>(r.right - r.left) * bpp / 8;
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    BYTE* d = RowOf(t.w.dst, y) + static_cast<size_t>(r.left) * bpp / 8;
+    const BYTE* s = RowOf(t.src, y + t.srcShift.y) + static_cast<size_t>(r.left + t.srcShift.x) * bpp / 8;
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+      uint64_t sv, dv = 0;
+      std::memcpy(&sv, s + i, 8);
+      if (needDest) std::memcpy(&dv, d + i, 8);
+      const uint64_t v = op.Apply<uint64_t>(0, sv, dv);
+      std::memcpy(d + i, &v, 8);
+    }
+    for (; i < bytes; ++i) d[i] = static_cast<BYTE>(op(0, s[i], d[i]));
+  }
+}
+
 // Whether a source rectangle moved by `shift` overlaps its target on one surface
 // so that rows must be taken from the bottom.
 bool Upward(const Transfer& t) {
@@ -156,18 +179,73 @@ bool Fail(DWORD error) {
 namespace vxeng {
 
 // RowWriter::Write: each pixel through the raster operation of its mask bit.
+// Whole-byte depths take straight loops (WholeBytes); 1 and 4 bits go pixel
+// by pixel.
 void RowWriter::Write(LONG x, LONG y, LONG n, const ULONG* src, const BYTE* mask) const {
   BYTE* row = RowOf(dst, y);
   const BYTE fg = static_cast<BYTE>(rop4), bg = useMask ? static_cast<BYTE>(rop4 >> 8) : fg;
+  const ULONG* patRow = solid ? nullptr : cells->data() + static_cast<size_t>(Mod(y - patOrg.y, patH)) * patW;
+  switch (dbpp) {
+    case 8: return WholeBytes<1>(row, x, n, src, mask, patRow);
+    case 16: return WholeBytes<2>(row, x, n, src, mask, patRow);
+    case 24: return WholeBytes<3>(row, x, n, src, mask, patRow);
+    case 32: return WholeBytes<4>(row, x, n, src, mask, patRow);
+    default: break;
+  }
+  const RopOp fore(fg), back(bg);
   const bool needDest = RopUsesDest(fg) || RopUsesDest(bg);
   const ULONG keep = FormatMask(dbpp);
-  const ULONG* patRow = solid ? nullptr : cells->data() + static_cast<size_t>(Mod(y - patOrg.y, patH)) * patW;
   for (LONG i = 0; i < n; ++i) {
     const LONG px = x + i;
-    const BYTE rop = mask && !mask[i] ? bg : fg;
+    const RopOp& op = mask && !mask[i] ? back : fore;
     const ULONG p = solid ? solidColor : patRow[Mod(px - patOrg.x, patW)];
     const ULONG d = needDest ? GetPixel(row, dbpp, px) : 0;
-    PutPixel(row, dbpp, px, Rop3(rop, p, src ? src[i] : 0, d) & keep);
+    PutPixel(row, dbpp, px, op(p, src ? src[i] : 0, d) & keep);
+  }
+}
+
+// RowWriter::WholeBytes: n pixels of B bytes each from x. A plain source copy
+// and a solid pattern copy store their values; every other operation runs the
+// prepared truth tables, the pattern walked cell by cell.
+template <int B>
+void RowWriter::WholeBytes(BYTE* row, LONG x, LONG n, const ULONG* src, const BYTE* mask, const ULONG* patRow) const {
+  const BYTE fg = static_cast<BYTE>(rop4), bg = useMask ? static_cast<BYTE>(rop4 >> 8) : fg;
+  constexpr ULONG keep = B == 4 ? 0xFFFFFFFFu : (1u << (8 * B)) - 1;
+  BYTE* out = row + static_cast<size_t>(x) * B;
+  auto load = [](const BYTE* q) {
+    ULONG v = q[0];
+    if constexpr (B > 1) v |= static_cast<ULONG>(q[1]) << 8;
+    if constexpr (B > 2) v |= static_cast<ULONG>(q[2]) << 16;
+    if constexpr (B > 3) v |= static_cast<ULONG>(q[3]) << 24;
+    return v;
+  };
+  auto store = [](BYTE* q, ULONG v) {
+    q[0] = static_cast<BYTE>(v);
+    if constexpr (B > 1) q[1] = static_cast<BYTE>(v >> 8);
+    if constexpr (B > 2) q[2] = static_cast<BYTE>(v >> 16);
+    if constexpr (B > 3) q[3] = static_cast<BYTE>(v >> 24);
+  };
+  const bool oneOp = !mask || fg == bg;
+  if (oneOp && fg == 0xCC && src) {
+    for (LONG i = 0; i < n; ++i, out += B) store(out, src[i] & keep);
+    return;
+  }
+  if (oneOp && fg == 0xF0 && solid) {
+    const ULONG v = solidColor & keep;
+    for (LONG i = 0; i < n; ++i, out += B) store(out, v);
+    return;
+  }
+  const RopOp fore(fg), back(bg);
+  const bool needDest = RopUsesDest(fg) || RopUsesDest(bg);
+  LONG cell = solid ? 0 : Mod(x - patOrg.x, patW);
+  for (LONG i = 0; i < n; ++i, out += B) {
+    ULONG p = solidColor;
+    if (!solid) {
+      p = patRow[cell];
+      if (++cell == patW) cell = 0;
+    }
+    const RopOp& op = mask && !mask[i] ? back : fore;
+    store(out, op(p, src ? src[i] : 0, needDest ? load(out) : 0) & keep);
   }
 }
 
@@ -236,11 +314,16 @@ BOOL Blt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATE
                        (!pxlo || !(pxlo->flXlate & XO_TABLE)) && PixmanFits(psoSrc) && PixmanFits(psoTrg) &&
                        t.xl.dst().mode != PAL_BITFIELDS && (!pxlo || pxlo->iSrcType != PAL_BITFIELDS);
   const bool solidFill = needPat && !t.needSrc && !t.w.useMask && fg == 0xF0 && t.w.solid;
+  // Another surface, so no row is read after it was written.
+  const bool mix = t.needSrc && !needPat && !t.w.useMask && t.xl.trivial() && t.sbpp == t.w.dbpp && t.sbpp >= 8 &&
+                   psoSrc->pvScan0 != psoTrg->pvScan0;
   for (RECTL r : rects) {
     if (t.needSrc && !WithinShifted(&r, t.srcShift, psoSrc)) continue;
     if (t.w.useMask && !WithinShifted(&r, t.maskShift, psoMask)) continue;
     if (sameFormat) {
       MoveRows(t, r, upward);
+    } else if (mix) {
+      MixRows(t, r);
     } else if (solidFill && PixmanFits(psoTrg) && t.w.dbpp != 24) {
       PixmanView d;
       if (!MakeView(psoTrg, &d)) return Fail(ERROR_NOT_ENOUGH_MEMORY);

@@ -133,6 +133,27 @@ class Translator {
 inline bool RopUsesSource(BYTE rop3) { return ((rop3 >> 2) ^ rop3) & 0x33; }
 inline bool RopUsesPattern(BYTE rop3) { return ((rop3 >> 4) ^ rop3) & 0x0F; }
 inline bool RopUsesDest(BYTE rop3) { return ((rop3 >> 1) ^ rop3) & 0x55; }
+// An operation made ready for many pixels: its truth table as eight masks
+// (all ones where the table holds 1), chosen among bit by bit by the destination,
+// then the source, then the pattern. The same cost for every operation.
+// Being bit by bit, it applies to words of any width alike (Apply).
+struct RopOp {
+  uint64_t t[8];
+  explicit RopOp(BYTE rop3) {
+    for (int i = 0; i < 8; ++i) t[i] = (rop3 >> i) & 1 ? ~uint64_t{0} : 0;
+  }
+  // Where c has a 1: a; elsewhere b.
+  template <class W>
+  static W Pick(W c, W a, W b) { return b ^ ((a ^ b) & c); }
+  template <class W>
+  W Apply(W p, W s, W d) const {
+    auto m = [this](int i) { return static_cast<W>(t[i]); };
+    const W s0 = Pick(s, Pick(d, m(3), m(2)), Pick(d, m(1), m(0)));
+    const W s1 = Pick(s, Pick(d, m(7), m(6)), Pick(d, m(5), m(4)));
+    return Pick(p, s1, s0);
+  }
+  ULONG operator()(ULONG p, ULONG s, ULONG d) const { return Apply<ULONG>(p, s, d); }
+};
 // Operation rop3 on every bit of p, s and d.
 ULONG Rop3(BYTE rop3, ULONG p, ULONG s, ULONG d);
 
@@ -153,6 +174,10 @@ struct RowWriter {
   POINTL patOrg{0, 0};
   // Writes n pixels from (x, y); src and mask may be null when not used.
   void Write(LONG x, LONG y, LONG n, const ULONG* src, const BYTE* mask) const;
+
+ private:
+  template <int B>
+  void WholeBytes(BYTE* row, LONG x, LONG n, const ULONG* src, const BYTE* mask, const ULONG* patRow) const;
 };
 
 // The pattern of a brush for the destination; FALSE with ERROR_INVALID_PARAMETER
