@@ -18,48 +18,15 @@
 
 #include "platform/profile.h"
 #include "support/test-root.h"
-
-extern char** environ;
+#include "voxt-run.h"
 
 namespace voxt::test {
 namespace {
 
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
-
-// Runs the built voxt with `args` in the current root (from the folder `cwd`
-// when one is given); its output is kept in files of the root.
-Outcome Voxt(const TempRoot& root, const std::vector<std::string>& args, const std::string& cwd = "") {
-  const std::string program = std::string(VOXT_OUT_DIR) + "/voxt", out = root.file("voxt.out"),
-                    err = root.file("voxt.err");
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&files, cwd.c_str());
-  Outcome o;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) o.code = WEXITSTATUS(status);
-  }
-  posix_spawn_file_actions_destroy(&files);
-  o.out = ReadAll(out);
-  o.err = ReadAll(err);
-  return o;
-}
-
-// The line of `text` that holds `what` (empty when none).
-std::string LineWith(const std::string& text, const std::string& what) {
-  const size_t at = text.find(what);
-  if (at == std::string::npos) return "";
-  const size_t from = text.rfind('\n', at), to = text.find('\n', at);
-  return text.substr(from == std::string::npos ? 0 : from + 1, to == std::string::npos ? std::string::npos : to - from - 1);
+// Sets up the demo printer with the small model of the fixtures, whose exact
+// contents these tests rely on.
+Outcome SetupSmall(const TempRoot& root) {
+  return Voxt(root, {"setup", "--model", std::string(VOXT_FIXTURES) + "/QD41VXD1.DAT"});
 }
 
 // One root with the demo printer for the whole suite: the commands below read
@@ -68,7 +35,7 @@ class CommandsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     root_ = new TempRoot;
-    ASSERT_EQ(Voxt(*root_, {"setup"}).code, 0);
+    ASSERT_EQ(SetupSmall(*root_).code, 0);
   }
   static void TearDownTestSuite() {
     delete root_;
@@ -228,7 +195,7 @@ TEST_F(CommandsTest, RefusedPresetNameLeavesNothingBehind) {
 // never by another list's option of the same number.
 TEST(CommandsChaptersTest, TraysAreNamedAsTheSourceTrayValuesAre) {
   const TempRoot root;
-  ASSERT_EQ(Voxt(root, {"setup"}).code, 0);
+  ASSERT_EQ(SetupSmall(root).code, 0);
   // The limits in the printer's section of its settings ini.
   const std::string header = "[" + kPrinter + "]\r\n", ini = root.file("c/_voxt/QD41E170.ini");
   std::string text = ReadAll(ini);
@@ -303,7 +270,7 @@ TEST_F(CommandsTest, SheetDemoWritesItsLibraryInTheRoot) {
 // that right; a key file others may read is named in a warning, and kept as it is.
 TEST(CommandsFreshTest, StoreSaveNamesWhatCouldNotBeWritten) {
   const TempRoot root;
-  ASSERT_EQ(Voxt(root, {"setup"}).code, 0);
+  ASSERT_EQ(SetupSmall(root).code, 0);
   const std::string ini = root.file("c/_voxt/QD41E170.ini"), key = root.file("users/user/secret.key");
   ASSERT_EQ(Voxt(root, {"store", kPrinter, "save"}).code, 0);
   ASSERT_TRUE(std::filesystem::exists(ini) && std::filesystem::exists(key));
@@ -359,7 +326,7 @@ TEST_F(CommandsTest, ExtraArgumentsAreRefused) {
 // file exported at once comes with its bundle.
 TEST(CommandsFreshTest, ExportOfAFreshPrinterWritesTheBundle) {
   const TempRoot root;
-  const Outcome setup = Voxt(root, {"setup"});
+  const Outcome setup = SetupSmall(root);
   ASSERT_EQ(setup.code, 0) << setup.err;
   const Outcome o = Voxt(root, {"scenario", kPrinter, "export", "C:\\_voxt\\fresh.qst"});
   ASSERT_EQ(o.code, 0) << o.err;
@@ -380,7 +347,7 @@ TEST(CommandsFreshTest, ExportOfAFreshPrinterWritesTheBundle) {
 // at its list's own size, says so in one line and ends.
 TEST(CommandsLimitsTest, ListsStopAtTheirOwnSize) {
   const TempRoot root;
-  ASSERT_EQ(Voxt(root, {"setup"}).code, 0);
+  ASSERT_EQ(SetupSmall(root).code, 0);
   const std::string huge = "2147483647";
   const char16_t kIni[] = u"C:\\_voxt\\QD41E170.ini";
   for (const auto& [section, key] : std::vector<std::pair<const char16_t*, const char16_t*>>{
@@ -453,7 +420,7 @@ TEST(CommandsLimitsTest, DecodeRefusesWhatIsNotAJobFile) {
 // job file; pictures past what the job file left of the limit are not kept.
 TEST(CommandsLimitsTest, PrintStaysWithinTheOutputLimit) {
   const TempRoot root;
-  ASSERT_EQ(Voxt(root, {"setup"}).code, 0);
+  ASSERT_EQ(SetupSmall(root).code, 0);
   const std::string spool = root.file("c/Windows/System32/spool/PRINTERS"), out = root.file("raster.prn");
   const auto files = [&] {
     size_t n = 0;
@@ -505,7 +472,7 @@ TEST(CommandsFreshTest, SetupLeavesThePrinterInstalled) {
 // duplex is refused; a later plain setup keeps them.
 TEST(CommandsFreshTest, SetupWithAModelRecordsItsInstalledUnits) {
   const TempRoot root;
-  std::string model = ReadAll(std::string(VOXT_OUT_DIR) + "/QD41VXD1.DAT");
+  std::string model = ReadAll(std::string(VOXT_FIXTURES) + "/QD41VXD1.DAT");
   const std::string on = "*DefaultQPD_SourceOptionTypeDuplex: BF_SOURCE_OPTION_TYPE_DUPLEX_ON";
   const size_t at = model.find(on);
   ASSERT_NE(at, std::string::npos);

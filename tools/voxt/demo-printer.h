@@ -9,8 +9,9 @@ namespace voxt {
 
 inline constexpr char16_t kDemoPrinter[] = u"VOXT Demo";
 inline constexpr char16_t kDemoDriver[] = u"VOXT Demo Driver";
-// The demo driver's model data file (the sample model of tests/fixtures).
-inline constexpr char kDemoDataFile[] = "QD41VXD1.DAT";
+// The demo driver's model data file: the full model of models/, a colour
+// multifunction printer with duplex unit, finisher and disk.
+inline constexpr char kDemoDataFile[] = "QD41VXF1.DAT";
 
 struct SetupReport {
   bool changed = false;
