@@ -16,7 +16,9 @@ struct GridPages {
   // The dialog as a page, settled; null when it cannot be made.
   HWND Open(DriverContext* ctx, DialogRecord* dialog) {
     VxDialogTemplate t;
-    if (!dialog || !DlgMakeGridTemplate(dialog, WS_POPUP | WS_VISIBLE, &t)) return nullptr;
+    GridTexts texts;
+    texts.ctx = ctx;
+    if (!dialog || !DlgMakeGridTemplate(dialog, WS_POPUP | WS_VISIBLE, &t, texts)) return nullptr;
     PROPSHEETPAGEW& psp = psps.emplace_back();  // the page keeps a pointer to it
     psp.dwSize = sizeof psp;
     psp.pszTemplate = MAKEINTRESOURCEW(dialog->dialogId);

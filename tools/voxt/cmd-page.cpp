@@ -1,20 +1,23 @@
 // `voxt page PRINTER DIALOG [--click ID] [--select ID ROW] [--type ID TEXT]
-// [--key ID up|down] [--hold ID MS]`:
+// [--key ID up|down] [--hold ID MS] [--png FILE]`:
 // makes one page of the dialog table headless from a template laid out in a
 // grid, runs the engine's initialisation on it and prints its window tree and
 // each control's state and setting; then each step in the order given, with
-// the messages the feature modules were offered on the way.
+// the messages the feature modules were offered on the way. With --png the
+// page's picture, as it stands after the steps, goes to FILE.
 #include <cstdio>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "command.h"
+#include "file-path.h"
 #include "grid-page.h"
 #include "core/model/context-modules.h"
 #include "core/model/dialog-find.h"
 #include "core/model/item.h"
 #include "platform/base.h"
+#include "platform/gdi.h"
 #include "platform/sheet.h"
 #include "platform/time.h"
 #include "platform/window-input.h"
@@ -99,7 +102,8 @@ bool TypeKeys(HWND page, int id, const std::u16string& text, std::string* refuse
   return true;
 }
 
-void Show(const std::string& printer, int dialogId, const Steps& steps, const std::vector<char>& order) {
+void Show(const std::string& printer, int dialogId, const Steps& steps, const std::vector<char>& order,
+          const std::string& png) {
   HANDLE handle = nullptr;
   DriverContext* ctx = OpenModelContext(VxUtf8ToWide(printer), &handle, "page: no model for " + printer);
   ContextCloser closer{ctx, handle};
@@ -172,13 +176,17 @@ void Show(const std::string& printer, int dialogId, const Steps& steps, const st
     PrintControls(ctx, d);
   }
   for (const std::string& line : VxWinLog()) std::printf("log: %s\n", Printable(line).c_str());
+  std::string error;
+  const bool drawn = png.empty() || VxGdiWritePng(page, png, &error);
   DestroyWindow(page);
   VxWinReset();
   if (traced) traced->messageHook = nullptr;
+  if (!drawn) Fail("page: " + error);
+  if (!png.empty()) std::printf("picture: %s\n", png.c_str());
 }
 
 void Register(CLI::App& app) {
-  static std::string printer;
+  static std::string printer, png;
   static int dialog = 0;
   static Steps steps;
   auto* c = app.add_subcommand("page", "Open one dialog of the table as a page headless and drive it");
@@ -196,6 +204,7 @@ void Register(CLI::App& app) {
   key->expected(2)->multi_option_policy(all);
   auto* hold = c->add_option("--hold", steps.holds, "Hold button ID down for MS milliseconds (ID MS)");
   hold->expected(2)->multi_option_policy(all);
+  c->add_option("--png", png, "Write the page's picture, after the steps, to FILE");
   c->callback([c, click, select, type, key, hold] {
     std::vector<char> order;
     for (const CLI::Option* o : c->parse_order())
@@ -205,7 +214,7 @@ void Register(CLI::App& app) {
                       : o == key    ? 'k'
                       : o == hold   ? 'h'
                                     : 0);
-    Show(printer, dialog, steps, order);
+    Show(printer, dialog, steps, order, HostPathOrFail("page --png", png, PathUse::kWrite));
   });
 }
 

@@ -9,7 +9,9 @@
 
 HWND OpenGridPage(DriverContext* ctx, const DialogRecord* dialog, PROPSHEETPAGEW* psp, const std::string& what) {
   VxDialogTemplate tmpl;
-  if (!DlgMakeGridTemplate(dialog, WS_POPUP | WS_VISIBLE, &tmpl)) voxt::Fail(what + ": the template could not be made");
+  GridTexts texts;
+  texts.ctx = ctx;
+  if (!DlgMakeGridTemplate(dialog, WS_POPUP | WS_VISIBLE, &tmpl, texts)) voxt::Fail(what + ": the template could not be made");
   *psp = PROPSHEETPAGEW{};
   psp->dwSize = sizeof *psp;
   psp->pszTemplate = MAKEINTRESOURCEW(dialog->dialogId);

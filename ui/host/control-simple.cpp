@@ -186,7 +186,8 @@ LRESULT CtlButtonInit(DriverContext* ctx, DialogRecord*, ControlRecord* control)
   if (sheet && sheet->ButtonCaptionId && control && control->window) {
     WCHAR text[kCtlTextChars];
     BtnCaptionText(ctx, sheet->ButtonCaptionId, text, kCtlTextChars);
-    SetWindowTextW(control->window, text);
+    // A bundle without the caption string keeps the template's caption.
+    if (text[0] || sheet->ButtonCaptionId == kCaptionEmpty) SetWindowTextW(control->window, text);
   }
   BtnClearCaptionId(ctx);
   return 1;

@@ -265,7 +265,7 @@ void SetCaption(DriverContext* ctx, DialogRecord* dialog, uint16_t controlId, ui
   auto* text = static_cast<WCHAR*>(SysAllocZero(kCaptionBlockBytes));
   if (!text) return;  // the template's caption stays
   UiResLoadString(ctx, stringId, text, kCaptionBlockBytes / sizeof(WCHAR), 1);
-  SetWindowTextW(item, text);
+  if (text[0]) SetWindowTextW(item, text);  // a bundle without the string keeps the template's caption
   SysFree(text);
 }
 

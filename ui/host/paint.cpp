@@ -90,11 +90,17 @@ void Triangle(HDC dc, const RECT& text, bool left, bool focused, COLORREF outlin
   Filled(dc, GetSysColor(COLOR_MENUTEXT), outline, [&] { Polygon(dc, points, 3); });
 }
 
-// The caption of the face in `r`; its width.
+// The caption of the face in `r`; its width. A button whose caption string is
+// missing, or that has none, shows its window's text, and "..." only when that
+// is empty too.
 int Caption(DriverContext* ctx, HWND window, HDC dc, const RECT& r, bool focused, COLORREF textColour) {
   const SheetState* sheet = UiGetSheetState(ctx);
+  const uint16_t captionId = sheet ? sheet->ButtonCaptionId : 0;
   WCHAR caption[kCaptionChars];
-  BtnCaptionText(ctx, sheet ? sheet->ButtonCaptionId : 0, caption, kCaptionChars);
+  caption[0] = 0;
+  if (captionId != 0) BtnCaptionText(ctx, captionId, caption, kCaptionChars);
+  if (!caption[0] && captionId != kCaptionEmpty) GetWindowTextW(window, caption, kCaptionChars);
+  if (!caption[0] && captionId == 0) BtnCaptionText(ctx, 0, caption, kCaptionChars);
   auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0));
   HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
   SIZE extent{};

@@ -156,7 +156,8 @@ void DrawItems(HWND control, UINT type) {
       d.itemID = static_cast<UINT>(w->c.cursel);
       if (w->c.cursel >= 0) {
         d.itemData = static_cast<ULONG_PTR>(w->c.items[static_cast<size_t>(w->c.cursel)].data);
-        d.itemState |= ODS_SELECTED | (focus ? ODS_FOCUS : 0);
+        // The field shows its choice highlighted only while it has the focus.
+        if (focus) d.itemState |= ODS_SELECTED | ODS_FOCUS;
       }
       rows.push_back(d);
     } else if (type == ODT_LISTVIEW) {
