@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command.h"
+#include "demo-story.h"
 #include "freshness.h"
 #include "platform/base.h"
 
@@ -85,8 +86,10 @@ int main(int argc, char** argv) {
     if (!root.empty() || full.string() != given) VxSetRoot(full.lexically_normal().string());
   });
 
-  auto* demo = app.add_subcommand("demo", "Show the driver at work on the built-in demo printer");
-  demo->callback([] { voxt::RunDemo(); });
+  auto* demo = app.add_subcommand("demo", "Show the demo printer from set-up to a printed page, with the files it makes");
+  static bool tour = false;
+  demo->add_flag("--tour", tour, "Walk through every area of the driver instead, with its internal data");
+  demo->callback([] { tour ? voxt::RunDemo() : voxt::RunStory(); });
 
   auto list = voxt::Commands();
   std::stable_sort(list.begin(), list.end(),
