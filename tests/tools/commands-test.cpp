@@ -3,11 +3,8 @@
 // tray captions, the bundle of a fresh printer, a printer setup leaves installed
 // (with the sample model or one given with --model), and failures that exit
 // non-zero with one line on standard error.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
