@@ -14,6 +14,7 @@
 #include "platform/sheet.h"
 #include "tables/name-tables.h"
 #include "ui/host/binding.h"
+#include "ui/host/control-handlers.h"
 #include "ui/host/control-dispatch.h"
 #include "ui/host/control-extra.h"
 #include "ui/host/control-types.h"
@@ -126,6 +127,30 @@ TEST_F(PaintTest, FrameEdgesFollowPressAndFocus) {
       EXPECT_EQ(dotted, 0);
   }
   EXPECT_EQ(VxGdiLiveObjects(), live);
+}
+
+// A face without a caption string of its own draws its window's text; "..."
+// only when the window has none, and nothing for a listed empty caption.
+TEST_F(PaintTest, CaptionFallsBackToTheWindowText) {
+  auto width = [&](uint16_t captionId) {
+    UiGetSheetState(ctx)->ButtonCaptionId = captionId;
+    int w = -1;
+    Face({0, 0, 120, 24}, 0, 0, button_, &w);
+    return w;
+  };
+  auto extent = [&](const char16_t* text) {
+    HDC dc = GetDC(button_);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+    ReleaseDC(button_, dc);
+    return static_cast<int>(size.cx);
+  };
+  SetWindowTextW(button_, u"");
+  EXPECT_EQ(width(0), extent(u"..."));
+  SetWindowTextW(button_, u"Print type");
+  EXPECT_EQ(width(0), extent(u"Print type"));
+  EXPECT_EQ(width(65000), extent(u"Print type"));  // a string the bundle lacks
+  EXPECT_LT(width(kCaptionEmpty), extent(u"Print type"));  // the measure of no text
 }
 
 // A caption is measured and drawn; a disabled window's caption is embossed:
