@@ -368,13 +368,19 @@ bool LoadForRead(LPCWSTR file, std::shared_ptr<const Ini>* out) {
 // so while the file shows this identity its text is the one read here. Reads
 // that follow a write (a setting saved, then the settings loaded again) are
 // then answered without reading the file once more.
+// Out of memory keeps nothing: the write itself is done.
 void KeepOwnWrite(const std::string& host) {
-  struct stat before, after;
-  if (stat(host.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return;
-  auto ini = std::make_shared<Ini>();
-  if (!Load(host, ini.get()) || !ini->exists) return;
-  // Not counted as checked in a batch: the write itself changed a file.
-  if (stat(host.c_str(), &after) == 0 && VxSameEntry(before, after)) Keep(host, after, std::move(ini), ~uint64_t{0});
+  const DWORD error = GetLastError();
+  try {
+    struct stat before, after;
+    if (stat(host.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return;
+    auto ini = std::make_shared<Ini>();
+    if (!Load(host, ini.get()) || !ini->exists) return;
+    // Not counted as checked in a batch: the write itself changed a file.
+    if (stat(host.c_str(), &after) == 0 && VxSameEntry(before, after)) Keep(host, after, std::move(ini), ~uint64_t{0});
+  } catch (...) {
+  }
+  SetLastError(error);
 }
 
 // The narrow bytes of the lines, CR LF ended: a line that was read keeps the

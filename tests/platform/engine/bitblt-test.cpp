@@ -93,16 +93,17 @@ TEST_F(EngineTest, WithoutATranslationFormatsConvertAlikeOnEveryRoad) {
 
 // With pattern bits 11110000, source 11001100 and destination 10101010 the
 // eight pixels meet all eight operand combinations in truth-table order, so the
-// result spells the operation's own code; wider formats do the same per bit.
+// result spells the operation's own code; wider formats do the same per bit,
+// on rows long enough to be taken several bytes at a time.
 TEST_F(EngineTest, EveryRasterOperation) {
   struct Case {
     ULONG format;
     LONG pixels;
     ULONG p, s, d, unit;  // operand values and the result of code 1
   } cases[] = {{BMF_1BPP, 8, 0, 0, 0, 0},
-               {BMF_8BPP, 1, 0xF0, 0xCC, 0xAA, 0x01},
-               {BMF_24BPP, 1, 0xF0F0F0, 0xCCCCCC, 0xAAAAAA, 0x010101},
-               {BMF_32BPP, 1, 0xF0F0F0F0, 0xCCCCCCCC, 0xAAAAAAAA, 0x01010101}};
+               {BMF_8BPP, 11, 0xF0, 0xCC, 0xAA, 0x01},
+               {BMF_24BPP, 5, 0xF0F0F0, 0xCCCCCC, 0xAAAAAA, 0x010101},
+               {BMF_32BPP, 3, 0xF0F0F0F0, 0xCCCCCCCC, 0xAAAAAAAA, 0x01010101}};
   for (const Case& c : cases) {
     Bitmap pat(c.pixels, 1, c.format), src(c.pixels, 1, c.format), dst(c.pixels, 1, c.format);
     for (LONG x = 0; x < c.pixels; ++x) {
@@ -123,12 +124,14 @@ TEST_F(EngineTest, EveryRasterOperation) {
       ASSERT_TRUE(EngBitBlt(dst.so(), src.so(), nullptr, nullptr, nullptr, &r, &zero, nullptr, brush.b, &zero,
                             rop | rop << 8))
           << rop;
-      ULONG got = 0;
-      if (c.format == BMF_1BPP)
+      if (c.format == BMF_1BPP) {
+        ULONG got = 0;
         for (LONG x = 0; x < 8; ++x) got = got << 1 | dst.Get(x, 0);
-      else
-        got = dst.Get(0, 0);
-      ASSERT_EQ(got, c.format == BMF_1BPP ? rop : rop * c.unit) << "format " << c.format << " rop 0x" << std::hex << rop;
+        ASSERT_EQ(got, rop) << "rop 0x" << std::hex << rop;
+        continue;
+      }
+      for (LONG x = 0; x < c.pixels; ++x)
+        ASSERT_EQ(dst.Get(x, 0), rop * c.unit) << "format " << c.format << " rop 0x" << std::hex << rop << " at " << x;
     }
   }
 }
