@@ -6,6 +6,9 @@
 
 #include <iterator>
 
+#include "tables/name-tables.h"
+#include "tables/setting-labels.h"
+
 namespace {
 
 // clang-format off
@@ -80,6 +83,31 @@ const SummaryRow kLimitationRows[] = {
     {1114, 0, 133}, {1115, 0, 136},
 };
 static_assert(std::size(kLimitationRows) == 193);
+// Labels of the settings that no summary row shows: item, label string.
+struct SettingLabel {
+  uint16_t item;
+  uint16_t label;
+};
+const SettingLabel kSettingLabels[] = {
+    {7, 16174}, {15, 16115}, {36, 16181}, {37, 16121}, {66, 1139}, {80, 16193}, {82, 16185}, {88, 16126},
+    {89, 16124}, {90, 16125}, {91, 16192}, {96, 16184}, {97, 16183}, {108, 16197}, {109, 16194}, {110, 16198},
+    {111, 16195}, {112, 16199}, {113, 16196}, {114, 16155}, {119, 16189}, {120, 16128}, {121, 16127}, {126, 1141},
+    {127, 1140}, {128, 16178}, {129, 16179}, {164, 16120}, {165, 16117}, {166, 16108}, {167, 16182}, {171, 16152},
+    {176, 16119}, {177, 16177}, {179, 13461}, {180, 13041}, {181, 16180}, {187, 16188}, {192, 16129}, {200, 1149},
+    {201, 13459}, {202, 13411}, {203, 13335}, {206, 16191}, {207, 13396}, {208, 13398}, {216, 16135}, {227, 16190},
+    {234, 16106}, {242, 16109}, {340, 16113}, {341, 16114}, {386, 16176}, {389, 16187}, {403, 16175}, {405, 13097},
+    {407, 16133}, {444, 16116}, {511, 13654}, {512, 16160}, {522, 13167}, {602, 16186}, {681, 16136}, {724, 16107},
+    {935, 16112}, {936, 16110}, {937, 16111}, {938, 13380}, {939, 13381}, {945, 16122}, {946, 16123}, {948, 16158},
+    {951, 16154}, {952, 13406}, {953, 1023}, {959, 16200}, {1008, 1038}, {1021, 16130}, {1022, 16131},
+    {1023, 16132}, {1024, 16134}, {1140, 13169}, {1142, 16164}, {1143, 16161}, {1144, 16162}, {1147, 16163},
+    {1193, 16201}, {1291, 13332}, {1494, 16142}, {1495, 16143}, {1496, 16144}, {1497, 16145}, {1498, 16146},
+    {1499, 16147}, {1500, 16148}, {1501, 16149}, {1502, 16150}, {1585, 16139}, {1586, 16151}, {1587, 16140},
+    {1588, 6001}, {1589, 6002}, {1590, 6004}, {1591, 6003}, {1592, 16157}, {1593, 16159}, {1594, 16141},
+    {1595, 16153}, {1596, 16156}, {10001, 16137}, {10002, 16138}, {10003, 13335}, {10014, 16101}, {10018, 11},
+    {10021, 4}, {10059, 16102}, {10070, 16105}, {10072, 16103}, {10271, 13333}, {10272, 13334}, {10290, 16104},
+    {10418, 16173}, {10419, 16165}, {10420, 16167}, {10421, 16169}, {10422, 16170}, {10423, 16171}, {10424, 16166},
+    {10425, 16168}, {10426, 16172}, {10434, 16118},
+};
 // clang-format on
 
 template <size_t N>
@@ -97,3 +125,21 @@ const ExtraLimits kSummaryVersionList = Rows(kVersionRows);
 const ExtraLimits kSummaryMaintenanceList = Rows(kMaintenanceRows);
 // Status list 3164 of the limitation-status dialog: every locked setting.
 const ExtraLimits kSummaryLimitationList = Rows(kLimitationRows);
+
+uint16_t SettingLabelStringId(uint32_t item) {
+  if (item == 0) return 0;
+  for (const SettingLabel& row : kSettingLabels)
+    if (row.item == item) return row.label;
+  // The symbols bound to the item; few settings have more than a handful.
+  uint16_t symbols[32];
+  size_t count = 0;
+  for (int i = 0; i < kSymbolTable.count && count < std::size(symbols); ++i)
+    if (kSymbolTable.rows[i].item == item) symbols[count++] = kSymbolTable.rows[i].symbol;
+  for (const ExtraLimits* list : {&kSummaryMaintenanceList, &kSummaryLimitationList, &kSummaryStatusList})
+    for (int16_t r = 0; r < list->rowCount; ++r) {
+      const SummaryRow& row = list->rows[r];
+      for (size_t k = 0; k < count; ++k)
+        if (symbols[k] == row.valueSymbol || symbols[k] == row.gateSymbol) return row.label;
+    }
+  return 0;
+}

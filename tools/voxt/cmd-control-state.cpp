@@ -1,8 +1,8 @@
 // `voxt control-state PRINTER DIALOG [CONTROL]`: each bound control of a dialog
-// with what the rules say of it now (hidden, greyed, locked), its value and its
-// display text. `voxt change PRINTER CONTROL VALUE`: one change through the
-// change road on a headless page, with the rule check's outcome and the hide
-// and grey lists of the refresh that follows.
+// with its setting's label, what the rules say of it now (hidden, greyed,
+// locked) and the text it shows. `voxt change PRINTER CONTROL VALUE`: one
+// change through the change road on a headless page, with the rule check's
+// outcome and the hide and grey lists of the refresh that follows.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,6 +19,7 @@
 #include "platform/base.h"
 #include "platform/sheet-test.h"
 #include "platform/window-test.h"
+#include "setting-texts.h"
 #include "tool-util.h"
 #include "ui/host/binding.h"
 #include "ui/host/control-state.h"
@@ -32,6 +33,12 @@ namespace {
 std::string SymbolName(uint16_t symbol) {
   const SymbolEntry* e = ItemFindSymbolByNumber(symbol);
   return e && e->name ? e->name : "?";
+}
+
+// What the control is about: its setting's label, else its symbol's name.
+std::string ControlLabel(DriverContext* ctx, const ControlRecord& c) {
+  const std::string label = c.item ? SettingLabel(ctx, static_cast<uint32_t>(c.item->item)) : std::string();
+  return label.empty() ? SymbolName(c.symbol) : label;
 }
 
 std::string DisplayText(DriverContext* ctx, const ControlRecord& c) {
@@ -90,10 +97,10 @@ void ShowState(const std::string& printer, int dialogId, int controlId) {
     ControlRecord& c = controls[i];
     if (controlId ? c.controlId != controlId : !c.node && !c.item) continue;
     ++shown;
-    std::printf("  %5u %-44s %-6s %-6s %-6s value %-5u %s\n", c.controlId, SymbolName(c.symbol).c_str(),
+    std::printf("  %5u %-32s %-6s %-6s %-6s %s\n", c.controlId, ControlLabel(ctx, c).c_str(),
                 CtlEvalHidden(ctx, c.node, c.controlId) ? "hidden" : "shown",
                 CtlEvalGreyed(ctx, d, &c) ? "greyed" : "-", CtlIsLocked(ctx, &c) ? "locked" : "-",
-                CtlGetValue(ctx, &c), DisplayText(ctx, c).c_str());
+                DisplayText(ctx, c).c_str());
   }
   if (controlId && !shown) Fail("control-state: no control " + std::to_string(controlId) + " in this dialog");
 }

@@ -1,5 +1,6 @@
-// `voxt rules-check PRINTER [ITEM]`: each option of the model's list settings
-// marked hidden, disabled or allowed under the printer's current settings.
+// `voxt rules-check PRINTER [ITEM]`: each option of the model's list settings,
+// by its text and choice keyword, marked hidden, disabled or allowed under the
+// printer's current settings.
 #include <cstdio>
 #include <string>
 
@@ -11,7 +12,7 @@
 #include "core/model/rule-engine.h"
 #include "demo-printer.h"
 #include "platform/base.h"
-#include "tables/item-ids.h"
+#include "setting-texts.h"
 #include "tool-util.h"
 
 namespace voxt {
@@ -20,19 +21,6 @@ namespace {
 // A context for the printer with its model; fails with one line.
 DriverContext* OpenWithModel(const std::u16string& name, HANDLE* printer) {
   return OpenModelContext(name, printer, "cannot open the printer model of \"" + VxWideToUtf8(name) + "\"");
-}
-
-// The option's name: the rows of the node's symbol, then of its item; paper
-// names are filed under the shared paper list (item 10175); then the names
-// `model dump` gives (any row of the option, else "option N").
-std::string NodeOptionName(DriverContext* ctx, const ModelNode& node, uint16_t option) {
-  for (const TableHeader<OptionNameEntry>* t : {ctx->optionNames1, ctx->optionNames2})
-    for (int16_t i = 0; t && i < t->count; ++i)
-      if (t->rows[i].symbol == static_cast<uint16_t>(node.symbol) && t->rows[i].option == option && t->rows[i].name)
-        return t->rows[i].name;
-  const OptionNameEntry* e = ItemFindOptionName(node.item, option);
-  if (!e && ModelKindMasked(node.kind) == kKindPickPage) e = ItemFindOptionName(kItemQdmTray1Paper, option);
-  return e && e->name ? e->name : OptionName(node.item, option);
 }
 
 const char* Verdict(const ModelNode* node, uint16_t option, DriverContext* ctx) {
@@ -45,15 +33,15 @@ const char* Verdict(const ModelNode* node, uint16_t option, DriverContext* ctx) 
 // allowed options out (the demo's short form).
 void PrintNode(const ModelNode* p, DriverContext* ctx, bool onlyMarked) {
   const ModelNode node = ModelReadNode(p);
-  const SymbolEntry* sym = ItemFindSymbolByNumber(node.symbol);
-  std::printf("item %u %s: %s\n", node.item, sym && sym->name ? sym->name : "?", Verdict(p, 0, ctx));
+  const std::string label = SettingLabel(ctx, node.item);
+  std::printf("%s (%s, item %u): %s\n", label.empty() ? "setting" : label.c_str(),
+              U8(ItemGetName(ctx, node.item), "no name").c_str(), node.item, Verdict(p, 0, ctx));
   if (!ModelKindIsList(node.kind)) return;
   int shown = 0;
-  for (auto* o = static_cast<const ModelOption*>(node.data); o; o = ImageLoad<const ModelOption*>(o)) {
-    const auto id = static_cast<uint16_t>(ModelReadOption(o, node.kind).number);
-    const char* verdict = Verdict(p, id, ctx);
+  for (const Choice& c : SettingChoices(ctx, p, node.item)) {
+    const char* verdict = Verdict(p, c.option, ctx);
     if (onlyMarked && verdict[0] == 'a') continue;
-    std::printf("  %-6u %-40s %s\n", id, NodeOptionName(ctx, node, id).c_str(), verdict);
+    std::printf("  %-40s %-24s %s\n", c.text.c_str(), c.keyword.c_str(), verdict);
     ++shown;
   }
   if (onlyMarked && !shown) std::printf("  every option allowed\n");

@@ -19,6 +19,7 @@
 #include "demo-printer.h"
 #include "platform/base.h"
 #include "platform/spooler.h"
+#include "setting-texts.h"
 #include "tool-util.h"
 
 namespace voxt {
@@ -30,7 +31,8 @@ struct Assignment {
   std::string text;
 };
 
-// VALUE: a number as the setting stores it, or an option name of the setting.
+// VALUE: a number as the setting stores it, a choice keyword or text as
+// `voxt values` lists them ("TopLeft"), or an option name of the setting.
 uint64_t ParseValue(DriverContext* ctx, uint32_t item, const std::string& name, const std::string& text) {
   ItemRecord* r = ItemFindById(ctx, item);
   const uint32_t type = ItemGetType(r);
@@ -42,8 +44,12 @@ uint64_t ParseValue(DriverContext* ctx, uint32_t item, const std::string& name, 
     if (n < INT32_MIN || n > UINT32_MAX) Fail("set: " + text + " does not fit a setting");
     return static_cast<uint64_t>(static_cast<uint32_t>(n));
   }
+  uint16_t choice = 0;
+  if (FindChoice(ctx, item, text, &choice)) return ItemOptionIdToValue(ctx, r, choice);
   const OptionNameEntry* o = ItemFindOptionByName(text.c_str());
-  if (!o) Fail("set: \"" + text + "\" is neither a number nor an option name");
+  if (!o)
+    Fail("set: \"" + text + "\" is neither a number, a choice of " + name +
+         " (voxt values lists them) nor an option name");
   return ItemOptionIdToValue(ctx, r, o->option);
 }
 
@@ -92,7 +98,9 @@ void Register(CLI::App& app) {
   static bool save = false;
   auto* c = app.add_subcommand("set", "Change settings as the property sheet does, with the model's checks and rules");
   c->add_option("PRINTER", printer, "Printer name")->required();
-  c->add_option("NAME=VALUE", args, "Setting (item number, item or symbol name) and value (number or option name)")
+  c->add_option("NAME=VALUE", args,
+                "Setting (item number, item or symbol name) and value (number, choice keyword as voxt values lists "
+                "it, or option name)")
       ->required();
   c->add_flag("--save", save, "Store the settings so a new process sees them");
   c->callback([] { Set(printer, args, save); });

@@ -1,6 +1,10 @@
-// `voxt values PRINTER ITEM`: the values of a setting the printer accepts as a
-// PJL command under its current settings, with their option names and PJL
-// value texts.
+// `voxt values PRINTER`: every setting the printer's model offers, one line
+// each as a print administrator's option listing has it: name/Label, then the
+// choices by keyword with `*` on the current one (a number's range, a text's
+// current text). `voxt values PRINTER ITEM`: the values of one setting the
+// printer accepts as a PJL command under its current settings, with their
+// option names and PJL value texts.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,20 +12,20 @@
 #include "command.h"
 #include "core/model/cmdquery.h"
 #include "core/model/context.h"
+#include "core/model/image.h"
 #include "core/model/item-find.h"
 #include "core/model/item-option.h"
+#include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/model/model-query.h"
+#include "core/settings/store.h"
 #include "demo-printer.h"
 #include "platform/base.h"
+#include "setting-texts.h"
 #include "tool-util.h"
 
 namespace voxt {
 namespace {
-
-// An item number: decimal, 1 to 65535.
-uint32_t ParseItem(const std::string& s) {
-  return static_cast<uint32_t>(ParseNumberOrFail(s, 1, 0xFFFF, "item"));
-}
 
 // The PJL text of a value: its first row, a main row before an alternative.
 const char* TextOf(const PjlCommandRow* row, int32_t value) {
@@ -67,17 +71,65 @@ void PrintValues(DriverContext* ctx, uint32_t item) {
   }
 }
 
+// What a setting holds now and may hold: every choice of the model (`set`
+// refuses those the rules forbid now), a number with its range, or a text (a
+// secret is never shown).
+std::string OfferedValues(DriverContext* ctx, const ModelNode* node, const ItemRecord* record) {
+  const ModelNode n = ModelReadNode(node);
+  const auto item = static_cast<uint32_t>(record->item);
+  const uint16_t kind = ModelKindMasked(n.kind);
+  if (kind == kKindNumeric && n.data) {
+    const ModelRangeRecord range = ImageLoad<ModelRangeRecord>(n.data);
+    return "*" + std::to_string(static_cast<int32_t>(ItemGetValue(ctx, item))) + " (" +
+           std::to_string(range.minimum) + " to " + std::to_string(range.maximum) + ")";
+  }
+  const uint32_t type = ItemGetType(record);
+  if (kind == kKindString || ItemTypeIsNarrowText(type) || ItemTypeIsWideText(type)) {
+    if (StoreIsSecretItem(record)) return "(secret, not shown)";
+    WCHAR text[1100] = {};
+    ItemReadText(ctx, record, text, std::size(text));
+    return "\"" + Printable(VxWideToUtf8(text)) + "\"";
+  }
+  const auto current = static_cast<uint16_t>(ItemReadOptionId(ctx, record));
+  std::string out;
+  for (const Choice& c : SettingChoices(ctx, node, item))
+    out += (out.empty() ? "" : " ") + std::string(c.option == current ? "*" : "") + c.keyword;
+  return out;
+}
+
+// One line per setting of the model, in the model's order; a setting that
+// several nodes show is listed once.
+void ListSettings(DriverContext* ctx) {
+  if (!ctx->model) Fail("values: the printer has no model");
+  std::vector<uint32_t> seen;
+  for (const ModelNode* n = ctx->model->header.nodes; n; n = ImageLoad<ModelNode*>(n)) {
+    const ModelNode node = ModelReadNode(n);
+    if (node.kind & kKindIdentity) continue;
+    ItemRecord* record = ItemFindById(ctx, node.item);
+    if (!record || std::find(seen.begin(), seen.end(), node.item) != seen.end()) continue;
+    seen.push_back(node.item);
+    // A setting without a catalogue name is named by its number, which `set` takes too.
+    const std::string name = U8(ItemGetName(ctx, node.item), std::to_string(node.item).c_str());
+    std::string label = SettingLabel(ctx, node.item);
+    if (label.empty()) label = name;
+    std::printf("%s/%s: %s\n", name.c_str(), label.c_str(), OfferedValues(ctx, n, record).c_str());
+  }
+}
+
 void Register(CLI::App& app) {
   static std::string printer, item;
-  auto* c = app.add_subcommand("values", "Show the values of a setting allowed as a PJL command now");
+  auto* c = app.add_subcommand(
+      "values",
+      "List every setting the printer offers (name/Label: choices, * on the current one), or one setting's values "
+      "allowed as a PJL command now");
   c->add_option("PRINTER", printer, "Printer name")->required();
-  c->add_option("ITEM", item, "Item number")->required();
+  c->add_option("ITEM", item, "Item number, item name or symbol name (none: list every setting)");
   c->callback([] {
-    const uint32_t id = ParseItem(item);
     HANDLE h = nullptr;
-    DriverContext* ctx = OpenContext(VxUtf8ToWide(printer), &h);
+    DriverContext* ctx = OpenModelContext(VxUtf8ToWide(printer), &h, "values: no model for " + printer);
     const ContextCloser closer{ctx, h};
-    PrintValues(ctx, id);
+    if (item.empty()) return ListSettings(ctx);
+    PrintValues(ctx, ParseItemOrFail(ctx, item));
   });
 }
 

@@ -24,6 +24,7 @@
 #include "tables/build-switches.h"
 #include "tables/item-ids.h"
 #include "ui/host/binding.h"
+#include "ui/host/option-text.h"
 
 namespace {
 
@@ -78,6 +79,30 @@ static_assert(std::size(kOptionDisplayTextTable) == 57);
 
 constexpr uint32_t kStrOn = 370;
 constexpr uint32_t kStrOff = 371;
+
+// Options whose number is the stored value and also the number of another
+// text: media types 1-3 and 257-265 (the paper sources', summary labels' and
+// font-handling captions' numbers) and the centering positions 1-9 (the paper
+// sources' numbers; its 1, the centre, is no switch's "on"). Their texts live
+// in a block of their own.
+struct SharedOptionText {
+  uint16_t option;
+  uint16_t stringId;
+};
+constexpr SharedOptionText kMediaTexts[] = {{1, 16001},   {2, 16002},   {3, 16003},   {257, 16004},
+                                            {258, 16005}, {259, 16006}, {260, 16007}, {261, 16008},
+                                            {262, 16009}, {263, 16010}, {264, 16011}, {265, 16012}};
+constexpr uint32_t kMediaItems[] = {kItemDmMediaType,         kItemQdmMediaType,          kItemQdmCoverMediaType,
+                                    kItemQdmBackCoverMediaType, kItemQdmMPInputMediaType, kItemQdmChapterMediaType,
+                                    kItemQdmReverseCoverMediaType};
+constexpr SharedOptionText kCenteringTexts[] = {{1, 16021}, {2, 16022}, {3, 16023}, {4, 16024}, {5, 16025},
+                                                {6, 16026}, {7, 16027}, {8, 16028}, {9, 16029}};
+
+uint16_t SharedText(const SharedOptionText* rows, size_t count, uint16_t option) {
+  for (size_t i = 0; i < count; ++i)
+    if (rows[i].option == option) return rows[i].stringId;
+  return option;
+}
 constexpr uint32_t kStrUnknownKind = 96;
 constexpr uint16_t kStampKindText = 1, kStampKindImage = 2, kStampKindOverlay = 3;
 constexpr uint16_t kCtlIdTextStampName = 2310, kCtlIdImageStampName = 2339, kCtlIdOverlayName = 2584;
@@ -106,7 +131,9 @@ size_t PutNumber(WCHAR* buffer, size_t capacity, int32_t v) {
   return VxWideLen(buffer);
 }
 
-size_t FormatList(DriverContext* ctx, uint16_t v, WCHAR* buffer, size_t capacity) {
+size_t FormatList(DriverContext* ctx, const ModelNode* node, const ItemRecord* item, uint16_t v, WCHAR* buffer,
+                  size_t capacity) {
+  v = UiOptionTextId(node, item ? static_cast<uint32_t>(item->item) : 0, v);
   for (const OptionDisplayText& row : kOptionDisplayTextTable)
     if (row.option == v) v = row.stringId;
   if (PutString(ctx, v, buffer, capacity)) return VxWideLen(buffer);
@@ -184,6 +211,18 @@ uint16_t ModelGetOptionValue(const ModelNode* node, const void* optionEntry, con
   else if (low == kKindString)
     option = ImageLoad<uint16_t>(optionEntry);
   if (rules && option && n.rules) *rules = FirstOptionRule(n.rules);
+  return option;
+}
+
+uint16_t UiOptionTextId(const ModelNode*, uint32_t item, uint16_t option) {
+  for (uint32_t media : kMediaItems)
+    if (item == media) return SharedText(kMediaTexts, std::size(kMediaTexts), option);
+  if (item == kItemQdmScaleCentering && option > 0)
+    return SharedText(kCenteringTexts, std::size(kCenteringTexts), option);
+  // Option 0 ends every list, so it names no text: it is a switch's "off". Option
+  // 1 is a switch's "on", except in the lists of paper sources, whose 1 is a tray.
+  if (option == 0) return static_cast<uint16_t>(kStrOff);
+  if (option == 1 && !ItemIsTraySelectItem(item)) return static_cast<uint16_t>(kStrOn);
   return option;
 }
 
@@ -336,7 +375,7 @@ size_t UiFormatItemValue(DriverContext* ctx, uint16_t symbol, WCHAR* buffer, siz
   const auto value = item ? static_cast<int32_t>(ItemReadOptionId(ctx, item)) : 0;
   switch (node ? ModelReadNode(node).kind & 0xFF : 0) {
     case 1:
-    case 2: return FormatList(ctx, option, buffer, capacity);
+    case 2: return FormatList(ctx, node, item, option, buffer, capacity);
     case kKindBoolean: return PutString(ctx, option ? kStrOn : kStrOff, buffer, capacity);
     case kKindNumeric:
       if (item) return FormatNumeric(ctx, node, item, value, buffer, capacity);
