@@ -95,7 +95,7 @@ constexpr Word kWords[] = {
     {"LINE168", u"168 lines"},
     {"LONGFAN", u"long fan fold"},
     {"LR", u"left and right"},
-    {"MANUALTRAY", u"bypass tray"},
+    {"MANUALTRAY", u"manual feed tray"},
     {"MARKPAPER", u"slip sheets"},
     {"MEDIATYPE", u"paper type"},
     {"MIDFILES", u"work files"},
