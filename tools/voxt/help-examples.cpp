@@ -105,7 +105,7 @@ const HelpExample kExamples[] = {
     {"query devmode", "voxt query 'VOXT Demo' devmode stored --out C:\\_voxt\\stored.bin"},
     {"query caps", "voxt query 'VOXT Demo' caps --all"},
     {"readiness", "voxt readiness 'VOXT Demo' --apply"},
-    {"reg", "voxt reg list 'HKLM\\SYSTEM\\CurrentControlSet\\Control\\Print'"},
+    {"reg", "voxt reg list 'HKLM\\SOFTWARE\\TAVRO\\PrintLog'"},
     {"root", "voxt root --check"},
     {"rules-check", "voxt rules-check 'VOXT Demo' dmPaperSize"},
     {"scenario", "voxt scenario 'VOXT Demo' export C:\\_voxt\\scenario.qst"},
