@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -136,9 +138,10 @@ TEST_F(CommandsTest, FailuresExitNonZeroWithOneLine) {
       {{"control", kPrinter, "1001", "2030", "--scroll", "99", "5"}, 2, "scroll request 99"},
       {{"sheet", kPrinter, "--page", "9999"}, 1, "page 9999"},
       {{"picture", kPrinter, "1001", "2005", "--png", root_->file("name.png")}, 1, "control 2005"},
-      {{"message"}, 2, "ID"},
-      {{"message", "64999"}, 1, "no string 64999"},
-      {{"custom-sizes", kPrinter, "set", "0", "a", "-1", "1", "mm"}, 1, "width '-1'"},
+      {{"message"}, 2, "PRINTER"},
+      {{"message", kPrinter}, 2, "ID"},
+      {{"message", kPrinter, "64999"}, 1, "no string 64999"},
+      {{"custom-sizes", kPrinter, "set", "0", "a", "-1", "1", "mm"}, 2, "width '-1'"},
   };
   for (const Case& c : cases) {
     const Outcome o = Run(c.args);
@@ -319,6 +322,135 @@ TEST_F(CommandsTest, ExtraArgumentsAreRefused) {
   }
 }
 
+// Every command exits 0 on success, 1 when a well-formed request is refused or
+// fails, and 2 for a command line it cannot take (an unknown command or option,
+// an argument missing or malformed), pointing to that command's own help.
+TEST_F(CommandsTest, ExitCodesFollowOneConvention) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string says;
+  } cases[] = {
+      {{"printers"}, 0, ""},
+      {{"check", kPrinter, "8", "9"}, 0, ""},
+      {{"no-such-command"}, 2, "(see voxt --help)"},
+      {{"printers", "--no-such-option"}, 2, "(see voxt printers --help)"},
+      {{"dialogs", kPrinter, "99999"}, 2, "(see voxt dialogs --help)"},
+      {{"check", kPrinter, "99999", "1"}, 2, "item '99999' is not a number from 1 to 65535"},
+      {{"check", kPrinter, "8", "-1"}, 2, "value '-1'"},
+      {{"check", kPrinter}, 2, "ITEM is required (see voxt check --help)"},
+      {{"model", "query", kPrinter}, 2, "NAME is required (see voxt model query --help)"},
+      {{"ini", "get"}, 2, "PRINTER is required (see voxt ini get --help)"},
+      {{"set", kPrinter, "dmPaperSize=9999"}, 1, "not allowed"},
+      {{"check", kPrinter, "NoSuchSetting", "1"}, 1, "no setting \"NoSuchSetting\""},
+      {{"context", "No Such Printer"}, 1, "no printer"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Run(c.args);
+    std::string what;
+    for (const std::string& a : c.args) what += a + " ";
+    EXPECT_EQ(o.code, c.code) << what << o.err;
+    if (c.code) {
+      EXPECT_NE(o.err.find(c.says), std::string::npos) << what << o.err;
+    }
+  }
+}
+
+// --root is taken anywhere on the line, after a command of two words too.
+TEST_F(CommandsTest, RootMayFollowTheCommand) {
+  const std::string other = root_->file("other-root");
+  std::filesystem::create_directories(other);
+  EXPECT_NE(Run({"printers"}).out.find(kPrinter), std::string::npos);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"printers", "--root", other}, {"--root", other, "printers"}}) {
+    const Outcome o = Run(args);
+    EXPECT_EQ(o.code, 0) << args[0] << o.err;
+    EXPECT_EQ(o.out.find(kPrinter), std::string::npos) << args[0] << o.out;
+  }
+  const Outcome nested = Run({"model", "query", kPrinter, "8", "--root", other});
+  EXPECT_EQ(nested.code, 1) << nested.err;
+  EXPECT_NE(nested.err.find("no printer"), std::string::npos) << nested.err;
+  std::filesystem::remove_all(other);
+}
+
+// The printer is the first positional of every command that takes one; the
+// older --printer NAME still works where it was, and gives the same answer.
+TEST_F(CommandsTest, PrinterIsTheFirstPositional) {
+  struct Case {
+    std::vector<std::string> positional, older;
+    std::string shows;
+  } cases[] = {
+      {{"model", "query", kPrinter, "8"}, {"model", "query", "--printer", kPrinter, "8"}, "item 8"},
+      {{"model", "dump", kPrinter}, {"model", "dump", "--printer", kPrinter}, "nodes"},
+      {{"ini", "list", kPrinter}, {"ini", "list", "--printer", kPrinter}, ""},
+      {{"strings", kPrinter, "41"}, {"strings", "41", "--printer", kPrinter}, "41 "},
+      {{"message", kPrinter, "10031"}, {"message", "10031", "--printer", kPrinter}, "box: caption"},
+      {{"query", kPrinter, "versions"}, {}, "version"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Run(c.positional);
+    ASSERT_EQ(o.code, 0) << c.positional[0] << o.err;
+    EXPECT_NE(o.out.find(c.shows), std::string::npos) << c.positional[0] << o.out;
+    if (c.older.empty()) continue;
+    const Outcome older = Run(c.older);
+    EXPECT_EQ(older.code, 0) << c.older[0] << older.err;
+    EXPECT_EQ(older.out, o.out) << c.older[0];
+  }
+  // An ini file of its own is named with --file; the first positional is then the section.
+  ASSERT_EQ(Run({"ini", "set", "--file", "C:\\_voxt\\own.ini", "Sec", "Key", "v"}).code, 0);
+  const Outcome own = Run({"ini", "get", "--file", "C:\\_voxt\\own.ini", "Sec", "Key"});
+  EXPECT_EQ(own.out, "v\n") << own.err;
+}
+
+// Every command's help names voxt in its Usage line and shows an example and
+// the exit codes; the commands are found from the help itself.
+TEST_F(CommandsTest, EveryHelpHasUsageAndExample) {
+  struct Command {
+    std::vector<std::string> args;  // as typed: a printer before a subcommand when the command takes one
+    std::string name;               // "voxt query get"
+  };
+  std::vector<Command> pending = {{{}, "voxt"}};
+  std::vector<std::pair<Command, Outcome>> helps;
+  int seen = 0;
+  while (!pending.empty() || !helps.empty()) {
+    if (helps.empty()) {  // a few at a time: each is a process of its own
+      std::vector<std::pair<Command, Started>> running;
+      for (int i = 0; i < 8 && !pending.empty(); ++i) {
+        std::vector<std::string> args = pending.back().args;
+        args.push_back("--help");
+        running.emplace_back(pending.back(), Start(*root_, args, "", "help-" + std::to_string(i)));
+        pending.pop_back();
+      }
+      for (const auto& [command, started] : running) helps.emplace_back(command, Finish(started));
+    }
+    const Command c = helps.back().first;
+    const Outcome o = helps.back().second;
+    helps.pop_back();
+    ++seen;
+    EXPECT_EQ(o.code, 0) << c.name << o.err;
+    EXPECT_NE(o.out.find("Usage: " + c.name + " "), std::string::npos) << c.name << o.out;
+    EXPECT_NE(o.out.find("Exit codes: 0 success, 1 refused or failed, 2 usage error"), std::string::npos) << c.name;
+    if (!c.args.empty()) {  // an example names the command first (a printer may come before its subcommand)
+      EXPECT_NE(o.out.find("Example:\n  voxt " + c.args.front()), std::string::npos) << c.name << o.out;
+    }
+    const size_t list = o.out.find("\nSubcommands:\n");
+    if (list == std::string::npos) continue;
+    const bool printerFirst = o.out.find("\nPositionals:\n") != std::string::npos;
+    std::istringstream lines(o.out.substr(list + 14));
+    std::string line;
+    while (std::getline(lines, line) && line.rfind("  ", 0) == 0) {
+      const size_t from = line.find_first_not_of(' '), to = line.find(' ', from);
+      if (from >= 4) continue;  // a description's continued line
+      Command sub = c;
+      if (printerFirst) sub.args.push_back(kPrinter);
+      sub.args.push_back(line.substr(from, to - from));
+      sub.name += " " + sub.args.back();
+      pending.push_back(sub);
+    }
+  }
+  EXPECT_GT(seen, 100);
+}
+
 // A printer `voxt setup` adds is initialised with its free sizes: a settings
 // file exported at once comes with its bundle.
 TEST(CommandsFreshTest, ExportOfAFreshPrinterWritesTheBundle) {
@@ -462,6 +594,31 @@ TEST(CommandsFreshTest, SetupLeavesThePrinterInstalled) {
   const Outcome kept = Voxt(root, {"set", kPrinter, "qdmFuncSelectDuplex=1"});
   EXPECT_EQ(kept.code, 0) << kept.err;
   EXPECT_EQ(kept.out.find("qdmFuncSelectDuplex"), std::string::npos) << kept.out;
+}
+
+// Job numbers are the root's, not the process's: processes printing at the
+// same time, and one after them, each get a number and a job file of their own.
+TEST(CommandsFreshTest, JobNumbersAreUniqueAcrossProcesses) {
+  const TempRoot root;
+  ASSERT_EQ(Voxt(root, {"setup"}).code, 0);
+  std::vector<Started> running;
+  for (int i = 0; i < 3; ++i)
+    running.push_back(Start(root, {"print", kPrinter, "--empty"}, "", "print-" + std::to_string(i)));
+  std::vector<Outcome> done;
+  for (const Started& s : running) done.push_back(Finish(s));
+  done.push_back(Voxt(root, {"print", kPrinter, "--empty"}));
+  std::set<std::string> numbers, files;
+  const std::regex job("as job ([0-9]+)\n[\\s\\S]*job file +(\\S+)");
+  for (const Outcome& o : done) {
+    ASSERT_EQ(o.code, 0) << o.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(o.out, m, job)) << o.out;
+    numbers.insert(m[1]);
+    files.insert(m[2]);
+    EXPECT_EQ(std::filesystem::path(m[2].str()).filename(), "job-" + m[1].str() + ".prn");
+  }
+  EXPECT_EQ(numbers.size(), done.size());
+  EXPECT_EQ(files.size(), done.size());
 }
 
 // A model installed with `setup --model` after the plain setup has its own

@@ -996,6 +996,7 @@ bool RenderToFolder(const decode::Stream& stream, const std::string& dir, const 
         w.why = w.info.notes.empty() ? "no picture" : w.info.notes.front();
       }
       written->push_back(std::move(w));
+      if (options.pageDone) options.pageDone(p.number, stream.pages.size());
     }
     ReleaseFontCaches();
     return true;

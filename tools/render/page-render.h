@@ -21,6 +21,8 @@ namespace voxt::render {
 struct Options {
   uint32_t maxSide = 2000;  // pixels of the picture's longer side, at most
   uint64_t maxBytes = 0;    // RenderToFolder: bytes of all picture files together, at most (0: no limit)
+  // RenderToFolder: called after each page drawn (its number, the stream's pages), e.g. to show progress.
+  void (*pageDone)(uint32_t page, size_t pages) = nullptr;
 };
 
 // What drawing one page gave.

@@ -1,7 +1,7 @@
-// `voxt model compile FILE|--printer PRINTER`: packs a model data file into its
+// `voxt model compile PRINTER|--file FILE`: packs a model data file into its
 // compiled image: a data file in the root gets its ".BCS" cache file beside
 // it; a host file is compiled in memory only.
-// `voxt model query --printer PRINTER NAME`: a node of the printer's model as
+// `voxt model query PRINTER NAME`: a node of the printer's model as
 // the settings core sees it (kind, default, options).
 #include <chrono>
 #include <cstdio>
@@ -86,7 +86,7 @@ void Compile(const std::string& file, const std::string& printer) {
 // A context of the printer (mode 0: the model is attached).
 DriverContext* OpenWithModel(const std::string& printer, HANDLE* h) {
   return OpenModelContext(VxUtf8ToWide(printer), h,
-                          "the model of \"" + printer + "\" cannot be loaded (see voxt model dump --printer)");
+                          "the model of \"" + printer + "\" cannot be loaded (see voxt model dump PRINTER)");
 }
 
 void PrintQuery(DriverContext* ctx, uint16_t item, const std::string& label) {
@@ -115,7 +115,6 @@ void PrintQuery(DriverContext* ctx, uint16_t item, const std::string& label) {
 }
 
 void Query(const std::string& printer, const std::string& name) {
-  if (printer.empty() || name.empty()) Fail("model query needs --printer PRINTER and a NAME");
   uint16_t item = 0;
   if (const SymbolEntry* s = ItemFindSymbolByName(name.c_str()))
     item = static_cast<uint16_t>(s->item);
@@ -130,15 +129,23 @@ void Query(const std::string& printer, const std::string& name) {
 
 void Register(CLI::App& app) {
   CLI::App* model = app.get_subcommand("model");
-  static std::string file, printer, queryPrinter, name;
+  static std::string file, printer, queryPrinter, name, alias;
   auto* compile = model->add_subcommand("compile", "Pack a model data file and write its cache file (.BCS)");
-  compile->add_option("FILE", file, "Data file: a host path, or a Windows path inside the root");
-  compile->add_option("--printer", printer, "Compile the data file the printer's driver names");
+  compile->add_option("PRINTER", printer, "Compile the data file the printer's driver names");
+  compile->add_option("--file", file, "Compile this data file instead: a host path, or a Windows path inside the root");
+  AddPrinterAlias(compile, printer);
   compile->callback([] { Compile(file, printer); });
   auto* query = model->add_subcommand("query", "Show a node of a printer's model: kind, default, options");
-  query->add_option("NAME", name, "Symbol name (QPD_...) or item number")->required();
-  query->add_option("--printer", queryPrinter, "The printer")->required();
-  query->callback([] { Query(queryPrinter, name); });
+  auto* first = query->add_option("PRINTER", queryPrinter, "The printer");
+  auto* second = query->add_option("NAME", name, "Symbol name (QPD_...) or item number");
+  AddPrinterAlias(query, alias);
+  query->callback([first, second] {
+    std::vector<std::string> given = GivenArguments({first, second});
+    if (!alias.empty()) given.insert(given.begin(), alias);
+    RefuseExtraArguments(given, 2);
+    if (given.size() < 2) MissingArgument(given.empty() ? "PRINTER" : "NAME");
+    Query(given[0], given[1]);
+  });
 }
 
 // The demo printer's model: built (and cached) by the first attach, read back

@@ -46,7 +46,7 @@ void Register(CLI::App& app) {
       Print(ctx, IsFull(ctx), false);
       if (!ctx->model)
         Fail("the model of \"" + Printable(printer) + "\" cannot be loaded, so only a bare context was made (see voxt "
-             "model dump --printer PRINTER)");
+             "model dump PRINTER)");
     });
   });
 }

@@ -58,8 +58,8 @@ int32_t DisplayValueOrFail(const std::string& text, uint8_t unit, const char* wh
   const size_t places = unit == kUnitTenthMm ? 1 : 2;
   const auto digits = [](const std::string& d) { return d.find_first_not_of("0123456789") == std::string::npos; };
   if (whole.empty() || whole.size() > 9 || !digits(whole) || !digits(part) || (dot != std::string::npos && part.empty()))
-    Fail(std::string("custom-sizes: the ") + what + " '" + Printable(text) + "' is not a size like 210 or 297.5");
-  if (part.size() > places) Fail("custom-sizes: " + Printable(text) + " has more decimals than the unit shows");
+    Fail(std::string("custom-sizes: the ") + what + " '" + Printable(text) + "' is not a size like 210 or 297.5", kExitUsage);
+  if (part.size() > places) Fail("custom-sizes: " + Printable(text) + " has more decimals than the unit shows", kExitUsage);
   while (part.size() < places) part += '0';
   uint64_t value = 0;
   for (char c : whole + part) value = value * 10 + static_cast<uint64_t>(c - '0');
@@ -69,7 +69,7 @@ int32_t DisplayValueOrFail(const std::string& text, uint8_t unit, const char* wh
 
 void Set(DriverContext* ctx, const std::string& index, const std::string& name, const std::string& width,
          const std::string& length, const std::string& unitText) {
-  if (unitText != "mm" && unitText != "in") Fail("custom-sizes: UNIT is mm or in");
+  if (unitText != "mm" && unitText != "in") Fail("custom-sizes: UNIT is mm or in", kExitUsage);
   const uint8_t unit = unitText == "mm" ? kUnitTenthMm : kUnitHundredthInch;
   const auto n = static_cast<int32_t>(ParseNumberOrFail(index, 0, kFreeSizeCount - 1, "custom-sizes: N"));
   if (name.size() > 32) Fail("custom-sizes: a NAME has at most 32 characters");

@@ -1,8 +1,8 @@
 // `voxt ini`: reads and writes ini files through the profile functions, with a
-// Windows-form path mapped into the root, as the driver itself does. With
-// --printer the file is that printer's settings ini, read and written through
-// the driver's ini wrappers (brackets in section names become commas, every
-// write is flushed).
+// Windows-form path mapped into the root, as the driver itself does. The file
+// is a printer's settings ini (`voxt ini get PRINTER SECTION KEY`), read and
+// written through the driver's ini wrappers (brackets in section names become
+// commas, every write is flushed), or any ini file given with --file PATH.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -23,12 +23,13 @@ namespace voxt {
 namespace {
 
 struct IniArgs {
-  std::string path, section, key, value, fallback, printer;
+  std::string path, section, key, value, fallback, printer, file, alias;
   bool hasDefault = false;
 };
 IniArgs g_args;
 
-// The positionals of one subcommand, in order, and how many it needs.
+// The positionals of one subcommand in order (PRINTER first), and how many of
+// those after PRINTER it needs.
 struct Positionals {
   std::vector<CLI::Option*> options;
   size_t required;
@@ -44,20 +45,28 @@ std::string SettingsIniOf(const std::string& printer) {
   return VxWideToUtf8(path);
 }
 
-// Fills g_args from the positionals given. With --printer there is no PATH:
-// the first positional is the section, and the path is the printer's settings
-// ini (its section name cleaned as the driver does).
+// Fills g_args from the positionals given. The first names the printer whose
+// settings ini is meant (its section name cleaned as the driver does); with
+// --file PATH there is no printer and the first positional is the section.
 void Resolve(const Positionals& p) {
-  std::vector<std::string*> fields = {&g_args.path, &g_args.section, &g_args.key, &g_args.value};
   std::vector<std::string> given;
-  for (size_t i = 0; i < p.options.size(); ++i)
-    if (p.options[i]->count()) given.push_back(*fields[i]);
-  if (!g_args.printer.empty()) {
-    if (given.size() >= p.options.size()) Fail("with --printer, leave out PATH (it is the printer's settings ini)");
-    given.insert(given.begin(), SettingsIniOf(g_args.printer));
+  for (const CLI::Option* o : p.options)
+    for (const std::string& r : o->results()) given.push_back(r);
+  if (!g_args.alias.empty()) given.insert(given.begin(), g_args.alias);
+  g_args.printer.clear();
+  if (!g_args.file.empty()) {
+    if (!g_args.alias.empty()) Fail("give a PRINTER or --file PATH, not both", 2);
+    g_args.path = g_args.file;
+  } else {
+    if (given.empty()) MissingArgument("PRINTER");
+    g_args.printer = given.front();
+    given.erase(given.begin());
+    g_args.path = SettingsIniOf(g_args.printer);
   }
-  if (given.size() < p.required) throw CLI::RequiredError(p.options[given.size()]->get_name());
-  for (size_t i = 0; i < fields.size(); ++i) *fields[i] = i < given.size() ? given[i] : std::string();
+  RefuseExtraArguments(given, p.options.size() - 1);
+  if (given.size() < p.required) MissingArgument(p.options[given.size() + 1]->get_name());
+  std::string* fields[] = {&g_args.section, &g_args.key, &g_args.value};
+  for (size_t i = 0; i < 3; ++i) *fields[i] = i < given.size() ? given[i] : std::string();
   if (!g_args.printer.empty() && !g_args.section.empty()) {
     std::u16string section = VxUtf8ToWide(g_args.section);
     std::vector<WCHAR> clean(section.size() + 1);
@@ -194,17 +203,25 @@ void List() {
   for (const auto& name : Split(list)) std::printf("%s\n", Printable(VxWideToUtf8(name)).c_str());
 }
 
+// The options every ini subcommand takes: --file instead of a printer, and
+// the hidden --printer of older command lines.
+void AddFileOptions(CLI::App* c) {
+  c->add_option("--file", g_args.file, "Use this ini file (Windows form, e.g. C:\\Windows\\VOXT.ini) instead of "
+                                       "a printer's settings ini; the first positional is then SECTION");
+  AddPrinterAlias(c, g_args.alias);
+}
+
 void Register(CLI::App& app) {
-  auto* ini = app.add_subcommand("ini", "Read and write ini files (PATH in Windows form, mapped into the root)");
+  auto* ini = app.add_subcommand("ini", "Read and write a printer's settings ini, or any ini file (--file PATH)");
   ini->require_subcommand(1);
   static Positionals getArgs, setArgs, delArgs, listArgs;
-  const char* printerHelp = "Use this printer's settings ini instead of PATH";
+  const char* printerHelp = "The printer whose settings ini is read or written";
 
   auto* get = ini->add_subcommand("get", "Print the value of a key");
-  getArgs = {{get->add_option("PATH", g_args.path, "The ini file, e.g. C:\\Windows\\VOXT.ini"),
-              get->add_option("SECTION", g_args.section), get->add_option("KEY", g_args.key)},
-             3};
-  get->add_option("--printer", g_args.printer, printerHelp);
+  getArgs = {{get->add_option("PRINTER", g_args.printer, printerHelp), get->add_option("SECTION", g_args.section),
+              get->add_option("KEY", g_args.key)},
+             2};
+  AddFileOptions(get);
   get->add_option("--default", g_args.fallback, "Printed when the key is missing (else an error)")
       ->each([](const std::string&) { g_args.hasDefault = true; });
   get->callback([] {
@@ -213,28 +230,29 @@ void Register(CLI::App& app) {
   });
 
   auto* set = ini->add_subcommand("set", "Write the value of a key (the file and section are created)");
-  setArgs = {{set->add_option("PATH", g_args.path), set->add_option("SECTION", g_args.section),
+  setArgs = {{set->add_option("PRINTER", g_args.printer, printerHelp), set->add_option("SECTION", g_args.section),
               set->add_option("KEY", g_args.key), set->add_option("VALUE", g_args.value)},
-             4};
-  set->add_option("--printer", g_args.printer, printerHelp);
+             3};
+  AddFileOptions(set);
   set->callback([] {
     Resolve(setArgs);
     Set();
   });
 
   auto* del = ini->add_subcommand("delete", "Delete a key, or a whole section");
-  delArgs = {{del->add_option("PATH", g_args.path), del->add_option("SECTION", g_args.section),
+  delArgs = {{del->add_option("PRINTER", g_args.printer, printerHelp), del->add_option("SECTION", g_args.section),
               del->add_option("KEY", g_args.key)},
-             2};
-  del->add_option("--printer", g_args.printer, printerHelp);
+             1};
+  AddFileOptions(del);
   del->callback([] {
     Resolve(delArgs);
     Delete();
   });
 
   auto* list = ini->add_subcommand("list", "List the sections, or the keys of a section");
-  listArgs = {{list->add_option("PATH", g_args.path), list->add_option("SECTION", g_args.section)}, 1};
-  list->add_option("--printer", g_args.printer, printerHelp);
+  listArgs = {{list->add_option("PRINTER", g_args.printer, printerHelp), list->add_option("SECTION", g_args.section)},
+              0};
+  AddFileOptions(list);
   list->callback([] {
     Resolve(listArgs);
     List();

@@ -1,4 +1,4 @@
-// `voxt message ID [...]`: shows a message box of the interface library as a
+// `voxt message PRINTER ID [...]`: shows a message box of the interface library as a
 // descriptor describes it (the bundle text ID, optionally filled with one text
 // or up to eight numbers, framed by a prefix and a suffix, captioned by a
 // bundle string or the printer's name) and prints the box as the window model
@@ -87,9 +87,10 @@ void Run(const MessageRun& r) {
 void Register(CLI::App& app) {
   static MessageRun run;
   auto* c = app.add_subcommand("message", "Show a message box of the interface library as it is logged");
-  auto* id = c->add_option("ID", run.id, "Bundle string of the message (or of the progress text)")
-                 ->check(CLI::Range(0, 0xFFFF));
-  c->add_option("--printer", run.printer, "Printer name (default: the demo printer)");
+  static std::string alias, idText;
+  auto* printer = c->add_option("PRINTER", run.printer, "Printer name");
+  auto* id = c->add_option("ID", idText, "Bundle string of the message (or of the progress text), 0 to 65535");
+  AddPrinterAlias(c, alias);
   auto* t = c->add_option("--text", run.text, "The one text the message's format takes");
   auto* n = c->add_option("--numbers", run.numbers, "Numbers the message's format takes")->check(CLI::Range(0, 0xFFFF));
   t->excludes(n);
@@ -100,8 +101,14 @@ void Register(CLI::App& app) {
   auto* system = c->add_option("--system", run.system, "Show the system's text for this error code instead")
                      ->check(CLI::Range(0LL, 0xFFFFFFFFLL));
   c->add_flag("--progress", run.progress, "Show the progress window with string ID, then close it");
-  c->callback([id, system] {
-    if (!id->count() && !system->count()) Fail("message: give the message's bundle string ID, or --system CODE", 2);
+  c->callback([printer, id, system] {
+    std::vector<std::string> given = GivenArguments({printer, id});
+    if (!alias.empty()) given.insert(given.begin(), alias);
+    RefuseExtraArguments(given, 2);
+    if (given.empty()) MissingArgument("PRINTER");
+    run.printer = given[0];
+    if (given.size() < 2 && !system->count()) Fail("message: give the message's bundle string ID, or --system CODE", 2);
+    if (given.size() == 2) run.id = static_cast<int>(ParseNumberOrFail(given[1], 0, 0xFFFF, "string ID"));
     Run(run);
   });
 }

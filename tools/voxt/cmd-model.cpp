@@ -1,4 +1,4 @@
-// `voxt model dump FILE|--printer PRINTER`: reads a printer model data file and
+// `voxt model dump PRINTER|--file FILE`: reads a printer model data file and
 // prints what it describes: the nodes with kind, default, options and values,
 // the fonts and the model-wide texts.
 #include <cstdio>
@@ -164,8 +164,9 @@ void Register(CLI::App& app) {
   model->require_subcommand(1);
   static std::string file, printer;
   auto* dump = model->add_subcommand("dump", "Print the nodes, options and values of a model data file");
-  dump->add_option("FILE", file, "Data file: a host path, or a Windows path inside the root");
-  dump->add_option("--printer", printer, "Read the data file the printer's driver names");
+  dump->add_option("PRINTER", printer, "Read the data file the printer's driver names");
+  dump->add_option("--file", file, "Read this data file instead: a host path, or a Windows path inside the root");
+  AddPrinterAlias(dump, printer);
   dump->callback([] { Dump(file, printer); });
 }
 

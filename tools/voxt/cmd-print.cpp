@@ -118,6 +118,9 @@ std::string Print(const std::string& printerName, const Document& doc, const std
     ~Unloader() { VxEngUnloadDriver(driver); }
   } unloader{driver};
   VxEngSetOutputLimit(driver, limit);
+  // Long work shows its pages: many of them, or raster pages (all their pixels each).
+  if (raster || doc.script.pages.size() > 1)
+    VxEngSetPageDone(driver, [](ULONG done, ULONG pages, void*) { ShowPageProgress("printed", done, pages); }, nullptr);
   const std::vector<BYTE> dm = raster ? RasterDevmode(printer) : std::vector<BYTE>{};
   if (raster && dm.empty()) Fail("no DEVMODE for \"" + Printable(printerName) + "\" (" + ErrorText(GetLastError()) + ")");
   if (!VxEngEnablePdev(driver, dm.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(dm.data()), dm.size()))

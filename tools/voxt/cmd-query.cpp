@@ -4,8 +4,8 @@
 // the statuses and capabilities that version supports.
 // `voxt query PRINTER open [--times N]`: N handles opened and closed in a row,
 // with the process's open files counted before and after.
-// `voxt query PRINTER get ID [FIELD=VALUE...] [--version N]` and `set ID
-// FIELD=VALUE|VALUE... [--version N] [--mode N]`: one status read or changed
+// `voxt query PRINTER get ID [FIELD=VALUE...] [--struct-version N]` and `set ID
+// FIELD=VALUE|VALUE... [--struct-version N] [--mode N]`: one status read or changed
 // through the exports, its fields shown by name (other statuses as struct
 // words), with the last error in words and the statuses a change touched.
 // `voxt query PRINTER devmode [defaults|stored|current] [--out FILE]`: the
@@ -671,11 +671,13 @@ void Register(CLI::App& app) {
   auto* g = c->add_subcommand("get", "Read one status (VOXTDrvGetStatus) and show its fields");
   g->add_option("ID", statusId, "Status id")->required();
   g->add_option("FIELD=VALUE", values, "Fields the read needs (status 1: path=FILE)");
-  g->add_option("--version", version, "Struct version (default 0: the latest)");
+  g->add_option("--struct-version", version, "Struct version (default 0: the latest)");
+  g->add_option("--version", version)->group("");  // the name of older command lines
   auto* s = c->add_subcommand("set", "Change one status (VOXTDrvSetStatus): FIELD=VALUE, or the words from +4 on");
   s->add_option("ID", statusId, "Status id")->required();
   s->add_option("VALUE", values, "FIELD=VALUE by name, or 32-bit words at +4, +8, ...")->required();
-  s->add_option("--version", setVersion, "Struct version in word 0 (default 1)");
+  s->add_option("--struct-version", setVersion, "Struct version in word 0 (default 1)");
+  s->add_option("--version", setVersion)->group("");  // the name of older command lines
   s->add_option("--mode", mode, "2: do nothing when the struct version is newer than the library's");
   static std::string source = "current", out;
   auto* d = c->add_subcommand("devmode", "Take the handle's DEVMODE (VOXTDrvGetDevmode) from one source");

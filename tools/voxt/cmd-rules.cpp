@@ -1,4 +1,4 @@
-// `voxt model rules FILE|--printer PRINTER`: reads a printer model data file and
+// `voxt model rules PRINTER|--file FILE`: reads a printer model data file and
 // prints its compiled rules (Judge programs in postfix with names, the rule
 // lists, the rule sets) and its command groups as indented trees, then every
 // note of the parse (statements refused, entries and fields left out) with its
@@ -319,8 +319,9 @@ void Register(CLI::App& app) {
   CLI::App* model = app.get_subcommand("model");
   static std::string file, printer;
   auto* rules = model->add_subcommand("rules", "Print the compiled rules and command groups of a model data file");
-  rules->add_option("FILE", file, "Data file: a host path, or a Windows path inside the root");
-  rules->add_option("--printer", printer, "Read the data file the printer's driver names");
+  rules->add_option("PRINTER", printer, "Read the data file the printer's driver names");
+  rules->add_option("--file", file, "Read this data file instead: a host path, or a Windows path inside the root");
+  AddPrinterAlias(rules, printer);
   rules->callback([] { Rules(file, printer); });
 }
 

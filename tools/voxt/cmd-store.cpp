@@ -156,7 +156,7 @@ void RunSetupModel(const std::string& file, const std::string& printer) {
   SetupReport r = SetupModel(file, VxUtf8ToWide(printer));
   const std::string who = printer.empty() ? VxWideToUtf8(kDemoPrinter) : printer;
   std::printf("driver folder: %s\n  copied %s\n", r.driverDir.c_str(), r.keptModel.c_str());
-  std::printf("printer \"%s\" installed with the model %s (voxt model dump --printer \"%s\" lists it)\n",
+  std::printf("printer \"%s\" installed with the model %s (voxt model dump \"%s\" lists it)\n",
               who.c_str(), r.keptModel.c_str(), who.c_str());
 }
 

@@ -1,4 +1,4 @@
-// `voxt strings NUMBER...`: texts of the language bundle a printer's settings
+// `voxt strings PRINTER NUMBER...`: texts of the language bundle a printer's settings
 // read, decorated with their live values as the driver shows them (--plain:
 // as they stand in the bundle; --dialog: as that dialog shows them).
 #include <cstdio>
@@ -34,19 +34,23 @@ void PrintStrings(const std::u16string& printer, const std::vector<uint32_t>& nu
 
 void Register(CLI::App& app) {
   static std::vector<std::string> numbers;
-  static std::string printer;
+  static std::string printer, alias;
   static bool plain = false;
   static int dialog = 0;
   auto* c = app.add_subcommand("strings", "Print texts of the printer's language bundle by number");
-  c->add_option("NUMBER", numbers, "String numbers")->required();
-  c->add_option("--printer", printer, "Printer name (default: the demo printer)");
+  auto* first = c->add_option("PRINTER", printer, "Printer name");
+  auto* rest = c->add_option("NUMBER", numbers, "String numbers");
+  AddPrinterAlias(c, alias);
   c->add_flag("--plain", plain, "Without the live values the driver fills in");
   c->add_option("--dialog", dialog, "As this dialog shows them (1017, 1041: the custom-size ranges)")
       ->check(CLI::Range(1, 0xFFFF));
-  c->callback([] {
+  c->callback([first, rest] {
+    std::vector<std::string> given = GivenArguments({first, rest});
+    if (!alias.empty()) given.insert(given.begin(), alias);
+    if (given.size() < 2) MissingArgument(given.empty() ? "PRINTER" : "NUMBER");
     std::vector<uint32_t> parsed;
-    for (const auto& n : numbers) parsed.push_back(ParseNumber(n));
-    PrintStrings(printer.empty() ? std::u16string(kDemoPrinter) : VxUtf8ToWide(printer), parsed, plain, dialog);
+    for (size_t i = 1; i < given.size(); ++i) parsed.push_back(ParseNumber(given[i]));
+    PrintStrings(VxUtf8ToWide(given[0]), parsed, plain, dialog);
   });
 }
 

@@ -12,6 +12,12 @@
 
 namespace voxt {
 
+// Exit codes of every command: success, a refusal or failure, and a usage
+// error (unknown command or option, an argument missing or malformed).
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
 // A failure of a command: printed as one line on standard error, exit code `code`.
 struct CommandError {
   std::string message;
@@ -54,6 +60,15 @@ inline void RefuseExtraArguments(const std::vector<std::string>& given, size_t t
   if (given.size() > takes) throw CLI::ExtrasError(std::vector<std::string>(given.begin() + takes, given.end()));
 }
 
+// A hidden `--printer NAME` for command lines written before the printer was
+// the first positional: its value goes to `alias`, the caller puts it first.
+inline CLI::Option* AddPrinterAlias(CLI::App* command, std::string& alias) {
+  return command->add_option("--printer", alias)->group("");
+}
+
+// The usage error of a positional left out: exit code 2, the parser's words.
+[[noreturn]] inline void MissingArgument(const std::string& name) { throw CLI::RequiredError(name); }
+
 using RegisterFn = void (*)(CLI::App& app);
 // A demo step prints a few lines showing one area at work; it fails by Fail().
 using DemoFn = void (*)();
@@ -64,6 +79,12 @@ struct CommandRegistrar {
 struct DemoRegistrar {
   DemoRegistrar(int order, const char* title, DemoFn fn);
 };
+
+// Adds to every command's help its example and the exit codes (help-examples.cpp).
+void AddHelpFooters(CLI::App& app);
+
+// The command the parser reached, as typed ("voxt model dump").
+std::string CommandPath(const CLI::App& app);
 
 // Runs every demo step in order (`voxt demo`).
 void RunDemo();

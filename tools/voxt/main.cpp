@@ -50,6 +50,17 @@ std::string OneLine(std::string_view s) {
 
 }  // namespace
 
+std::string CommandPath(const CLI::App& app) {
+  std::string path = app.get_name();
+  const CLI::App* at = &app;
+  for (;;) {
+    const std::vector<CLI::App*> chosen = at->get_subcommands();
+    if (chosen.empty()) return path;
+    at = chosen.back();
+    path += " " + at->get_name();
+  }
+}
+
 CommandRegistrar::CommandRegistrar(int order, RegisterFn fn) { Commands().push_back({order, fn}); }
 DemoRegistrar::DemoRegistrar(int order, const char* title, DemoFn fn) { Demos().push_back({order, title, fn}); }
 
@@ -70,11 +81,12 @@ using voxt::OneLine;
 
 int main(int argc, char** argv) {
   voxt::RunWrapperAgainWhenStale(argc, argv);
-  CLI::App app{"voxt: the VOXT printer driver's command"};
+  CLI::App app{"voxt: the VOXT printer driver's command", "voxt"};
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string("voxt ") + VOXT_VERSION);
-  app.footer("A FILE or DIR of any command takes a Windows-form path inside the root (C:\\_voxt\\x.bin, mapped to "
-             "ROOT/c/_voxt/x.bin) or a host path with slashes, used as given.");
+  // Options a command does not know go to voxt itself, so --root is taken
+  // after the command as well; set before the commands, which inherit it.
+  app.fallthrough();
   std::string root;
   app.add_option("--root", root, "Root folder of files and stores (default $VOXT_ROOT or ~/.local/share/voxt)");
   app.parse_complete_callback([&] {
@@ -95,6 +107,7 @@ int main(int argc, char** argv) {
   std::stable_sort(list.begin(), list.end(),
                    [](const voxt::CommandEntry& a, const voxt::CommandEntry& b) { return a.order < b.order; });
   for (const auto& c : list) c.fn(app);
+  voxt::AddHelpFooters(app);
 
   try {
     app.parse(argc, argv);
@@ -105,12 +118,13 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    // One line, whatever the parser's text holds.
-    std::fprintf(stderr, "voxt: %s (see voxt --help)\n", OneLine(e.what()).c_str());
-    return e.get_exit_code() ? e.get_exit_code() : 1;
+    // One line, whatever the parser's text holds, pointing to the help of the
+    // command it was reading.
+    std::fprintf(stderr, "voxt: %s (see %s --help)\n", OneLine(e.what()).c_str(), voxt::CommandPath(app).c_str());
+    return voxt::kExitUsage;
   } catch (const voxt::CommandError& e) {
     std::fprintf(stderr, "voxt: %s\n", OneLine(e.message).c_str());
-    return e.code ? e.code : 1;
+    return e.code ? e.code : voxt::kExitFailure;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "voxt: %s\n", OneLine(e.what()).c_str());
     return 1;

@@ -14,6 +14,7 @@ void WritePagePictures(const decode::Stream& stream, const std::string& dir, uin
   std::string error;
   render::Options options;
   options.maxBytes = maxBytes;
+  options.pageDone = [](uint32_t page, size_t pages) { ShowPageProgress("drawn", page, pages); };
   if (!render::RenderToFolder(stream, dir, options, &written, &error)) Fail(Printable(error));
   if (written.empty()) Fail("no page to draw (the job holds no page commands)");
   size_t missing = 0;

@@ -192,8 +192,16 @@ uint64_t ParseNumberOrFail(const std::string& text, uint64_t min, uint64_t max, 
   }
   if (!ok || v < min || v > max)
     Fail(what + " '" + Printable(text) + "' is not a number from " + std::to_string(min) + " to " +
-         std::to_string(max));
+             std::to_string(max),
+         kExitUsage);
   return v;
+}
+
+void ShowPageProgress(const char* what, uint64_t page, uint64_t pages) {
+  static const bool terminal = isatty(STDERR_FILENO) == 1;
+  if (terminal)
+    std::fprintf(stderr, "voxt: %s page %llu of %llu\n", what, static_cast<unsigned long long>(page),
+                 static_cast<unsigned long long>(pages));
 }
 
 uint32_t ParseItemOrFail(DriverContext* ctx, const std::string& text) {
@@ -393,7 +401,7 @@ std::u16string PrinterDataFile(const std::string& printer) {
 std::string ResolveDataFile(const char* command, const std::string& file, const std::string& printer,
                             std::u16string* rootPath) {
   if (file.empty() == printer.empty())
-    Fail(std::string("model ") + command + " needs FILE or --printer PRINTER (one of them)");
+    Fail(std::string("model ") + command + " needs a PRINTER or --file FILE (one of them)", 2);
   if (!file.empty() && !IsWindowsFormPath(file)) return file;
   *rootPath = printer.empty() ? VxUtf8ToWide(file) : PrinterDataFile(printer);
   return std::string();

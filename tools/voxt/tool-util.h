@@ -38,7 +38,7 @@ std::string KindText(uint16_t kind);
 std::string ErrorText(DWORD error);
 
 // A decimal number from `min` to `max` (digits only, no sign); otherwise fails
-// with "WHAT 'TEXT' is not a number from MIN to MAX".
+// with "WHAT 'TEXT' is not a number from MIN to MAX", a usage error (exit 2).
 uint64_t ParseNumberOrFail(const std::string& text, uint64_t min, uint64_t max, const std::string& what);
 
 // How many entries of a list to show: the count `key` stored, within 0 to
@@ -53,6 +53,10 @@ int32_t ShownProfileCount(DriverContext* ctx);
 // without blocking), at most `limit` bytes. False when it cannot be read or is
 // larger.
 bool ReadHostFile(const std::string& path, std::string* bytes, uint64_t limit = 0xFFFFFFFFu);
+
+// One line on standard error for a page of long work ("voxt: printed page 3 of
+// 12"), only while standard error is a terminal: a pipe or a log gets nothing.
+void ShowPageProgress(const char* what, uint64_t page, uint64_t pages);
 
 // Opens the printer by name; fails with one line naming it.
 HANDLE OpenPrinterOrFail(const std::u16string& name);
@@ -112,7 +116,7 @@ void SaveAsPrinterDefaultOrFail(DriverContext* ctx, HANDLE printer, const std::s
 // The Windows path of the data file the printer's driver names; fails with one line.
 std::u16string PrinterDataFile(const std::string& printer);
 
-// FILE|--printer PRINTER of `voxt model <command>`, exactly one given. Returns
+// PRINTER|--file FILE of `voxt model <command>`, exactly one given. Returns
 // FILE when it is a host path; otherwise empty, with *rootPath the Windows path
 // in the root (a Windows-form FILE, or the data file the printer's driver names).
 std::string ResolveDataFile(const char* command, const std::string& file, const std::string& printer,

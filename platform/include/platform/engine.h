@@ -905,6 +905,12 @@ struct VxPrintReport {
 // so a long document would fill a disk.
 inline constexpr uint64_t kVxEngOutputLimitDefault = uint64_t{1} << 30;
 
+// Called after each page a document played has sent: pages done so far, the
+// document's pages, and the data given with it.
+typedef void (*VxPageDone)(ULONG done, ULONG pages, void* data);
+// The call VxEngPrintScript makes after each page of the driver's documents (null: none).
+VXAPI void VxEngSetPageDone(VxPageDriver* driver, VxPageDone done, void* data);
+
 // The output limit of the documents the driver plays (0: the default again).
 // A driver that bands makes, for each page, one row of band pixels for every
 // row of the page; before a document starts, its pages times that many bytes

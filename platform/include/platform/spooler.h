@@ -386,7 +386,8 @@ VXAPI LONG DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, P
 // handle's printer; an unknown job fails with ERROR_INVALID_PARAMETER.
 VXAPI BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded);
 // Adds a job for the handle's printer owned by `user` (null or empty: none
-// recorded); its id (never reused), or 0.
+// recorded); its id, or 0. Ids are taken from a counter of the root, so no
+// two processes of one root get the same one.
 VXAPI DWORD VxJobAdd(HANDLE hPrinter, LPCWSTR user, LPCWSTR document);
 VXAPI BOOL VxJobRemove(DWORD JobId);
 

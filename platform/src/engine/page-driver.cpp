@@ -20,6 +20,8 @@ struct VxPageDriver {
   HSURF patterns[HS_DDI_MAX]{};
   int engineDevice = 0;  // its address is the HDEV the driver keeps
   uint64_t outputLimit = kVxEngOutputLimitDefault;
+  VxPageDone pageDone = nullptr;
+  void* pageDoneData = nullptr;
 };
 
 using vxeng::As;
@@ -195,6 +197,12 @@ void VxEngUnloadDriver(VxPageDriver* driver) {
 }
 
 const VxPageDriverInfo* VxEngDriverInfo(const VxPageDriver* driver) { return driver ? &driver->info : nullptr; }
+
+void VxEngSetPageDone(VxPageDriver* driver, VxPageDone done, void* data) {
+  if (!driver) return;
+  driver->pageDone = done;
+  driver->pageDoneData = data;
+}
 
 void VxEngSetOutputLimit(VxPageDriver* driver, uint64_t bytes) {
   if (driver) driver->outputLimit = bytes ? bytes : kVxEngOutputLimitDefault;
@@ -389,6 +397,7 @@ BOOL VxEngPrintScript(VxPageDriver* driver, const VxScript* script, const VxImag
       }
       if (!ok) break;
       ++report->pages;
+      if (driver->pageDone) driver->pageDone(report->pages, static_cast<ULONG>(script->pages.size()), driver->pageDoneData);
     }
     const DWORD err = GetLastError();
     endDoc(so, ok ? 0 : ED_ABORTDOC);
