@@ -124,12 +124,18 @@ void Heading(Story& s, const char* title) { std::printf("\n%d. %s\n", ++s.step, 
 // Runs a user's command as one step of the story: the command line, then the
 // lines of its output that `keep` picks (all when null), at most `most`; a
 // command that fails stops the demo with its own reason.
+// With `refusable`, a command that refuses (exit 1) is shown with its reason
+// and the story goes on: a model that does not offer a setting refuses it.
 CommandRun Step(Story& s, const std::vector<std::string>& args, size_t most,
-                const std::function<bool(const std::string&)>& keep = nullptr) {
+                const std::function<bool(const std::string&)>& keep = nullptr, bool refusable = false) {
   std::string shown = "   $ voxt";
   for (const std::string& a : args) shown += " " + Quoted(a);
   Say(shown);
   CommandRun run = RunVoxt(s, args);
+  if (run.code == 1 && refusable) {
+    Say("     " + Printable(run.error));
+    return run;
+  }
   if (run.code != 0) {
     std::fflush(stdout);
     Fail("demo step " + std::to_string(s.step) + " failed: voxt " + args.front() + " exited with " +
@@ -258,6 +264,8 @@ bool NotCopied(const std::string& line) { return !StartsWith(line, "  copied ");
 bool Installed(const std::string& line) {
   return line.find(" mounted") != std::string::npos || StartsWith(line, "trays") || StartsWith(line, "  (");
 }
+// A change's lines but the note that it was saved (every change is).
+bool NotSaved(const std::string& line) { return !StartsWith(line, "saved: "); }
 bool PictureLine(const std::string& line) { return StartsWith(line, "picture"); }
 // What a status means and the one field that answers the question.
 std::function<bool(const std::string&)> FieldOf(std::string field) {
@@ -307,10 +315,7 @@ void RunStory() {
   for (const ShownSetting& m : MainSettings(printer)) Say("     " + m.label + ": " + m.value);
 
   Heading(s, "Settings changed as a user would, and saved for every program");
-  std::vector<std::string> set{"set", printer};
-  for (const char* c : kChanges) set.push_back(c);
-  set.push_back("--save");
-  Step(s, set, 14);
+  for (const char* change : kChanges) Step(s, {"set", printer, change, "--save"}, 4, NotSaved, true);
   const std::vector<ShownSetting> now = MainSettings(printer);
 
   Heading(s, "A test page printed with them");
