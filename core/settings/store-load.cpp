@@ -67,6 +67,7 @@ void LoadAreaHeld(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t mod
   bool media = CustomMediaOn(ctx);
   ItemRecord* action = nullptr;
   int wantedFlags = 0;
+  bool captureLocks = false;
   for (int16_t i = 0; i < ctx->items.count; ++i) {
     ItemRecord* r = &ctx->items.rows[i];
     uint32_t n = static_cast<uint32_t>(r->item);
@@ -82,7 +83,7 @@ void LoadAreaHeld(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t mod
       continue;
     }
     if (n >= kItemWdmLock000Info && n <= kItemWdmLock015Info) {
-      if (n == kItemWdmLock000Info) CtxDispatchCommand(ctx, 312);
+      captureLocks = captureLocks || n == kItemWdmLock000Info;
       continue;
     }
     if (n >= kItemWdmSpecial1Func0 && n <= kItemWdmSpecial2Func7) {
@@ -114,6 +115,10 @@ void LoadAreaHeld(HANDLE printer, DriverContext* ctx, int32_t area, uint32_t mod
     const PackedItemGroup* g = StorePackedGroups(nullptr);
     StoreLoadPackedGroup(printer, ctx, action, g->where, g->type, g->key, g->first, g->last);
   }
+  // The lock information is captured once the walk is done: the values it
+  // takes (the device's locked resolution among them) come after it in item
+  // order, and a capture made on the way took them as they were before the load.
+  if (captureLocks) CtxDispatchCommand(ctx, 312);
   uint64_t event[2] = {static_cast<uint64_t>(static_cast<int64_t>(area)), mode};
   CtxBroadcastEvent(ctx, kModEventStoreLoaded, event);
   ItemRecord* lockOn = ItemFindById(ctx, kItemQdmLock000InfoBitDefault);

@@ -11,6 +11,10 @@
 #include <iterator>
 
 #include "command.h"
+#include "core/settings/devmode-merge.h"
+#include "core/settings/helpers.h"
+#include "core/settings/paths.h"
+#include "core/settings/public-fields.h"
 #include "driver-install.h"
 #include "install-file.h"
 #include "platform/base.h"
@@ -19,6 +23,7 @@
 #include "platform/profile.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
+#include "tables/devmode-layout.h"
 #include "tool-util.h"
 
 namespace voxt {
@@ -132,6 +137,21 @@ void AddDriverAndPrinter(std::u16string drv = kDemoDriver, std::u16string name =
   ClosePrinter(h);
 }
 
+// Completes a default DEVMODE of the printer with what the driver's sheet
+// derives at every opening rather than stores: the job-end and job-error
+// notices the printer supports and the region of the user's locale. Without
+// them the first OK of a sheet would report them as changed settings.
+void AddSessionDefaults(const std::u16string& name, std::vector<BYTE>* dm) {
+  HANDLE h = nullptr;
+  DriverContext* ctx = OpenModelContext(name, &h, "the model of \"" + Utf8(name) + "\" could not be loaded");
+  const ContextCloser closer{ctx, h};
+  if (!DmMergeIntoContext(ctx, dm->data(), dm->size(), kMergeFromSpooler)) Fail("out of memory for the default DEVMODE");
+  NotifyLoadSettings(ctx, 1);
+  LocaleApplyDefaults(ctx);
+  DmUpdateFromItems(ctx->devmode, ctx, 2);
+  std::memcpy(dm->data(), ctx->devmode->bytes, std::min<size_t>(dm->size(), DmGetExternalSize()));
+}
+
 // Asks the configuration library, once it is built, for the printer's default
 // device mode, as installing a printer does.
 void StoreDefaultDevmode(std::u16string name = kDemoPrinter) {
@@ -149,6 +169,7 @@ void StoreDefaultDevmode(std::u16string name = kDemoPrinter) {
       std::vector<BYTE> dm(static_cast<size_t>(size));
       if (DocumentPropertiesW(nullptr, h, name.data(), reinterpret_cast<DEVMODEW*>(dm.data()), nullptr,
                               DM_OUT_BUFFER) == IDOK) {
+        AddSessionDefaults(name, &dm);
         PRINTER_INFO_8W set{reinterpret_cast<DEVMODEW*>(dm.data())};
         SetPrinterW(h, 8, reinterpret_cast<LPBYTE>(&set), 0);
       }
@@ -174,6 +195,26 @@ void NameDemoModel() {
   GetPrivateProfileStringW(u"Models", kDemoDriver, u"", alias, 40, ini.c_str());
   if (!alias[0] && !WritePrivateProfileStringW(u"Models", kDemoDriver, u"VOXT Device", ini.c_str()))
     FailWith("cannot write the driver ini " + Utf8(ini));
+}
+
+// The demo printer answers its driver's device queries with the units its
+// model installs (duplex unit, large-capacity and bypass trays, finisher,
+// punch and folding units, hard disk) and 1 GiB of memory, unless its
+// description in the stand-in device's ini says otherwise already. Without
+// it the first answer would take every unit away, and the rules with them
+// the settings saved for them.
+void DescribeDemoDevice() {
+  WCHAR sys[261] = {};
+  const UINT n = GetSystemDirectoryW(sys, 261);
+  if (n == 0 || n >= 261) Fail("cannot find the system folder");
+  const std::u16string ini = std::u16string(sys, n) + u"\\qd4man64.ini";
+  WCHAR options[8] = {};
+  GetPrivateProfileStringW(kDemoPrinter, u"Options", u"", options, 8, ini.c_str());
+  if (options[0]) return;
+  // Device option codes: duplex 1, hard disk 3, punch 12, bypass 16, finisher 22, fold 113, LCT 104.
+  if (!WritePrivateProfileStringW(kDemoPrinter, u"Options", u"1,3,12,16,22,104,113", ini.c_str()) ||
+      !WritePrivateProfileStringW(kDemoPrinter, u"Memory", u"1048576", ini.c_str()))
+    FailWith("cannot write the device description " + Utf8(ini));
 }
 
 std::string Attributes(DWORD a) {
@@ -276,13 +317,18 @@ SetupReport SetupDemoPrinter(bool force) {
     AddDriverAndPrinter();
     r.changed = true;
   }
-  StoreDefaultDevmode();
   GrantQueryVersion();
   NameDemoModel();
+  DescribeDemoDevice();
   if (added) {
     InstallPrinter(kDemoPrinter);
     r.initialised = true;
   }
+  // The default DEVMODE is asked for once the printer is installed: the
+  // install sequence sets what the driver derives from the user's locale and
+  // the installed units, and a default made before it would lack them, so the
+  // first sheet or merge would report them as changes.
+  StoreDefaultDevmode();
   r.changed = r.changed || !r.copied.empty();
   return r;
 }
@@ -332,13 +378,14 @@ SetupReport SetupModel(const std::string& file, const std::u16string& printer) {
     }
     AddDriverAndPrinter(driver, printer, data);
   }
-  // Recording the driver with another model dropped the printer's default
-  // DEVMODE; the new one comes from the new model. Then the printer is
-  // installed with it as a system's installer does, so that its data holds the
-  // new model's installed units rather than those of the model it had before.
+  // The printer is installed with the new model as a system's installer does,
+  // so that its data holds the new model's installed units rather than those
+  // of the model it had before. Recording the driver with another model
+  // dropped the printer's default DEVMODE; the new one comes from the new
+  // model once it is installed.
   const std::u16string target = printer.empty() ? std::u16string(kDemoPrinter) : printer;
-  StoreDefaultDevmode(target);
   InstallPrinter(target);
+  StoreDefaultDevmode(target);
   r.initialised = true;
   r.changed = true;
   r.keptModel = name;

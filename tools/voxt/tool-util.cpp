@@ -23,6 +23,7 @@
 #include "core/model/sys-services.h"
 #include "core/settings/modules-profiles.h"
 #include "core/settings/paths.h"
+#include "core/settings/public-fields.h"
 #include "core/settings/store.h"
 #include "platform/files.h"
 #include "platform/profile.h"
@@ -305,12 +306,27 @@ bool ReadHostFile(const std::string& path, std::string* bytes, uint64_t limit) {
   return ok;
 }
 
+namespace {
+
+// An item's catalogue name, else its symbol's name (the private flags have no
+// name of their own), else "?".
+std::string ItemShownName(const ItemRecord* r) {
+  if (r && r->info && r->info->name) return U8(r->info->name, "?");
+  if (r && r->symbol)
+    if (const SymbolEntry* s = ItemFindSymbolByNumber(static_cast<int32_t>(r->symbol))) return s->name;
+  return "?";
+}
+
+}  // namespace
+
 int PrintChangedItems(DriverContext* ctx, const SettingsSnapshot& before) {
   if (!ctx || !ctx->devmode || !before.devmode) return 0;
   int changed = 0;
   for (int16_t i = 0; i < ctx->items.count; ++i) {
     const ItemRecord* r = &ctx->items.rows[i];
     const uint32_t type = ItemGetType(r);
+    // The font lists are named by buffer ids, new at every load: an id is no setting.
+    if (r->item == kItemQdmFontTable || r->item == kItemQdmDeviceFont || r->item == kItemQdmOptionFont) continue;
     if (!ItemGetArea(r) || !(ItemTypeIsNumber(type) || ItemTypeIsBit(type) || ItemTypeIsNarrowText(type) ||
                              ItemTypeIsWideText(type) || StoreIsSecretItem(r)))
       continue;
@@ -322,7 +338,14 @@ int PrintChangedItems(DriverContext* ctx, const SettingsSnapshot& before) {
     const std::string wasText = ShownText(ctx, r, was);
     ctx->devmode = keep;
     if (now.isText ? now.text == was.text : now.value == was.value) continue;
-    const std::string name = U8(r->info ? r->info->name : nullptr, "?");
+    const std::string name = ItemShownName(r);
+    // The private flags record the session (a device answer applied, the
+    // caller, the system), never a choice of the user: shown, not counted.
+    if (r->item >= kItemQdmBQInstalled && r->item <= kItemQdmBidiFunc) {
+      std::printf("  %-6u %-34s %s -> %s (session flag)\n", static_cast<unsigned>(r->item), name.c_str(),
+                  wasText.c_str(), ShownText(ctx, r, now).c_str());
+      continue;
+    }
     if (StoreIsSecretItem(r))
       std::printf("  %-6u %s (secret, not shown)\n", static_cast<unsigned>(r->item), name.c_str());
     else
@@ -379,7 +402,24 @@ void PrintMessages(size_t seen) {
   }
 }
 
+namespace {
+
+// Collation as the driver's output DEVMODE carries it: offered where sorting
+// can be on, and on exactly when the sort setting is, so a stored default
+// agrees with what the next sheet or merge makes of it.
+void SetCollateAsOutput(DriverContext* ctx) {
+  BYTE* dm = ctx->devmode->bytes;
+  const bool available = DmIsCollateAvailable(ctx) != 0;
+  const bool on = (ItemGetValue(ctx, kItemQdmFuncSelectSort) & 0xFFFF) != 0;
+  const uint32_t fields = DmReadFields(dm);
+  DmWriteFields(dm, available ? fields | DM_COLLATE : fields & ~static_cast<uint32_t>(DM_COLLATE));
+  DmWriteShort(dm, kDmOffCollate, available && on ? 1 : 0);
+}
+
+}  // namespace
+
 void SaveAsPrinterDefaultOrFail(DriverContext* ctx, HANDLE printer, const std::string& command) {
+  SetCollateAsOutput(ctx);
   SaveSettingsOrFail(ctx, printer, command);
   // The document settings travel in the DEVMODE.
   PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(ctx->devmode->bytes)};

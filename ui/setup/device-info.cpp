@@ -183,8 +183,11 @@ void UiBidiSetDefaultTrayItem(uint32_t item, uint32_t value, DriverContext* ctx)
 
 void UiBidiApplyDefaultTrays(DriverContext* ctx) {
   if (!ctx || UiBidiIsExFlagSet(ctx)) return;
+  // A device that reported no tray details names no default tray (0, no bin):
+  // the settings keep their trays rather than take a value no tray list holds.
   for (const DefaultTrayCopy& c : kDefaultTrays)
-    UiBidiSetDefaultTrayItem(c.to, static_cast<uint32_t>(ItemGetValue(ctx, c.from)), ctx);
+    if (const auto tray = static_cast<uint32_t>(ItemGetValue(ctx, c.from)); tray != 0)
+      UiBidiSetDefaultTrayItem(c.to, tray, ctx);
   const uint64_t chapter = ItemGetValue(ctx, kItemQdmChapterDefTray1);
   ItemSetValue(ctx, kItemWdmChapterTray, chapter);
   WCHAR text[16] = {};
