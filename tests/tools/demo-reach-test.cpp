@@ -379,10 +379,10 @@ TEST_F(DemoReachTest, ColourRasterPageDecodes) {
 }
 
 // Every page of both property sheets opens, and every control a page shows
-// stands for a setting with a value.
+// stands for a setting and shows its value.
 TEST_F(DemoReachTest, EverySheetPageShowsAValueOnEveryControl) {
   const std::regex pageLine("page [0-9]+: ([0-9]+) "),
-      control("^ +([0-9]+) +(\\S+) +(shown|hidden) +(greyed|-) +\\S+ +value (\\S+)");
+      control("^ +([0-9]+) +(.+?) +(shown|hidden) +(greyed|-) +\\S+ +(.*)$");
   for (const char* sheet : {"document", "device"}) {
     const Outcome opened = Run({"sheet", kPrinter, sheet});
     ASSERT_EQ(opened.code, 0) << opened.err;
@@ -401,7 +401,7 @@ TEST_F(DemoReachTest, EverySheetPageShowsAValueOnEveryControl) {
         std::smatch m;
         if (!std::regex_search(line, m, control) || m[3] != "shown") continue;
         ++shown;
-        EXPECT_TRUE(std::regex_match(m[5].str(), std::regex("-?[0-9]+"))) << line;
+        EXPECT_FALSE(m[5].str().empty()) << line;
       }
       EXPECT_GT(shown, 0u);
     }

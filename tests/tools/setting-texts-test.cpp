@@ -61,8 +61,7 @@ class SettingTextsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     root_ = new TempRoot;
-    const std::string model = std::string(VOXT_FIXTURES) + "/../../models/QD41VXF1.DAT";
-    ASSERT_EQ(Voxt(*root_, "setup --model '" + model + "'").code, 0);
+    ASSERT_EQ(Voxt(*root_, "setup").code, 0);  // the demo printer on its full model
   }
   static void TearDownTestSuite() {
     delete root_;
@@ -146,8 +145,7 @@ TEST_F(SettingTextsTest, SummariesAndPagesShowTexts) {
 // that points to `values`, changing nothing.
 TEST_F(SettingTextsTest, SetTakesChoiceKeywords) {
   const TempRoot own;
-  const std::string model = std::string(VOXT_FIXTURES) + "/../../models/QD41VXF1.DAT";
-  ASSERT_EQ(Voxt(own, "setup --model '" + model + "'").code, 0);
+  ASSERT_EQ(Voxt(own, "setup").code, 0);
   auto current = [&](const std::string& name) {
     const Ran values = Voxt(own, "values " + kPrinter);
     std::smatch m;

@@ -42,7 +42,7 @@ namespace {
 // paper names (options 38 and 39 of the tray paper lists) and a media name.
 const BundleStrings kStrings = {
     {563, u"Stamp/overlay"}, {13500, u"Layout"},  {13724, u"Short edge"},
-    {13725, u"Long edge"},   {854, u":"},          {38, u"A4"},
+    {13725, u"Long edge"},   {854, u":"},          {12584, u"A4"},
     {39, u"Paper of a very long name indeed"},     {1, u"Plain"}};
 
 // Controls the engine initialised (the module hook sees 272 for each first).
@@ -325,7 +325,7 @@ class TrayCaptionTest : public WiringTest {
     page_ = Open(1010);
     ASSERT_NE(page_, nullptr);
     for (ControlRecord& c : captions_) SetWindowTextW(c.window, u"Tray");
-    Put(kItemQdmTray1Paper, 6);  // option 38
+    Put(kItemQdmTray1Paper, 6);  // option 12584
     Put(kItemQdmTray1Media, 1);  // option 1
     dc_ = GetDC(page_);
   }

@@ -163,10 +163,15 @@ TEST_F(LimitationTest, NupTextListsEveryShownKindWhenAllAreLocked) {
   Put(kItemQdmLock000InfoBitNupKindAll, 1);
   LimitationNupText(ctx, text, 1025);
   EXPECT_EQ(lines(text), 4u);
-  // A buffer too small for every kind holds the whole kinds that fit.
-  WCHAR small[6] = {u'x'};
-  LimitationNupText(ctx, small, 6);
-  EXPECT_EQ(lines(small), 2u);
+  // A buffer too small for every kind holds the whole kinds that fit: here
+  // room for the first three kinds and the separator after them.
+  const std::u16string all(text);
+  size_t third = 0;
+  for (int i = 0; i < 3; ++i) third = all.find(u"\r\n", i ? third + 2 : 0);
+  ASSERT_NE(third, std::u16string::npos);
+  std::vector<WCHAR> small(third + 3, u'x');
+  LimitationNupText(ctx, small.data(), small.size());
+  EXPECT_EQ(std::u16string(small.data()), all.substr(0, third));
 }
 
 // OK of the limitation dialog: confirmed by an administrator, the apply will
