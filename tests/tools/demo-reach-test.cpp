@@ -302,12 +302,6 @@ const CapsAnswer kCapsNotPositive[] = {
     {55, 0}, {61, 0}, {64, 0}, {65, 0}, {69, 0}, {70, 0}, {76, 0}, {119, 0}, {120, 0}, {126, 0},
     {262, 0}, {263, 0}, {264, 0}, {265, 0},
     {276, 0}, {277, 0}, {278, 0}, {279, 0}, {280, 0}, {281, 0}, {282, 0},
-    // Not yet reached on the demo printer though its model offers the
-    // setting: the media-type names (5, 127) look for option names filed
-    // under qdmMediaType while the driver's option-name table files the
-    // media types under dmMediaType; the chapter count (100) answers 0
-    // for a cause not yet found. Each row here moves out once it answers.
-    {5, -1}, {127, -1}, {100, 0},
 };
 
 // Every capability answers from the printer's model: a positive number or a
