@@ -2,6 +2,7 @@
 // chapter limits and work items, model and rule shortcuts by symbol, the
 // collate test and the default header/footer font.
 #include <cstring>
+#include <utility>
 
 #include "core/model/cmdquery.h"
 #include "core/model/context-modules.h"
@@ -83,12 +84,17 @@ uint32_t UnitInchToMm(uint32_t v) {
 
 uint32_t UnitMmToInch(uint32_t v) { return static_cast<uint32_t>(static_cast<uint64_t>(v) * 100 / 254); }
 
+// A limit the settings ini does not name is the printer model's own (0 for a
+// model without one), so a freshly installed printer offers the chapters its
+// model has room for.
 void ChapterReadLimits(DriverContext* ctx) {
   const WCHAR* ini = ctx ? IniGetSettingsPath(ctx) : nullptr;
   if (!ini) return;
   const WCHAR* section = SysGetPrinterName(ctx);
-  ItemSetValue(ctx, kItemWdmChapterMax, static_cast<uint32_t>(IniReadInt(section, u"ChapterMax", 0, ini)));
-  ItemSetValue(ctx, kItemWdmChapterTrayMax, static_cast<uint32_t>(IniReadInt(section, u"ChapterTrayMax", 0, ini)));
+  for (const auto& [item, key] : {std::pair{kItemWdmChapterMax, u"ChapterMax"}, {kItemWdmChapterTrayMax, u"ChapterTrayMax"}}) {
+    const auto modelLimit = static_cast<int32_t>(ModelGetDefault(static_cast<uint16_t>(item), ctx));
+    ItemSetValue(ctx, item, static_cast<uint32_t>(IniReadInt(section, key, modelLimit, ini)));
+  }
 }
 
 uint32_t StoreEnsureWorkItems(DriverContext* ctx) {

@@ -41,7 +41,8 @@ int CustomSizeIsInchEdit(DriverContext* ctx);
 uint32_t UnitInchToMm(uint32_t v);
 // 1/10 mm -> 1/100 inch, truncated.
 uint32_t UnitMmToInch(uint32_t v);
-// Items 1014 and 1015 from "ChapterMax" and "ChapterTrayMax" (default 0).
+// Items 1014 and 1015 from "ChapterMax" and "ChapterTrayMax" (default: the
+// model's own limits, 0 without them).
 void ChapterReadLimits(DriverContext* ctx);
 // Raises event 12 with its slot preset to 1; the slot's value (1 when no
 // module answers).

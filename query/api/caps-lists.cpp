@@ -159,8 +159,10 @@ int32_t CapsListOptionCodes(DriverContext* ctx, uint16_t* buffer, uint32_t capac
   int32_t count = 0;
   bool missing = false;
   WalkOptions(node, options, [&](uint16_t option) {
-    const OptionNameEntry* e = ItemFindOptionName(item, option);
-    if (!e || !e->valueFlag) return !(missing = true);
+    // The media items' options are named once, under the DEVMODE's media
+    // type: the item's own option list leads to that row.
+    const OptionNameEntry* e = CapFindOptionName(ctx, item, option);
+    if (!e) return !(missing = true);
     if (buffer && static_cast<uint32_t>(count) < capacity) buffer[count] = static_cast<uint16_t>(e->value);
     ++count;
     return true;

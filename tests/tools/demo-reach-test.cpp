@@ -215,11 +215,28 @@ const SetOutcome kWriteBack[] = {
     {59, VOXTDRV_ERROR_REFUSED},
     // Index-paper rotation needs index paper as the media type.
     {62, VOXTDRV_ERROR_CONFLICT},
-    // Not yet reached though the model offers the setting; the cause is not
-    // yet found. Each row here moves out once the write-back is taken.
+    // Not yet reached: the model's watermark page choice names options whose
+    // numbers are not the page choice's stored values (0 first page, 1 all
+    // pages), and a setting without an option list stores the option number
+    // as it stands; so watermark 256 holds page choice 19, which a set
+    // refuses (0 or 1 only).
     {16, VOXTDRV_ERROR_REFUSED},
-    {19, VOXTDRV_ERROR_REFUSED},
-    {71, VOXTDRV_ERROR_REFUSED},
+};
+
+// A status whose main setting the rules grey in the fresh printer's state,
+// and the change of another status that lifts the greying: sort is greyed
+// for a single copy, creep margins while duplex is off. A greyed main setting
+// refuses every set (sort only takes switching itself on); the change is
+// undone after the row.
+struct SetFirst {
+  uint32_t id, status;
+  std::vector<Field> fields;
+};
+constexpr uint32_t kStatusCopies = 9;
+const SetFirst kSetFirst[] = {
+    {19, kStatusCopies, {{4, 2}}},
+    // Duplex on, bound on the long left edge.
+    {71, VOXTDRV_STATUS_DUPLEX, {{4, 3}, {28, 1}}},
 };
 
 // A set of what a read gave is taken and reads back the same words: the
@@ -234,6 +251,17 @@ TEST_F(DemoReachTest, EverySettableStatusTakesBackWhatItRead) {
     std::vector<uint8_t> read(kStatusBytes, 0);
     if (auto input = kReadInput.find(id); input != kReadInput.end())
       for (const Field& f : input->second) PutWord(read, f.at, f.value);
+    // The state a greyed setting needs, kept to be put back after the row.
+    std::vector<uint8_t> before(kStatusBytes, 0);
+    const SetFirst* first = nullptr;
+    for (const SetFirst& f : kSetFirst)
+      if (f.id == id) first = &f;
+    if (first) {
+      ASSERT_GT(lib.getStatus(lib.handle, first->status, before.data(), 0), 4);
+      std::vector<uint8_t> changed(before);
+      for (const Field& f : first->fields) PutWord(changed, f.at, f.value);
+      ASSERT_EQ(lib.setStatus(lib.handle, first->status, changed.data(), nullptr, 0), 0);
+    }
     const int32_t size = lib.getStatus(lib.handle, id, read.data(), 0);
     ASSERT_GT(size, 4);
     std::vector<uint8_t> value(read);
@@ -247,15 +275,19 @@ TEST_F(DemoReachTest, EverySettableStatusTakesBackWhatItRead) {
     if ((answer == 0) != (want == VOXTDRV_ERROR_NONE) || (answer != 0 && le != want))
       report += "status " + std::to_string(id) + ": answer " + std::to_string(answer) + " last error " +
                 std::to_string(le) + "\n";
-    if (answer != 0) continue;
-    std::vector<uint8_t> again(kStatusBytes, 0);
-    if (auto input = kReadInput.find(id); input != kReadInput.end())
-      for (const Field& f : input->second) PutWord(again, f.at, f.value);
-    ASSERT_EQ(lib.getStatus(lib.handle, id, again.data(), 0), size);
-    for (int32_t at = 0; at + 4 <= size; at += 4)
-      if (Word(again, at) != Word(read, at))
-        report += "status " + std::to_string(id) + " +" + std::to_string(at) + ": " + std::to_string(Word(read, at)) +
-                  " -> " + std::to_string(Word(again, at)) + "\n";
+    if (answer == 0) {
+      std::vector<uint8_t> again(kStatusBytes, 0);
+      if (auto input = kReadInput.find(id); input != kReadInput.end())
+        for (const Field& f : input->second) PutWord(again, f.at, f.value);
+      ASSERT_EQ(lib.getStatus(lib.handle, id, again.data(), 0), size);
+      for (int32_t at = 0; at + 4 <= size; at += 4)
+        if (Word(again, at) != Word(read, at))
+          report += "status " + std::to_string(id) + " +" + std::to_string(at) + ": " +
+                    std::to_string(Word(read, at)) + " -> " + std::to_string(Word(again, at)) + "\n";
+    }
+    if (first) {
+      EXPECT_EQ(lib.setStatus(lib.handle, first->status, before.data(), nullptr, 0), 0);
+    }
   }
   EXPECT_EQ(report, "");
 }
@@ -302,12 +334,6 @@ const CapsAnswer kCapsNotPositive[] = {
     {55, 0}, {61, 0}, {64, 0}, {65, 0}, {69, 0}, {70, 0}, {76, 0}, {119, 0}, {120, 0}, {126, 0},
     {262, 0}, {263, 0}, {264, 0}, {265, 0},
     {276, 0}, {277, 0}, {278, 0}, {279, 0}, {280, 0}, {281, 0}, {282, 0},
-    // Not yet reached on the demo printer though its model offers the
-    // setting: the media-type names (5, 127) look for option names filed
-    // under qdmMediaType while the driver's option-name table files the
-    // media types under dmMediaType; the chapter count (100) answers 0
-    // for a cause not yet found. Each row here moves out once it answers.
-    {5, -1}, {127, -1}, {100, 0},
 };
 
 // Every capability answers from the printer's model: a positive number or a
