@@ -39,11 +39,12 @@ namespace voxt::test {
 namespace {
 
 // Texts of the bundle: the opening captions, the caption separator, two
-// paper names (options 38 and 39 of the tray paper lists) and a media name.
+// paper names (options 12584 and 12585 of the tray paper lists, papers 6 and
+// 7) and a media name.
 const BundleStrings kStrings = {
     {563, u"Stamp/overlay"}, {13500, u"Layout"},  {13724, u"Short edge"},
     {13725, u"Long edge"},   {854, u":"},          {12584, u"A4"},
-    {39, u"Paper of a very long name indeed"},     {1, u"Plain"}};
+    {12585, u"Paper of a very long name indeed"},  {1, u"Plain"}};
 
 // Controls the engine initialised (the module hook sees 272 for each first).
 std::vector<std::pair<uint16_t, uint16_t>> g_inits;
