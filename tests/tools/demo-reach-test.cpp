@@ -405,10 +405,19 @@ TEST_F(DemoReachTest, ColourRasterPageDecodes) {
 }
 
 // Every page of both property sheets opens, and every control a page shows
-// stands for a setting and shows its value.
+// stands for a setting and shows its value (an empty text only where the
+// setting is a text that is empty).
 TEST_F(DemoReachTest, EverySheetPageShowsAValueOnEveryControl) {
   const std::regex pageLine("page [0-9]+: ([0-9]+) "),
-      control("^ +([0-9]+) +(.+?) +(shown|hidden) +(greyed|-) +\\S+ +(.*)$");
+      control("^ +([0-9]+) +(.+?) +(shown|hidden) +(greyed|-) +\\S+ +(.*)$"), emptyText("^\\S+/(.+): (\"\"|\\(secret, not shown\\))$");
+  std::set<std::string> emptyTexts;  // the labels of the text settings that are empty or secret
+  const Outcome values = Run({"values", kPrinter});
+  ASSERT_EQ(values.code, 0) << values.err;
+  std::istringstream listed(values.out);
+  for (std::string line; std::getline(listed, line);) {
+    std::smatch m;
+    if (std::regex_match(line, m, emptyText)) emptyTexts.insert(m[1]);
+  }
   for (const char* sheet : {"document", "device"}) {
     const Outcome opened = Run({"sheet", kPrinter, sheet});
     ASSERT_EQ(opened.code, 0) << opened.err;
@@ -427,7 +436,7 @@ TEST_F(DemoReachTest, EverySheetPageShowsAValueOnEveryControl) {
         std::smatch m;
         if (!std::regex_search(line, m, control) || m[3] != "shown") continue;
         ++shown;
-        EXPECT_FALSE(m[5].str().empty()) << line;
+        EXPECT_TRUE(!m[5].str().empty() || emptyTexts.count(m[2])) << line;
       }
       EXPECT_GT(shown, 0u);
     }
