@@ -53,11 +53,31 @@ int AppendModelLine(PjlTextBuffer* buffer, DriverContext* ctx, const ModelNode* 
   return AppendOptional(buffer, cmd.suffix, quoteFront ? 1 : 0) != 0 ? -1 : 0;
 }
 
+// Whether the `length` bytes at `text` (NUL-terminated behind them) are whole
+// set lines, each as the parser reads it.
+bool ReadsAsSetLines(const char* text, int32_t length) {
+  char name[kPjlTokenSize], value[kPjlTokenSize];
+  int32_t at = 0;
+  while (at < length) {
+    const int n = PjlParseSetLine(text + at, name, value);
+    if (n <= 0) return false;
+    at += n;
+  }
+  return at == length;
+}
+
 int AppendCommandLine(PjlTextBuffer* buffer, const PjlCommandRow* row, int64_t value, const PjlHandle* handle) {
   DriverContext* ctx = handle ? handle->context : nullptr;
   if (row->flags & kPjlFromModel) {
+    // The model's command texts frame the value; a node without them (a
+    // setting the printer takes no command for) or with texts that do not
+    // close a line gives no command, never a stray value in the text.
     const ModelNode* node = PjlFindModelNode(ctx, static_cast<uint32_t>(row->item), row->alias);
-    return node ? AppendModelLine(buffer, ctx, node, value, row->kind, false) : 1;
+    if (!node) return 1;
+    const int32_t start = buffer->length;
+    const int r = AppendModelLine(buffer, ctx, node, value, row->kind, false);
+    if (r != 0) return r;
+    return start < buffer->length && ReadsAsSetLines(buffer->text + start, buffer->length - start) ? 0 : 1;
   }
   if (row->kind == kPjlKindList || row->kind == kPjlKindBoolean) {
     const PjlValueRow* v = PjlTableMatchValueRow(row, value, handle);

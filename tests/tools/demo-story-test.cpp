@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,14 +92,54 @@ TEST(DemoStoryTest, TellsTheStoryInAScreenAndEveryFileItNamesIsThere) {
   EXPECT_EQ(inis, 1);
 }
 
-// The internal walk stays behind its flag (its own sections are the areas'
-// business, so only that it starts is checked here).
-TEST(DemoStoryTest, TourStaysBehindItsFlag) {
+// The internal walk, behind its flag, goes through every area of the driver
+// on the demo printer's full model and ends well.
+TEST(DemoStoryTest, TourWalksEveryAreaToItsEnd) {
   TempRoot root;
   std::string out;
-  RunVoxt(root, {"demo", "--tour"}, &out);
+  EXPECT_EQ(RunVoxt(root, {"demo", "--tour"}, &out), 0) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
   EXPECT_EQ(out.rfind("VOXT driver demo (root ", 0), 0u) << out.substr(0, 200);
   EXPECT_NE(out.find("\n== root folder\n"), std::string::npos);
+  EXPECT_NE(out.find("\n== PJL text\n"), std::string::npos);
+  EXPECT_TRUE(out.ends_with("\ndemo finished\n")) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+}
+
+// The units the demo printer's model declares are all shown as installed:
+// those the installable options dialog switches and those it has no row for
+// (duplex unit, hard disk), with the colour machine type; a model without
+// them shows them missing.
+TEST(DemoStoryTest, InstalledUnitsOfTheModelAreListed) {
+  TempRoot root;
+  std::string out;
+  ASSERT_EQ(RunVoxt(root, {"setup"}, &out), 0) << out;
+  ASSERT_EQ(RunVoxt(root, {"installable-options", "VOXT Demo"}, &out), 0) << out;
+  const std::regex mounted[] = {
+      std::regex(R"(\n +274 +qdmSourceOptionTypeLCT1 +mounted\n)"),
+      std::regex(R"(\n +qdmSourceOptionTypeDuplex +mounted\n)"),
+      std::regex(R"(\n +qdmOutputOptionTypeHDD +mounted\n)"),
+      std::regex(R"(\n +qdmSourceOptionTypeManual +mounted\n)"),
+      std::regex(R"(\nmachine: colour )"),
+  };
+  for (const std::regex& unit : mounted) EXPECT_TRUE(std::regex_search(out, unit)) << out;
+
+  std::string model = ReadAll(std::string(VOXT_FIXTURES) + "/../../models/QD41VXF1.DAT");
+  for (const std::string unit : {"QPD_SourceOptionTypeDuplex: BF_SOURCE_OPTION_TYPE_DUPLEX_",
+                                 "QPD_OutputOptionTypeHDD: BF_OUTPUT_OPTION_TYPE_HDD_",
+                                 "QPD_MachineTypeColor: BF_MACHINE_TYPE_COLOR_"}) {
+    const std::string on = "*Default" + unit + "ON\n";
+    const size_t at = model.find(on);
+    ASSERT_NE(at, std::string::npos) << on;
+    model.replace(at, on.size(), "*Default" + unit + "OFF\n");
+  }
+  WriteAll(root.file("PLAIN01.DAT"), model);
+  ASSERT_EQ(RunVoxt(root, {"setup", "--model", root.file("PLAIN01.DAT")}, &out), 0) << out;
+  ASSERT_EQ(RunVoxt(root, {"installable-options", "VOXT Demo"}, &out), 0) << out;
+  const std::regex missing[] = {
+      std::regex(R"(\n +qdmSourceOptionTypeDuplex +-\n)"),
+      std::regex(R"(\n +qdmOutputOptionTypeHDD +-\n)"),
+      std::regex(R"(\nmachine: monochrome )"),
+  };
+  for (const std::regex& unit : missing) EXPECT_TRUE(std::regex_search(out, unit)) << out;
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // the exchange with the bidirectional library, the last error it leaves and
 // what was stored. `voxt installable-options PRINTER [set OPTION VALUE ...]`: the
 // installable options dialog without a window: the units with their state,
-// switching them as clicks do (with the repair of required units), and the
-// trays the device items describe.
+// switching them as clicks do (with the repair of required units), the
+// model's other units and machine type, and the trays the device items describe.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/model/devmode-private.h"
 #include "core/model/item-text.h"
 #include "core/model/item.h"
+#include "core/model/model-query.h"
 #include "core/settings/bidi-link.h"
 #include "core/settings/bidi-state.h"
 #include "core/settings/paths.h"
@@ -21,6 +23,7 @@
 #include "platform/base.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "tables/device-maps.h"
 #include "tables/item-ids.h"
 #include "tool-util.h"
 #include "ui/pages/option-dialog.h"
@@ -112,11 +115,37 @@ std::string ItemName(DriverContext* ctx, uint32_t item) {
   return r && r->info && r->info->name ? U8(r->info->name) : std::to_string(item);
 }
 
+bool InDialogTable(uint32_t item) {
+  for (const InstallableOptionRow* r = OptionTable(); r->option; ++r)
+    if (r->item == item) return true;
+  return false;
+}
+
+// The model's units the dialog has no row for (duplex unit, bypass tray, hard
+// disk, punch unit ...): recorded at install from the model and by the
+// printer's answers, shown with their state but not switched here.
+void ShowOtherUnits(DriverContext* ctx) {
+  std::vector<uint32_t> shown;
+  for (const DeviceMapRow* r = BidiGetOptionItemMap(); r->value != 0; ++r) {
+    const uint32_t item = r->value;
+    if (InDialogTable(item) || std::find(shown.begin(), shown.end(), item) != shown.end() ||
+        !ModelFindNode(static_cast<uint16_t>(item), ctx))
+      continue;
+    if (shown.empty()) std::printf("units of the model the dialog does not switch (device item, state):\n");
+    shown.push_back(item);
+    std::printf("         %-36s %s\n", ItemName(ctx, item).c_str(), ItemGetValue(ctx, item) ? "mounted" : "-");
+  }
+  if (ModelFindNode(kItemQdmMachineTypeColor, ctx))
+    std::printf("machine: %s (%s)\n", ItemGetValue(ctx, kItemQdmMachineTypeColor) ? "colour" : "monochrome",
+                ItemName(ctx, kItemQdmMachineTypeColor).c_str());
+}
+
 void ShowOptions(DriverContext* ctx) {
   std::printf("units (option, device item, state):\n");
   for (const InstallableOptionRow* r = OptionTable(); r->option; ++r)
     std::printf("  %5u  %-36s %s\n", r->option, ItemName(ctx, r->item).c_str(),
                 OptionRowIsOn(ctx, r) ? "mounted" : "-");
+  ShowOtherUnits(ctx);
   std::printf("trays (option: paper, media, orientation, lock):\n");
   std::vector<uint32_t> shown;
   for (uint16_t option = 1; option != 0; ++option) {

@@ -262,7 +262,8 @@ bool StartsWith(const std::string& line, const char* start) { return line.rfind(
 bool NotCopied(const std::string& line) { return !StartsWith(line, "  copied "); }
 // The units mounted and the trays installed.
 bool Installed(const std::string& line) {
-  return line.find(" mounted") != std::string::npos || StartsWith(line, "trays") || StartsWith(line, "  (");
+  return line.find(" mounted") != std::string::npos || StartsWith(line, "machine") || StartsWith(line, "trays") ||
+         StartsWith(line, "  (");
 }
 // A change's lines but the note that it was saved (every change is).
 bool NotSaved(const std::string& line) { return !StartsWith(line, "saved: "); }

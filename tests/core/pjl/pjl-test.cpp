@@ -22,6 +22,13 @@ const char* const kModel = R"(*FileVersion: 7.68
 *OptionCommand: { "@PJL SET COPIES = " " <0D0A>" }
 *NumericValue: 0 "3 1 1 999 0 0 1 1"
 *CloseUI: *QPD_IDC_PRESET_EDIT_COPIES
+*OpenUI *QPD_IDC_PRESET_EDIT_SCALE: Numeric
+*NumericValue: 0 "3 100 25 400 0 0 1 1"
+*CloseUI: *QPD_IDC_PRESET_EDIT_SCALE
+*OpenUI *QPD_IDC_SCALE_SPIN_LENGTH: Numeric
+*OptionCommand: { "@PJL SET PAPERSCALEH = " "" }
+*NumericValue: 0 "3 100 25 400 0 0 1 1"
+*CloseUI: *QPD_IDC_SCALE_SPIN_LENGTH
 *OpenUI *QPD_IDC_MARGIN_SPIN_FACE_MM: Numeric
 *OptionCommand: { "@PJL SET MARGINODD = " " <0D0A>" }
 *NumericValue: 0 "3 0 0 500 0 0 1 2"
@@ -209,6 +216,14 @@ TEST_F(PjlTest, FullTextOfARecordedSet) {
   PjlValueSetInit(&set);
   Record({{46, 387}, {12, 3}});
   EXPECT_EQ(Full(), std::string("@PJL SET COPIES = 3 \r\n@PJL SET PAPER = CUSTOM \r\n") + '\0');
+  // A model setting without command texts (horizontal scale), or with texts
+  // that leave the line open (vertical scale), gives no command: the text
+  // holds only lines that read back.
+  PjlValueSetInit(&set);
+  Record({{kItemQdmScaleH, 100}, {kItemQdmScaleV, 100}, {12, 3}});
+  ASSERT_NE(PjlFindModelNode(&ctx, kItemQdmScaleH, 0), nullptr);
+  ASSERT_NE(PjlFindModelNode(&ctx, kItemQdmScaleV, 0), nullptr);
+  EXPECT_EQ(Full(), std::string("@PJL SET COPIES = 3 \r\n") + '\0');
 }
 
 TEST_F(PjlTest, FullTextReportsAFailedAppend) {
