@@ -403,8 +403,15 @@ TEST_F(CommandsTest, PrinterIsTheFirstPositional) {
 }
 
 // Every command's help names voxt in its Usage line and shows an example and
-// the exit codes; the commands are found from the help itself.
-TEST_F(CommandsTest, EveryHelpHasUsageAndExample) {
+// the exit codes; the commands are found from the help itself. Each help is a
+// process of its own, so the walk is cut into shards, each a test of its own:
+// shard k takes every kHelpShards-th top-level command and all below it.
+constexpr int kHelpShards = 4;
+class CommandHelpsTest : public CommandsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CommandHelpsTest, EveryHelpHasUsageAndExample) {
+  const int shard = GetParam();
+  int topLevel = 0;
   struct Command {
     std::vector<std::string> args;  // as typed: a printer before a subcommand when the command takes one
     std::string name;               // "voxt query get"
@@ -441,6 +448,7 @@ TEST_F(CommandsTest, EveryHelpHasUsageAndExample) {
     while (std::getline(lines, line) && line.rfind("  ", 0) == 0) {
       const size_t from = line.find_first_not_of(' '), to = line.find(' ', from);
       if (from >= 4) continue;  // a description's continued line
+      if (c.args.empty() && topLevel++ % kHelpShards != shard) continue;  // another shard's command
       Command sub = c;
       if (printerFirst) sub.args.push_back(kPrinter);
       sub.args.push_back(line.substr(from, to - from));
@@ -448,8 +456,11 @@ TEST_F(CommandsTest, EveryHelpHasUsageAndExample) {
       pending.push_back(sub);
     }
   }
-  EXPECT_GT(seen, 100);
+  // The walk found the whole tree (over 90 commands) and this shard's part of it.
+  EXPECT_GT(topLevel, 90);
+  EXPECT_GT(seen, topLevel / kHelpShards);
 }
+INSTANTIATE_TEST_SUITE_P(Shards, CommandHelpsTest, ::testing::Range(0, kHelpShards));
 
 // A printer `voxt setup` adds is initialised with its free sizes: a settings
 // file exported at once comes with its bundle.
